@@ -1,0 +1,58 @@
+# Shared build helpers.
+
+# qvx_sources(<var> <dir>...): every .cpp/.c directly in the given folders.
+function(qvx_sources var)
+  set(all)
+  foreach(dir ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    list(APPEND all ${found})
+  endforeach()
+  set(${var} ${all} PARENT_SCOPE)
+endfunction()
+
+# qvx_add_tests(<prefix> LIBS <libs...> [DIR <dir>]): one GoogleTest program per
+# <dir>/*_test.cpp (default tests/), linked with the given libraries and with
+# whatever <dir>/support/*.cpp holds. Test cases are discovered by CTest.
+function(qvx_add_tests prefix)
+  cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+  if(NOT T_DIR)
+    set(T_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${T_DIR}/*_test.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${T_DIR}/support/*.cpp)
+  if(support)
+    add_library(${prefix}_testsupport STATIC ${support})
+    target_include_directories(${prefix}_testsupport PUBLIC ${T_DIR}/support)
+    target_link_libraries(${prefix}_testsupport PUBLIC ${T_LIBS} GTest::gtest)
+    target_compile_definitions(${prefix}_testsupport PUBLIC
+      QVX_BIN_DIR="${QVX_BIN_DIR}" QVX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  endif()
+  foreach(src ${tests})
+    get_filename_component(name ${src} NAME_WE)
+    set(exe ${prefix}_${name})
+    add_executable(${exe} ${src})
+    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${exe} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    if(support)
+      target_link_libraries(${exe} PRIVATE ${prefix}_testsupport)
+    endif()
+    target_compile_definitions(${exe} PRIVATE
+      QVX_BIN_DIR="${QVX_BIN_DIR}" QVX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    set_target_properties(${exe} PROPERTIES BUILD_RPATH "${QVX_BIN_DIR}")
+    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      PROPERTIES ENVIRONMENT "QVX_BIN_DIR=${QVX_BIN_DIR}")
+  endforeach()
+endfunction()
+
+# qvx_add_subdirs(): add every sub-folder that has a CMakeLists.txt (tools,
+# outside stand-ins, filter plug-ins: each its own folder, added by its issue).
+function(qvx_add_subdirs)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

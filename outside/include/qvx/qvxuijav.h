@@ -1,0 +1,17 @@
+// The outside user-interface bridge: messages and the progress bar go to a
+// sink the caller registers (bookbuild shows them); without one they go
+// nowhere.
+#pragma once
+#include "qvx/export.h"
+
+// number: message number; component: three letters or null; text: a text or
+// an insert list (NUL-separated, ended by an empty insert).
+QVX_API void qvxReportMessage(int number, const char* component, const char* text);
+QVX_API void qvxUpdateProgressBar(int percent);
+
+struct QvxUiSink {
+  void (*report)(void* context, int number, const char* component, const char* text);
+  void (*progress)(void* context, int percent);
+  void* context;
+};
+QVX_API void QvxSetUiSink(const QvxUiSink* sink);  // null removes it
