@@ -1,0 +1,43 @@
+// Progress, status and the two words a caller stops a build with.
+//
+// Cancel: the caller sets fAbortFlag to 1; every stage polls it.
+// Terminate: the caller sets fTerminateProcess to 1; the next SendStatus
+// clears it and calls the terminate hook with -5002. The converter installs
+// the hook while a conversion runs (so these services never link to it);
+// the hook unwinds the conversion to its entry and does not return. With no
+// hook installed the terminate word is taken as a cancel: fAbortFlag is set
+// and the status call goes on, so the build still ends with one end status.
+#pragma once
+#include <cstdint>
+
+#include "qvx/export.h"
+#include "qvx/records.h"
+
+// Status numbers of a build, in the order they are sent.
+enum QvxStatusNumber : int {
+  kQvxStatusStart = 1099,        // build driver, 0 %
+  kQvxStatusReadFilter = 1009,   // BIF step, 1 %
+  kQvxStatusWriteFilter = 1002,  // BIF step, 37 %
+  kQvxStatusPass0 = 1012,        // converter, 40 %
+  kQvxStatusPass1 = 1014,        // converter, 56 %
+  kQvxStatusPictures = 1016,     // converter, 59 %
+  kQvxStatusBookFile = 1018,     // converter, 85 %
+  kQvxEndDone = 1101,            // 100 %, no counted message
+  kQvxEndCancelled = 1103,       // 0 %
+  kQvxEndFailed = 1105,          // the failure code as the percentage
+  kQvxEndDoneWithMessages = 1203 // 100 %, messages counted
+};
+
+// The code the terminate hook is called with.
+#define QVX_TERMINATE_CODE (-5002)
+
+// Called by SendStatus when it finds the terminate word set; must not return
+// (it unwinds the running conversion).
+typedef void (*QvxTerminateHook)(int code);
+// Installs hook (null removes it); returns the hook it replaces.
+QVX_API QvxTerminateHook QvxSetTerminateHook(QvxTerminateHook hook);
+
+// Moves the progress bar to percent and writes the status number to the
+// error writer with an empty format; acts on the terminate word first.
+// Returns 0.
+QVX_API uint16_t SendStatus(BUILDINFO* build, int number, int percent);

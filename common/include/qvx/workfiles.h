@@ -1,0 +1,69 @@
+// Work files of a build: the work folder, the instance base name
+// ("BW" and six digits) and the extension of the stage that owns the file.
+// Every extension is spelled here once, in lower case, so that all stages
+// name the same file the same way.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "qvx/export.h"
+#include "qvx/paths.h"
+#include "qvx/records.h"
+
+namespace qvx::ext {
+// Build manager
+inline constexpr char kBif[] = ".bif";  // book input format
+inline constexpr char kIcf[] = ".icf";  // intermediate stream of the read filter
+inline constexpr char kFpi[] = ".fpi";  // picture catalogue / picture list
+// Book converter
+inline constexpr char kFif[] = ".fif";  // pass 0 output
+inline constexpr char kFp1[] = ".fp1";  // pass 1 records
+inline constexpr char kFfn[] = ".ffn";  // footnotes
+inline constexpr char kFt[] = ".ft";    // prescan files ".ft0" to ".ft9": kFt + digit
+inline constexpr char kInt[] = ".int";  // book interchange file
+inline constexpr char kBoo[] = ".boo";  // the book before its copy
+inline constexpr char kFmg[] = ".fmg";  // book file builder's log (debug)
+inline constexpr char kTsr[] = ".tsr";  // book file builder's work files
+inline constexpr char kFxt[] = ".fxt";
+inline constexpr char kFrf[] = ".frf";
+inline constexpr char kPic[] = ".pic";  // folder of converted pictures
+}  // namespace qvx::ext
+
+namespace qvx {
+// Base name of the converter's work files when it is given none.
+inline constexpr char kDefaultInstanceID[] = "~qvxbibo";
+
+// workDir / instanceID + ext.
+inline std::string workFilePath(std::string_view workDir, std::string_view instanceID,
+                                std::string_view ext) {
+  std::string name(instanceID);
+  name += ext;
+  return joinPath(workDir, name);
+}
+}  // namespace qvx
+
+// Size of an instance base name field (8 characters and the NUL) and of a
+// temporary name (12 characters and the NUL).
+#define QVX_INSTANCE_ID_SIZE 9
+#define QVX_TEMP_NAME_SIZE 13
+
+// The first free base name "BW000000" to "BW065535" in the work folder
+// (szWorkDir of the settings): one that no file of any extension uses,
+// matched without regard to case. Returns 0; 1 when the folder cannot be
+// searched or every name is taken (baseName then holds the last name tried).
+QVX_API uint16_t GetNewInstanceID(char* baseName, BUILDINFO* build);
+// A random short name "XXXXXXXX.XXX" ending in digits of the current time.
+// Returns 0; 8 when given no buffer.
+QVX_API uint16_t tempFileName(char* name);
+// Proves that a file can be written at path. useTempName: path is a folder
+// and a fresh temporary file in it is created and removed. Otherwise path is
+// a file (the book): when it does not exist it is created and removed; when
+// it exists it is left untouched and its folder is probed instead. An
+// existing file is never replaced. Returns 0, else non-zero.
+QVX_API uint16_t verifyOutputDirectory(const char* path, int32_t useTempName);
+// 0 when path exists and is a regular file, else 1.
+QVX_API uint16_t CheckForFileExist(const char* path);
+// 0 when the file opens for update, 2 when it does not exist, else the
+// Windows error number of the failure.
+QVX_API uint16_t q7DosOpen(const char* path);

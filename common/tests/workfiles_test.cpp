@@ -1,0 +1,157 @@
+// Instance base names, temporary names and the probes of the build folders.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "qvx/workfiles.h"
+#include "scratchdir.h"
+#include "testbuild.h"
+
+using qvx::test::ScratchDir;
+using qvx::test::TestBuild;
+
+namespace {
+
+class WorkFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { qvx::copyField(t.defaults.szWorkDir, 257, dir.path()); }
+  std::string newInstanceID(uint16_t expectedRc = 0) {
+    char id[QVX_INSTANCE_ID_SIZE];
+    EXPECT_EQ(GetNewInstanceID(id, &t.build), expectedRc);
+    return id;
+  }
+  size_t fileCount() const {
+    return std::distance(std::filesystem::directory_iterator(dir.path()),
+                         std::filesystem::directory_iterator());
+  }
+  ScratchDir dir;
+  TestBuild t;
+};
+
+// ---- GetNewInstanceID ------------------------------------------------------------
+
+struct InstanceCase {
+  const char* what;
+  std::vector<std::string> present;
+  std::string expected;
+};
+void PrintTo(const InstanceCase& c, std::ostream* os) { *os << c.what; }
+
+class InstanceIDTable : public WorkFilesTest,
+                        public ::testing::WithParamInterface<InstanceCase> {};
+
+TEST_P(InstanceIDTable, TakesTheFirstFreeName) {
+  for (const std::string& name : GetParam().present) dir.write(name, "");
+  EXPECT_EQ(newInstanceID(), GetParam().expected) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, InstanceIDTable,
+    ::testing::Values(
+        InstanceCase{"empty folder", {}, "BW000000"},
+        InstanceCase{"two names taken", {"BW000000.BIF", "BW000001.ICF"}, "BW000002"},
+        // The search is case-insensitive, as the work files' names are.
+        InstanceCase{"lower-case names count", {"bw000000.bif", "Bw000001.fp1"}, "BW000002"},
+        InstanceCase{"a name without extension counts", {"BW000000"}, "BW000001"},
+        InstanceCase{"a gap is reused", {"BW000000.bif", "BW000002.bif"}, "BW000001"},
+        InstanceCase{"other names do not count",
+                     {"BW0000001.bif", "XBW000000.bif", "BW00000A.bif", "BW000000x"},
+                     "BW000000"}));
+
+TEST_F(WorkFilesTest, InstanceIDFailsOnAMissingFolder) {
+  qvx::copyField(t.defaults.szWorkDir, 257, dir.file("missing"));
+  newInstanceID(1);
+}
+
+TEST_F(WorkFilesTest, InstanceIDStopsWhenEveryNameIsTaken) {
+  for (unsigned i = 0; i < 65536; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "BW%06u", i);
+    std::FILE* file = std::fopen(dir.file(name).c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+  }
+  newInstanceID(1);
+  dir.write("BW000000", "");
+  std::filesystem::remove(dir.file("BW040000"));
+  EXPECT_EQ(newInstanceID(), "BW040000");
+}
+
+// ---- tempFileName -------------------------------------------------------------------
+
+TEST(TempFileName, IsAShortNameEndingInTimeDigits) {
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789$%'-_@{}~`!#()";
+  for (int i = 0; i < 50; ++i) {
+    char name[QVX_TEMP_NAME_SIZE];
+    std::memset(name, '#', sizeof name);
+    ASSERT_EQ(tempFileName(name), 0);
+    ASSERT_EQ(std::strlen(name), 12u) << name;
+    EXPECT_EQ(name[8], '.') << name;
+    // Nine time digits: three random places, then digits around the point.
+    for (int p = 0; p < 3; ++p) EXPECT_NE(alphabet.find(name[p]), std::string::npos) << name;
+    for (int p : {3, 4, 5, 6, 7, 9, 10, 11}) EXPECT_TRUE(std::isdigit(name[p])) << name;
+  }
+  EXPECT_EQ(tempFileName(nullptr), 8);
+}
+
+// ---- verifyOutputDirectory -------------------------------------------------------------
+
+TEST_F(WorkFilesTest, ProbeOfAFolderLeavesNothingBehind) {
+  EXPECT_EQ(verifyOutputDirectory(dir.path().c_str(), 1), 0);
+  EXPECT_EQ(verifyOutputDirectory((dir.path() + "/").c_str(), 1), 0);
+  EXPECT_EQ(fileCount(), 0u);
+  EXPECT_NE(verifyOutputDirectory(dir.file("missing").c_str(), 1), 0);
+}
+
+TEST_F(WorkFilesTest, ProbeOfANewBookPathLeavesNothingBehind) {
+  EXPECT_EQ(verifyOutputDirectory(dir.file("new.boo").c_str(), 0), 0);
+  EXPECT_EQ(fileCount(), 0u);
+  EXPECT_NE(verifyOutputDirectory(dir.file("missing/new.boo").c_str(), 0), 0);
+}
+
+TEST_F(WorkFilesTest, ProbeLeavesAnExistingBookUntouched) {
+  std::string book = dir.write("old.boo", "the user's book");
+  struct stat before {};
+  ASSERT_EQ(::stat(book.c_str(), &before), 0);
+  EXPECT_EQ(verifyOutputDirectory(book.c_str(), 0), 0);
+  EXPECT_EQ(ScratchDir::read(book), "the user's book");
+  struct stat after {};
+  ASSERT_EQ(::stat(book.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(fileCount(), 1u);
+}
+
+TEST_F(WorkFilesTest, ProbeOfAFolderAsBookPathFails) {
+  EXPECT_NE(verifyOutputDirectory(dir.path().c_str(), 0), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path()));
+}
+
+// ---- existence tests ----------------------------------------------------------------------
+
+TEST_F(WorkFilesTest, ExistenceTests) {
+  std::string file = dir.write("US.DIC", "x");
+  EXPECT_EQ(CheckForFileExist(file.c_str()), 0);
+  EXPECT_EQ(CheckForFileExist(dir.path().c_str()), 1);
+  EXPECT_EQ(CheckForFileExist(dir.file("none").c_str()), 1);
+  EXPECT_EQ(CheckForFileExist(nullptr), 1);
+
+  EXPECT_EQ(q7DosOpen(file.c_str()), 0);
+  EXPECT_EQ(ScratchDir::read(file), "x");
+  EXPECT_EQ(q7DosOpen(dir.file("none").c_str()), 2);
+  EXPECT_NE(q7DosOpen(dir.path().c_str()), 0);
+}
+
+TEST(WorkFilePath, JoinsFolderBaseAndExtension) {
+  EXPECT_EQ(qvx::workFilePath("/w", "BW000003", qvx::ext::kBif), "/w/BW000003.bif");
+  EXPECT_EQ(qvx::workFilePath("/w/", "BW000003", qvx::ext::kIcf), "/w/BW000003.icf");
+  EXPECT_EQ(qvx::workFilePath("", qvx::kDefaultInstanceID, qvx::ext::kFif), "~qvxbibo.fif");
+}
+
+}  // namespace
