@@ -4,6 +4,7 @@
 //   strip ".DLL", ".EXE" or ".FLT" (any case), lower-case the name,
 //   load <dir>/<name>.so with RTLD_NOW | RTLD_LOCAL; entries by dlsym.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,8 @@ void* loadModule(const std::string& path, std::string* error = nullptr);
 // Loads <dir>/<name>.so, trying each folder in order; null when none loads.
 void* loadModuleFrom(std::initializer_list<std::string_view> dirs,
                      std::string_view name, std::string* error = nullptr);
-// A module of that name already loaded in the process, else null.
+// A module of that name already loaded in the process, else null. Takes no
+// reference: the module stays loaded as long as its first loader keeps it.
 void* loadedModule(std::string_view dir, std::string_view name);
 void* moduleEntry(void* module, const char* entry);
 int freeModule(void* module);  // 0, or a Windows error number

@@ -1,5 +1,6 @@
-// Named mutexes across processes: an exclusive flock on a lock file named
-// after the mutex in the lock folder ($XDG_RUNTIME_DIR or /tmp).
+// Named mutexes across processes (and across threads of one process): an
+// exclusive flock on a lock file named after the mutex in the run-time
+// folder (qvx/runtimedir.h).
 #pragma once
 #include <string>
 
@@ -8,14 +9,16 @@ namespace qvx::plat {
 class NamedMutex {
  public:
   explicit NamedMutex(const std::string& name);
-  ~NamedMutex();
+  ~NamedMutex();  // releases the lock when held
   NamedMutex(const NamedMutex&) = delete;
   NamedMutex& operator=(const NamedMutex&) = delete;
-  int lock();    // waits; 0 or a Windows error
-  int unlock();  // 0 or a Windows error
+  int lock();     // waits; 0 or a Windows error
+  int tryLock();  // 0, 32 when another holder has it, or a Windows error
+  int unlock();   // 0 or a Windows error
   const std::string& path() const { return path_; }
 
  private:
+  int open();
   std::string path_;
   int fd_ = -1;
 };

@@ -6,6 +6,7 @@
 
 namespace qvx::plat {
 
+// Code page 437 uses its own table; every other code page is read as 850.
 std::string oemToUtf8(std::string_view text, unsigned codePage = 850);
 // Time of day of the local clock.
 struct TimeOfDay { int hours, minutes, seconds; };
