@@ -1,0 +1,73 @@
+// Items of the rules lists: zeroed blocks, tail appends with sound links.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "qvx/oswrap.h"
+#include "qvx/rulesdata.h"
+
+namespace {
+
+bool allZero(const void* block, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(block);
+  return std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 0; });
+}
+
+TEST(RulesItems, AllocatedItemsAreZeroedWithTheirRuleAttached) {
+  TOPICDATA* topic = AllocateTopicData();
+  ASSERT_NE(topic, nullptr);
+  ASSERT_NE(topic->pInspecData, nullptr);
+  EXPECT_EQ(topic->pPrevTopicData, nullptr);
+  EXPECT_EQ(topic->pNextTopicData, nullptr);
+  EXPECT_TRUE(allZero(topic->pInspecData, sizeof(INSPECDATA)));
+  FreeTopicData(topic);
+
+  UNICODETOPICDATA* wide = AllocateUnicodeTopicData();
+  ASSERT_NE(wide, nullptr);
+  EXPECT_TRUE(allZero(wide->pInspecData, sizeof(UNICODEINSPECDATA)));
+  FreeUnicodeTopicData(wide);
+
+  TOPICDATA11* old = AllocateTopicData11();
+  ASSERT_NE(old, nullptr);
+  ASSERT_NE(old->pInspecData11, nullptr);
+  ASSERT_NE(old->pInspecData11->pVisualData, nullptr);
+  EXPECT_TRUE(allZero(old->pInspecData11->pVisualData, sizeof(VISUALDATA)));
+  FreeTopicData11(old);
+}
+
+TEST(RulesItems, FreeingNothingIsHarmless) {
+  FreeTopicData(nullptr);
+  FreeUnicodeTopicData(nullptr);
+  FreeTopicData11(nullptr);
+}
+
+// Three appends: the head stays the first item, previous links run back to
+// it and the last next link is null, whatever the items held before.
+template <typename Item>
+void checkThreeAppends(uint16_t (*add)(Item**, Item*), Item* Item::*prev, Item* Item::*next) {
+  Item items[3];
+  std::memset(items, 0xA5, sizeof items);  // stale links must not survive
+  Item* head = nullptr;
+  for (Item& item : items) EXPECT_EQ(add(&head, &item), 0);
+  EXPECT_EQ(head, &items[0]);
+  EXPECT_EQ(items[0].*prev, nullptr);
+  EXPECT_EQ(items[0].*next, &items[1]);
+  EXPECT_EQ(items[1].*prev, &items[0]);
+  EXPECT_EQ(items[1].*next, &items[2]);
+  EXPECT_EQ(items[2].*prev, &items[1]);
+  EXPECT_EQ(items[2].*next, nullptr);
+}
+
+TEST(RulesItems, AppendsKeepADoublyLinkedListInOrder) {
+  checkThreeAppends(AddTopicLinkedListItem, &TOPICDATA::pPrevTopicData,
+                    &TOPICDATA::pNextTopicData);
+  checkThreeAppends(AddUnicodeTopicLinkedListItem, &UNICODETOPICDATA::pPrevTopicData,
+                    &UNICODETOPICDATA::pNextTopicData);
+  checkThreeAppends(AddFigureLinkedListItem, &FIGUREDATA::pPrevFigureData,
+                    &FIGUREDATA::pNextFigureData);
+  checkThreeAppends(AddUnicodeFigureLinkedListItem, &UNICODEFIGUREDATA::pPrevFigureData,
+                    &UNICODEFIGUREDATA::pNextFigureData);
+}
+
+}  // namespace
