@@ -1,12 +1,9 @@
 #include "rulesfixture.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 
 #include "qvx/oswrap.h"
 #include "qvx/rulesio.h"
@@ -115,31 +112,9 @@ FileBytes& FileBytes::emptySections() {
   return *this;
 }
 
-ScratchDir::ScratchDir() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "rulestest-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  dir_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  // A test may have made the folder read-only.
-  std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(dir_, ec);
-}
-
-std::string ScratchDir::path(std::string_view name) const { return (dir_ / name).string(); }
-
-std::string ScratchDir::write(std::string_view name, const ByteVec& bytes) const {
-  std::string p = path(name);
-  // A fresh file rather than a truncated one: truncating a file with data
-  // makes some file systems flush it, which slows the fuzz loops down.
-  std::filesystem::remove(p);
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return p;
+std::string ScratchDir::write(const std::string& name, const ByteVec& bytes) const {
+  std::filesystem::remove(path(name));
+  return dir_.write(name, std::string(bytes.begin(), bytes.end()));
 }
 
 ByteVec readFile(const std::string& path) {

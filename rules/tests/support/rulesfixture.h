@@ -1,6 +1,6 @@
 // Test helpers: rules built in code, rules files built byte by byte (from
 // the file layout, independently of the library's own writer), lists
-// flattened for comparison, and a scratch folder.
+// flattened for comparison, and a scratch folder for them.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qvx/rulesdata.h"
+#include "tempdir.h"
 
 namespace rulestest {
 
@@ -50,17 +51,18 @@ class FileBytes {
   ByteVec bytes_;
 };
 
-// A scratch folder removed with its contents when the test ends.
+// A scratch folder (removed with its contents when the test ends) that
+// takes files of bytes.
 class ScratchDir {
  public:
-  ScratchDir();
-  ~ScratchDir();
-  std::string path(std::string_view name) const;
-  std::string write(std::string_view name, const ByteVec& bytes) const;
-  const std::filesystem::path& dir() const { return dir_; }
+  std::string path(const std::string& name) const { return (dir_.path() / name).string(); }
+  // A fresh file each time: truncating a file with data makes some file
+  // systems flush it, which slows the fuzz loops down.
+  std::string write(const std::string& name, const ByteVec& bytes) const;
+  const std::filesystem::path& dir() const { return dir_.path(); }
 
  private:
-  std::filesystem::path dir_;
+  qvx::test::TempDir dir_;
 };
 
 ByteVec readFile(const std::string& path);
