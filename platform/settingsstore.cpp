@@ -1,0 +1,327 @@
+// File-backed settings keys (see settingsstore.h).
+#include "qvx/settingsstore.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "qvx/module.h"
+#include "qvx/winerr.h"
+
+namespace qvx::plat {
+namespace {
+
+constexpr const char* kStoreRootVariable = "QUARN7SETTINGS";
+constexpr const char* kDwordSuffix = ":dword";
+
+std::string envValue(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string folderPart(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string configHome() {
+  std::string root = envValue(kStoreRootVariable);
+  if (!root.empty()) return root;
+  std::string xdg = envValue("XDG_CONFIG_HOME");
+  if (!xdg.empty()) return xdg;
+  return envValue("HOME") + "/.config";
+}
+
+// ---- the text form of a key -------------------------------------------------
+// Values are bytes: the line end, the backslash and control bytes are escaped,
+// bytes above 0x7F (code page text) stay as they are.
+std::string escape(std::string_view data) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : data) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string unescape(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\\') {
+      out += '\\';
+      ++i;
+    } else if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+               hexDigit(text[i + 2]) >= 0 && hexDigit(text[i + 3]) >= 0) {
+      out += static_cast<char>(hexDigit(text[i + 2]) * 16 + hexDigit(text[i + 3]));
+      i += 3;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// One "name=value" line; comments, blank and malformed lines give false.
+bool parseLine(std::string_view line, StoredValue& value) {
+  if (line.empty() || line[0] == '#') return false;
+  auto eq = line.find('=');
+  if (eq == std::string_view::npos || eq == 0) return false;
+  std::string_view name = line.substr(0, eq);
+  value.type = ValueType::String;
+  size_t suffix = std::strlen(kDwordSuffix);
+  if (name.size() > suffix && name.substr(name.size() - suffix) == kDwordSuffix) {
+    name.remove_suffix(suffix);
+    value.type = ValueType::Dword;
+  }
+  value.name = std::string(name);
+  value.data = unescape(line.substr(eq + 1));
+  return true;
+}
+
+std::string formatKey(const std::vector<StoredValue>& values) {
+  std::string text = "# settings: one value a line\n";
+  for (const auto& v : values) {
+    text += v.name;
+    if (v.type == ValueType::Dword) text += kDwordSuffix;
+    text += '=';
+    text += escape(v.data);
+    text += '\n';
+  }
+  return text;
+}
+
+int readFile(const std::string& path, std::string& text) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return winErrorFromErrno(errno);
+  struct stat st;
+  if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kErrAccessDenied;
+  }
+  text.clear();
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = winErrorFromErrno(errno);
+      ::close(fd);
+      return err;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return kErrNone;
+}
+
+int loadKey(const std::string& path, std::vector<StoredValue>& values) {
+  std::string text;
+  int rc = readFile(path, text);
+  if (rc != kErrNone) return rc;
+  values.clear();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    StoredValue v;
+    if (parseLine(std::string_view(text).substr(start, end - start), v)) {
+      // A name given twice: the later line counts.
+      bool replaced = false;
+      for (auto& old : values) {
+        if (old.name == v.name) {
+          old = v;
+          replaced = true;
+        }
+      }
+      if (!replaced) values.push_back(std::move(v));
+    }
+    start = end + 1;
+  }
+  return kErrNone;
+}
+
+bool writeAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void syncFolder(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+// Temporary file beside the key, fsync, rename over the key.
+int replaceFile(const std::string& path, const std::string& text) {
+  std::string tmp = path + ".XXXXXX";
+  int fd = ::mkstemp(tmp.data());  // mode 0600
+  if (fd < 0) return winErrorFromErrno(errno);
+  int err = kErrNone;
+  if (!writeAll(fd, text) || ::fsync(fd) != 0) err = winErrorFromErrno(errno);
+  if (::close(fd) != 0 && err == kErrNone) err = winErrorFromErrno(errno);
+  if (err == kErrNone && ::rename(tmp.c_str(), path.c_str()) != 0)
+    err = winErrorFromErrno(errno);
+  if (err != kErrNone) {
+    ::unlink(tmp.c_str());
+    return err == kErrNone ? kErrGeneral : err;
+  }
+  syncFolder(folderPart(path));
+  return kErrNone;
+}
+
+// Holds an flock on the key's folder while a value is read, changed and
+// written back, so concurrent writers of other values keep theirs.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) {
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// mkdir -p; folders made here get mode 0700.
+int makeFolders(const std::string& folder) {
+  struct stat st;
+  if (::stat(folder.c_str(), &st) == 0)
+    return S_ISDIR(st.st_mode) ? kErrNone : kErrPathNotFound;
+  auto slash = folder.rfind('/');
+  if (slash != std::string::npos && slash > 0) {
+    int rc = makeFolders(folder.substr(0, slash));
+    if (rc != kErrNone) return rc;
+  }
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return winErrorFromErrno(errno);
+  return kErrNone;
+}
+
+}  // namespace
+
+std::string userSettingsFile(std::string_view product) {
+  return configHome() + "/" + std::string(product) + "/settings.ini";
+}
+
+std::string defaultSettingsFile(std::string_view product) {
+  std::string root = envValue(kStoreRootVariable);
+  if (root.empty()) root = folderOf(reinterpret_cast<const void*>(&defaultSettingsFile));
+  return root + "/" + std::string(product) + "-defaults.ini";
+}
+
+int SettingsKey::open(const std::string& path, std::unique_ptr<SettingsKey>& key) {
+  key.reset();
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return winErrorFromErrno(errno);
+  if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
+  if (::access(path.c_str(), R_OK) != 0) return winErrorFromErrno(errno);
+  key.reset(new SettingsKey(path));
+  return kErrNone;
+}
+
+int SettingsKey::create(const std::string& path, std::unique_ptr<SettingsKey>& key) {
+  key.reset();
+  std::string folder = folderPart(path);
+  int rc = makeFolders(folder);
+  if (rc != kErrNone) return rc;
+  ::chmod(folder.c_str(), 0700);  // only the user may look into the store
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return winErrorFromErrno(errno);
+  ::close(fd);
+  key.reset(new SettingsKey(path));
+  return kErrNone;
+}
+
+int SettingsKey::destroy(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return winErrorFromErrno(errno);
+  ::rmdir(folderPart(path).c_str());  // fails harmlessly when not empty
+  return kErrNone;
+}
+
+int SettingsKey::values(std::vector<StoredValue>& out) const { return loadKey(path_, out); }
+
+int SettingsKey::query(std::string_view name, StoredValue& value) const {
+  std::vector<StoredValue> all;
+  int rc = loadKey(path_, all);
+  if (rc != kErrNone) return rc;
+  for (auto& v : all) {
+    if (v.name == name) {
+      value = std::move(v);
+      return kErrNone;
+    }
+  }
+  return kErrFileNotFound;
+}
+
+int SettingsKey::set(const std::vector<StoredValue>& changes) {
+  FolderLock lock(folderPart(path_));
+  if (!lock.held()) return lastWinError();
+  std::vector<StoredValue> all;
+  int rc = loadKey(path_, all);
+  if (rc == kErrFileNotFound) all.clear();
+  else if (rc != kErrNone) return rc;
+  for (const auto& change : changes) {
+    bool found = false;
+    for (auto& v : all) {
+      if (v.name == change.name) {
+        v = change;
+        found = true;
+      }
+    }
+    if (!found) all.push_back(change);
+  }
+  return replaceFile(path_, formatKey(all));
+}
+
+int SettingsKey::set(std::string_view name, ValueType type, std::string_view data) {
+  return set(std::vector<StoredValue>{{std::string(name), type, std::string(data)}});
+}
+
+int SettingsKey::remove(std::string_view name) {
+  FolderLock lock(folderPart(path_));
+  if (!lock.held()) return lastWinError();
+  std::vector<StoredValue> all;
+  int rc = loadKey(path_, all);
+  if (rc != kErrNone) return rc;
+  std::erase_if(all, [&](const StoredValue& v) { return v.name == name; });
+  return replaceFile(path_, formatKey(all));
+}
+
+}  // namespace qvx::plat
