@@ -1,0 +1,16 @@
+#include "cmnreport.h"
+
+#include "qvx/messages.h"
+#include "qvx/qvxerror.h"
+
+namespace qvx::cmn {
+
+void report(int number, const char* insert, BUILDINFO* build) {
+  if (insert != nullptr)
+    WriteErrorMsg(0, number, nullptr, "%s", insert);
+  else
+    WriteErrorMsg(0, number, nullptr, "");
+  QvxMarkMessage(build, number);
+}
+
+}  // namespace qvx::cmn
