@@ -16,6 +16,7 @@
 #include "qvx/oswrap.h"
 #include "qvx/paths.h"
 #include "qvx/settingsstore.h"
+#include "qvx/winerr.h"
 
 struct QvxIniKey {
   std::unique_ptr<qvx::plat::SettingsKey> key;
