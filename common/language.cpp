@@ -3,7 +3,9 @@
 #include "qvx/language.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "langtable_data.h"
 #include "qvx/oswrap.h"
@@ -163,7 +165,9 @@ QVX_API uint16_t GetCodePageInfo(CODEPAGEDATA** ppList, uint16_t* pusCount) {
       *tail = node;
       tail = &node->pNextNode;
       node->ulValue = value;
-      node->pName = ownCopy(std::to_string(value).c_str());
+      char name[11];
+      std::snprintf(name, sizeof name, "%u", static_cast<unsigned>(value));
+      node->pName = ownCopy(name);
     }
     if (node == nullptr || node->pName == nullptr) {
       FreeCodePageInfo(*ppList);

@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -112,7 +113,9 @@ bool writeText(HQVXINI key, const char* name, const char* field, size_t size) {
 }
 
 bool writeNumber(HQVXINI key, const char* name, unsigned long value) {
-  return QvxWriteProfileString(key, QVX_INI_SECTION, name, std::to_string(value).c_str()) == 0;
+  char text[21];
+  std::snprintf(text, sizeof text, "%lu", value);
+  return QvxWriteProfileString(key, QVX_INI_SECTION, name, text) == 0;
 }
 
 // Deletes a half-made user key, leaving no store behind.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qvx/language.h"
+#include "qvx/oswrap.h"
 #include "scratchdir.h"
 
 using qvx::test::ScratchDir;
@@ -139,6 +140,19 @@ TEST(LanguageTable, SetLangInfoRejectsRowsOutsideTheTable) {
   FreeLangNode(node);
   FreeLangNode(nullptr);
   FreeLangInfo(nullptr);
+}
+
+// Every message the settings, notebook and language services write, and
+// every language's display name, has a text in the resource library.
+TEST(ResourceLibrary, HasTheTextsOfTheseServices) {
+  void* resources = nullptr;
+  ASSERT_EQ(QvxQueryModuleHandle("QVXRES", &resources), 0u);
+  std::vector<unsigned> numbers = {502, 566, 568, 572, 574, 576, 578, 1064, 1066, 1070, 3002};
+  for (unsigned row = 0; row < 16; ++row) numbers.push_back(31200 + row);
+  for (unsigned n : numbers) {
+    char text[257] = {};
+    EXPECT_GT(QvxLoadString(nullptr, resources, n, sizeof text, text), 0) << n;
+  }
 }
 
 TEST(CodePages, ListHas850Then437) {
