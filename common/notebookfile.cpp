@@ -235,14 +235,24 @@ int writeMessage(FILE* f, const ERRORDATA& record) {
   return Q7WriteRecord(f, kMessageRecord, data.data(), static_cast<uint16_t>(data.size()));
 }
 
+// The process's umask, read without changing it (umask() would change it
+// for every thread for a moment).
+mode_t currentUmask() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  unsigned mask = 022;
+  char line[128];
+  while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr)
+    if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+  if (status != nullptr) std::fclose(status);
+  return static_cast<mode_t>(mask);
+}
+
 // The mode a new notebook file gets: that of the file it replaces, else
 // the usual mode under the process's umask.
 mode_t modeFor(const char* path) {
   struct stat st {};
   if (::stat(path, &st) == 0) return st.st_mode & 07777;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  return 0666 & ~currentUmask();
 }
 
 }  // namespace

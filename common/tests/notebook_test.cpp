@@ -194,6 +194,22 @@ TEST_F(NotebookTest, FailedSaveKeepsTheOldNotebook) {
   EXPECT_EQ(recorder.written.back().number, 572);
 }
 
+// The renamed file has the mode a plain create would give, or the mode of
+// the notebook it replaces.
+TEST_F(NotebookTest, SaveGivesTheUsualModeOrKeepsTheOldOne) {
+  const std::string path = dir.file("mode.bbo");
+  mode_t old = umask(027);
+  ASSERT_EQ(SaveBBOFile(nullptr, sampleNotebook(path).get()), 0);
+  umask(old);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  chmod(path.c_str(), 0604);
+  ASSERT_EQ(SaveBBOFile(nullptr, sampleNotebook(path).get()), 0);
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0604u);
+}
+
 // ---- older levels ------------------------------------------------------------------
 
 struct OldLevel {
