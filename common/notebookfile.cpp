@@ -258,6 +258,9 @@ mode_t modeFor(const char* path) {
 }  // namespace
 
 SaveResult saveNotebookFile(const char* path, BBOINFO& notebook) {
+  struct stat st {};
+  if (*path == '\0' || (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)))
+    return SaveResult::CannotCreate;  // a folder, not a notebook file
   std::string tmp = std::string(path) + ".XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return SaveResult::CannotCreate;

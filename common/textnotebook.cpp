@@ -1,5 +1,6 @@
 // Notebooks made from a text notebook: "<NotebookFile>" on the first
 // non-blank line, then lines of "<key = value>".
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>

@@ -189,9 +189,11 @@ TEST_F(NotebookTest, FailedSaveKeepsTheOldNotebook) {
                           std::filesystem::directory_iterator()),
             1);  // no temporary file left
 
-  std::strcpy(bad->pBBOGenInfo->szBBOFName, dir.file("no/such/folder.bbo").c_str());
-  EXPECT_EQ(SaveBBOFile(nullptr, bad.get()), 1);
-  EXPECT_EQ(recorder.written.back().number, 572);
+  for (std::string target : {dir.file("no/such/folder.bbo"), dir.path() + "/", std::string()}) {
+    std::strcpy(bad->pBBOGenInfo->szBBOFName, target.c_str());
+    EXPECT_EQ(SaveBBOFile(nullptr, bad.get()), 1);
+    EXPECT_EQ(recorder.written.back().number, 572) << target;
+  }
 }
 
 // The renamed file has the mode a plain create would give, or the mode of
@@ -217,6 +219,9 @@ struct OldLevel {
   std::string file;
   BOOL32 reflow;  // what fReflowText, fReflowTable and fVerbatim read as
 };
+// Cases show by name in test listings.
+void PrintTo(const OldLevel& c, std::ostream* os) { *os << c.level; }
+
 
 class OldLevelTest : public NotebookTest, public ::testing::WithParamInterface<OldLevel> {};
 
@@ -265,6 +270,9 @@ struct Damaged {
   std::string file;
   int message;  // 0: reads
 };
+// Cases show by name in test listings.
+void PrintTo(const Damaged& c, std::ostream* os) { *os << c.name; }
+
 
 const std::string kGood = filesRecord() + titleRecord() + optionsRecord(true);
 

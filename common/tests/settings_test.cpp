@@ -150,6 +150,9 @@ struct BinCase {
   const char* value;
   const char* expected;
 };
+// Cases show by name in test listings.
+void PrintTo(const BinCase& c, std::ostream* os) { *os << c.name; }
+
 
 class Quarn7BinTest : public SettingsTest, public ::testing::WithParamInterface<BinCase> {};
 

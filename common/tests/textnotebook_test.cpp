@@ -40,6 +40,9 @@ struct TextCase {
   std::string lines;  // after the first line
   std::function<void(const BBOINFO&)> check;
 };
+// Cases show by name in test listings.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 
 class TextNotebookCaseTest : public TextNotebookTest,
                              public ::testing::WithParamInterface<TextCase> {};
