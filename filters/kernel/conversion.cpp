@@ -209,6 +209,7 @@ int32_t DoConversion(const FilterDefinition& filter, const ConversionCall& call)
     CopyArguments(filter, call);
     int32_t code;
     try {
+      if (!filter.main) throw ConversionEnd{J7J_ERR_INTERNAL};
       code = filter.main(static_cast<int>(k.argv.size() - 1), k.argv.data());
       if (code == 0) code = J7J_ENDED;
       GlobalShutDown();

@@ -231,6 +231,26 @@ TEST(ConversionEnd, StatusWordsStartAfreshEachConversion) {
   EXPECT_EQ(seen, 0);
 }
 
+TEST(ConversionEnd, OptionSettingsStartAfreshEachConversion) {
+  RunConversion([](int, char**) {
+    FilterSettings& settings = Settings();
+    settings.intermediateName = "elsewhere.icf";
+    settings.flags = 0x88;
+    settings.deleteICFFile = 0;
+    settings.filterDirectory = "/filters";
+    return 0;
+  });
+  FilterSettings seen;
+  RunConversion([&](int, char**) {
+    seen = Settings();
+    return 0;
+  });
+  EXPECT_EQ(seen.intermediateName, "q3q99int.tmp");
+  EXPECT_EQ(seen.flags, 1u);
+  EXPECT_EQ(seen.deleteICFFile, 1);
+  EXPECT_EQ(seen.filterDirectory, "");
+}
+
 TEST(ArgumentVector, BuiltFromTheCallersArguments) {
   struct Case {
     const char* name;
