@@ -10,6 +10,7 @@
 #include "qvx/filt/oslayer.h"
 #include "qvx/filt/settings.h"
 #include "qvx/qvxerror.h"
+#include "qvx/qvxres.h"
 
 namespace qvx::filt {
 namespace {
@@ -328,6 +329,14 @@ TEST(ConversionEnd, ASecondConversionWhileOneRunsFailsCleanlyWithAMessage) {
   EXPECT_NE(message.text.find("j7jmt32w"), std::string::npos);
   // The busy state ended with the outer conversion.
   EXPECT_EQ(RunConversion([](int, char**) { return 0; }), 0);
+}
+
+TEST(ConversionEnd, TheHandOverMessageHasItsText) {
+  FilterModule resources("QVXRES");
+  ASSERT_TRUE(resources.loaded());
+  auto text = resources.as<QvxResStringFn>(QVX_RES_STRING_ENTRY);
+  char buffer[257] = {};
+  EXPECT_GT(text(7090, buffer, sizeof buffer), 0);
 }
 
 }  // namespace
