@@ -1,0 +1,95 @@
+// The filter kernel: one conversion from its entry to its end, the services
+// that end it, and progress reporting. Every filter plug-in links its own
+// copy (static, hidden), so a filter that loads another filter during its
+// conversion keeps its own state.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "qvx/j7j.h"
+
+namespace qvx::filt {
+
+enum class Direction { To, From };
+
+// The converter main of a plug-in: called once per conversion with the
+// argument vector the kernel built; its answer (0 for success) is the result
+// unless it ends the conversion itself.
+using ConverterMain = int32_t (*)(int argc, char** argv);
+
+// A text of the plug-in's string table (the filter information).
+struct FilterString {
+  uint32_t id;
+  const char* text;
+};
+
+struct FilterDefinition {
+  ConverterMain main;
+  const FilterString* strings;  // may be null
+  size_t stringCount;
+};
+
+// Each plug-in defines its own.
+extern const FilterDefinition kThisFilter;
+
+// A status routine as the caller handed it; called with the instance value
+// first when the call came through an entry that takes one.
+using AnyProc = void (*)(void);
+
+// The arguments of one call of a conversion entry.
+struct ConversionCall {
+  Direction direction = Direction::To;
+  const char* first = nullptr;
+  const char* second = nullptr;
+  const char* version = nullptr;
+  const char* const* options = nullptr;
+  AnyProc status = nullptr;
+  bool withInstance = false;
+  intptr_t instance = 0;
+  const J7JIfsProc* ifs = nullptr;
+  J7JMemFn memory = nullptr;
+};
+
+// Runs one whole-file conversion; never throws.
+int32_t DoConversion(const FilterDefinition& filter, const ConversionCall& call) noexcept;
+
+// The filter information query (J7JGetInfo); never throws.
+int32_t MyJ7JGetInfo(const FilterDefinition& filter, int32_t request, intptr_t parameter,
+                     char* buffer) noexcept;
+
+// Thrown to end a conversion; caught by DoConversion. Not a std::exception,
+// so a converter's own handlers do not swallow it.
+struct ConversionEnd {
+  int32_t code;
+};
+
+// The conversion's status word: the first result code reported.
+extern int32_t last_err;
+// 1 once a non-fatal code (5 or 12) was reported.
+extern int32_t w_err;
+
+// Reports a result code: 5 and 12 are noted and return; any other code
+// cleans up and ends the conversion (0 ends it without error).
+void err_exit(int32_t code);
+// Ends the conversion with `code` whatever it is, with err_exit's clean-up.
+[[noreturn]] void EndConversion(int32_t code);
+// Normal end: the services shut down and the conversion ends with `code`.
+[[noreturn]] void J7JExitFunction(int32_t code);
+
+// Progress as the caller sees it: 0 at the start, steps of 2, 100 at the end.
+// A status answer of -1 ends the conversion with 13.
+void DisplayInit(int mode);
+void DisplayNextDot();
+void DisplayClose();
+int32_t DispFunc();
+int32_t dsp_ver(const char* name, const char* format);
+
+// Facts of the running conversion.
+bool ConversionRunning();
+Direction ConversionDirection();
+// The argument vector handed to the converter main (without the final null).
+const std::vector<std::string>& ConversionArguments();
+
+}  // namespace qvx::filt

@@ -1,0 +1,83 @@
+// The kernel's process-wide state: one set per loading of a filter library.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "qvx/filt/kernel.h"
+#include "qvx/filt/oslayer.h"
+
+namespace qvx::filt {
+
+// One purge-list entry: an open file value (-1 none) and the name of a
+// temporary file to delete (none when empty).
+struct PurgeEntry {
+  int32_t file = -1;
+  std::optional<std::string> name;
+};
+
+// What the filter found of its output document when it first opened it, so
+// that a failed "to" conversion gives the caller's file back as it was.
+struct OutputGuard {
+  bool opened = false;       // the filter opened the output for writing
+  bool onFileSystem = false; // through the file system (the caller's table can't truncate)
+  bool existed = false;      // the file was there before
+  int64_t length = 0;        // its length right after the open
+};
+
+struct KernelState {
+  std::atomic<int> primaryInstanceFlag{0};
+  bool running = false;
+  bool ending = false;  // err_exit's clean-up is under way
+  Direction direction = Direction::To;
+
+  // The argument vector: texts and the pointers handed to the converter main.
+  std::vector<std::string> args;
+  std::vector<char*> argv;
+  std::string outputName;  // the conversion's output document ("to" direction)
+
+  AnyProc dspRoutine = nullptr;
+  AnyProc subDspRoutine = nullptr;
+  bool withInstance = false;
+  intptr_t thisPtr = 0;
+  bool ifsMode = false;
+  J7JIfsProc ifs[J7J_IFS_SLOTS + 1] = {};  // null-ended copy of the caller's table
+  J7JMemFn memRoutine = nullptr;
+  int percent = 0;
+
+  std::vector<intptr_t> callerFiles;  // caller's file values by slot - 1; 0 = free
+  std::vector<PurgeEntry> purge;
+  std::vector<int32_t> openFiles;     // -1 = free
+  OutputGuard output;
+  uint64_t extentsAddress = 0;        // where SetGraphicsExtents writes (registered only)
+  const BlockStreamIo* blockIo = nullptr;
+
+  bool infoLanguageSet = false;
+  int32_t infoLanguage = 0;
+};
+
+KernelState& Kernel();
+
+// Calls a status routine in the form the caller handed it over.
+int32_t CallStatusRoutine(AnyProc routine, int32_t percent);
+
+// Set up and tear down the per-conversion state of the OS layer.
+void ResetFileState();
+// The hand-over of a conversion that finds the library busy.
+int32_t ConvertInstance(const ConversionCall& call);
+// The filter information pairs of the plug-in's string table.
+struct InfoPair {
+  std::string name;
+  std::string value;
+};
+std::vector<InfoPair> LoadJ7JStrings(const FilterDefinition& filter);
+// Output protection of a failed "to" conversion.
+void NoteOutputOpen(std::string_view name, int mode, bool existed, bool onFileSystem,
+                    int32_t file);
+void RestoreOutput();
+// An address as the options carry it: unsigned decimal, digits only.
+bool ParseAddress(std::string_view text, uint64_t& address);
+
+}  // namespace qvx::filt

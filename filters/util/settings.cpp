@@ -1,0 +1,12 @@
+#include "qvx/filt/settings.h"
+
+namespace qvx::filt {
+
+FilterSettings& Settings() {
+  static FilterSettings settings;
+  return settings;
+}
+
+void ResetSettings() { Settings() = FilterSettings{}; }
+
+}  // namespace qvx::filt

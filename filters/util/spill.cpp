@@ -1,0 +1,286 @@
+// Spill buffers. Each holds its bytes in a data area of two equal halves:
+// the first half holds the oldest bytes, the second the newest; when the area
+// is full, the second half goes to the buffer's temporary file as the next
+// block, and blocks come back into the first half as the reader reaches them.
+// So the queue is: area[read, half) + file blocks + area[half, write).
+// Only one spill file is open at a time, whichever buffer needs it.
+#include "qvx/filt/spill.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "internal.h"
+#include "qvx/filt/kernel.h"
+#include "qvx/filt/oslayer.h"
+#include "qvx/filt/services.h"
+#include "qvx/filt/settings.h"
+
+namespace qvx::filt {
+namespace {
+
+constexpr int32_t kSizeStep = 128;
+constexpr int32_t kChainMin = 128;
+constexpr int32_t kChainMax = 2048;
+
+struct Spill {
+  std::vector<unsigned char> area;
+  int32_t half = 0;
+  int32_t read = 0;
+  int32_t write = 0;
+  int64_t blocksOut = 0;  // blocks written to the file
+  int64_t blocksIn = 0;   // blocks read back from it
+  int chain = -1;         // push-back buffer in front of the queue
+  std::string fileName;
+
+  int64_t blocksOnFile() const { return blocksOut - blocksIn; }
+  int64_t inMemory() const {
+    return blocksOnFile() > 0 ? (half - read) + (write - half) : write - read;
+  }
+  bool empty() const { return blocksOnFile() == 0 && read == write; }
+};
+
+struct SpillFileCache {
+  int32_t handle = -1;
+  int owner = -1;
+  int64_t position = 0;
+};
+
+std::vector<std::unique_ptr<Spill>>& table() {
+  static std::vector<std::unique_ptr<Spill>> buffers(kMaxSpillBuffers);
+  return buffers;
+}
+
+SpillFileCache& cache() {
+  static SpillFileCache open;
+  return open;
+}
+
+Spill* spill(int n) {
+  if (n < 0 || n >= kMaxSpillBuffers) return nullptr;
+  return table()[n].get();
+}
+
+void closeCachedFile() {
+  SpillFileCache& open = cache();
+  if (open.handle != -1) J7Jclose(open.handle);
+  open = SpillFileCache{};
+}
+
+// Makes buffer n's file the open spill file, creating it at the first block.
+int32_t spillFile(Spill& s, int n) {
+  SpillFileCache& open = cache();
+  if (open.owner == n && open.handle != -1) return open.handle;
+  closeCachedFile();
+  if (s.fileName.empty() && gen_fnam(Settings().intermediateName, s.fileName) != 0) {
+    s.fileName.clear();
+    EndConversion(J7J_ERR_OPEN_ICF);
+  }
+  int32_t handle = J7Jopen(s.fileName, 3, 3);
+  if (handle == -1) EndConversion(J7J_ERR_OPEN_ICF);
+  open.handle = handle;
+  open.owner = n;
+  open.position = 0;
+  return handle;
+}
+
+void seekBlock(int32_t handle, int64_t offset) {
+  SpillFileCache& open = cache();
+  if (open.position == offset) return;
+  if (J7Jlseek(handle, offset, 0) != offset) EndConversion(J7J_ERR_SEEK);
+  open.position = offset;
+}
+
+void writeBlock(Spill& s, int n, int64_t block, const unsigned char* data) {
+  int32_t handle = spillFile(s, n);
+  seekBlock(handle, block * s.half);
+  int32_t written = J7Jwrite(handle, data, s.half);
+  if (written < 0) EndConversion(J7J_ERR_WRITE_ICF);
+  cache().position += written;
+  if (written < s.half) EndConversion(J7J_ERR_DISK_FULL);
+}
+
+void readBlock(Spill& s, int n, int64_t block, unsigned char* data) {
+  int32_t handle = spillFile(s, n);
+  seekBlock(handle, block * s.half);
+  int32_t got = J7Jread(handle, data, s.half);
+  if (got > 0) cache().position += got;
+  // A block that can't be read back would lose data.
+  if (got != s.half) EndConversion(J7J_ERR_INTERNAL);
+}
+
+void removeFile(Spill& s, int n) {
+  if (s.fileName.empty()) return;
+  if (cache().owner == n) closeCachedFile();
+  J7Junlink(s.fileName);
+  s.fileName.clear();
+  s.blocksOut = s.blocksIn = 0;
+}
+
+std::unique_ptr<Spill> newSpill(int32_t size) {
+  for (; size >= 2; size -= kSizeStep) {
+    try {
+      auto s = std::make_unique<Spill>();
+      s->area.resize(static_cast<size_t>(size));
+      s->half = size / 2;
+      return s;
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  return nullptr;
+}
+
+int takeFromChain(Spill& s) {
+  int c = bufunput(s.chain);
+  if (BufNumStored(s.chain) == 0) {
+    bufclose(s.chain);
+    s.chain = -1;
+  }
+  return c;
+}
+
+// Up to `count` bytes of `take` until the buffer runs empty.
+int32_t takeBytes(int (*take)(int), int n, unsigned char* buffer, int32_t count) {
+  int32_t got = 0;
+  for (; got < count; ++got) {
+    int c = take(n);
+    if (c < 0) break;
+    buffer[got] = static_cast<unsigned char>(c);
+  }
+  return got;
+}
+
+}  // namespace
+
+int bufopen(int32_t size) {
+  auto& buffers = table();
+  auto slot = std::find(buffers.begin(), buffers.end(), nullptr);
+  if (slot == buffers.end()) return -1;
+  std::unique_ptr<Spill> s = newSpill(size);
+  if (!s) return -1;
+  *slot = std::move(s);
+  return static_cast<int>(slot - buffers.begin());
+}
+
+void bufput(int c, int n) {
+  Spill* s = spill(n);
+  if (!s) return;
+  int32_t size = 2 * s->half;
+  if (s->write == size) {
+    writeBlock(*s, n, s->blocksOut, s->area.data() + s->half);
+    ++s->blocksOut;
+    s->write = s->half;
+  }
+  s->area[s->write++] = static_cast<unsigned char>(c);
+}
+
+int bufget(int n) {
+  Spill* s = spill(n);
+  if (!s) return -1;
+  if (s->chain != -1) return takeFromChain(*s);
+  if (s->empty()) {
+    s->read = s->write = 0;
+    return -1;
+  }
+  int c = s->area[s->read++];
+  if (s->read == s->half) {
+    if (s->blocksOnFile() > 0) {
+      readBlock(*s, n, s->blocksIn, s->area.data());
+      ++s->blocksIn;
+      s->read = 0;
+      if (s->blocksOnFile() == 0) removeFile(*s, n);
+    } else {
+      std::memmove(s->area.data(), s->area.data() + s->half,
+                   static_cast<size_t>(s->write - s->half));
+      s->write -= s->half;
+      s->read = 0;
+    }
+  }
+  if (s->empty()) s->read = s->write = 0;
+  return c;
+}
+
+int bufunput(int n) {
+  Spill* s = spill(n);
+  if (!s) return -1;
+  if (s->empty()) {
+    // The newest byte is then the back of the push-back buffer.
+    if (s->chain == -1) return -1;
+    int c = bufget(s->chain);
+    if (BufNumStored(s->chain) == 0) {
+      bufclose(s->chain);
+      s->chain = -1;
+    }
+    return c;
+  }
+  if (s->blocksOnFile() > 0 && s->write == s->half) {
+    readBlock(*s, n, s->blocksOut - 1, s->area.data() + s->half);
+    --s->blocksOut;
+    s->write = 2 * s->half;
+    if (s->blocksOnFile() == 0) removeFile(*s, n);
+  }
+  int c = s->area[--s->write];
+  if (s->empty()) s->read = s->write = 0;
+  return c;
+}
+
+void bufunget(int c, int n) {
+  Spill* s = spill(n);
+  if (!s) return;
+  if (s->chain == -1 && s->read > 0) {
+    s->area[--s->read] = static_cast<unsigned char>(c);
+    return;
+  }
+  if (s->chain == -1) {
+    s->chain = bufopen(std::clamp(s->half, kChainMin, kChainMax));
+    if (s->chain == -1) EndConversion(J7J_ERR_MEMORY);
+  }
+  bufput(c, s->chain);
+}
+
+int32_t bufgets(int n, unsigned char* buffer, int32_t count) {
+  return takeBytes(bufget, n, buffer, count);
+}
+
+void bufputs(int n, const unsigned char* buffer, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) bufput(buffer[i], n);
+}
+
+int32_t bufunputs(int n, unsigned char* buffer, int32_t count) {
+  return takeBytes(bufunput, n, buffer, count);
+}
+
+int64_t BufNumStored(int n) {
+  const Spill* s = spill(n);
+  if (!s) return 0;
+  int64_t stored = s->blocksOnFile() * s->half + s->inMemory();
+  if (s->chain != -1) stored += BufNumStored(s->chain);
+  return stored;
+}
+
+void bufclose(int n) {
+  Spill* s = spill(n);
+  if (!s) return;
+  if (s->chain != -1) bufclose(s->chain);
+  removeFile(*s, n);
+  table()[n].reset();
+  ByteIoSpillClosed(n);
+}
+
+void bufcloseall() { BufCloseAllButOne(-1); }
+
+void BufCloseAllButOne(int keep) {
+  for (int n = 0; n < kMaxSpillBuffers; ++n) {
+    const Spill* kept = spill(keep);
+    // The push-back buffer of the kept one stays with it.
+    if (n == keep || (kept && kept->chain == n)) continue;
+    bufclose(n);
+  }
+}
+
+int bufsetup() { return 0; }
+
+}  // namespace qvx::filt

@@ -1,0 +1,316 @@
+// Byte input and output: push-back, take-back, whole files, the end of the
+// input, redirection.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#include "filter_test_support.h"
+#include "qvx/filt/byteio.h"
+#include "qvx/filt/oslayer.h"
+#include "qvx/filt/settings.h"
+
+namespace qvx::filt {
+namespace {
+
+using test::Call;
+using test::readFile;
+using test::RunConversion;
+using test::TempDir;
+using test::writeFile;
+
+std::string takeBack(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    int c = b_unput();
+    if (c < 0) break;
+    bytes += static_cast<char>(c);
+  }
+  return bytes;
+}
+
+void putAll(const std::string& bytes) {
+  for (unsigned char c : bytes) b_putc(c);
+}
+
+TEST(PushBack, ReadsBackReversedAcrossMemoryAndSpill) {
+  for (int count : {3000, 9000}) {
+    SCOPED_TRACE(count);
+    TempDir dir;
+    std::string pushed = test::patternBytes(static_cast<size_t>(count));
+    std::string read;
+    bool spilledToFile = false;
+    ASSERT_EQ(RunConversion([&](int, char**) {
+                Settings().intermediateName = dir.file("x.icf");
+                EXPECT_EQ(b_open(-1, -1, 4096), 0);
+                for (unsigned char c : pushed) b_unget(c);
+                spilledToFile = !dir.names().empty();
+                for (int i = 0; i < count; ++i) read += static_cast<char>(b_getc());
+                EXPECT_EQ(b_getc(), -1);
+                return 0;
+              }),
+              0);
+    EXPECT_EQ(read, std::string(pushed.rbegin(), pushed.rend()));
+    // 1024 bytes in memory and 2048 in the spill buffer's memory: beyond
+    // that the push-back spills to a file, which is gone afterwards.
+    EXPECT_EQ(spilledToFile, count > 1024 + 2048);
+    EXPECT_TRUE(dir.names().empty());
+  }
+}
+
+TEST(TakeBack, StepsBackAcrossAWrittenOutBuffer) {
+  struct Case {
+    int written;
+    int takenBack;
+  };
+  const Case cases[] = {{512, 257}, {600, 354}, {300, 300}, {100, 101}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.written << " - " << c.takenBack);
+    TempDir dir;
+    std::string out = dir.file("out.bin");
+    std::string bytes = test::patternBytes(static_cast<size_t>(c.written));
+    std::string back;
+    ASSERT_EQ(RunConversion([&](int, char**) {
+                int32_t file = J7Jopen(out, 2, 0);
+                EXPECT_EQ(b_open(-1, file, 256), 0);
+                putAll(bytes);
+                back = takeBack(c.takenBack);
+                putAll("XYZ");
+                b_close();
+                J7Jclose(file);
+                return 0;
+              }),
+              0);
+    size_t kept = static_cast<size_t>(std::max(0, c.written - c.takenBack));
+    std::string expectedBack(bytes.rbegin(), bytes.rbegin() + (c.written - kept));
+    EXPECT_EQ(back, expectedBack);
+    EXPECT_EQ(readFile(out), bytes.substr(0, kept) + "XYZ");
+  }
+}
+
+TEST(TakeBack, NeverTakesBackWhatWasInTheFileBefore) {
+  TempDir dir;
+  std::string out = dir.file("out.bif");
+  writeFile(out, std::string(600, 'H'));
+  RunConversion([&](int, char**) {
+    int32_t file = J7Jopen(out, 4, 0);
+    b_open(-1, file, 256);
+    putAll(std::string(300, 'b'));
+    EXPECT_EQ(takeBack(1000).size(), 300u);
+    EXPECT_EQ(b_unput(), -1);
+    b_close();
+    J7Jclose(file);
+    return 0;
+  });
+  EXPECT_EQ(readFile(out), std::string(600, 'H'));
+}
+
+// An output in the caller's table whose reads fail.
+std::map<intptr_t, std::string> callerBytes;
+int64_t callerAt = 0;
+intptr_t memOpen(const char*, int32_t, int32_t) { return 7; }
+int32_t failRead(intptr_t, void*, int32_t) { return -1; }
+int32_t memWrite(intptr_t file, const void* buffer, int32_t count) {
+  std::string& bytes = callerBytes[file];
+  bytes.resize(std::max<size_t>(bytes.size(), static_cast<size_t>(callerAt + count)));
+  std::memcpy(bytes.data() + callerAt, buffer, static_cast<size_t>(count));
+  callerAt += count;
+  return count;
+}
+int32_t memClose(intptr_t) { return 0; }
+int64_t memSeek(intptr_t file, int64_t offset, int32_t origin) {
+  int64_t base = origin == 0 ? 0 : origin == 1 ? callerAt
+                                               : static_cast<int64_t>(callerBytes[file].size());
+  callerAt = base + offset;
+  return callerAt;
+}
+
+TEST(TakeBack, AFailedReadBackLosesNoOutput) {
+  callerBytes.clear();
+  callerAt = 0;
+  const J7JIfsProc table[] = {reinterpret_cast<J7JIfsProc>(memOpen),
+                              reinterpret_cast<J7JIfsProc>(failRead),
+                              reinterpret_cast<J7JIfsProc>(memWrite),
+                              reinterpret_cast<J7JIfsProc>(memClose),
+                              reinterpret_cast<J7JIfsProc>(memSeek), nullptr};
+  std::string bytes = test::patternBytes(512);
+  Call call;
+  call.ifs = table;
+  ASSERT_EQ(RunConversion(
+                [&](int, char**) {
+                  int32_t file = J7Jopen("out", 2, 0);
+                  b_open(-1, file, 256);
+                  putAll(bytes);
+                  EXPECT_EQ(takeBack(257).size(), 256u);  // the buffer in memory only
+                  EXPECT_EQ(b_unput(), -1);
+                  putAll("Z");
+                  b_close();
+                  return 0;
+                },
+                call),
+            0);
+  EXPECT_EQ(callerBytes[7], bytes.substr(0, 256) + "Z");
+}
+
+TEST(WholeFiles, EveryByteOfA200KiBFileInAndOut) {
+  TempDir dir;
+  std::string bytes = test::patternBytes(200 * 1024);
+  writeFile(dir.file("in.bin"), bytes);
+  std::string read;
+  int64_t position = -1, counted = -1;
+  RunConversion([&](int, char**) {
+    int32_t in = J7Jopen(dir.file("in.bin"), 1, 0);
+    int32_t out = J7Jopen(dir.file("out.bin"), 2, 0);
+    EXPECT_EQ(b_open(in, out, 4096), 0);
+    for (int c = b_getc(); c != -1; c = b_getc()) {
+      read += static_cast<char>(c);
+      b_putc(c);
+    }
+    position = b_pos();
+    counted = BytesWritten();
+    b_close();
+    return 0;
+  });
+  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(position, 200 * 1024);
+  EXPECT_EQ(counted, 200 * 1024);
+  EXPECT_EQ(readFile(dir.file("out.bin")), bytes);
+}
+
+TEST(EndOfInput, TheTwentyFifthReadPastTheEndEndsTheConversion) {
+  TempDir dir;
+  writeFile(dir.file("in.bin"), "abc");
+  int pastTheEnd = 0;
+  EXPECT_EQ(RunConversion([&](int, char**) {
+              b_open(J7Jopen(dir.file("in.bin"), 1, 0), -1, 2);
+              for (int i = 0; i < 3; ++i) EXPECT_NE(b_getc(), -1);
+              for (;;) {
+                EXPECT_EQ(b_getc(), -1);
+                ++pastTheEnd;
+              }
+              return 0;
+            }),
+            J7J_INVALID_DATA);
+  EXPECT_EQ(pastTheEnd, 24);
+}
+
+TEST(InputPosition, RewindAndSetPosition) {
+  TempDir dir;
+  std::string bytes = test::patternBytes(1000);
+  writeFile(dir.file("in.bin"), bytes);
+  RunConversion([&](int, char**) {
+    b_open(J7Jopen(dir.file("in.bin"), 1, 0), -1, 64);
+    for (int i = 0; i < 100; ++i) b_getc();
+    b_unget('q');
+    EXPECT_EQ(b_pos(), 64);
+    EXPECT_EQ(RewindSourceFile(), 0);
+    EXPECT_EQ(b_getc(), static_cast<unsigned char>(bytes[0]));
+    b_unget('q');
+    SetBGetPosition(500, 0);
+    EXPECT_EQ(b_getc(), 'q');  // push-back kept
+    EXPECT_EQ(b_getc(), static_cast<unsigned char>(bytes[500]));
+    b_unget('q');
+    SetBGetPosition(900, 1);
+    EXPECT_EQ(b_getc(), static_cast<unsigned char>(bytes[900]));
+    return 0;
+  });
+}
+
+// ---- redirection --------------------------------------------------------------------
+
+std::string source;
+size_t sourceAt = 0;
+std::string seen, putBack, sent;
+int fromSource() { return sourceAt < source.size() ? static_cast<unsigned char>(source[sourceAt++]) : -1; }
+void toSource(int c) { putBack += static_cast<char>(c); }
+void observeGet(int c) { seen += static_cast<char>(c); }
+void observeUnget(int c) { seen += '^'; seen += static_cast<char>(c); }
+void sendOut(int c) { sent += static_cast<char>(c); }
+int takeOut() {
+  if (sent.empty()) return -1;
+  int c = static_cast<unsigned char>(sent.back());
+  sent.pop_back();
+  return c;
+}
+
+TEST(Redirection, InputOutputAndObserver) {
+  source = "abc";
+  sourceAt = 0;
+  seen.clear();
+  putBack.clear();
+  sent.clear();
+  RunConversion([](int, char**) {
+    RedirectInput(fromSource);
+    CopyGetUnget(observeGet, observeUnget);
+    b_open(-1, -1, 16);  // a get callback survives b_open
+    EXPECT_EQ(b_getc(), 'a');
+    b_unget('z');
+    EXPECT_EQ(b_getc(), 'z');  // push-back first
+    EXPECT_EQ(b_getc(), 'b');
+    RedirectGetUnget(fromSource, toSource);
+    b_unget('y');
+    EXPECT_EQ(putBack, "y");
+    b_open(-1, -1, 16);  // a get/unget pair does not
+    EXPECT_EQ(b_getc(), -1);
+    RedirectInputClose();
+    CopyGetUngetClose();
+    RedirectOutput(sendOut, takeOut);
+    b_putc('1');
+    b_putc('2');
+    EXPECT_EQ(b_unput(), '2');
+    RedirectOutputClose();
+    return 0;
+  });
+  EXPECT_EQ(seen, "a^zzb^y");
+  EXPECT_EQ(sent, "1");
+}
+
+// ---- output failures --------------------------------------------------------------------
+
+int32_t writeNothing(intptr_t, const void*, int32_t) { return 0; }
+int32_t writeFails(intptr_t, const void*, int32_t) { return -1; }
+
+TEST(OutputFailure, EndsTheConversion) {
+  struct Case {
+    J7JIfsProc write;
+    int32_t result;
+  };
+  const Case cases[] = {{reinterpret_cast<J7JIfsProc>(writeFails), J7J_ERR_WRITE_ICF},
+                        {reinterpret_cast<J7JIfsProc>(writeNothing), J7J_ERR_DISK_FULL}};
+  for (const Case& c : cases) {
+    const J7JIfsProc table[] = {reinterpret_cast<J7JIfsProc>(memOpen),
+                                reinterpret_cast<J7JIfsProc>(failRead), c.write, nullptr};
+    Call call;
+    call.ifs = table;
+    EXPECT_EQ(RunConversion(
+                  [](int, char**) {
+                    b_open(-1, J7Jopen("out", 2, 0), 16);
+                    putAll(std::string(100, 'x'));
+                    b_close();
+                    return 0;
+                  },
+                  call),
+              c.result);
+  }
+}
+
+TEST(BufferSize, CappedByTheCommunicationBufferSize) {
+  TempDir dir;
+  std::string out = dir.file("out.bin");
+  int64_t writtenAfter200 = -1;
+  RunConversion([&](int, char**) {
+    SetMaxComBufferSize(100);
+    int32_t file = J7Jopen(out, 2, 0);
+    b_open(-1, file, 4096);
+    putAll(std::string(200, 'x'));
+    writtenAfter200 = GETSIZE(out);
+    b_close();
+    SetMaxComBufferSize(0);
+    return 0;
+  });
+  // Two buffers of 100: the first went out when the second filled.
+  EXPECT_EQ(writtenAfter200, 100);
+}
+
+}  // namespace
+}  // namespace qvx::filt
