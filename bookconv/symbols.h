@@ -1,0 +1,28 @@
+// Symbols: the byte that stands in the book's code page for a character
+// given by its code point (the SYM tag, Unicode text of the filters).
+#pragma once
+#include <cstdint>
+
+namespace qvx::conv {
+
+// One row of the symbol table.
+struct convert {
+  uint16_t ISO_point;  // code point of the character
+  uint8_t point_850;   // its byte in code page 850
+  uint8_t point_437;   // its byte in code page 437
+};
+// Rows by code point, ended by a row with code point 0 (symtable.cpp).
+extern const convert kSymbolRows[];
+
+// Code points below this have a place in the symbol table.
+inline constexpr int kSymbolTableSize = 10000;
+// The byte of a character the code page does not have.
+inline constexpr unsigned char kNoSuchSymbol = 177;
+
+// Fills the symbol table for code page 850 or 437; for any other code page
+// every symbol is kNoSuchSymbol.
+void buildTranslationTable(int16_t codePage);
+// The table's byte for a code point; kNoSuchSymbol outside the table.
+unsigned char convertISOSymbol(int32_t codePoint);
+
+}  // namespace qvx::conv

@@ -1,0 +1,446 @@
+// Bif2Boo: the prescan of the input, the order of the stages, the ends of
+// a conversion (cancel, terminate, failures, memory) and its clean-up.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include "convtest.h"
+#include "driver.h"
+#include "qvx/qvxmem.h"
+#include "qvx/status.h"
+#include "recordline.h"
+#include "workfile.h"
+
+// Memory exhaustion is tested with a request no allocator can meet; under
+// AddressSanitizer that must come back as a null pointer too.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
+using namespace qvx::conv;
+using convtest::Job;
+
+namespace {
+
+// What the test stages saw.
+std::vector<std::string> pass1Lines;
+std::vector<std::string> pass2Lines;
+std::vector<std::string> topicRecords;
+int16_t codePageAtPass0 = 0;
+
+class Conversion : public testing::Test {
+ protected:
+  void SetUp() override {
+    convtest::installNoOpStages();
+    pass1Lines.clear();
+    pass2Lines.clear();
+    topicRecords.clear();
+    codePageAtPass0 = 0;
+  }
+  std::string bif(const std::string& bytes, const std::string& name = "input.bif") {
+    source.write(name, bytes);
+    return source.file(name);
+  }
+  // Error and information messages, without status numbers.
+  std::vector<int> messageNumbers() const {
+    std::vector<int> out;
+    for (const convtest::Message& m : log.all())
+      if (m.number < 1000 || m.number > 1300) out.push_back(m.number);
+    return out;
+  }
+
+  convtest::StagesScope stages;
+  convtest::MessageLog log;
+  convtest::TempFolder source;
+  convtest::TempFolder work;
+};
+
+// Pass 0 of the tests: copies the input into ".fif" line by line.
+void copyPass0(ConverterState& s) {
+  codePageAtPass0 = s.g.sCodePage;
+  char line[kLineBufferSize];
+  while (GetLine(line, kLineLimit, s.g, s.io.fhInFile) != -1)
+    PutLine(line, static_cast<int>(std::strlen(line)), s.g, s.io.fhOutFile);
+}
+
+void recordPass1(ConverterState&, char* line) { pass1Lines.emplace_back(line); }
+void recordPass2(ConverterState&, char* line) { pass2Lines.emplace_back(line); }
+
+struct FirstInput {
+  const char* what;
+  std::string bytes;
+  int16_t tagType;
+  int16_t code;
+  std::vector<int> messages;
+  const char* insert;  // text of the first message, when it has one
+};
+
+TEST_F(Conversion, FirstInputCases) {
+  const std::string doctype = "<!DOCTYPE Quirepk Public \"x\"><Quirepk>\r\n";
+  const FirstInput cases[] = {
+      {"head as the build manager writes it", convtest::bifHead(), 1, 0, {}, nullptr},
+      {"head of a code page 437 book", convtest::bifHead("437"), 1, 0, {}, nullptr},
+      {"VERSION in capitals, quoted value", doctype + "<VERSION CODEPAGE='850'>\r\n", 1, 0, {}, nullptr},
+      {"first line starts with an unknown tag", "<Zebra>\r\n" + convtest::bifHead(), 1, 5006, {-5006}, ""},
+      {"plain text", "Hello, world\r\n", 1, 5016, {-5016}, ""},
+      {"empty input", "", 1, 5016, {-5016}, ""},
+      {"code page 1252", convtest::bifHead("1252"), 1, 5012, {-5012}, "1252"},
+      {"no VERSION tag", doctype + "<front>\r\n<toc>Contents\r\n", 1, 5014, {-5014}, ""},
+      {"VERSION without CODEPAGE", doctype + "<version level='1.2'>\r\n", 1, 5014, {-5014}, ""},
+      {"head line of 1025 characters", doctype + std::string(1025, 'x') + "\r\n", 1, 5108,
+       {-5108, -5138}, ""},
+      {"tag type 7", convtest::bifHead(), 7, 5020, {-5020}, "7"},
+      {"tag type 0 head", ":VERSION CODEPAGE=850.\r\n:P.text\r\n", 0, 0, {}, nullptr},
+      {"tag type 0 head without its line end", ":VERSION CODEPAGE=437.", 0, 0, {}, nullptr},
+      {"tag type 0, first byte z", "zebra\r\n", 0, 5006, {-5006}, ""},
+      {"tag type 0, empty input", "", 0, 5016, {-5016}, ""},
+      {"tag type 0, code page 1252", ":VERSION CODEPAGE=1252.\r\n", 0, 5012, {-5012}, "1252"},
+      {"tag type 0, no code page", ":VERSION LEVEL=1.2.\r\n", 0, 5014, {-5014}, ""},
+  };
+  for (const FirstInput& c : cases) {
+    SCOPED_TRACE(c.what);
+    convtest::MessageLog caseLog;
+    Job job(bif(c.bytes), work.path());
+    job.info.sTagType = c.tagType;
+    EXPECT_EQ(job.run(), c.code);
+    std::vector<int> numbers;
+    for (int n : caseLog.numbers())
+      if (n < 1000 || n > 1300) numbers.push_back(n);
+    EXPECT_EQ(numbers, c.messages);
+    if (c.insert != nullptr && !c.messages.empty()) {
+      EXPECT_EQ(caseLog.find(c.messages[0])->text, c.insert);
+      EXPECT_EQ(caseLog.find(c.messages[0])->component, "Q7B");
+    }
+    EXPECT_EQ(work.names(), std::vector<std::string>{}) << "work files left";
+  }
+}
+
+TEST_F(Conversion, ReportsItsStatusesInOrder) {
+  Job job(bif(convtest::bifHead()), work.path());
+  EXPECT_EQ(job.run(), 0);
+  EXPECT_EQ(log.numbers(), (std::vector<int>{kQvxStatusPass0, kQvxStatusPass1}));
+}
+
+// The prescan reads the head up to VERSION; pass 1 must still meet every
+// line once, the ones before VERSION included.
+TEST_F(Conversion, PrescanLeavesEveryLineToThePasses) {
+  converterStages.pass0 = copyPass0;
+  converterStages.pass1Line = recordPass1;
+  std::string text = "<!DOCTYPE Quirepk Public \"x\"><Quirepk>\r\n"
+                     "<p>text before the version\r\n"
+                     "<h1>A heading\r\n"
+                     "<version level='1.2' codepage=850>\r\n"
+                     "<p>body\r\n";
+  Job job(bif(text), work.path());
+  EXPECT_EQ(job.run(), 0);
+  EXPECT_EQ(codePageAtPass0, 850);
+  EXPECT_EQ(pass1Lines, (std::vector<std::string>{
+                            "<!DOCTYPE Quirepk Public \"x\"><Quirepk>", "<p>text before the version",
+                            "<h1>A heading", "<version level='1.2' codepage=850>", "<p>body"}));
+}
+
+TEST_F(Conversion, MissingStageEndsTheConversionWithItsName) {
+  converterStages.pass1Line = nullptr;
+  Job job(bif(convtest::bifHead()), work.path());
+  EXPECT_EQ(job.run(), 5090);
+  EXPECT_EQ(log.numbers(), (std::vector<int>{kQvxStatusPass0, kQvxStatusPass1, -5090}));
+  EXPECT_EQ(log.find(-5090)->text, "pass 1");
+  EXPECT_EQ(work.names(), std::vector<std::string>{});
+}
+
+TEST_F(Conversion, Pass1TakesLinesOf1024CharactersAndRefusesLonger) {
+  converterStages.pass0 = [](ConverterState& s) {
+    std::string line(s.info->usDocType == 1 ? 1025 : 1024, 'y');
+    PutLine(line.c_str(), static_cast<int>(line.size()), s.g, s.io.fhOutFile);
+  };
+  converterStages.pass1Line = recordPass1;
+  for (uint16_t longer : {0, 1}) {
+    convtest::MessageLog caseLog;
+    pass1Lines.clear();
+    Job job(bif(convtest::bifHead()), work.path());
+    job.info.usDocType = longer;  // the test's pass 0 reads it
+    if (longer) {
+      EXPECT_EQ(job.run(), 5108);
+      EXPECT_TRUE(pass1Lines.empty());
+      ASSERT_NE(caseLog.find(-5138), nullptr);
+      EXPECT_EQ(caseLog.find(-5138)->text.size(), 1025u);
+      EXPECT_EQ(caseLog.count(-5108), 1);
+    } else {
+      EXPECT_EQ(job.run(), 0);
+      ASSERT_EQ(pass1Lines.size(), 1u);
+      EXPECT_EQ(pass1Lines[0].size(), 1024u);
+    }
+  }
+}
+
+// Pass 2 reads with the interchange limit and no length check.
+TEST_F(Conversion, Pass2GetsALongRecordInPieces) {
+  converterStages.pass1Line = [](ConverterState& s, char*) {
+    if (!pass1Lines.empty()) return;
+    pass1Lines.emplace_back("once");
+    std::string record(300, 'z');
+    PutLine(record.c_str(), 300, s.g, s.io.fhOutFile);
+  };
+  converterStages.pass0 = copyPass0;
+  converterStages.pass2Line = recordPass2;
+  Job job(bif(convtest::bifHead()), work.path());
+  EXPECT_EQ(job.run(), 0);
+  EXPECT_EQ(pass2Lines, (std::vector<std::string>{std::string(256, 'z'), std::string(44, 'z')}));
+}
+
+TopicNode* newTopic(int16_t type, int16_t level) {
+  auto* topic = static_cast<TopicNode*>(BMS_Calloc(1, sizeof(TopicNode), __FILE__, __LINE__));
+  topic->sTopicType = type;
+  topic->sTopicLevel = level;
+  return topic;
+}
+
+TEST_F(Conversion, QuickBuildHandsEachTopicItsHeadingRecord) {
+  converterStages.pass0 = copyPass0;
+  converterStages.pass1Line = [](ConverterState& s, char*) {
+    if (s.g.pTopicAnchor != nullptr) return;
+    const std::pair<int16_t, int16_t> kinds[] = {{0, 2}, {1, 1}, {9, 1}, {10, 1}, {11, 0}, {42, 0}};
+    TopicNode** link = &s.g.pTopicAnchor;
+    for (auto [type, level] : kinds) {
+      *link = newTopic(type, level);
+      s.g.pCurrentTopic = *link;
+      link = &(*link)->pNextTopic;
+    }
+    s.g.usLinesInTopic = 7;
+  };
+  converterStages.pass2Line = recordPass2;
+  converterStages.buildTopic = [](ConverterState& s, char* record, TopicNode* topic) {
+    topicRecords.emplace_back(record);
+    if (topic->pNextTopic == nullptr) {
+      EXPECT_EQ(topic->sNumLines, 7);  // the lines of the last topic, stored after pass 1
+      EXPECT_EQ(s.g.usLinesInTopic, 0);
+    }
+  };
+  Job job(bif(convtest::bifHead()), work.path());
+  job.info.bQuickBuild = 1;
+  EXPECT_EQ(job.run(), 0);
+  EXPECT_EQ(topicRecords, (std::vector<std::string>{"chdlevel :H2", "chdlevel :ABSTRACT",
+                                                     "chdlevel :FRONT", "chdlevel :TITLE",
+                                                     "chdlevel :INDEX", "chdlevel "}));
+  EXPECT_TRUE(pass2Lines.empty());
+}
+
+TEST_F(Conversion, CancelBeforePass0RemovesOnlyThisConversionsFiles) {
+  work.write("BW000001.bif", convtest::bifHead());  // the input, the caller's
+  work.write("BW000001.icf", "intermediate stream");
+  work.write("BW000001.fpi", "");
+  work.write("BW000001.ft7", "left by an earlier try");
+  work.write("BW000001x.txt", "another name");
+  work.write("BW000002.fif", "another conversion");
+  work.write("notes.txt", "the user's");
+  Job job(work.file("BW000001.bif"), work.path());
+  job.build.fAbortFlag = 1;
+  EXPECT_EQ(job.run(), 5088);
+  EXPECT_EQ(messageNumbers(), std::vector<int>{});
+  EXPECT_EQ(work.names(), (std::vector<std::string>{"BW000001.bif", "BW000001x.txt",
+                                                     "BW000002.fif", "notes.txt"}));
+}
+
+// Pass stages that leave a record in each work file.
+void installWritingStages() {
+  converterStages.pass0 = copyPass0;
+  converterStages.pass1Line = [](ConverterState& s, char* line) {
+    PutLine(line, static_cast<int>(std::strlen(line)), s.g, s.io.fhOutFile);
+  };
+  converterStages.pass2Line = converterStages.pass1Line;
+}
+
+TEST_F(Conversion, DebugModeKeepsEveryWorkFile) {
+  installWritingStages();
+  for (BOOL32 debug : {1, 0}) {
+    convtest::TempFolder folder;
+    Job job(bif(convtest::bifHead()), folder.path());
+    job.info.bDebugFlag = debug;
+    EXPECT_EQ(job.run(), 0);
+    if (debug) {
+      EXPECT_EQ(folder.names(), (std::vector<std::string>{"BW000001.fif", "BW000001.fp1",
+                                                           "BW000001.ft1", "BW000001.int",
+                                                           "BW000001.pic"}));
+      EXPECT_EQ(folder.read("BW000001.int"), convtest::bifHead());
+    } else {
+      EXPECT_EQ(folder.names(), std::vector<std::string>{});
+    }
+  }
+}
+
+TEST_F(Conversion, NoInstanceNameNamesTheWorkFilesQvxbibo) {
+  Job job(bif(convtest::bifHead()), work.path(), nullptr);
+  job.info.bDebugFlag = 1;
+  EXPECT_EQ(job.run(), 0);
+  EXPECT_TRUE(work.exists("~qvxbibo.fif"));
+  EXPECT_TRUE(work.exists("~qvxbibo.int"));
+  EXPECT_TRUE(work.exists("~qvxbibo.pic"));
+}
+
+TEST_F(Conversion, DebugModeTracesTheParametersWithoutMarkingTheBuild) {
+  BBOMSGINFO messages{};
+  BBOINFO notebook{};
+  notebook.pBBOMsgInfo = &messages;
+  Job job(bif(convtest::bifHead()), work.path());
+  job.build.pBBOInfo = &notebook;
+  job.info.bDebugFlag = 1;
+  job.info.TagStart[1] = '<';  // two characters, no end byte in the field
+  EXPECT_EQ(job.run(), 0);
+  // 5057: the interchange file, which book assembly would have closed.
+  EXPECT_EQ(messageNumbers(), (std::vector<int>{5043, 5045, 5047, 5049, 5051, 5053, 5055, 5057}));
+  EXPECT_EQ(log.find(5043)->text, job.bif);
+  EXPECT_EQ(log.find(5057)->text, "1");
+  EXPECT_EQ(log.find(5053)->text, "<<");
+  EXPECT_EQ(log.find(5055)->text, ">");
+  EXPECT_EQ(messages.sNumMsgs, 0);
+
+  convtest::MessageLog quiet;
+  Job failing(bif(convtest::bifHead("1252")), work.path());
+  failing.build.pBBOInfo = &notebook;
+  EXPECT_EQ(failing.run(), 5012);
+  EXPECT_EQ(messages.sNumMsgs, 1);  // an error marks the build
+}
+
+TEST_F(Conversion, TerminateWordUnwindsTheConversionWithMinus5002) {
+  converterStages.pass0 = [](ConverterState& s) { qvx::storeWord(s.build->fTerminateProcess, 1); };
+  converterStages.pass1Line = recordPass1;
+  Job job(bif(convtest::bifHead()), work.path());
+  EXPECT_EQ(job.run(), -5002);
+  EXPECT_EQ(job.build.fTerminateProcess, 0);
+  EXPECT_EQ(job.build.fAbortFlag, 0);
+  EXPECT_EQ(log.count(kQvxStatusPass1), 0);  // the status that met the word shows nothing
+  EXPECT_TRUE(pass1Lines.empty());
+  EXPECT_EQ(work.names(), std::vector<std::string>{});
+  // With the conversion over, the hook is gone: the word is a cancel again.
+  qvx::storeWord(job.build.fTerminateProcess, 1);
+  SendStatus(&job.build, kQvxStatusStart, 0);
+  EXPECT_EQ(job.build.fAbortFlag, 1);
+}
+
+TEST_F(Conversion, AbortFromAnotherThreadStopsAtTheNextCheck) {
+  converterStages.pass0 = [](ConverterState&) {
+    std::thread([] { ::Q7Abort(4242); }).join();
+  };
+  Job job(bif(convtest::bifHead()), work.path());
+  EXPECT_EQ(job.run(), 4242);
+  ::Q7Abort(17);  // no conversion runs: nothing happens
+}
+
+struct CloseFailure {
+  const char* what;
+  bool passesMissing;
+  int16_t code;
+};
+
+// A work file whose close fails during the clean-up: a code, one message,
+// no second close and no endless clean-up.
+TEST_F(Conversion, FailedCloseDuringCleanUpEndsWithACode) {
+  const CloseFailure cases[] = {
+      {"after a run that went through", false, 5040},
+      {"after a run that ended with 5090", true, -5040},
+  };
+  for (const CloseFailure& c : cases) {
+    SCOPED_TRACE(c.what);
+    convtest::MessageLog caseLog;
+    converterStages.pass0 = [](ConverterState&) {
+      FILE* full = Q7Fopen("/dev/full", "w");
+      std::fputs("bytes the device cannot take", full);
+    };
+    converterStages.pass1Line = c.passesMissing ? nullptr : recordPass1;
+    Job job(bif(convtest::bifHead()), work.path());
+    EXPECT_EQ(job.run(), c.code);
+    EXPECT_EQ(caseLog.count(-5040), 1);
+    EXPECT_EQ(work.names(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(Conversion, SecondConversionWhileOneRunsIsRefused) {
+  static Job* inner;
+  Job second(bif(convtest::bifHead(), "second.bif"), work.path(), "BW000009");
+  inner = &second;
+  converterStages.pass0 = [](ConverterState&) { inner->run(); };
+  Job first(bif(convtest::bifHead()), work.path());
+  EXPECT_EQ(first.run(), 0);
+  EXPECT_EQ(second.info.sBI2BOrc, 5030);
+  EXPECT_EQ(log.count(-5030), 1);
+  // Once the first has ended, a conversion runs again.
+  EXPECT_EQ(second.run(), 0);
+}
+
+TEST_F(Conversion, MemoryExhaustionEndsTheConversionWith502) {
+  converterStages.pass0 = [](ConverterState&) {
+    BMS_Malloc(SIZE_MAX / 2, __FILE__, __LINE__);
+    ADD_FAILURE() << "the memory service returned";
+  };
+  Job job(bif(convtest::bifHead()), work.path());
+  EXPECT_EQ(job.run(), 502);
+  EXPECT_EQ(log.count(502), 1);
+  EXPECT_EQ(work.names(), std::vector<std::string>{});
+}
+
+TEST_F(Conversion, StandardInputIsCopiedToAWorkFileFirst) {
+  std::string path = bif(convtest::bifHead());
+  ASSERT_NE(std::freopen(path.c_str(), "r", stdin), nullptr);
+  converterStages.pass0 = copyPass0;  // reads the input again after the prescan
+  converterStages.pass1Line = recordPass1;
+  Job job("", work.path());
+  job.info.bDebugFlag = 1;
+  EXPECT_EQ(job.run(), 0);
+  std::freopen("/dev/null", "r", stdin);
+  EXPECT_EQ(work.read("BW000001.ft0"), convtest::bifHead());
+  EXPECT_EQ(pass1Lines.size(), 12u);
+}
+
+TEST_F(Conversion, OwnWorkFolderGoesWhenNothingElseIsLeftInIt) {
+  for (bool foreign : {false, true}) {
+    convtest::TempFolder folder(".bnt");
+    if (foreign) folder.write("keep.txt", "x");
+    Job job(bif(convtest::bifHead()), folder.path());
+    EXPECT_EQ(job.run(), 0);
+    EXPECT_EQ(folder.exists("keep.txt"), foreign);
+    struct stat st;
+    EXPECT_EQ(::stat(folder.path().c_str(), &st) == 0, foreign);
+  }
+}
+
+TEST(PictureList, OnlyPicturesInsideTheWorkFolderAreRemoved) {
+  convtest::TempFolder work, elsewhere;
+  work.write("pic1.bmp", "1");
+  std::filesystem::create_directory(work.file("sub"));
+  work.write("sub/pic2.bmp", "2");
+  elsewhere.write("victim.bmp", "3");
+  std::string outsider = elsewhere.path().substr(elsewhere.path().rfind('/') + 1);
+  work.write("BW000001.fpi",
+             "1.BMP," + work.file("pic1.bmp") + ",0,1\r\n"
+             "2.BMP," + work.file("sub/pic2.bmp") + ",0,1\r\n"
+             "3.BMP," + work.path() + "/../" + outsider + "/victim.bmp,0,1\r\n"
+             "4.BMP," + elsewhere.file("victim.bmp") + ",0,1\r\n"
+             "5.NUL\r\n");
+  DelPicInFPI(work.file("BW000001.fpi").c_str(), work.path().c_str());
+  EXPECT_FALSE(work.exists("pic1.bmp"));
+  EXPECT_FALSE(work.exists("sub/pic2.bmp"));
+  EXPECT_TRUE(elsewhere.exists("victim.bmp"));
+  DelPicInFPI(work.file("missing.fpi").c_str(), work.path().c_str());  // nothing happens
+}
+
+TEST(Environment, KeepBlanksIsTrueWhenTheValueBeginsWithTrue) {
+  const std::pair<const char*, BOOL32> cases[] = {
+      {"TRUE", 1}, {"  true", 1}, {"TrueColor", 1}, {"\tTRUE ", 1},
+      {"tru", 0},  {"yes", 0},    {"", 0},          {nullptr, 0},
+  };
+  for (auto [value, expected] : cases) {
+    if (value) ::setenv("QVX_TEST_KEEP", value, 1);
+    else ::unsetenv("QVX_TEST_KEEP");
+    EXPECT_EQ(GetEnvVariableValue("QVX_TEST_KEEP"), expected) << (value ? value : "(unset)");
+  }
+  ::unsetenv("QVX_TEST_KEEP");
+}
+
+}  // namespace

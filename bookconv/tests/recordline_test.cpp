@@ -1,0 +1,111 @@
+// Records of the work files: PutLine and GetLine.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "convtest.h"
+#include "recordline.h"
+
+using namespace qvx::conv;
+
+namespace {
+
+std::string contents(FILE* f) {
+  std::fflush(f);
+  std::rewind(f);
+  std::string bytes;
+  int c;
+  while ((c = std::getc(f)) != EOF) bytes += static_cast<char>(c);
+  return bytes;
+}
+
+class RecordLines : public testing::Test {
+ protected:
+  void SetUp() override { file = std::tmpfile(); }
+  void TearDown() override { std::fclose(file); }
+  convtest::StateScope scope;
+  convtest::MessageLog log;
+  FILE* file = nullptr;
+};
+
+TEST_F(RecordLines, PutLineEndsEveryRecordWithCrLf) {
+  PutLine("ctopicn 1", 9, scope.g(), file);
+  PutLine("", 0, scope.g(), file);
+  EXPECT_EQ(contents(file), "ctopicn 1\r\n\r\n");
+}
+
+TEST_F(RecordLines, PutLinePasses255AndRefuses256UnderTheInterchangeLimit) {
+  scope.g().sOutTruncLen = kIntRecordLimit;
+  std::string fits(255, 'a');
+  EXPECT_EQ(convtest::abortCodeOf([&] { PutLine(fits.c_str(), 255, scope.g(), file); }), 0);
+  EXPECT_EQ(contents(file), fits + "\r\n");
+
+  std::string tooLong = "0123456789abcdEFGH" + std::string(238, 'x');  // 256 characters
+  ASSERT_EQ(tooLong.size(), 256u);
+  EXPECT_EQ(convtest::abortCodeOf([&] { PutLine(tooLong.c_str(), 256, scope.g(), file); }), 5108);
+  ASSERT_EQ(log.numbers(), (std::vector<int>{-5108, -5138}));
+  EXPECT_EQ(log.find(-5108)->text, "");
+  EXPECT_EQ(log.find(-5138)->text, tooLong.substr(14));  // from the fifteenth character
+  EXPECT_EQ(log.find(-5138)->component, "Q7B");
+  EXPECT_EQ(contents(file), fits + "\r\n");  // nothing of it written
+}
+
+TEST_F(RecordLines, PutLineWithoutLimitWritesRecordsOfAnyLength) {
+  std::string longRecord(3000, 'r');
+  PutLine(longRecord.c_str(), 3000, scope.g(), file);
+  EXPECT_EQ(contents(file), longRecord + "\r\n");
+}
+
+TEST_F(RecordLines, ClosedStringServiceEndsWith5004) {
+  stringToken() = 0;
+  char buffer[8];
+  EXPECT_EQ(convtest::abortCodeOf([&] { PutLine("x", 1, scope.g(), file); }), 5004);
+  EXPECT_EQ(convtest::abortCodeOf([&] { GetLine(buffer, 5, scope.g(), file); }), 5004);
+  EXPECT_EQ(log.count(-5004), 2);
+}
+
+TEST_F(RecordLines, PutLineThatCannotWriteEndsWith5094) {
+  FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::setvbuf(full, nullptr, _IONBF, 0);
+  EXPECT_EQ(convtest::abortCodeOf([&] { PutLine("x", 1, scope.g(), full); }), 5094);
+  std::fclose(full);
+}
+
+struct GetCase {
+  std::string bytes;
+  bool uni;
+  std::vector<std::string> records;  // then -1
+};
+
+TEST_F(RecordLines, GetLineCases) {
+  const GetCase cases[] = {
+      {"ab\r\ncd\n", false, {"ab", "cd"}},
+      {"a\rb\n", false, {"ab"}},                   // a carriage return anywhere is dropped
+      {"abcdefgh\n", false, {"abcdef", "gh"}},     // limit 5: six characters, then the rest
+      {"abcdef\n", false, {"abcdef", ""}},
+      {"first\nlast", false, {"first", "last"}},   // the last line lacks its end
+      {"\n", false, {""}},
+      {"", false, {}},
+      {std::string("ab\r\n\0cd", 7), true, {"ab\r\n", "cd"}},  // 16-bit: stored as read
+  };
+  for (const GetCase& c : cases) {
+    FILE* f = std::tmpfile();
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+    std::rewind(f);
+    scope.g().bUniIn = c.uni;
+    std::vector<std::string> got;
+    char buffer[5 + 2];
+    int16_t length;
+    while ((length = GetLine(buffer, 5, scope.g(), f)) != -1) {
+      EXPECT_EQ(static_cast<size_t>(length), std::string(buffer).size());
+      got.emplace_back(buffer);
+    }
+    EXPECT_EQ(got, c.records) << "input " << c.bytes;
+    std::fclose(f);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The work-file layer: the open-file list, prescan names, failures.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "convtest.h"
+#include "workfile.h"
+
+using namespace qvx::conv;
+
+namespace {
+
+class WorkFiles : public testing::Test {
+ protected:
+  convtest::StateScope scope;
+  convtest::MessageLog log;
+  convtest::TempFolder folder;
+  Q7FileNode*& list() { return scope.state().openFiles; }
+};
+
+TEST_F(WorkFiles, CloseAllOnAnEmptyListClosesNothingAndSaysNothing) {
+  EXPECT_EQ(Q7Fcloseall(), 0);
+  EXPECT_TRUE(log.all().empty());
+}
+
+TEST_F(WorkFiles, OpenFilesStayListedNewestFirstUntilClosed) {
+  FILE* a = Q7Fopen(folder.file("a").c_str(), "w+b");
+  FILE* b = Q7Fopen(folder.file("b").c_str(), "w+b");
+  ASSERT_NE(list(), nullptr);
+  EXPECT_EQ(list()->fhFile, b);
+  EXPECT_EQ(list()->pNextNode->fhFile, a);
+  Q7Fclose(b);
+  EXPECT_EQ(list()->fhFile, a);
+  EXPECT_EQ(list()->pNextNode, nullptr);
+  EXPECT_EQ(Q7Fcloseall(), 1);
+  EXPECT_EQ(list(), nullptr);
+}
+
+TEST_F(WorkFiles, ClosingAStreamThatIsNotListedLeavesTheListAlone) {
+  FILE* listed = Q7Fopen(folder.file("listed").c_str(), "w+b");
+  FILE* other = std::fopen(folder.file("other").c_str(), "w+b");
+  EXPECT_EQ(Q7Fclose(other), 0);
+  ASSERT_NE(list(), nullptr);
+  EXPECT_EQ(list()->fhFile, listed);
+  EXPECT_EQ(list()->pNextNode, nullptr);
+  Q7Fcloseall();
+}
+
+TEST_F(WorkFiles, FileThatCannotBeOpenedEndsWith5038AndItsPath) {
+  std::string path = folder.file("missing/x.fif");
+  EXPECT_EQ(convtest::abortCodeOf([&] { Q7Fopen(path.c_str(), "r"); }), 5038);
+  ASSERT_NE(log.find(-5038), nullptr);
+  EXPECT_EQ(log.find(-5038)->text, path);
+  EXPECT_EQ(list(), nullptr);
+}
+
+// fclose releases a stream even when its last write fails: the stream must
+// leave the list first, so that no one closes it again.
+TEST_F(WorkFiles, FailingCloseTakesTheFileOffTheListThenEndsWith5040) {
+  FILE* full = Q7Fopen("/dev/full", "w");
+  std::fputs("buffered bytes that cannot be written", full);
+  EXPECT_EQ(convtest::abortCodeOf([&] { Q7Fclose(full); }), 5040);
+  EXPECT_EQ(log.count(-5040), 1);
+  EXPECT_EQ(list(), nullptr);
+  EXPECT_EQ(Q7Fcloseall(), 0);
+}
+
+TEST_F(WorkFiles, PrescanFilesAreNamedByTheirNumber) {
+  struct Case {
+    int16_t number;
+    const char* instance;
+    const char* name;
+  };
+  const Case cases[] = {
+      {0, "BW000001", "BW000001.ft0"},
+      {4, "BW000001", "BW000001.ft4"},
+      {9, "BW000001", "BW000001.ft9"},
+      {12, "BW000001", "BW000001.ft"},  // no digit beyond 9
+      {1, nullptr, "~qvxbibo.ft1"},
+  };
+  for (const Case& c : cases) {
+    Q7BookInfo info{};
+    info.szWorkDir = folder.path().c_str();
+    info.szInstanceID = c.instance;
+    FILE* f = Q7Tmpfile(c.number, info);
+    EXPECT_TRUE(folder.exists(c.name)) << c.name;
+    Q7Fclose(f);
+  }
+}
+
+TEST_F(WorkFiles, WorkFileNamesJoinFolderBaseNameAndExtension) {
+  Q7BookInfo info{};
+  info.szInstanceID = "BW000003";
+  EXPECT_EQ(buildFileName(info, ".fif"), "BW000003.fif");
+  info.szWorkDir = "/tmp/work/";
+  EXPECT_EQ(buildFileName(info, ".int"), "/tmp/work/BW000003.int");
+  info.szWorkDir = "/tmp/work";
+  info.szInstanceID = nullptr;
+  EXPECT_EQ(buildFileName(info, ".fp1"), "/tmp/work/~qvxbibo.fp1");
+}
+
+}  // namespace

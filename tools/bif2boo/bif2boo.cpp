@@ -1,0 +1,144 @@
+// bif2boo: runs the book converter (Bif2Boo) on one BIF file and shows what
+// it reports: every status and message with its text, then the result code.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+#include "qvx/bookconv.h"
+#include "qvx/messages.h"
+#include "qvx/oemtext.h"
+#include "qvx/qvxerror.h"
+#include "qvx/qvxuijav.h"
+#include "qvx/records.h"
+#include "qvx/status.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: bif2boo [options] [BIF]\n"
+    "Converts a BIF file into the book interchange file (and the book) and\n"
+    "shows every status and message of the conversion and its result code.\n"
+    "BIF omitted or \"-\": the standard input.\n"
+    "  --work DIR       work folder of the work files (default: the current folder)\n"
+    "  --instance NAME  base name of the work files (default: ~qvxbibo)\n"
+    "  --book PATH      where the finished book goes (default: it stays in the work folder)\n"
+    "  --install DIR    installation folder (dictionaries; default: this program's folder)\n"
+    "  --debug          debug mode: trace messages, every work file is kept\n"
+    "  --quick          quick build: topics without their text\n"
+    "  --help           this text\n"
+    "Exit status: 0 when the result code is 0, 1 otherwise, 2 for a usage error.\n";
+
+int lastPercent = 0;
+
+void onProgress(void*, int percent) { lastPercent = percent; }
+
+bool isStatus(int number) {
+  switch (number) {
+    case kQvxStatusStart: case kQvxStatusReadFilter: case kQvxStatusWriteFilter:
+    case kQvxStatusPass0: case kQvxStatusPass1: case kQvxStatusPictures:
+    case kQvxStatusBookFile:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// "QVX5012E [Q7B] text of the catalogue", the message's text as its insert.
+void onMessage(void*, uint32_t, int number, const char* component, const char* text) {
+  std::string inserts = text ? text : "";
+  inserts.push_back('\0');
+  inserts.push_back('\0');
+  char shown[QVX_MSG_TEXT_SIZE];
+  compileErrMsg(number, text && *text ? inserts.data() : "\0", shown, nullptr);
+  std::string line = qvx::plat::oemToUtf8(shown);
+  if (component && *component) {
+    size_t head = line.find(' ');
+    line.insert(head == std::string::npos ? line.size() : head, std::string(" [") + component + "]");
+  }
+  if (isStatus(number))
+    std::printf("[%3d%%] %s\n", lastPercent, line.c_str());
+  else
+    std::printf("       %s\n", line.c_str());
+}
+
+// The folder this program was started from: the build's install folder.
+std::string programFolder() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "";
+  std::string text(path, static_cast<size_t>(n));
+  size_t slash = text.rfind('/');
+  return slash == std::string::npos ? "" : text.substr(0, slash);
+}
+
+int usageError(const char* what) {
+  std::fprintf(stderr, "bif2boo: %s\n%s", what, kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* bif = nullptr;
+  std::string work, instance, book, install = programFolder();
+  bool haveInstance = false, haveBook = false;
+  BOOL32 debug = 0, quick = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc) return false;
+      into = argv[++i];
+      return true;
+    };
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--work") {
+      if (!value(work)) return usageError("--work needs a folder");
+    } else if (arg == "--instance") {
+      if (!(haveInstance = value(instance))) return usageError("--instance needs a name");
+    } else if (arg == "--book") {
+      if (!(haveBook = value(book))) return usageError("--book needs a path");
+    } else if (arg == "--install") {
+      if (!value(install)) return usageError("--install needs a folder");
+    } else if (arg == "--debug") {
+      debug = 1;
+    } else if (arg == "--quick") {
+      quick = 1;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usageError(("unknown option " + arg).c_str());
+    } else if (bif != nullptr) {
+      return usageError("only one BIF file");
+    } else if (arg != "-") {
+      bif = argv[i];
+    }
+  }
+
+  QvxSetErrorSink(onMessage, nullptr);
+  QvxUiSink ui{nullptr, onProgress, nullptr};
+  QvxSetUiSink(&ui);
+
+  BUILDINFO build{};
+  build.fDebugFlag = debug;
+  Q7BookInfo info{};
+  info.pszInFile = bif;
+  info.pszBookFile = haveBook ? book.c_str() : nullptr;
+  info.bQuickBuild = quick;
+  info.sTagType = 1;  // the tag characters of the BIF the build manager writes
+  std::memcpy(info.TagStart, "<", 2);
+  std::memcpy(info.TagEnd, ">", 2);
+  info.sBookLevel = 12;
+  info.bDebugFlag = debug;
+  info.pfAbortFlag = &build.fAbortFlag;
+  info.szWorkDir = work.c_str();
+  info.szInstallDir = install.c_str();
+  info.szInstanceID = haveInstance ? instance.c_str() : nullptr;
+  info.hfErrorMessageHandle = 0;
+
+  Bif2Boo(&build, &info);
+  std::printf("result: %d\n", info.sBI2BOrc);
+  return info.sBI2BOrc == 0 ? 0 : 1;
+}
