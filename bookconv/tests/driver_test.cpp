@@ -22,7 +22,9 @@
 
 // Memory exhaustion is tested with a request no allocator can meet; under
 // AddressSanitizer that must come back as a null pointer too.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "allocator_may_return_null=1";
+}
 
 using namespace qvx::conv;
 using convtest::Job;
