@@ -34,7 +34,7 @@ void release(char*& text) { text = static_cast<char*>(BMS_Free(text, __FILE__, _
 // counts; a failure after a positive code turns the result negative.
 int16_t combine(int16_t result, int16_t code) {
   if (result == 0) return code;
-  if (result > 0) return static_cast<int16_t>(-code);
+  if (result > 0) return static_cast<int16_t>(code > 0 ? -code : code);
   return result;
 }
 
@@ -82,8 +82,8 @@ bool endsWithNoCase(const std::string& text, const char* tail) {
 void removePictureFolder(const Q7BookInfo& info) {
   std::string folder = buildFileName(info, qvx::ext::kPic);
   if (!FileIsADirectory(folder.c_str())) return;
-  forEachMatch(folder, "*.*", [](const std::string& path, const QVXFINDDATA&) {
-    ::unlink(path.c_str());
+  forEachMatch(folder, "*.*", [&](const std::string& path, const QVXFINDDATA&) {
+    removeWorkFile(info, path);
   });
   ::rmdir(folder.c_str());  // a failure leaves the folder: no harm
 }
