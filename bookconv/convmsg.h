@@ -4,21 +4,41 @@
 #pragma once
 #include <cstdint>
 
+#include "abort.h"
+#include "qvx/qvxerror.h"
+
 namespace qvx::conv {
 
 inline constexpr char kCompDriver[] = "Q7B";
 
-// number: negative for an error; format: "%s"/"%d" items and their values.
-// Without a format the message has no inserts.
-void convMessage(const char* component, int number);
-void convMessage(const char* component, int number, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+// The running conversion's message handle (0 when none runs).
+uint32_t messageHandle();
+// Marks the build for a message that was written.
+void markMessage(int number);
+// Whether debug-mode traces are written.
+bool tracing();
+
+// number: negative for an error; format: "%s"/"%d" items, then their
+// values (as the error writer takes them); no format: no inserts.
+template <typename... Inserts>
+void convMessage(const char* component, int number, const char* format, Inserts... inserts) {
+  WriteErrorMsg(messageHandle(), number, component, format, inserts...);
+  markMessage(number);
+}
+inline void convMessage(const char* component, int number) { convMessage(component, number, ""); }
+
 // A trace message: written only in debug mode, never marks the build.
-void convTrace(const char* component, int number, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+template <typename... Inserts>
+void convTrace(const char* component, int number, const char* format, Inserts... inserts) {
+  if (tracing()) WriteErrorMsg(messageHandle(), number, component, format, inserts...);
+}
+
 // Writes error -code (component "Q7B") and ends the conversion with code.
-[[noreturn]] void q7bFail(int16_t code);
-[[noreturn]] void q7bFail(int16_t code, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+template <typename... Inserts>
+[[noreturn]] void q7bFail(int16_t code, const char* format, Inserts... inserts) {
+  convMessage(kCompDriver, -code, format, inserts...);
+  Q7Abort(code);
+}
+[[noreturn]] inline void q7bFail(int16_t code) { q7bFail(code, ""); }
 
 }  // namespace qvx::conv
