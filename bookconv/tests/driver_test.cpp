@@ -11,8 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "convtest.h"
 #include "driver.h"
 #include "qvx/qvxmem.h"
@@ -50,11 +48,11 @@ class Conversion : public testing::Test {
     source.write(name, bytes);
     return source.file(name);
   }
-  // Error and information messages, without status numbers.
-  std::vector<int> messageNumbers() const {
+  // Error and information messages from `from` on, without status numbers.
+  std::vector<int> messageNumbers(size_t from = 0) const {
     std::vector<int> out;
-    for (const convtest::Message& m : log.all())
-      if (m.number < 1000 || m.number > 1300) out.push_back(m.number);
+    for (int n : log.numbers(from))
+      if (n < 1000 || n > 1300) out.push_back(n);
     return out;
   }
 
@@ -108,17 +106,14 @@ TEST_F(Conversion, FirstInputCases) {
   };
   for (const FirstInput& c : cases) {
     SCOPED_TRACE(c.what);
-    convtest::MessageLog caseLog;
+    size_t from = log.size();
     Job job(bif(c.bytes), work.path());
     job.info.sTagType = c.tagType;
     EXPECT_EQ(job.run(), c.code);
-    std::vector<int> numbers;
-    for (int n : caseLog.numbers())
-      if (n < 1000 || n > 1300) numbers.push_back(n);
-    EXPECT_EQ(numbers, c.messages);
+    EXPECT_EQ(messageNumbers(from), c.messages);
     if (c.insert != nullptr && !c.messages.empty()) {
-      EXPECT_EQ(caseLog.find(c.messages[0])->text, c.insert);
-      EXPECT_EQ(caseLog.find(c.messages[0])->component, "Q7B");
+      EXPECT_EQ(log.find(c.messages[0], from)->text, c.insert);
+      EXPECT_EQ(log.find(c.messages[0], from)->component, "Q7B");
     }
     EXPECT_EQ(work.names(), std::vector<std::string>{}) << "work files left";
   }
@@ -164,16 +159,16 @@ TEST_F(Conversion, Pass1TakesLinesOf1024CharactersAndRefusesLonger) {
   };
   converterStages.pass1Line = recordPass1;
   for (uint16_t longer : {0, 1}) {
-    convtest::MessageLog caseLog;
+    size_t from = log.size();
     pass1Lines.clear();
     Job job(bif(convtest::bifHead()), work.path());
     job.info.usDocType = longer;  // the test's pass 0 reads it
     if (longer) {
       EXPECT_EQ(job.run(), 5108);
       EXPECT_TRUE(pass1Lines.empty());
-      ASSERT_NE(caseLog.find(-5138), nullptr);
-      EXPECT_EQ(caseLog.find(-5138)->text.size(), 1025u);
-      EXPECT_EQ(caseLog.count(-5108), 1);
+      ASSERT_NE(log.find(-5138, from), nullptr);
+      EXPECT_EQ(log.find(-5138, from)->text.size(), 1025u);
+      EXPECT_EQ(log.count(-5108, from), 1);
     } else {
       EXPECT_EQ(job.run(), 0);
       ASSERT_EQ(pass1Lines.size(), 1u);
@@ -303,7 +298,6 @@ TEST_F(Conversion, DebugModeTracesTheParametersWithoutMarkingTheBuild) {
   EXPECT_EQ(log.find(5055)->text, ">");
   EXPECT_EQ(messages.sNumMsgs, 0);
 
-  convtest::MessageLog quiet;
   Job failing(bif(convtest::bifHead("1252")), work.path());
   failing.build.pBBOInfo = &notebook;
   EXPECT_EQ(failing.run(), 5012);
@@ -350,7 +344,7 @@ TEST_F(Conversion, FailedCloseDuringCleanUpEndsWithACode) {
   };
   for (const CloseFailure& c : cases) {
     SCOPED_TRACE(c.what);
-    convtest::MessageLog caseLog;
+    size_t from = log.size();
     converterStages.pass0 = [](ConverterState&) {
       FILE* full = Q7Fopen("/dev/full", "w");
       std::fputs("bytes the device cannot take", full);
@@ -358,7 +352,7 @@ TEST_F(Conversion, FailedCloseDuringCleanUpEndsWithACode) {
     converterStages.pass1Line = c.passesMissing ? nullptr : recordPass1;
     Job job(bif(convtest::bifHead()), work.path());
     EXPECT_EQ(job.run(), c.code);
-    EXPECT_EQ(caseLog.count(-5040), 1);
+    EXPECT_EQ(log.count(-5040, from), 1);
     EXPECT_EQ(work.names(), std::vector<std::string>{});
   }
 }
@@ -402,13 +396,15 @@ TEST_F(Conversion, StandardInputIsCopiedToAWorkFileFirst) {
 
 TEST_F(Conversion, OwnWorkFolderGoesWhenNothingElseIsLeftInIt) {
   for (bool foreign : {false, true}) {
-    convtest::TempFolder folder(".bnt");
-    if (foreign) folder.write("keep.txt", "x");
-    Job job(bif(convtest::bifHead()), folder.path());
+    std::string folder = work.file(foreign ? "kept.bnt" : "emptied.bnt");
+    std::filesystem::create_directory(folder);
+    if (foreign) work.write("kept.bnt/keep.txt", "x");
+    Job job(bif(convtest::bifHead()), folder);
     EXPECT_EQ(job.run(), 0);
-    EXPECT_EQ(folder.exists("keep.txt"), foreign);
-    struct stat st;
-    EXPECT_EQ(::stat(folder.path().c_str(), &st) == 0, foreign);
+    EXPECT_EQ(std::filesystem::exists(folder), foreign);
+    if (foreign) {
+      EXPECT_EQ(convtest::TempFolder::namesIn(folder), std::vector<std::string>{"keep.txt"});
+    }
   }
 }
 

@@ -86,7 +86,7 @@ TEST_F(Buffers, WriteBuffer2FileWritesLinesAndInnerEmptyLines) {
   EXPECT_EQ(writeBuffer(scope.g(), "one\ntwo"), "one\r\ntwo\r\n");
   EXPECT_EQ(writeBuffer(scope.g(), "\n"), "\r\n");
   EXPECT_EQ(writeBuffer(scope.g(), ""), "");
-  EXPECT_TRUE(log.all().empty());
+  EXPECT_TRUE(log.written.empty());
 }
 
 TEST_F(Buffers, WriteBuffer2FileReplacesALineOf1024CharactersByTwoBlanks) {

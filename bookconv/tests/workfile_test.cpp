@@ -21,7 +21,7 @@ class WorkFiles : public testing::Test {
 
 TEST_F(WorkFiles, CloseAllOnAnEmptyListClosesNothingAndSaysNothing) {
   EXPECT_EQ(Q7Fcloseall(), 0);
-  EXPECT_TRUE(log.all().empty());
+  EXPECT_TRUE(log.written.empty());
 }
 
 TEST_F(WorkFiles, OpenFilesStayListedNewestFirstUntilClosed) {

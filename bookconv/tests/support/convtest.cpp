@@ -1,76 +1,34 @@
 #include "convtest.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "abort.h"
-#include "qvx/qvxerror.h"
 #include "unistr.h"
 
 namespace convtest {
 
-namespace {
-// The innermost log collects; an inner log hands back to the outer one.
-std::vector<std::vector<Message>*> logs;
-
-void collect(void*, uint32_t, int number, const char* component, const char* text) {
-  if (!logs.empty()) logs.back()->push_back({number, component ? component : "", text ? text : ""});
-}
-}  // namespace
-
-MessageLog::MessageLog() {
-  logs.push_back(&messages_);
-  QvxSetErrorSink(collect, nullptr);
+int MessageLog::count(int number, size_t from) const {
+  int n = 0;
+  for (size_t i = from; i < written.size(); ++i) n += written[i].number == number;
+  return n;
 }
 
-MessageLog::~MessageLog() {
-  logs.pop_back();
-  if (logs.empty()) QvxSetErrorSink(nullptr, nullptr);
-}
-
-int MessageLog::count(int number) const {
-  return static_cast<int>(std::count_if(messages_.begin(), messages_.end(),
-                                        [number](const Message& m) { return m.number == number; }));
-}
-
-const Message* MessageLog::find(int number) const {
-  for (const Message& m : messages_)
-    if (m.number == number) return &m;
+const qvx::test::Written* MessageLog::find(int number, size_t from) const {
+  for (size_t i = from; i < written.size(); ++i)
+    if (written[i].number == number) return &written[i];
   return nullptr;
 }
 
-std::vector<int> MessageLog::numbers() const {
+std::vector<int> MessageLog::numbers(size_t from) const {
   std::vector<int> out;
-  for (const Message& m : messages_) out.push_back(m.number);
+  for (size_t i = from; i < written.size(); ++i) out.push_back(written[i].number);
   return out;
-}
-
-TempFolder::TempFolder(const std::string& suffix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "bookconvXXXXXX").string();
-  char* made = mkdtemp(pattern.data());
-  if (made == nullptr) std::abort();
-  path_ = made;
-  if (!suffix.empty()) {
-    std::string renamed = path_ + suffix;
-    std::filesystem::rename(path_, renamed);
-    path_ = renamed;
-  }
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void TempFolder::write(const std::string& name, const std::string& bytes) const {
-  std::ofstream(file(name), std::ios::binary) << bytes;
 }
 
 std::string TempFolder::read(const std::string& name) const {
@@ -85,10 +43,10 @@ bool TempFolder::exists(const std::string& name) const {
   return ::lstat(file(name).c_str(), &st) == 0;
 }
 
-std::vector<std::string> TempFolder::names() const {
+std::vector<std::string> TempFolder::namesIn(const std::string& folder) {
   std::vector<std::string> out;
   std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(path_, ignored))
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
     out.push_back(entry.path().filename().string());
   std::sort(out.begin(), out.end());
   return out;

@@ -10,45 +10,36 @@
 #include "convstate.h"
 #include "qvx/bookconv.h"
 #include "stages.h"
+#include "tempdir.h"
+#include "uirecorder.h"
 
 namespace convtest {
 
-struct Message {
-  int number;
-  std::string component;
-  std::string text;
-};
-
-// Collects every message that reaches the error writer while it lives.
-class MessageLog {
+// The messages that reach the error writer (and the bridge) while it
+// lives, with the queries the tests ask; `from` skips what an earlier case
+// of the same test wrote.
+class MessageLog : public qvx::test::UiRecorder {
  public:
-  MessageLog();
-  ~MessageLog();
-  const std::vector<Message>& all() const { return messages_; }
-  int count(int number) const;
+  int count(int number, size_t from = 0) const;
   // The first message of that number, or null.
-  const Message* find(int number) const;
-  std::vector<int> numbers() const;
-
- private:
-  std::vector<Message> messages_;
+  const qvx::test::Written* find(int number, size_t from = 0) const;
+  std::vector<int> numbers(size_t from = 0) const;
+  size_t size() const { return written.size(); }
 };
 
-// A fresh folder under the system's temporary folder, removed with its
-// contents at the end.
-class TempFolder {
+// A fresh folder, removed with its contents at the end.
+class TempFolder : public qvx::test::TempDir {
  public:
-  explicit TempFolder(const std::string& suffix = "");
-  ~TempFolder();
   const std::string& path() const { return path_; }
   std::string file(const std::string& name) const { return path_ + "/" + name; }
-  void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
-  std::vector<std::string> names() const;  // sorted
+  std::vector<std::string> names() const { return namesIn(path_); }
+  // The names in a folder, sorted.
+  static std::vector<std::string> namesIn(const std::string& folder);
 
  private:
-  std::string path_;
+  std::string path_ = str();
 };
 
 // Keeps the converter's stage table and puts it back at the end.
