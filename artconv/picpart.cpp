@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "dispatch.h"
 #include "qvx/bookfile.h"
@@ -18,6 +19,8 @@ using book::kBlockSize;
 // The picture part's block count is a 16-bit field: the part never grows
 // past what it can state.
 constexpr uint64_t kMaxPartBytes = uint64_t{book::kMaxBlocks} * kBlockSize;
+
+constexpr size_t kCopyPortion = 64 * 1024;
 
 uint64_t roundToBlock(uint64_t bytes) { return (bytes + kBlockSize - 1) / kBlockSize * kBlockSize; }
 
@@ -111,10 +114,10 @@ int qvxWriteConvert(const bldginit&, char letter, FILE* member, FILE* book) {
   if (letter != kLetterObject && letter != kLetterGraphics && letter != kLetterImage)
     return kMsgFailed;
   std::rewind(member);
-  unsigned char portion[kBlockSize];
+  std::vector<unsigned char> portion(kCopyPortion);
   size_t got;
-  while ((got = std::fread(portion, 1, sizeof portion, member)) > 0)
-    if (!writeBytes(book, portion, got)) return kMsgFailed;
+  while ((got = std::fread(portion.data(), 1, portion.size(), member)) > 0)
+    if (!writeBytes(book, portion.data(), got)) return kMsgFailed;
   return std::ferror(member) == 0 ? 0 : kMsgFailed;
 }
 

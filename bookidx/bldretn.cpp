@@ -1,4 +1,6 @@
 // The builder's one error exit and its cancel test.
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "bldx.h"
@@ -12,9 +14,10 @@ void closeFile(FILE*& file) {
   file = nullptr;
 }
 
-// Removes a file this build names, unless debug mode keeps it.
+// Removes a file this build names, unless debug mode keeps it; a folder of
+// that name is never touched.
 void removeUnlessDebug(const char* path, const XG& xg) {
-  if (xg.debug == 0 && path != nullptr && *path != '\0') std::remove(path);
+  if (xg.debug == 0 && path != nullptr && *path != '\0') unlink(path);
 }
 }  // namespace
 
