@@ -39,8 +39,8 @@ void closeList(FILE*& list, const std::string& name, const bldginit& block) {
 }
 
 int run(const bldginit& block) {
-  const std::string fbg = workFilePath(block.szWorkDir, block.szInstanceID, kFbg);
-  const std::string fbl = workFilePath(block.szWorkDir, block.szInstanceID, kFbl);
+  const std::string fbg = workFilePath(block.szWorkDir, block.szInstanceID, ext::kFbg);
+  const std::string fbl = workFilePath(block.szWorkDir, block.szInstanceID, ext::kFbl);
   WorkLists lists;
   lists.fbg = std::fopen(fbg.c_str(), "w+");
   lists.fbl = lists.fbg != nullptr ? std::fopen(fbl.c_str(), "w+") : nullptr;

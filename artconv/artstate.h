@@ -36,10 +36,6 @@ struct WorkLists {
   FILE* fbg = nullptr;
 };
 
-// Extensions of the work lists, beside the build's other work files.
-inline constexpr char kFbl[] = ".fbl";
-inline constexpr char kFbg[] = ".fbg";
-
 // The folder of the converted members of this build.
 std::string pictureDir(const bldginit& block);
 

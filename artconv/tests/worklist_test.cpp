@@ -51,12 +51,12 @@ TEST(WorkListEntries, ReadWithBounds) {
       {"12      G00000012", EntryRead::Ok, 12, 'G', "00000012"},
       {"99999999O99999999", EntryRead::Ok, 99999999, 'O', "99999999"},
       {"12 I7", EntryRead::Ok, 12, 'I', "7"},
-      {"123456789G1", EntryRead::Bad},        // ordinal of nine digits
-      {"12      G123456789", EntryRead::Bad}, // member of nine characters
-      {"12      G../x", EntryRead::Bad},      // a member name must stay in its folder
-      {"12      G", EntryRead::Bad},
-      {"G00000012", EntryRead::Bad},
-      {"", EntryRead::Bad},
+      {"123456789G1", EntryRead::Bad, 0, 0, ""},        // ordinal of nine digits
+      {"12      G123456789", EntryRead::Bad, 0, 0, ""}, // member of nine characters
+      {"12      G../x", EntryRead::Bad, 0, 0, ""},      // a member name must stay in its folder
+      {"12      G", EntryRead::Bad, 0, 0, ""},
+      {"G00000012", EntryRead::Bad, 0, 0, ""},
+      {"", EntryRead::Bad, 0, 0, ""},
   };
   for (const auto& c : cases) {
     FILE* list = listOf(std::string(c.line) + "\n");
@@ -76,13 +76,15 @@ TEST(WorkListEntries, CountLineIsNineDigits) {
     const char* line;
     bool ok;
     uint32_t count;
-  } cases[] = {{"000000012\n", true, 12}, {"12\n", false}, {"0000000012\n", false},
-               {"00000001x\n", false},   {"", false}};
+  } cases[] = {{"000000012\n", true, 12}, {"12\n", false, 0}, {"0000000012\n", false, 0},
+               {"00000001x\n", false, 0},   {"", false, 0}};
   for (const auto& c : cases) {
     FILE* list = listOf(c.line);
     uint32_t count = 0;
     EXPECT_EQ(readCountLine(list, count), c.ok) << c.line;
-    if (c.ok) EXPECT_EQ(count, c.count);
+    if (c.ok) {
+      EXPECT_EQ(count, c.count);
+    }
     std::fclose(list);
   }
 }
