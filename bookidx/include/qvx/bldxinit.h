@@ -6,8 +6,7 @@
 #include <cstdint>
 
 #include "qvx/export.h"
-
-typedef int32_t BOOL32;
+#include "qvx/records.h"
 
 // Read only for the builder; built and freed by the caller. Member order is
 // fixed; pointers are native.
