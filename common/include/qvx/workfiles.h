@@ -28,6 +28,9 @@ inline constexpr char kTsr[] = ".tsr";  // book file builder's work files
 inline constexpr char kFxt[] = ".fxt";
 inline constexpr char kFrf[] = ".frf";
 inline constexpr char kPic[] = ".pic";  // folder of converted pictures
+// Picture converter: its two work lists
+inline constexpr char kFbl[] = ".fbl";  // low-resolution forms
+inline constexpr char kFbg[] = ".fbg";  // high-resolution forms
 }  // namespace qvx::ext
 
 namespace qvx {

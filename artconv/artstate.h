@@ -1,0 +1,62 @@
+// What every part of the picture converter shares: its messages, the cancel
+// test and the names of its work lists and picture members.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "qvx/bldginit.h"
+
+namespace qvx::artconv {
+
+// Message numbers; a negative number is an error, a positive one information.
+enum : int {
+  kMsgCancelled = 5700,
+  kMsgBadBlock = -5702,
+  kMsgListLine = 5715,
+  kMsgCannotOpen = -5716,
+  kMsgBadListLine = -5720,
+  kMsgNoModule = -5730,
+  kMsgFailed = -5732,
+  kMsgNotConverted = 5766,
+  kMsgFilterFatal = -5812,
+  kMsgFilterMemory = -5816,
+};
+
+// Writes a message with the component "BLG" through the caller's handle.
+void message(uint32_t handle, int number, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+// The caller's cancel word is set.
+bool cancelled(const bldginit& block);
+
+// The two work lists of one call: the low-resolution form (FBL) and the
+// high-resolution form (FBG).
+struct WorkLists {
+  FILE* fbl = nullptr;
+  FILE* fbg = nullptr;
+};
+
+// The folder of the converted members of this build.
+std::string pictureDir(const bldginit& block);
+
+// Picture members: each picture's files in the picture folder are named by
+// its ordinal as the picture list gives it, with one of these extensions.
+namespace member {
+inline constexpr char kMetafile[] = ".met";
+inline constexpr char kGraphics[] = ".gdf";     // 'G': vector graphics data
+inline constexpr char kImage[] = ".cdp";        // 'I': IM image
+inline constexpr char kObject[] = ".obd";       // 'O': object data
+inline constexpr char kDescription[] = ".ode";  // 'O': object description
+inline constexpr char kBitmap[] = ".bmp";
+inline constexpr char kMarker[] = ".nul";       // a picture that was not converted
+}  // namespace member
+
+// picture folder / member + extension.
+std::string memberPath(const std::string& dir, std::string_view memberName,
+                       std::string_view extension);
+
+// Reads one line of any length without its line end (LF, or CR LF). False at
+// the end of the file.
+bool readLine(FILE* file, std::string& line);
+
+}  // namespace qvx::artconv

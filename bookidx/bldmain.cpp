@@ -1,0 +1,31 @@
+// The driver: the phases of one build in order.
+#include <cstdio>
+
+#include "bldbook.h"
+#include "bldmain.h"
+#include "bldpart.h"
+#include "bldvocab.h"
+
+namespace qvx::bookidx {
+
+int32_t bldmain(XG& xg) {
+  bldlogbegin(xg);
+  if (!bldfopen(xg))
+    bldretn("HVBBUILD", bldfmt("Can't open %s", xg.pSRCname ? xg.pSRCname : ""), BLDX_NO_SOURCE,
+            xg);
+  bldopenbook(xg);
+  bldvinit(xg);
+  // The reader of the interchange records takes its place here.
+  std::fclose(xg.SOURCE);
+  xg.SOURCE = nullptr;
+  bldheaderinit(xg);
+  bldabort(xg);
+  bldwritepart(xg);
+  bldclosebook(xg);
+  bldfree(xg);
+  bldmsg("HVBBUILD: BOOK successfully built", xg);
+  bldlogend(xg);
+  return BLDX_OK;
+}
+
+}  // namespace qvx::bookidx

@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+
+#include "bldx.h"
+
+namespace qvx::bookidx {
+
+// Runs one build on a prepared work record; returns 0, or leaves through
+// bldretn (BuildExit).
+int32_t bldmain(XG& xg);
+
+}  // namespace qvx::bookidx

@@ -1,0 +1,49 @@
+// The builder's one error exit and its cancel test.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "bldx.h"
+#include "qvx/records.h"
+
+namespace qvx::bookidx {
+
+namespace {
+void closeFile(FILE*& file) {
+  if (file != nullptr) std::fclose(file);
+  file = nullptr;
+}
+
+// Removes a file this build names, unless debug mode keeps it; a folder of
+// that name is never touched.
+void removeUnlessDebug(const char* path, const XG& xg) {
+  if (xg.debug == 0 && path != nullptr && *path != '\0') unlink(path);
+}
+}  // namespace
+
+void bldcleanup(XG& xg) {
+  bldfree(xg);
+  closeFile(xg.SOURCE);
+  closeFile(xg.BOOK);
+  removeUnlessDebug(xg.pBOOKnam, xg);
+  closeFile(xg.TEXT);
+  closeFile(xg.TSRC);
+  closeFile(xg.XREF);
+  removeUnlessDebug(xg.pTXTname, xg);
+  removeUnlessDebug(xg.pTSRname, xg);
+  removeUnlessDebug(xg.pXRFname, xg);
+  closeFile(xg.STATUS);
+}
+
+void bldretn(const char* module, const std::string& text, int32_t code, XG& xg) {
+  bldmsg(bldfmt("%s: %s", module, text.c_str()), xg);
+  bldcleanup(xg);
+  throw BuildExit{code};
+}
+
+void bldabort(XG& xg) {
+  if (xg.pABORT != nullptr && qvx::loadWord(*xg.pABORT) != 0)
+    bldretn("BLDABORT", "HVBBLDX abort requested", BLDX_CANCELLED, xg);
+}
+
+}  // namespace qvx::bookidx

@@ -1,0 +1,87 @@
+// The interchange record reader: line ends, blanks for NUL bytes, records
+// that cross a portion boundary, and the difference between an empty record
+// and one that is too long.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bldx.h"
+#include "scratchdir.h"
+
+namespace qvx::bookidx {
+namespace {
+
+// What bldfgets gives, record by record: the bytes of a record, or a marker.
+const std::string kEnd = "<end>";
+const std::string kTooLong = "<too long>";
+
+std::vector<std::string> readAll(const std::string& input, int32_t max) {
+  test::ScratchDir dir;
+  std::string path = dir.write("book.int", input);
+  auto xg = std::make_unique<XG>();
+  xg->pSRCname = path.data();
+  EXPECT_TRUE(bldfopen(*xg));
+  std::vector<std::string> records;
+  std::vector<unsigned char> buffer(static_cast<size_t>(max));
+  for (;;) {
+    int32_t n = bldfgets(buffer.data(), max, *xg);
+    if (n == kEndOfSource) records.push_back(kEnd);
+    if (n == kRecordTooLong) records.push_back(kTooLong);
+    if (n <= 0) break;
+    records.emplace_back(buffer.begin(), buffer.begin() + n);
+  }
+  std::fclose(xg->SOURCE);
+  xg->SOURCE = nullptr;
+  bldfree(*xg);
+  return records;
+}
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::vector<std::string> records;
+};
+
+std::string bytes(const char* text, size_t size) { return std::string(text, size); }
+
+TEST(Bldfgets, RecordsOfAFile) {
+  const std::string a256(256, 'a'), a257(257, 'a');
+  const Case cases[] = {
+      {"CR LF ends a record", "ab\r\ncd\r\n", {"ab\n", "cd\n", kEnd}},
+      {"lone CR is an ordinary byte", "a\rb\r\n", {"a\rb\n", kEnd}},
+      {"lone LF is an ordinary byte", "a\nb\r\n", {"a\nb\n", kEnd}},
+      {"NUL is stored as a blank", bytes("a\0b\r\n", 5), {"a b\n", kEnd}},
+      {"an empty line is a record", "\r\n\r\nx\r\n", {"\n", "\n", "x\n", kEnd}},
+      {"an unfinished last line is dropped", "a\r\nbc", {"a\n", kEnd}},
+      {"256 characters fit", a256 + "\r\n", {a256 + "\n", kEnd}},
+      {"257 characters are too long", a257 + "\r\n", {kTooLong}},
+      {"an empty file", "", {kEnd}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readAll(c.input, kRecordBuffer), c.records) << c.name;
+}
+
+// 32 records of 255 bytes, then 31 bytes and a carriage return that is the
+// last byte of the first 8192-byte portion.
+std::string crAtPortionEnd(char next) {
+  std::string input;
+  for (int i = 0; i < 32; ++i) input += std::string(253, 'a') + "\r\n";
+  input += std::string(31, 'b') + "\r";
+  EXPECT_EQ(input.size(), kSourcePortion);
+  return input + next + "c\r\n";
+}
+
+TEST(Bldfgets, CarriageReturnAtTheEndOfAPortion) {
+  std::vector<std::string> lineFeed = readAll(crAtPortionEnd('\n'), kRecordBuffer);
+  ASSERT_EQ(lineFeed.size(), 35u);
+  EXPECT_EQ(lineFeed[32], std::string(31, 'b') + "\n");
+  EXPECT_EQ(lineFeed[33], "c\n");
+
+  std::vector<std::string> other = readAll(crAtPortionEnd('z'), kRecordBuffer);
+  ASSERT_EQ(other.size(), 34u);
+  EXPECT_EQ(other[32], std::string(31, 'b') + "\rzc\n");
+}
+
+}  // namespace
+}  // namespace qvx::bookidx
