@@ -1,0 +1,53 @@
+// mkicf: writes an intermediate-stream document from a readable description.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "icfdesc.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: mkicf DESCRIPTION STREAMFILE\n"
+    "Writes STREAMFILE, an intermediate document stream (the input of the write\n"
+    "filter; the pass-through read filter of document type 200 copies it), from\n"
+    "the readable DESCRIPTION.\n"
+    "\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    std::fputs(qvx::icf::kDescriptionFormat, stdout);
+    return 0;
+  }
+  if (argc != 3) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "mkicf: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  const std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  qvx::icf::Writer stream;
+  std::string error;
+  if (!qvx::icf::writeDescription(description, stream, error)) {
+    std::fprintf(stderr, "mkicf: %s: %s\n", argv[1], error.c_str());
+    return 1;
+  }
+  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
+  out.write(stream.bytes().data(), static_cast<std::streamsize>(stream.bytes().size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "mkicf: cannot write %s\n", argv[2]);
+    std::remove(argv[2]);
+    return 1;
+  }
+  return 0;
+}
