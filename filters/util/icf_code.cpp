@@ -2,7 +2,7 @@
 // 6 bits for the third character, each an index into one alphabet.
 #include <cstddef>
 
-#include "qvx/filt/icfstream.h"
+#include "qvx/filt/icfread.h"
 
 namespace qvx::filt {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "qvx/filt/byteio.h"
-#include "qvx/filt/icfstream.h"
+#include "qvx/filt/icfread.h"
 
 namespace qvx::filt {
 namespace {

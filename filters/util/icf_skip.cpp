@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "qvx/filt/byteio.h"
-#include "qvx/filt/icfstream.h"
+#include "qvx/filt/icfread.h"
 
 namespace qvx::filt {
 namespace {

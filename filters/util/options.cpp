@@ -447,11 +447,11 @@ uint32_t CmdParseLine(std::string_view text) {
 
 int32_t options(int count, char** entries) {
   J7JInititialization();
-  ResetOptionSettings();
   FilterSettings& kernel = kernelSettings();
-  kernel.flags = 1;
-  if (!entries) return 0;
   OptionSettings& o = settings();
+  kernel.flags = 1;
+  o.defSettings = {};
+  if (!entries) return 0;
   o.basePath = entries[-2] ? entries[-2] : "";
   o.documentName = entries[-1] ? entries[-1] : "";
   if (isConfigurationOption(o.documentName)) kernel.flags |= CmdParseLine(o.documentName);

@@ -1,5 +1,7 @@
 #include "qvx/filt/settings.h"
 
+#include "qvx/filt/options.h"
+
 namespace qvx::filt {
 
 FilterSettings& Settings() {
@@ -7,6 +9,9 @@ FilterSettings& Settings() {
   return settings;
 }
 
-void ResetSettings() { Settings() = FilterSettings{}; }
+void ResetSettings() {
+  Settings() = FilterSettings{};
+  ResetOptionSettings();
+}
 
 }  // namespace qvx::filt

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "qvx/filt/icfstream.h"
+#include "qvx/filt/icfread.h"
 
 namespace qvx::filt {
 namespace {

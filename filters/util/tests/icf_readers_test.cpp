@@ -7,7 +7,7 @@
 #include "icf_input.h"
 #include "icf_notation.h"
 #include "qvx/filt/byteio.h"
-#include "qvx/filt/icfstream.h"
+#include "qvx/filt/icfread.h"
 
 namespace qvx::filt {
 namespace {

@@ -235,6 +235,7 @@ TEST_F(FilterOptions, Addresses) {
 // the same loading of the filter.
 TEST_F(FilterOptions, SettingsDoNotSurviveIntoTheNextConversion) {
   struct Seen {
+    std::string rulesBefore;  // what the converter finds before it parses
     uint32_t flags;
     std::string rules, handle, picture, exceptions, folder, xName;
     int32_t readFilter;
@@ -242,8 +243,9 @@ TEST_F(FilterOptions, SettingsDoNotSurviveIntoTheNextConversion) {
   };
   std::vector<Seen> seen;
   auto body = [&](int argc, char** argv) {
+    std::string before = opts().rulesFile;
     options(argc - 2, argv + 2);
-    seen.push_back({kernel().flags, opts().rulesFile, opts().messageHandle, opts().pictureLabel,
+    seen.push_back({before, kernel().flags, opts().rulesFile, opts().messageHandle, opts().pictureLabel,
                     kernel().exceptionListName, kernel().filterDirectory, opts().xName,
                     opts().readFilterNumber, opts().graphicsFlags});
     return 0;
@@ -265,6 +267,7 @@ TEST_F(FilterOptions, SettingsDoNotSurviveIntoTheNextConversion) {
   EXPECT_EQ(seen[0].flags, 1u | 0x0008u);
   EXPECT_EQ(seen[0].xName, "name");
   const Seen& next = seen[1];
+  EXPECT_EQ(next.rulesBefore, "");
   EXPECT_EQ(next.flags, 1u);
   EXPECT_EQ(next.rules, "");
   EXPECT_EQ(next.handle, "");

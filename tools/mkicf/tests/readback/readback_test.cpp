@@ -10,7 +10,7 @@
 #include <string>
 
 #include "../../../../filters/util/tests/icf_input.h"
-#include "qvx/filt/icfstream.h"
+#include "qvx/filt/icfread.h"
 #include "qvx/icfwriter.h"
 #include "qvx/oemtext.h"
 

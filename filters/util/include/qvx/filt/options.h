@@ -60,7 +60,8 @@ void ResetOptionSettings();
 // Parses the `count` options at `entries`, which points at the third entry
 // of a conversion's argument vector: the two before it are the base path and
 // the document file (itself parsed when it is a "/C=" option). Sets the
-// flags word to 1 and ORs in each option's flags. Returns 0.
+// flags word to 1 and the default settings pair to 0, then ORs in each
+// option's flags. Returns 0.
 int32_t options(int count, char** entries);
 // Parses one option; returns the flag bits it contributes.
 uint32_t CmdParseLine(std::string_view text);
