@@ -3,6 +3,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "icfdesc.h"
@@ -85,6 +87,30 @@ TEST(Description, TheSampleDocumentIsBuilt) {
   EXPECT_EQ(bytes, described(description));
   // The recogniser takes a stream that begins with its document record.
   EXPECT_EQ(bytes.substr(0, 5), "\x1B\x1D" "DID");
+}
+
+// Lines put together from the format's own words, in any order: a result
+// or a named fault, never an exception or a crash.
+TEST(Description, ArbitraryLines) {
+  const std::vector<std::string> words = {
+      "document", "style", "para", "item", "table", "row", "end", "picture", "header", "footer",
+      "\"", "{", "}", "{b", "{ref", "{index", "{note", "{anchor", "{tab}", "|", "\\", "1", "20",
+      "every", "x", "/", "\t", "\xC3\xA9", "\xE2\x82\xAC", "\x01", "\xFF", " "};
+  std::mt19937 random(4444);
+  for (int round = 0; round < 3000; ++round) {
+    std::string description;
+    for (int line = random() % 6; line >= 0; --line) {
+      for (int word = random() % 8; word >= 0; --word) description += words[random() % words.size()] + " ";
+      description += "\n";
+    }
+    Writer out;
+    std::string error;
+    bool written = false;
+    EXPECT_NO_THROW(written = writeDescription(description, out, error)) << description;
+    if (!written) {
+      EXPECT_EQ(error.rfind("line ", 0), 0u) << error;
+    }
+  }
 }
 
 }  // namespace
