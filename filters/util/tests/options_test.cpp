@@ -120,6 +120,24 @@ TEST_F(FilterOptions, FormsAndWhatTheySet) {
   }
 }
 
+TEST_F(FilterOptions, BatchNameFromTheDocument) {
+  const struct {
+    const char* document;
+    const char* batch;
+  } cases[] = {
+      {"D:\\x\\book.bif", "D:\\x\\book.bti"},
+      {"/books/guide.icf", "/books/guide.bti"},
+      {"/books/v1.2/guide", "/books/v1.2/guide.bti"},  // a point in a folder name stays
+      {"/books/.hidden", "/books/.hidden.bti"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.document);
+    opts().documentName = c.document;
+    CmdParseLine("-bt");
+    EXPECT_EQ(kernel().batchName, c.batch);
+  }
+}
+
 TEST_F(FilterOptions, NamesContinueOverPlainArguments) {
   CmdParseLine("/Sab");
   CmdParseLine("c");
