@@ -1,0 +1,270 @@
+// The BIF readers: tokens, attributes, comments, inline tags and symbols.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bif_format.h"
+#include "bif_tokenizer.h"
+#include "pass0_testkit.h"
+
+namespace qvx::conv {
+namespace {
+
+using test::abortCode;
+using test::MessageLog;
+using test::Pass0State;
+using test::TextStream;
+
+struct Token {
+  int code;
+  std::string text;
+  bool operator==(const Token&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Token& t) {
+  return os << "{" << t.code << ", \"" << t.text << "\"}";
+}
+
+struct Attribute {
+  int code;
+  std::string value;
+  bool operator==(const Attribute&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Attribute& a) {
+  return os << "{" << a.code << ", \"" << a.value << "\"}";
+}
+
+class Reader {
+ public:
+  explicit Reader(const std::string& bif) : in_(bif), buf_(createBuffer(64)) {}
+  ~Reader() { freeBuffer(buf_); }
+
+  Token token() {
+    int code = GetToken(buf_, in_.get(), &state_.g, &state_.strings);
+    return {code, buf_->bufferPtr};
+  }
+  Attribute attribute() {
+    int code = GetAttribute(buf_, in_.get(), &state_.g);
+    return {code, buf_->bufferPtr};
+  }
+  // Every token to the end; a block tag's attributes are read the way a
+  // handler reads them, up to its tag end.
+  std::vector<Token> tokens() {
+    std::vector<Token> all;
+    for (int guard = 0; guard < 100; ++guard) {
+      Token t = token();
+      all.push_back(t);
+      if (t.code == TOK_EOF) break;
+      if (t.code != TOK_TEXT) {
+        Attribute a;
+        do a = attribute();
+        while (a.code != TOK_TAG_END && a.code != TOK_EOF);
+      }
+    }
+    return all;
+  }
+  std::vector<Attribute> attributes() {
+    std::vector<Attribute> all;
+    for (int guard = 0; guard < 100; ++guard) {
+      Attribute a = attribute();
+      all.push_back(a);
+      if (a.code == TOK_TAG_END || a.code == TOK_EOF || a.code == TOK_TEXT) break;
+    }
+    return all;
+  }
+  Pass0State& state() { return state_; }
+
+ private:
+  Pass0State state_;
+  TextStream in_;
+  buffer* buf_;
+};
+
+// ---- attributes -----------------------------------------------------------
+
+struct AttributeCase {
+  const char* input;  // what follows a tag name
+  std::vector<Attribute> expected;
+};
+
+TEST(GetAttribute, ReadsNamesAndValues) {
+  const AttributeCase cases[] = {
+      {" ID='a b'>", {{ATTR_ID, "'a b'"}, {TOK_TAG_END, ">"}}},
+      {" DESC='it''s'>", {{ATTR_DESC, "'it''s'"}, {TOK_TAG_END, ">"}}},
+      {" HALIGN = 'LEFT' >", {{ATTR_HALIGN, "'LEFT'"}, {TOK_TAG_END, ">"}}},
+      {" id=x\n  num=3>", {{ATTR_ID, "x"}, {ATTR_NUM, "3"}, {TOK_TAG_END, ">"}}},
+      {" OFFSET=720>", {{ATTR_OFFSET, "720"}, {TOK_TAG_END, ">"}}},
+      {" DESC='x>y'>", {{ATTR_DESC, "'x>y'"}, {TOK_TAG_END, ">"}}},
+      {" DESC='a\nb'>", {{ATTR_DESC, "'ab'"}, {TOK_TAG_END, ">"}}},
+      {" DESC='a\rb c'>", {{ATTR_DESC, "'a\rb c'"}, {TOK_TAG_END, ">"}}},
+      {">", {{TOK_TAG_END, ">"}}},
+      {" BOGUS=1>", {{TOK_TEXT, "BOGUS"}}},
+      // A name without an equals sign has an empty value and leaves the
+      // next attribute whole.
+      {" ID NUM=3>", {{ATTR_ID, ""}, {ATTR_NUM, "3"}, {TOK_TAG_END, ">"}}},
+      {" ID>", {{ATTR_ID, ""}, {TOK_TAG_END, ">"}}},
+      {" ID\n>", {{ATTR_ID, ""}, {TOK_TAG_END, ">"}}},
+      // The end of input inside an attribute list ends it.
+      {" ID='abc", {{ATTR_ID, "'abc"}, {TOK_EOF, ""}}},
+      {" ID=", {{TOK_EOF, ""}}},
+      {" ID", {{TOK_EOF, ""}}},
+      {"", {{TOK_EOF, ""}}},
+  };
+  for (const auto& c : cases) {
+    Reader r(c.input);
+    EXPECT_EQ(r.attributes(), c.expected) << c.input;
+  }
+}
+
+TEST(GetAttribute, CountsLineFeedsInsideQuotes) {
+  Reader r(" DESC='a\nb'\n>");
+  initParserGlobal();
+  r.attributes();
+  EXPECT_EQ(_parserGlobal.lineNumber, 3u);
+}
+
+// ---- tokens ---------------------------------------------------------------
+
+struct TokenCase {
+  const char* input;
+  std::vector<Token> expected;
+};
+
+template <size_t N>
+void expectTokens(const TokenCase (&cases)[N]) {
+  for (const auto& c : cases) {
+    Reader r(c.input);
+    EXPECT_EQ(r.tokens(), c.expected) << c.input;
+  }
+}
+
+TEST(GetToken, CutsTextAndBlockTags) {
+  const TokenCase cases[] = {
+      {"text one<P>more", {{TOK_TEXT, "text one"}, {TAG_P, "<P"}, {TOK_TEXT, "more"}, {TOK_EOF, ""}}},
+      {"<p>x", {{TAG_P, "<p"}, {TOK_TEXT, "x"}, {TOK_EOF, ""}}},
+      // A block tag inside running text ends the token; nothing is lost.
+      {"ab\ncd<NOTE>ef", {{TOK_TEXT, "ab\ncd"}, {TAG_NOTE, "<NOTE"}, {TOK_TEXT, "ef"}, {TOK_EOF, ""}}},
+      {"a <PA> b", {{TOK_TEXT, "a <PA> b"}, {TOK_EOF, ""}}},
+      {"a</H7>b", {{TOK_TEXT, "a</H7>b"}, {TOK_EOF, ""}}},
+      {"a < b", {{TOK_TEXT, "a < b"}, {TOK_EOF, ""}}},
+      {"  <P>", {{TAG_P, "<P"}, {TOK_EOF, ""}}},
+      {"\r\n  lead", {{TOK_TEXT, "  lead"}, {TOK_EOF, ""}}},
+      {"a\r\nb", {{TOK_TEXT, "a\nb"}, {TOK_EOF, ""}}},
+      {"<P ID=x\n>t", {{TAG_P, "<P"}, {TOK_TEXT, "t"}, {TOK_EOF, ""}}},
+      {"", {{TOK_EOF, ""}}},
+      {" \n ", {{TOK_TEXT, "  "}, {TOK_EOF, ""}}},
+  };
+  expectTokens(cases);
+}
+
+TEST(GetToken, CommentDropsItsText) {
+  const TokenCase cases[] = {
+      {"<COMMENT>hidden <HP2>text</HP2>\nmore</COMMENT>after",
+       {{TAG_E_COMMENT, "</COMMENT"}, {TOK_TEXT, "after"}, {TOK_EOF, ""}}},
+      // Text before the comment is a token of its own.
+      {"seen<COMMENT>hidden<P>x",
+       {{TOK_TEXT, "seen"}, {TAG_P, "<P"}, {TOK_TEXT, "x"}, {TOK_EOF, ""}}},
+      // A comment the input never closes ends with the input.
+      {"<COMMENT>never closed", {{TOK_EOF, ""}}},
+  };
+  expectTokens(cases);
+}
+
+TEST(GetToken, LineFeedAfterHardReturnIsDropped) {
+  const TokenCase cases[] = {
+      {"one<HRT>\ntwo\nthree", {{TOK_TEXT, "one<HRT>two\nthree"}, {TOK_EOF, ""}}},
+      {"one<HRT>  \ntwo", {{TOK_TEXT, "one<HRT>  two"}, {TOK_EOF, ""}}},
+      {"one<HRT>x\ntwo", {{TOK_TEXT, "one<HRT>x\ntwo"}, {TOK_EOF, ""}}},
+      {"one<HRT>\n\ntwo", {{TOK_TEXT, "one<HRT>\ntwo"}, {TOK_EOF, ""}}},
+  };
+  expectTokens(cases);
+}
+
+TEST(GetToken, InlineTagsAreWrittenInTableSpelling) {
+  const TokenCase cases[] = {
+      {"x<hdref refid=h1>y</hdref>", {{TOK_TEXT, "x<hdref REFID=h1>y</hdref>"}, {TOK_EOF, ""}}},
+      {"<HP2>bold</HP2> and <ISPOT id='s 1'>", {{TOK_TEXT, "<HP2>bold</HP2> and <ISPOT ID='s 1'>"}, {TOK_EOF, ""}}},
+      {"<HPOS\nPOSITION = 1440 >x", {{TOK_TEXT, "<HPOS POSITION=1440>x"}, {TOK_EOF, ""}}},
+      // Any attribute of the table is taken on a generic inline tag.
+      {"<HP2 OFFSET=3>", {{TOK_TEXT, "<HP2 OFFSET=3>"}, {TOK_EOF, ""}}},
+  };
+  expectTokens(cases);
+}
+
+TEST(GetToken, SymbolsAreReplaced) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"a<SYM CHAR=169>b", "a(C)b"},
+      {"a<SYM CHAR=174>b", "a(R)b"},
+      {"a<SYM CHAR=8482>b", "a(TM)b"},
+      {"a<SYM CHAR=60>b", "a<<>b"},
+      {"a<sym char='169'>b", "a(C)b"},
+      {"<SYM CHAR=8226>", "\x07"},          // bullet, code page 437
+      {"<SYM CHAR=8211>", "-"},             // en dash
+      {"<SYM CHAR=9999>", "\xB1"},          // inside the table, no such character
+      {"<SYM CHAR=10000>", "\xB1"},         // outside the table
+      {"<SYM CHAR=75536>", "\xB1"},         // would wrap to 10000 in 16 bits
+      {"<SYM CHAR=-5>", "\xB1"},
+      {"<SYM CHAR=99999999999999999999>", "\xB1"},
+      {"<SYM CHAR=abc>", "\xB1"},
+      {"a<SYM>b", "ab"},
+  };
+  for (const auto& [input, text] : cases) {
+    Reader r(input);
+    EXPECT_EQ(r.token(), (Token{TOK_TEXT, text})) << input;
+  }
+}
+
+TEST(GetToken, BadAttributesOnInlineTagsEndTheConversion) {
+  const struct {
+    const char* input;
+    int code;
+  } cases[] = {
+      {"x<HP2 BOGUS=1>", 5186},
+      {"x<ISPOT NAME=a>", 5184},
+      {"x<ISPOT ID=a REFID=b>", 5184},
+      {"x<SYM ID=1>", 5182},
+      // The end of input inside an inline tag ends cleanly, with the tag's code.
+      {"abc<HP2 ID='x", 5186},
+      {"abc<ISPOT ", 5184},
+      {"abc<SYM CHAR=1", 5182},
+  };
+  for (const auto& c : cases) {
+    MessageLog log;
+    Reader r(c.input);
+    EXPECT_EQ(abortCode([&] { r.token(); }), c.code) << c.input;
+    EXPECT_TRUE(log.has(-c.code)) << c.input;
+  }
+}
+
+TEST(GetToken, MessageQuotesTheBadAttribute) {
+  MessageLog log;
+  Reader r("x<HP2 BOGUS=1>");
+  abortCode([&] { r.token(); });
+  EXPECT_EQ(log.textOf(-5186), "BOGUS");
+}
+
+TEST(GetToken, CountsLines) {
+  Reader r("a\nb<P>\nc\n");
+  initParserGlobal();
+  r.tokens();
+  EXPECT_EQ(_parserGlobal.lineNumber, 4u);
+}
+
+TEST(GetToken, EndOfInputInsideBlockTagAttributes) {
+  Reader r("<P ID=");
+  EXPECT_EQ(r.token(), (Token{TAG_P, "<P"}));
+  EXPECT_EQ(r.attribute().code, TOK_EOF);
+  EXPECT_EQ(r.token().code, TOK_EOF);
+}
+
+TEST(GetToken, LongTextGrowsTheBuffer) {
+  std::string text(5000, 'w');
+  Reader r(text + "<P>");
+  EXPECT_EQ(r.token(), (Token{TOK_TEXT, text}));
+}
+
+}  // namespace
+}  // namespace qvx::conv

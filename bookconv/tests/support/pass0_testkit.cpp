@@ -1,0 +1,94 @@
+#include "pass0_testkit.h"
+
+#include <memory>
+
+#include "abort.h"
+#include "qvx/qvxerror.h"
+#include "symbols.h"
+#include "vocab.h"
+
+namespace qvx::conv::test {
+
+namespace {
+
+void collect(void* context, uint32_t, int number, const char* component, const char* text) {
+  static_cast<std::vector<Message>*>(context)->push_back(
+      {number, component != nullptr ? component : "", text != nullptr ? text : ""});
+}
+
+}  // namespace
+
+MessageLog::MessageLog() { QvxSetErrorSink(collect, &messages_); }
+MessageLog::~MessageLog() { QvxSetErrorSink(nullptr, nullptr); }
+
+bool MessageLog::has(int number) const {
+  for (const auto& m : messages_)
+    if (m.number == number) return true;
+  return false;
+}
+
+std::string MessageLog::textOf(int number) const {
+  for (const auto& m : messages_)
+    if (m.number == number) return m.text;
+  return "";
+}
+
+Pass0State::Pass0State() {
+  g.sCodePage = 437;
+  g.puzTagStartChar = start_;
+  g.puzTagEndChar = end_;
+  BuildUniStrings(strings);
+  buildTranslationTable(437);
+}
+
+Pass0State::~Pass0State() { FreeUniStrings(strings); }
+
+TextStream::TextStream(const std::string& text) : file_(std::tmpfile()) {
+  std::fwrite(text.data(), 1, text.size(), file_);
+  std::rewind(file_);
+}
+
+TextStream::~TextStream() { std::fclose(file_); }
+
+std::string TextStream::contents() const {
+  std::fflush(file_);
+  long end = std::ftell(file_);
+  std::string all;
+  std::rewind(file_);
+  int c;
+  while ((c = std::getc(file_)) != EOF) all += static_cast<char>(c);
+  std::fseek(file_, end, SEEK_SET);
+  return all;
+}
+
+int16_t abortCode(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Q7AbortError& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+std::string format(TFSTRUCT& tf, const std::string& text, Pass0State& state, int16_t* rc) {
+  struct Free {
+    void operator()(buffer* b) const { freeBuffer(b); }
+  };
+  std::unique_ptr<buffer, Free> in(createBuffer(static_cast<uint32_t>(text.size() + 1)));
+  std::unique_ptr<buffer, Free> out(createBuffer(16));
+  bufferPutString(text.c_str(), in.get());
+  int16_t result = TxtFmt(&tf, in.get(), out.get(), &state.g, &state.strings);
+  if (rc != nullptr) *rc = result;
+  return out->bufferPtr;
+}
+
+TFSTRUCT leftText(uint16_t width) {
+  TFSTRUCT tf{};
+  tf.usWidth = width;
+  tf.eSpace = AUTO;
+  tf.eAlign = LEFT;
+  tf.bFlow = 1;
+  return tf;
+}
+
+}  // namespace qvx::conv::test

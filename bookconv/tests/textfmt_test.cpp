@@ -1,0 +1,230 @@
+// The text formatter on small inputs whose lines are worked out by hand.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pass0_testkit.h"
+#include "textfmt.h"
+
+namespace qvx::conv {
+namespace {
+
+using test::abortCode;
+using test::format;
+using test::leftText;
+using test::MessageLog;
+using test::Pass0State;
+
+// Code page 437 box characters.
+const std::string V = "\xB3", H = "\xC4";
+const std::string TL = "\xDA", TR = "\xBF", BL = "\xC0", BR = "\xD9";
+
+std::string rep(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
+struct LayoutCase {
+  const char* name;
+  TFSTRUCT tf;
+  std::string input;
+  std::string expected;
+  uint16_t width;   // usWidth afterwards
+  uint16_t height;  // lines written
+};
+
+TFSTRUCT with(TFSTRUCT tf, void (*change)(TFSTRUCT&)) {
+  change(tf);
+  return tf;
+}
+
+class TxtFmtLayout : public ::testing::Test {
+ protected:
+  void check(const LayoutCase& c) {
+    TFSTRUCT tf = c.tf;
+    int16_t rc = -99;
+    EXPECT_EQ(format(tf, c.input, state_, &rc), c.expected) << c.name;
+    EXPECT_EQ(rc, 0) << c.name;
+    EXPECT_EQ(tf.usWidth, c.width) << c.name;
+    EXPECT_EQ(tf.usHeight, c.height) << c.name;
+  }
+  Pass0State state_;
+};
+
+TEST_F(TxtFmtLayout, WrapsWordsAtTheWidth) {
+  const LayoutCase cases[] = {
+      {"wrap", leftText(20), "The quick brown fox jumps over the lazy dog",
+       "The quick brown fox\njumps over the lazy\ndog", 20, 3},
+      // A word that fills the line exactly stays on it.
+      {"exact fit", leftText(9), "aaaa bbbb cc", "aaaa bbbb\ncc", 9, 2},
+      {"first-line and hanging offsets",
+       with(leftText(20), [](TFSTRUCT& t) { t.usFLOffset = 2; t.usOffset = 4; }),
+       "one two three four five six", "  one two three four\n    five six", 20, 2},
+      // A word wider than the line widens it and the whole text is laid out again.
+      {"word wider than the line", leftText(5), "ab abcdefgh cd", "ab\nabcdefgh\ncd", 8, 3},
+      {"joined source lines", leftText(40), "one\ntwo", "one two", 40, 1},
+      {"source line ending in a blank", leftText(40), "one \ntwo", "one two", 40, 1},
+      {"trailing blanks", leftText(40), "one   ", "one", 40, 1},
+      {"blank lines first", with(leftText(10), [](TFSTRUCT& t) { t.usBLines = 2; }), "x", "\n\nx", 10, 3},
+      // A literal tag start character takes its column.
+      {"literal tag start", leftText(5), "a<<>b cd", "a<<>b\ncd", 5, 2},
+      // Inline tags take no room.
+      {"inline tags", leftText(7), "<HP2>aaa</HP2> <HP1>bbb</HP1> c",
+       "<HP2>aaa</HP2> <HP1>bbb</HP1>\nc", 7, 2},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST_F(TxtFmtLayout, AlignsLines) {
+  const LayoutCase cases[] = {
+      // Centred text ignores both offsets.
+      {"centre", with(leftText(11), [](TFSTRUCT& t) { t.eAlign = CENTER; t.usFLOffset = 3; t.usOffset = 3; }),
+       "abc", "    abc", 11, 1},
+      // A difference of 1 gives no indent.
+      {"centre, difference 1", with(leftText(4), [](TFSTRUCT& t) { t.eAlign = CENTER; }), "abc", "abc", 4, 1},
+      {"right", with(leftText(10), [](TFSTRUCT& t) { t.eAlign = RIGHT; }), "abc de", "    abc de", 10, 1},
+      {"right, two lines", with(leftText(6), [](TFSTRUCT& t) { t.eAlign = RIGHT; }), "abc defg",
+       "   abc\n  defg", 6, 2},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST_F(TxtFmtLayout, DrawsBorders) {
+  auto box = [](TFSTRUCT& t) { t.eLBorder = t.eRBorder = t.eTBorder = t.eBBorder = SOLID; };
+  auto sides = [](TFSTRUCT& t) { t.eLBorder = t.eRBorder = SOLID; };
+  const LayoutCase cases[] = {
+      {"box", with(leftText(10), box), "abc",
+       TL + rep(H, 8) + TR + "\n" + V + "abc     " + V + "\n" + BL + rep(H, 8) + BR, 10, 3},
+      {"box, offset", with(with(leftText(10), box), [](TFSTRUCT& t) { t.usFLOffset = 3; }), "abc",
+       TL + rep(H, 8) + TR + "\n" + V + "  abc   " + V + "\n" + BL + rep(H, 8) + BR, 10, 3},
+      // Emphasis is closed around every border character and opened again.
+      {"emphasis around borders", with(leftText(8), sides), "<HP2>aaa bbb</HP2>",
+       V + "<HP2>aaa   </HP2>" + V + "<HP2>\n</HP2>" + V + "<HP2>bbb</HP2>   " + V, 8, 2},
+      {"centre between borders", with(with(leftText(9), sides), [](TFSTRUCT& t) { t.eAlign = CENTER; }),
+       "ab", V + "  ab   " + V, 9, 1},
+      {"right between borders", with(with(leftText(9), sides), [](TFSTRUCT& t) { t.eAlign = RIGHT; }),
+       "ab", V + "     ab" + V, 9, 1},
+      // An empty text draws only the borders that are set.
+      {"empty text", with(leftText(6), [](TFSTRUCT& t) { t.usBLines = 1; t.eTBorder = t.eBBorder = SOLID; }),
+       "", "\n" + rep(H, 6) + "\n" + rep(H, 6), 6, 3},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST_F(TxtFmtLayout, TabTagsReachTheirColumns) {
+  const LayoutCase cases[] = {
+      // 1440 twips are column 10, 2880 column 20.
+      {"HPOS", leftText(30), "ab<HPOS POSITION=1440>cd<HPOS POSITION=2880> ef",
+       "ab<HPOS POSITION=1440>        cd<HPOS POSITION=2880>        ef", 30, 1},
+      {"position behind the text", leftText(30), "abcdef<HPOS POSITION=288>gh",
+       "abcdef<HPOS POSITION=288>gh", 30, 1},
+      // SKIPOFF tabs the first line only, and the next lines hang at the offset.
+      {"SKIPOFF", with(leftText(20), [](TFSTRUCT& t) { t.usOffset = 10; }),
+       "<HP2>term</HP2><SKIPOFF POSITION=1440>one two three",
+       "<HP2>term</HP2><SKIPOFF POSITION=1440>      one two\n          three", 20, 2},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST_F(TxtFmtLayout, HotLinksAreClosedAtLineEndAndReopened) {
+  const LayoutCase cases[] = {
+      {"wrapped link", leftText(12), "see <L REFID=x>the long link</L> now",
+       "see <L REFID=x>the long</L>\n<L REFID=x>link</L> now", 12, 2},
+      // A link takes the punctuation after it.
+      {"punctuation", leftText(40), "a <HDREF REFID=h1>ref</HDREF>.Next",
+       "a <HDREF REFID=h1>ref.</HDREF> Next", 40, 1},
+      {"blank before a link", leftText(40), "(<CIT>x</CIT>)", "( <CIT>x)</CIT>", 40, 1},
+      {"blank after a link", leftText(40), "<CIT>x</CIT>y", "<CIT>x</CIT> y", 40, 1},
+      // A picture reference with SPEC= stands as an empty element.
+      {"artwork", leftText(40), "a <ARTWORK NAME=p SPEC=AUTOGEN>b",
+       "a <ARTWORK NAME=p SPEC=AUTOGEN></ARTWORK> b", 40, 1},
+      // Reopened without its SPEC value.
+      {"artwork wrapped", leftText(6), "<ARTWORK NAME=p SPEC=AUTOGEN>one two</ARTWORK>",
+       "<ARTWORK NAME=p SPEC=AUTOGEN>one</ARTWORK>\n<ARTWORK NAME=p>two</ARTWORK>", 6, 2},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST_F(TxtFmtLayout, HardReturnsAndBreaks) {
+  auto breaks = [](TFSTRUCT& t) { t.bAllowBreak = 1; t.usFLOffset = 1; t.usOffset = 2; };
+  auto sides = [](TFSTRUCT& t) { t.eLBorder = t.eRBorder = SOLID; };
+  auto keep = [](TFSTRUCT& t) { t.bHRT = 1; };
+  const LayoutCase cases[] = {
+      {"break line", with(leftText(20), breaks), "one<HRT>two", " one\n<BREAK> 1 2\n  two", 20, 2},
+      {"hard return without breaks", leftText(20), "one<HRT>two", "one\ntwo", 20, 2},
+      // With a side border a hard return ends the line plainly.
+      {"hard return between borders", with(with(leftText(10), breaks), sides), "one<HRT>two",
+       V + "one     " + V + "\n" + V + " two    " + V, 10, 2},
+      // Kept source lines: each line feed is a hard return, empty lines stay.
+      {"kept lines", with(leftText(20), keep), "a\n\n  b", "a\n\n  b", 20, 3},
+      {"index entries take no room", leftText(5), "abc<I1>long entry</I1> de",
+       "abc<I1>long entry</I1>\nde", 5, 2},
+      // Tags after the last word stay in the output.
+      {"closing tag after a full line", leftText(4), "<HP2>aaaa </HP2>", "<HP2>aaaa</HP2>", 4, 1},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+TEST(TxtFmt, ExactSpacingStopsAtTheLineLimit) {
+  Pass0State state;
+  TFSTRUCT tf = leftText(2);
+  tf.eSpace = EXACT;
+  tf.usHeight = 3;
+  int16_t rc = 0;
+  EXPECT_EQ(format(tf, "aa bb cc dd ee", state, &rc), "aa\nbb\ncc");
+  EXPECT_EQ(rc, TXT_HEIGHT_REACHED);
+  EXPECT_EQ(tf.usHeight, 3);
+}
+
+TEST(TxtFmt, MissingInputAndTagAtTheEnd) {
+  Pass0State state;
+  TFSTRUCT tf = leftText(10);
+  buffer noText{nullptr, 0};
+  buffer* out = createBuffer(8);
+  EXPECT_EQ(TxtFmt(&tf, &noText, out, &state.g, &state.strings), TXT_NO_INPUT);
+  EXPECT_EQ(tf.sRC, TXT_NO_INPUT);
+  EXPECT_STREQ(out->bufferPtr, "");
+  freeBuffer(out);
+  int16_t rc = 0;
+  format(tf, "abc <", state, &rc);
+  EXPECT_EQ(rc, TXT_TAG_AT_END);
+}
+
+TEST(TxtFmt, LongLinksAndManyTabsDoNotOverflow) {
+  Pass0State state;
+  // A start tag far longer than any fixed copy would hold, reopened on every line.
+  const std::string tag = "<L REFID=" + std::string(400, 'r') + ">";
+  TFSTRUCT tf = leftText(5);
+  EXPECT_EQ(format(tf, tag + "aaa bbb</L>", state), tag + "aaa</L>\n" + tag + "bbb</L>");
+  // More tab tags on one line than a fixed table of slots would take.
+  std::string tabs;
+  for (int i = 0; i < 2000; ++i) tabs += "<HPOS POSITION=0>";
+  tf = leftText(10);
+  EXPECT_EQ(format(tf, tabs + "x", state), tabs + "x");
+}
+
+TEST(TxtFmt, OverlongWordEndsTheConversion) {
+  Pass0State state;
+  MessageLog log;
+  TFSTRUCT tf = leftText(74);
+  EXPECT_EQ(abortCode([&] { format(tf, std::string(1100, 'w'), state); }), -5002);
+  EXPECT_TRUE(log.has(-5108));
+  EXPECT_TRUE(log.has(-5138));
+}
+
+TEST(TxtFmt, LinesWiderThanABookLineAreReported) {
+  Pass0State state;
+  MessageLog log;
+  TFSTRUCT tf = leftText(74);
+  EXPECT_EQ(format(tf, std::string(300, 'w'), state), std::string(300, 'w'));
+  EXPECT_EQ(tf.usWidth, 300);
+  EXPECT_EQ(log.textOf(5375), "300");
+  MessageLog quiet;
+  tf = leftText(74);
+  format(tf, std::string(255, 'w'), state);
+  EXPECT_FALSE(quiet.has(5375));
+}
+
+}  // namespace
+}  // namespace qvx::conv

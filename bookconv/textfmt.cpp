@@ -1,0 +1,582 @@
+// The text formatter. The input is first edited (line feeds joined or turned
+// into HRT tags, blanks around hot links), then laid out in two phases per
+// line: the word phase measures words and decides where the line ends, the
+// output phase copies that stretch of the input with borders, indent, tab
+// blanks, and the hot link and emphasis tags closed and reopened where a
+// line or a border cuts them.
+#include "textfmt.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "abort.h"
+#include "bif_format.h"
+#include "convmsg.h"
+#include "textfmt_edit.h"
+#include "vocab.h"
+
+namespace qvx::conv {
+namespace {
+
+constexpr size_t kMaxWord = 1024;   // a word or a line image longer than this stops the build
+constexpr uint16_t kBookLineMax = 255;  // pass 1 cuts book lines beyond this
+
+constexpr unsigned char kVertical = 179;
+constexpr unsigned char kHorizontal = 196;
+constexpr unsigned char kTopLeft = 218, kTopRight = 191;
+constexpr unsigned char kBottomLeft = 192, kBottomRight = 217;
+
+// The emphasis pairs the formatter closes around border characters, in the
+// order they are closed and reopened.
+constexpr int16_t kEmphasis[][2] = {
+    {TAG_HPN, TAG_E_HPN}, {TAG_HPC, TAG_E_HPC}, {TAG_HPD, TAG_E_HPD}, {TAG_HPW, TAG_E_HPW},
+    {TAG_HPB, TAG_E_HPB}, {TAG_HPI, TAG_E_HPI}, {TAG_HPU, TAG_E_HPU}, {TAG_HP0, TAG_E_HP0},
+    {TAG_HP1, TAG_E_HP1}, {TAG_HP2, TAG_E_HP2}, {TAG_HP3, TAG_E_HP3}, {TAG_HP4, TAG_E_HP4},
+    {TAG_HP5, TAG_E_HP5}, {TAG_HP6, TAG_E_HP6}, {TAG_HP7, TAG_E_HP7}, {TAG_HP8, TAG_E_HP8},
+    {TAG_HP9, TAG_E_HP9}, {TAG_MD, TAG_E_MD}};
+constexpr int kNumEmphasis = sizeof(kEmphasis) / sizeof(kEmphasis[0]);
+
+struct EmphTag {
+  int16_t sBegTag;
+  int16_t sEndTag;
+  uint16_t usState;  // open count
+  std::string pBTagText;
+  std::string pETagText;
+};
+
+// One tab tag whose blanks the word phase computed, by its input position.
+struct TabSlot {
+  size_t tagPos;
+  int16_t blanks;
+};
+
+enum class WordResult { Continue, LineDone, Restart };
+
+class Formatter {
+ public:
+  Formatter(TFSTRUCT& tf, Q7Global& g, Q7UniStrings& strings)
+      : tf_(tf), g_(g), strings_(strings), marks_(tagMarks(g)) {
+    for (const auto& pair : kEmphasis) {
+      EmphTag e{pair[0], pair[1], 0, {}, {}};
+      e.pBTagText = tagText(marks_, pair[0]);
+      e.pETagText = tagText(marks_, pair[1]);
+      emph_.push_back(std::move(e));
+    }
+  }
+
+  int16_t run(const char* text) {
+    if (tf_.usHeight == 0 && tf_.eSpace == EXACT) tf_.usHeight = 1;
+    in_ = EditInBuffer(text, tf_, marks_);
+    if (tf_.eAlign == CENTER) {
+      tf_.usFLOffset = 0;
+      tf_.usOffset = 0;
+    }
+    int16_t rc;
+    do {
+      rc = layout();
+    } while (rc == kRestart);
+    tf_.usHeight = linesWritten_;
+    if (!out_.empty() && out_.back() == '\n') out_.pop_back();
+    if (tf_.usWidth > kBookLineMax) {
+      convMessage(kCompTxt, 5375, "%d", static_cast<int>(tf_.usWidth));
+    }
+    return rc;
+  }
+
+  const std::string& output() const { return out_; }
+
+ private:
+  static constexpr int16_t kRestart = 0x7FFF;
+
+  // ---- state of one layout attempt --------------------------------------
+  void initVars() {
+    out_.clear();
+    linesWritten_ = 0;
+    firstLine_ = true;
+    skipInvalid_ = false;
+    lineOffset_ = tf_.usFLOffset;
+    offset_ = tf_.usOffset;
+    for (auto& e : emph_) e.usState = 0;
+    linkOpen_ = false;
+    frontTag_.clear();
+    endTag_.clear();
+    lastHposValue_ = 0;
+    borderWidth_ = (tf_.eLBorder == SOLID ? 1 : 0) + (tf_.eRBorder == SOLID ? 1 : 0);
+    firstLineOut_ = false;
+  }
+
+  void initLineVars() {
+    lineImage_.clear();
+    word_.clear();
+    wordLen_ = 0;
+    wordEndsBlank_ = false;
+    tabMode_ = false;
+    tabWord_ = false;
+    tabs_.clear();
+  }
+
+  bool lBorder() const { return tf_.eLBorder == SOLID; }
+  bool rBorder() const { return tf_.eRBorder == SOLID; }
+
+  int16_t tagAt(size_t pos, size_t& end) const { return tagAtPos(in_, pos, marks_, end); }
+
+  // ---- the layout --------------------------------------------------------
+  int16_t layout() {
+    initVars();
+    size_t pos = 0;
+    while (true) {
+      const size_t lineStart = pos;
+      pos = skipLineStart(pos);
+      if (pos >= in_.size()) {
+        appendTrailingTags(lineStart);
+        break;
+      }
+      size_t lineEnd = pos;
+      bool endsAtHrt = false;
+      WordResult r = wordPhase(pos, lineEnd, endsAtHrt);
+      if (r == WordResult::Restart) return kRestart;
+      if (sRC_ != TXT_OK) return sRC_;
+      int16_t put = fmtPut(lineStart, lineEnd, endsAtHrt);
+      if (put != TXT_OK) return put;
+      pos = lineEnd;
+      if (endsAtHrt) pos = pastHrt(pos);
+      firstLine_ = false;
+    }
+    return isDone();
+  }
+
+  // Tags after the last word (a closing highlight, say) join the last line.
+  void appendTrailingTags(size_t pos) {
+    std::string tags;
+    while (pos < in_.size()) {
+      size_t end = 0;
+      if (in_[pos] == ' ' || tagAt(pos, end) == TOK_TEXT) {
+        ++pos;
+        continue;
+      }
+      tags.append(in_, pos, end - pos);
+      pos = end;
+    }
+    if (tags.empty()) return;
+    const bool lineEnded = !out_.empty() && out_.back() == '\n';
+    if (lineEnded) out_.pop_back();
+    out_ += tags;
+    if (lineEnded) out_ += '\n';
+  }
+
+  // Blanks at the start of a line are not laid out (unless kept), nor are
+  // the tags before its first text: they take no room.
+  size_t skipLineStart(size_t pos) {
+    if (tf_.bHRT) return pos;
+    return passLineStart(pos, in_.size(), g_.bKeepLeadingBlanks, [](int16_t, size_t, size_t) {});
+  }
+
+  // Walks the blanks (unless kept) and tags that begin a line, up to text, a
+  // literal tag start, HPOS or HRT; `onTag` sees each tag passed.
+  template <typename OnTag>
+  size_t passLineStart(size_t pos, size_t end, bool keepBlanks, OnTag onTag) {
+    while (pos < end) {
+      unsigned char c = in_[pos];
+      if (c == ' ' && !keepBlanks) {
+        ++pos;
+        continue;
+      }
+      if (c != marks_.start) break;
+      size_t tagEnd = 0;
+      int16_t code = tagAt(pos, tagEnd);
+      if (code == TOK_TEXT || code == TAG_HPOS || code == TAG_HRT || code == TAG_LT) break;
+      onTag(code, pos, tagEnd);
+      pos = tagEnd;
+    }
+    return pos;
+  }
+
+  // Reads words from `pos` until the line is full; lineEnd is where the
+  // line's input ends (an HRT that ends it lies at lineEnd).
+  WordResult wordPhase(size_t& pos, size_t& lineEnd, bool& endsAtHrt) {
+    initLineVars();
+    size_t lastWordEnd = pos;
+    while (true) {
+      if (pos >= in_.size()) {
+        WordResult r = endWord(pos, lastWordEnd, true, false, lineEnd);
+        return r == WordResult::Continue ? WordResult::LineDone : r;
+      }
+      unsigned char c = in_[pos];
+      if (c == marks_.start) {
+        if (pos + 1 == in_.size()) {
+          sRC_ = TXT_TAG_AT_END;
+          return WordResult::LineDone;
+        }
+        size_t end = 0;
+        int16_t code = tagAt(pos, end);
+        if (code == TOK_TEXT || code == TAG_LT) {
+          // Not a tag, or a literal tag start character: one column of text.
+          addToWord(c);
+          pos = code == TAG_LT ? end : pos + 1;
+          continue;
+        }
+        if (code == TAG_HRT) {
+          if (g_.bKeepLeadingBlanks && tf_.bExpandCells) tabMode_ = true;
+          size_t hrtPos = pos;
+          pos = end;
+          WordResult r = endWord(pos, lastWordEnd, false, true, lineEnd);
+          if (r == WordResult::LineDone && lineEnd == pos) {
+            lineEnd = hrtPos;
+            endsAtHrt = true;
+          }
+          return r;
+        }
+        if (code == TAG_HPOS || (code == TAG_SKIPOFF && firstLine_ && !skipInvalid_)) {
+          if (code == TAG_SKIPOFF) skipInvalid_ = true;
+          WordResult r = endWord(pos, lastWordEnd, false, false, lineEnd);
+          if (r != WordResult::Continue) return r;
+          startTab(pos, end);
+          pos = skipBlanks(end);
+          lastWordEnd = pos;
+          continue;
+        }
+        pos = end;  // any other tag takes no room
+        continue;
+      }
+      addToWord(c);
+      ++pos;
+      if (c == ' ') {
+        wordEndsBlank_ = true;
+        WordResult r = endWord(pos, lastWordEnd, pos >= in_.size(), false, lineEnd);
+        if (r != WordResult::Continue) return r;
+      }
+    }
+  }
+
+  void addToWord(unsigned char c) {
+    ++wordLen_;
+    word_.push_back(static_cast<char>(c));
+    if (wordLen_ > kMaxWord) tooLong(word_);
+  }
+
+  [[noreturn]] void tooLong(const std::string& text) {
+    convMessage(kCompTxt, -5108);
+    convMessage(kCompTxt, -5138, "%s", text.c_str());
+    Q7Abort(-5002);
+  }
+
+  size_t skipBlanks(size_t pos) const {
+    while (pos < in_.size() && in_[pos] == ' ') ++pos;
+    return pos;
+  }
+
+  // A tab tag: the blanks after it are not laid out, and under left
+  // alignment the next word starts at the tag's position.
+  void startTab(size_t tagPos, size_t tagEnd) {
+    tabs_.push_back({tagPos, 0});
+    if (tf_.eAlign != LEFT) return;
+    possAttr_ = TWIPs2Chars(lastNumberInTag(in_, tagPos, tagEnd));
+    tabMode_ = true;
+  }
+
+  // Measures the word just read and places it on the line, or ends the line.
+  WordResult endWord(size_t pos, size_t& lastWordEnd, bool atEnd, bool isHrt, size_t& lineEnd) {
+    const int borderCut = (lBorder() && lineOffset_ != 0) ? 1 : 0;
+    int len = lineOffset_ + borderWidth_ + static_cast<int>(wordLen_) - borderCut;
+    if (tabMode_ && wordLen_ > 0) {
+      tabMode_ = false;
+      int blanks = possAttr_ - (lineOffset_ + static_cast<int>(lineImage_.size())) -
+                   ((lBorder() && lineOffset_ == 0) ? 1 : 0);
+      blanks = std::max(blanks, 0);
+      tabs_.back().blanks = blanks;
+      lineImage_.append(static_cast<size_t>(blanks), ' ');
+      tabWord_ = true;
+    }
+    // A word placed at a tab position cannot move to the next line.
+    if (tabWord_) len += static_cast<int>(lineImage_.size());
+    if (wordEndsBlank_ && !isHrt) --len;
+    if (len > tf_.usWidth) {
+      tf_.usWidth = static_cast<uint16_t>(len);
+      return WordResult::Restart;
+    }
+    int full = lineOffset_ + borderWidth_ + static_cast<int>(wordLen_ + lineImage_.size()) -
+               borderCut - ((wordEndsBlank_ && !isHrt) ? 1 : 0);
+    if (tabWord_) full = len;
+    tabWord_ = false;
+    if (tf_.usWidth > full && !isHrt && !atEnd) {
+      placeWord();
+      lastWordEnd = pos;
+      return WordResult::Continue;
+    }
+    if (tf_.usWidth < full) {
+      // The word goes to the next line; tab slots behind the break are given back.
+      lineEnd = lastWordEnd;
+      std::erase_if(tabs_, [&](const TabSlot& t) { return t.tagPos >= lastWordEnd; });
+      return WordResult::LineDone;
+    }
+    placeWord();
+    lineEnd = pos;
+    return WordResult::LineDone;
+  }
+
+  void placeWord() {
+    lineImage_ += word_;
+    if (lineImage_.size() > kMaxWord) tooLong(lineImage_);
+    word_.clear();
+    wordLen_ = 0;
+    wordEndsBlank_ = false;
+  }
+
+  size_t pastHrt(size_t pos) const {
+    size_t end = 0;
+    if (pos < in_.size() && tagAt(pos, end) == TAG_HRT) return end;
+    return pos;
+  }
+
+  // ---- output phase ------------------------------------------------------
+  void newLine() {
+    out_ += '\n';
+    ++linesWritten_;
+  }
+
+  void firstLineOut() {
+    if (firstLineOut_) return;
+    firstLineOut_ = true;
+    for (uint16_t i = 0; i < tf_.usBLines; ++i) newLine();
+    if (tf_.eTBorder == SOLID) ruleLine(kTopLeft, kTopRight);
+  }
+
+  // The top or bottom border line.
+  void ruleLine(unsigned char left, unsigned char right) {
+    std::string line;
+    if (lBorder()) line += static_cast<char>(left);
+    int n = std::max(0, static_cast<int>(tf_.usWidth) - borderWidth_);
+    line.append(static_cast<size_t>(n), static_cast<char>(kHorizontal));
+    if (rBorder()) line += static_cast<char>(right);
+    borderOut(line);
+    newLine();
+  }
+
+  // Border characters stand outside every open emphasis.
+  void borderOut(const std::string& chars) {
+    for (const auto& e : emph_)
+      if (e.usState != 0) out_ += e.pETagText;
+    out_ += chars;
+    for (const auto& e : emph_)
+      if (e.usState != 0) out_ += e.pBTagText;
+  }
+
+  int indentFor(int imageLen) const {
+    int indent = 0;
+    switch (tf_.eAlign) {
+      case CENTER: {
+        int d = tf_.usWidth - imageLen - borderWidth_;
+        indent = d > 1 ? d / 2 : 0;
+        break;
+      }
+      case RIGHT:
+      case CHARACTER:
+        indent = tf_.usWidth - imageLen - borderWidth_;
+        break;
+      case LEFT:
+      default:
+        indent = lineOffset_ - (lBorder() ? 1 : 0);
+        break;
+    }
+    return std::max(indent, 0);
+  }
+
+  int16_t fmtPut(size_t lineStart, size_t lineEnd, bool endsAtHrt) {
+    while (!lineImage_.empty() && lineImage_.back() == ' ') lineImage_.pop_back();
+    firstLineOut();
+    const int indent = indentFor(static_cast<int>(lineImage_.size()));
+    lineOffset_ = offset_;
+    int visible = 0;
+    if (lBorder()) {
+      borderOut(std::string(1, static_cast<char>(kVertical)));
+      ++visible;
+    }
+    out_.append(static_cast<size_t>(indent), ' ');
+    visible += indent;
+    if (linkOpen_) out_ += frontTag_;
+    visible += copyLine(lineStart, lineEnd);
+    if (linkOpen_) out_ += endTag_;
+    if (rBorder() && (tf_.eAlign == LEFT || tf_.eAlign == CENTER)) {
+      int pad = std::max(0, static_cast<int>(tf_.usWidth) - visible - 1);
+      out_.append(static_cast<size_t>(pad), ' ');
+    }
+    if (rBorder()) borderOut(std::string(1, static_cast<char>(kVertical)));
+    if (endsAtHrt && borderWidth_ == 0 && tf_.bAllowBreak) {
+      out_ += '\n';
+      out_ += marks_.start;
+      out_ += strings_.ppuzUMisc[misc::kBREAK];
+      out_ += marks_.end;
+      out_ += ' ' + std::to_string(tf_.usFLOffset) + ' ' + std::to_string(tf_.usOffset) + '\n';
+      ++linesWritten_;
+    } else {
+      newLine();
+    }
+    if (tf_.eSpace == EXACT && linesWritten_ >= tf_.usHeight) return TXT_HEIGHT_REACHED;
+    return TXT_OK;
+  }
+
+  // True when only blanks and tags follow `pos` up to `end`.
+  bool onlyBlanksAndTagsTo(size_t pos, size_t end) const {
+    while (pos < end) {
+      unsigned char c = in_[pos];
+      if (c == ' ') {
+        ++pos;
+        continue;
+      }
+      if (c != marks_.start) return false;
+      size_t tagEnd = 0;
+      int16_t code = tagAt(pos, tagEnd);
+      if (code == TOK_TEXT || code == TAG_LT) return false;
+      pos = tagEnd;
+    }
+    return true;
+  }
+
+  // Copies the line's input to the output; returns its visible length.
+  int copyLine(size_t pos, size_t end) {
+    int visible = 0;
+    // Leading blanks go unless kept; a SKIPOFF before the text is void.
+    pos = passLineStart(pos, end, g_.bKeepLeadingBlanks || tf_.bHRT,
+                        [this](int16_t code, size_t tagPos, size_t tagEnd) {
+                          if (code != TAG_SKIPOFF) copyTag(code, tagPos, tagEnd);
+                        });
+    while (pos < end) {
+      unsigned char c = in_[pos];
+      if (c == marks_.start) {
+        size_t tagEnd = 0;
+        int16_t code = tagAt(pos, tagEnd);
+        if (code != TOK_TEXT) {
+          const size_t tagStart = pos;
+          visible += evalTag(code, pos, tagEnd);
+          pos = tagEnd;
+          if (tabSlot(tagStart) != nullptr) pos = skipBlanks(pos);
+          continue;
+        }
+      }
+      if (c == ' ' && onlyBlanksAndTagsTo(pos, end)) {
+        ++pos;
+        continue;
+      }
+      out_ += static_cast<char>(c);
+      ++visible;
+      ++pos;
+    }
+    return visible;
+  }
+
+  int evalTag(int16_t code, size_t pos, size_t tagEnd) {
+    switch (code) {
+      case TAG_HPOS: {
+        int position = lastNumberInTag(in_, pos, tagEnd);
+        if (position > lastHposValue_) {
+          lastHposValue_ = position;
+        } else {
+          convTrace(kCompTxt, -5360, "%d", position);
+          convTrace(kCompTxt, -5358, "%d", lastHposValue_);
+        }
+        out_.append(in_, pos, tagEnd - pos);
+        return tabBlanks(pos);
+      }
+      case TAG_SKIPOFF:
+        out_.append(in_, pos, tagEnd - pos);
+        return tabBlanks(pos);
+      case TAG_HRT:
+        return 0;
+      case TAG_LT:
+        out_.append(in_, pos, tagEnd - pos);
+        return 1;
+      default:
+        copyTag(code, pos, tagEnd);
+        return 0;
+    }
+  }
+
+  const TabSlot* tabSlot(size_t pos) const {
+    for (const auto& t : tabs_)
+      if (t.tagPos == pos) return &t;
+    return nullptr;
+  }
+
+  // The blanks the word phase computed for the tab tag at `pos`.
+  int tabBlanks(size_t pos) {
+    const TabSlot* t = tabSlot(pos);
+    if (t == nullptr) return 0;
+    out_.append(static_cast<size_t>(t->blanks), ' ');
+    return t->blanks;
+  }
+
+  // Copies a tag that takes no room and follows the emphasis and the hot link.
+  void copyTag(int16_t code, size_t pos, size_t tagEnd) {
+    out_.append(in_, pos, tagEnd - pos);
+    for (auto& e : emph_) {
+      if (code == e.sBegTag) ++e.usState;
+      if (code == e.sEndTag && e.usState > 0) --e.usState;
+    }
+    if (isHotLinkStart(code)) {
+      linkOpen_ = true;
+      frontTag_ = linkFrontTag(in_, pos, tagEnd, code);
+      endTag_ = tagText(marks_, hotLinkEnd(code));
+    } else if (isHotLinkEnd(code)) {
+      linkOpen_ = false;
+    }
+  }
+
+  int16_t isDone() {
+    if (linesWritten_ == 0 && !firstLineOut_ && tf_.eTBorder == SOLID) firstLineOut();
+    if (tf_.eBBorder == SOLID) ruleLine(kBottomLeft, kBottomRight);
+    return TXT_OK;
+  }
+
+  TFSTRUCT& tf_;
+  Q7Global& g_;
+  Q7UniStrings& strings_;
+  TagMarks marks_;
+  std::vector<EmphTag> emph_;
+  std::string in_;
+  std::string out_;
+  int16_t sRC_ = TXT_OK;
+
+  uint16_t linesWritten_ = 0;
+  bool firstLine_ = true;
+  bool firstLineOut_ = false;
+  bool skipInvalid_ = false;
+  int lineOffset_ = 0;
+  int offset_ = 0;
+  int borderWidth_ = 0;
+  int lastHposValue_ = 0;
+
+  std::string lineImage_;
+  std::string word_;
+  size_t wordLen_ = 0;
+  bool wordEndsBlank_ = false;
+  bool tabMode_ = false;
+  bool tabWord_ = false;
+  int possAttr_ = 0;
+  std::vector<TabSlot> tabs_;
+
+  bool linkOpen_ = false;
+  std::string frontTag_;
+  std::string endTag_;
+};
+
+}  // namespace
+
+int16_t TxtFmt(TFSTRUCT* tf, buffer* in, buffer* out, Q7Global* g, Q7UniStrings* strings) {
+  tf->pBegInstream = nullptr;
+  if (in == nullptr || in->bufferPtr == nullptr) {
+    tf->sRC = TXT_NO_INPUT;
+    return tf->sRC;
+  }
+  tf->sRC = TXT_OK;
+  Formatter f(*tf, *g, *strings);
+  int16_t rc = f.run(in->bufferPtr);
+  resetBuffer(out);
+  bufferPutString(f.output().c_str(), out);
+  tf->pBegOutstream = out->bufferPtr;
+  tf->sRC = rc;
+  return rc;
+}
+
+}  // namespace qvx::conv
