@@ -7,6 +7,7 @@
 #include "textfmt.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -218,7 +219,6 @@ class Formatter {
           continue;
         }
         if (code == TAG_HRT) {
-          if (g_.bKeepLeadingBlanks && tf_.bExpandCells) tabMode_ = true;
           size_t hrtPos = pos;
           pos = end;
           WordResult r = endWord(pos, lastWordEnd, false, true, lineEnd);
@@ -293,9 +293,13 @@ class Formatter {
     if (tabWord_) len += static_cast<int>(lineImage_.size());
     if (wordEndsBlank_ && !isHrt) --len;
     if (len > tf_.usWidth) {
+      if (len > UINT16_MAX) tooLong(word_);  // offsets beyond any line
       tf_.usWidth = static_cast<uint16_t>(len);
       return WordResult::Restart;
     }
+    // No word (a tab tag at the start, say): nothing to place, and nothing
+    // that could end the line.
+    if (wordLen_ == 0 && !isHrt && !atEnd) return WordResult::Continue;
     int full = lineOffset_ + borderWidth_ + static_cast<int>(wordLen_ + lineImage_.size()) -
                borderCut - ((wordEndsBlank_ && !isHrt) ? 1 : 0);
     if (tabWord_) full = len;

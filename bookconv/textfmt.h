@@ -24,7 +24,8 @@ struct TFSTRUCT {
   uint16_t usBLines;      // blank lines before the first line
   BOOL32 bFlow;           // caller's flow flag (not read here)
   BOOL32 bNoLeftJust;     // caller's flag (not read here)
-  BOOL32 bExpandCells;    // with bKeepLeadingBlanks: an HRT starts tab mode
+  BOOL32 bExpandCells;    // caller's flag (not read: blanks kept at a line start
+                          // under bKeepLeadingBlanks are measured like text)
   uint16_t usWidth;       // line width, borders included; grows to fit a word
   uint16_t usHeight;      // in: line limit under EXACT; out: lines written
   HSPACE eSpace;

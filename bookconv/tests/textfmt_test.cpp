@@ -213,6 +213,15 @@ TEST(TxtFmt, OverlongWordEndsTheConversion) {
   EXPECT_TRUE(log.has(-5138));
 }
 
+TEST(TxtFmt, OffsetsBeyondAnyLineEndTheConversion) {
+  Pass0State state;
+  MessageLog log;
+  TFSTRUCT tf = leftText(74);
+  tf.usFLOffset = 65000;
+  EXPECT_EQ(abortCode([&] { format(tf, std::string(1000, 'w'), state); }), -5002);
+  EXPECT_TRUE(log.has(-5108));
+}
+
 TEST(TxtFmt, LinesWiderThanABookLineAreReported) {
   Pass0State state;
   MessageLog log;
