@@ -101,6 +101,8 @@ int16_t BIFFormatter(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, Q7Book
   return 0;
 }
 
+void pass0Stage(ConverterState& state) { BIFFormatter(&state.g, &state.uni, &state.io, state.info); }
+
 int16_t determineBorderType(const char* value, uint32_t /*messageHandle*/) {
   static const char* const kDrawn[] = {"'SOLID'", "'DOTTED'", "'DASHED'"};
   for (const char* drawn : kDrawn)

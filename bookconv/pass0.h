@@ -17,6 +17,9 @@ namespace qvx::conv {
 // converter's fatal stop.
 int16_t BIFFormatter(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, Q7BookInfo* info);
 
+// Pass 0 as a stage of the conversion.
+void pass0Stage(ConverterState& state);
+
 // The layout width the block handlers last set: 74 columns for paragraphs
 // (255 for document type 3), 241 for headings. Bordered blank lines use it.
 extern uint16_t usLayoutWidth;
