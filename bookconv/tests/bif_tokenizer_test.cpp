@@ -12,8 +12,7 @@
 namespace qvx::conv {
 namespace {
 
-using test::abortCode;
-using test::MessageLog;
+using convtest::MessageLog;
 using test::Pass0State;
 using test::TextStream;
 
@@ -234,16 +233,16 @@ TEST(GetToken, BadAttributesOnInlineTagsEndTheConversion) {
   for (const auto& c : cases) {
     MessageLog log;
     Reader r(c.input);
-    EXPECT_EQ(abortCode([&] { r.token(); }), c.code) << c.input;
-    EXPECT_TRUE(log.has(-c.code)) << c.input;
+    EXPECT_EQ(convtest::abortCodeOf([&] { r.token(); }), c.code) << c.input;
+    EXPECT_GT(log.count(-c.code), 0) << c.input;
   }
 }
 
 TEST(GetToken, MessageQuotesTheBadAttribute) {
   MessageLog log;
   Reader r("x<HP2 BOGUS=1>");
-  abortCode([&] { r.token(); });
-  EXPECT_EQ(log.textOf(-5186), "BOGUS");
+  convtest::abortCodeOf([&] { r.token(); });
+  EXPECT_EQ(test::textOf(log, -5186), "BOGUS");
 }
 
 TEST(GetToken, CountsLines) {

@@ -15,7 +15,7 @@
 namespace qvx::conv {
 namespace {
 
-using test::MessageLog;
+using convtest::MessageLog;
 using test::Pass0State;
 using test::TextStream;
 

@@ -10,8 +10,7 @@
 namespace qvx::conv {
 namespace {
 
-using test::abortCode;
-using test::MessageLog;
+using convtest::MessageLog;
 using test::Pass0State;
 using test::TextStream;
 
@@ -31,7 +30,7 @@ Pass0Run runPass0(const std::string& bif, BOOL32* cancel = nullptr) {
   Q7FileIO files{in.get(), out.get(), nullptr};
   Q7BookInfo info{};
   info.pfAbortFlag = cancel;
-  int16_t code = abortCode([&] { EXPECT_EQ(BIFFormatter(&state.g, &state.strings, &files, &info), 0); });
+  int16_t code = convtest::abortCodeOf([&] { EXPECT_EQ(BIFFormatter(&state.g, &state.strings, &files, &info), 0); });
   return {code, out.contents()};
 }
 
@@ -51,7 +50,7 @@ TEST(BIFFormatter, BlockTagsWithoutAPlaceAtTheTopLevel) {
     Pass0Run run = runPass0(std::string(kDoctype) + tag);
     EXPECT_EQ(run.code, -5002) << tag;
     const std::string name(tag, std::strcspn(tag, ">"));
-    EXPECT_EQ(log.textOf(-5276), name) << tag;
+    EXPECT_EQ(test::textOf(log, -5276), name) << tag;
     EXPECT_EQ(run.fif, "");
   }
 }
@@ -62,11 +61,11 @@ TEST(BIFFormatter, CancelWordEndsThePassBeforeTheNextToken) {
   MessageLog log;
   Pass0Run run = runPass0(kDoctype + std::string("<LI>"), &cancel);
   EXPECT_EQ(run.code, 5088);
-  EXPECT_FALSE(log.has(-5276));
+  EXPECT_EQ(log.count(-5276), 0);
 }
 
 TEST(TopLevelText, OnlyWhitespaceMayStandBetweenBlocks) {
-  for (const char* blank : {"", " ", "\n\r\t \x1A"}) EXPECT_EQ(abortCode([&] { acceptTopLevelText(blank); }), 0);
+  for (const char* blank : {"", " ", "\n\r\t \x1A"}) EXPECT_EQ(convtest::abortCodeOf([&] { acceptTopLevelText(blank); }), 0);
   const struct {
     std::string text;
     std::string quoted;
@@ -79,8 +78,8 @@ TEST(TopLevelText, OnlyWhitespaceMayStandBetweenBlocks) {
   };
   for (const auto& c : cases) {
     MessageLog log;
-    EXPECT_EQ(abortCode([&] { acceptTopLevelText(c.text.c_str()); }), 5280) << c.text;
-    EXPECT_EQ(log.textOf(-5280), c.quoted);
+    EXPECT_EQ(convtest::abortCodeOf([&] { acceptTopLevelText(c.text.c_str()); }), 5280) << c.text;
+    EXPECT_EQ(test::textOf(log, -5280), c.quoted);
   }
 }
 
@@ -91,8 +90,8 @@ TEST(BorderType, DrawnAndUndrawnValues) {
   for (const auto& [value, drawn] : cases) EXPECT_EQ(determineBorderType(value, 0), drawn) << value;
   for (const char* bad : {"SOLID", "'THICK'", ""}) {
     MessageLog log;
-    EXPECT_EQ(abortCode([&] { determineBorderType(bad, 0); }), 5140) << bad;
-    EXPECT_TRUE(log.has(-5140));
+    EXPECT_EQ(convtest::abortCodeOf([&] { determineBorderType(bad, 0); }), 5140) << bad;
+    EXPECT_GT(log.count(-5140), 0);
   }
 }
 
@@ -113,10 +112,10 @@ TEST(MergeText, CutTextIsReported) {
   Pass0State state;
   MessageLog log;
   EXPECT_EQ(mergeText(std::string(241, 'c').c_str()), std::string(241, 'c'));
-  EXPECT_FALSE(log.has(5373));
+  EXPECT_EQ(log.count(5373), 0);
   std::string merged = mergeText(std::string(300, 'c').c_str());
   EXPECT_EQ(merged, std::string(241, 'c'));
-  EXPECT_EQ(log.textOf(5373), "59 " + std::string(60, 'c'));
+  EXPECT_EQ(test::textOf(log, 5373), "59 " + std::string(60, 'c'));
 }
 
 TEST(WriteBlankBorder, BorderedBlankLine) {

@@ -9,10 +9,9 @@
 namespace qvx::conv {
 namespace {
 
-using test::abortCode;
 using test::format;
 using test::leftText;
-using test::MessageLog;
+using convtest::MessageLog;
 using test::Pass0State;
 
 // Code page 437 box characters.
@@ -208,9 +207,9 @@ TEST(TxtFmt, OverlongWordEndsTheConversion) {
   Pass0State state;
   MessageLog log;
   TFSTRUCT tf = leftText(74);
-  EXPECT_EQ(abortCode([&] { format(tf, std::string(1100, 'w'), state); }), -5002);
-  EXPECT_TRUE(log.has(-5108));
-  EXPECT_TRUE(log.has(-5138));
+  EXPECT_EQ(convtest::abortCodeOf([&] { format(tf, std::string(1100, 'w'), state); }), -5002);
+  EXPECT_GT(log.count(-5108), 0);
+  EXPECT_GT(log.count(-5138), 0);
 }
 
 TEST(TxtFmt, OffsetsBeyondAnyLineEndTheConversion) {
@@ -218,8 +217,8 @@ TEST(TxtFmt, OffsetsBeyondAnyLineEndTheConversion) {
   MessageLog log;
   TFSTRUCT tf = leftText(74);
   tf.usFLOffset = 65000;
-  EXPECT_EQ(abortCode([&] { format(tf, std::string(1000, 'w'), state); }), -5002);
-  EXPECT_TRUE(log.has(-5108));
+  EXPECT_EQ(convtest::abortCodeOf([&] { format(tf, std::string(1000, 'w'), state); }), -5002);
+  EXPECT_GT(log.count(-5108), 0);
 }
 
 TEST(TxtFmt, LinesWiderThanABookLineAreReported) {
@@ -228,11 +227,11 @@ TEST(TxtFmt, LinesWiderThanABookLineAreReported) {
   TFSTRUCT tf = leftText(74);
   EXPECT_EQ(format(tf, std::string(300, 'w'), state), std::string(300, 'w'));
   EXPECT_EQ(tf.usWidth, 300);
-  EXPECT_EQ(log.textOf(5375), "300");
+  EXPECT_EQ(test::textOf(log, 5375), "300");
   MessageLog quiet;
   tf = leftText(74);
   format(tf, std::string(255, 'w'), state);
-  EXPECT_FALSE(quiet.has(5375));
+  EXPECT_EQ(quiet.count(5375), 0);
 }
 
 }  // namespace

@@ -3,41 +3,24 @@
 #include <memory>
 
 #include "abort.h"
-#include "qvx/qvxerror.h"
 #include "symbols.h"
+#include "unistr.h"
 #include "vocab.h"
 
 namespace qvx::conv::test {
 
-namespace {
-
-void collect(void* context, uint32_t, int number, const char* component, const char* text) {
-  static_cast<std::vector<Message>*>(context)->push_back(
-      {number, component != nullptr ? component : "", text != nullptr ? text : ""});
+std::string textOf(const convtest::MessageLog& log, int number) {
+  const convtest::Message* m = log.find(number);
+  return m != nullptr ? m->text : "";
 }
 
-}  // namespace
-
-MessageLog::MessageLog() { QvxSetErrorSink(collect, &messages_); }
-MessageLog::~MessageLog() { QvxSetErrorSink(nullptr, nullptr); }
-
-bool MessageLog::has(int number) const {
-  for (const auto& m : messages_)
-    if (m.number == number) return true;
-  return false;
-}
-
-std::string MessageLog::textOf(int number) const {
-  for (const auto& m : messages_)
-    if (m.number == number) return m.text;
-  return "";
-}
-
-Pass0State::Pass0State() {
+Pass0State::Pass0State() : g(scope_.state().g), strings(scope_.state().uni) {
   g.sCodePage = 437;
   g.puzTagStartChar = start_;
   g.puzTagEndChar = end_;
   BuildUniStrings(strings);
+  // Building the vocabulary closes the string service; the record lines need it open.
+  Scm_Sopen(200, 437, "ephu*.tab", &stringToken());
   buildTranslationTable(437);
 }
 
@@ -59,15 +42,6 @@ std::string TextStream::contents() const {
   while ((c = std::getc(file_)) != EOF) all += static_cast<char>(c);
   std::fseek(file_, end, SEEK_SET);
   return all;
-}
-
-int16_t abortCode(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Q7AbortError& e) {
-    return e.code();
-  }
-  return 0;
 }
 
 std::string format(TFSTRUCT& tf, const std::string& text, Pass0State& state, int16_t* rc) {

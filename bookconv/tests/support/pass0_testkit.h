@@ -4,47 +4,34 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "convstate.h"
+#include "convtest.h"
 #include "convutil.h"
 #include "textfmt.h"
 
 namespace qvx::conv::test {
 
-struct Message {
-  int number;
-  std::string component;
-  std::string text;
-};
+// The text of the first message of that number, "" when none was written.
+std::string textOf(const convtest::MessageLog& log, int number);
 
-// Collects every message written while it lives.
-class MessageLog {
- public:
-  MessageLog();
-  ~MessageLog();
-  const std::vector<Message>& all() const { return messages_; }
-  bool has(int number) const;
-  std::string textOf(int number) const;  // "" when not written
-
- private:
-  std::vector<Message> messages_;
-};
-
-// A converter state as pass 0 sees it: tag characters "<" and ">", code
-// page 437, the vocabulary built.
+// A running conversion as pass 0 sees it: tag characters "<" and ">",
+// code page 437, the vocabulary built, the string service open.
 class Pass0State {
  public:
   Pass0State();
   ~Pass0State();
-  Q7Global g{};
-  Q7UniStrings strings{};
 
  private:
+  convtest::StateScope scope_;
   char start_[2] = "<";
   char end_[2] = ">";
+
+ public:
+  Q7Global& g;
+  Q7UniStrings& strings;
 };
 
 // A read/write stream holding `text`, rewound; closed when it goes.
@@ -58,9 +45,6 @@ class TextStream {
  private:
   FILE* file_;
 };
-
-// The code a call ended the conversion with, or 0 when it returned.
-int16_t abortCode(const std::function<void()>& call);
 
 // Lays out text with the formatter; returns the output text.
 std::string format(TFSTRUCT& tf, const std::string& text, Pass0State& state, int16_t* rc = nullptr);
