@@ -37,7 +37,6 @@ constexpr int16_t kEmphasis[][2] = {
     {TAG_HP1, TAG_E_HP1}, {TAG_HP2, TAG_E_HP2}, {TAG_HP3, TAG_E_HP3}, {TAG_HP4, TAG_E_HP4},
     {TAG_HP5, TAG_E_HP5}, {TAG_HP6, TAG_E_HP6}, {TAG_HP7, TAG_E_HP7}, {TAG_HP8, TAG_E_HP8},
     {TAG_HP9, TAG_E_HP9}, {TAG_MD, TAG_E_MD}};
-constexpr int kNumEmphasis = sizeof(kEmphasis) / sizeof(kEmphasis[0]);
 
 struct EmphTag {
   int16_t sBegTag;

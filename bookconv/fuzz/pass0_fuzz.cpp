@@ -1,0 +1,85 @@
+// Fuzz target: arbitrary bytes as BIF through the token and attribute
+// readers, and as text through the text formatter (the first byte picks
+// the width and the layout flags). Every input must end in tokens to the
+// end of input or in a stop of the conversion, never in a crash or a hang.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "abort.h"
+#include "bif_format.h"
+#include "bif_tokenizer.h"
+#include "convstate.h"
+#include "convutil.h"
+#include "qvx/qvxerror.h"
+#include "symbols.h"
+#include "textfmt.h"
+#include "vocab.h"
+
+using namespace qvx::conv;
+
+namespace {
+
+void quiet(void*, uint32_t, int, const char*, const char*) {}
+
+void readTokens(ConverterState& state, const std::string& bif) {
+  FILE* in = std::tmpfile();
+  if (in == nullptr) return;
+  std::fwrite(bif.data(), 1, bif.size(), in);
+  std::rewind(in);
+  buffer* token = createBuffer(64);
+  try {
+    for (size_t calls = 0; calls <= bif.size() + 1; ++calls) {
+      int16_t code = GetToken(token, in, &state.g, &state.uni);
+      if (code == TOK_EOF) break;
+      if (code == TOK_TEXT) continue;
+      int32_t a;
+      size_t attributes = 0;
+      do a = GetAttribute(token, in, &state.g);
+      while (a != TOK_TAG_END && a != TOK_EOF && a != TOK_TEXT && ++attributes <= bif.size());
+    }
+  } catch (const Q7AbortError&) {
+  }
+  freeBuffer(token);
+  std::fclose(in);
+}
+
+void formatText(ConverterState& state, uint8_t flags, const std::string& text) {
+  TFSTRUCT tf{};
+  tf.usWidth = static_cast<uint16_t>(1 + (flags & 0x3F));
+  tf.eAlign = static_cast<HALIGN>((flags >> 6) & 3);
+  tf.eLBorder = tf.eRBorder = (flags & 1) ? SOLID : NONE;
+  tf.bHRT = (flags >> 1) & 1;
+  tf.bAllowBreak = 1;
+  tf.usFLOffset = flags & 7;
+  buffer* in = createBuffer(static_cast<uint32_t>(text.size() + 1));
+  buffer* out = createBuffer(64);
+  bufferPutString(text.c_str(), in);
+  try {
+    TxtFmt(&tf, in, out, &state.g, &state.uni);
+  } catch (const Q7AbortError&) {
+  }
+  freeBuffer(in);
+  freeBuffer(out);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  QvxSetErrorSink(quiet, nullptr);
+  ConverterState state;
+  ConversionClaim claim(state);
+  char start[2] = "<", end[2] = ">";
+  state.g.puzTagStartChar = start;
+  state.g.puzTagEndChar = end;
+  state.g.sCodePage = 437;
+  BuildUniStrings(state.uni);
+  buildTranslationTable(437);
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  readTokens(state, bytes);
+  formatText(state, data[0], std::string(bytes.c_str()));  // the formatter's text ends at a zero byte
+  FreeUniStrings(state.uni);
+  return 0;
+}
