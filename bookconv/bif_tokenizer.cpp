@@ -64,7 +64,7 @@ void readValue(std::string& value, FILE* in, unsigned char tagEnd) {
     } else if (!quoted && (c == ' ' || c == '\r' || c == '\n' || c == tagEnd)) {
       if (c == tagEnd) unreadChar(c, in);
       return;
-    } else if (quoted && c == '\n') {
+    } else if ((quoted && c == '\n') || c == '\0') {
       continue;
     }
     value += static_cast<char>(c);
@@ -274,7 +274,7 @@ int16_t GetToken(buffer* tokenBuf, FILE* in, Q7Global* g, Q7UniStrings* /*string
         const bool dropped = comment || (afterHrt && onlyBlanks);
         onlyBlanks = false;
         if (!dropped) token += '\n';
-      } else if (c != '\r') {
+      } else if (c != '\r' && c != '\0') {  // a zero byte would end the text early
         if (c != ' ') onlyBlanks = false;
         if (!comment) token += static_cast<char>(c);
       }

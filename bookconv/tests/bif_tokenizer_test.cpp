@@ -259,6 +259,14 @@ TEST(GetToken, EndOfInputInsideBlockTagAttributes) {
   EXPECT_EQ(r.token().code, TOK_EOF);
 }
 
+TEST(GetToken, ZeroBytesDoNotCutTheText) {
+  static const char kBif[] = "ab\0cd<P ID='x\0y'>";
+  Reader r(std::string(kBif, sizeof kBif - 1));
+  EXPECT_EQ(r.token(), (Token{TOK_TEXT, "abcd"}));
+  EXPECT_EQ(r.token(), (Token{TAG_P, "<P"}));
+  EXPECT_EQ(r.attribute(), (Attribute{ATTR_ID, "'xy'"}));
+}
+
 TEST(GetToken, LongTextGrowsTheBuffer) {
   std::string text(5000, 'w');
   Reader r(text + "<P>");
