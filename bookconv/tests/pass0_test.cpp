@@ -40,7 +40,7 @@ TEST(BIFFormatter, DoctypeAndWhitespaceOnlyGiveAnEmptyFile) {
     Pass0Run run = runPass0(kDoctype + tail);
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.fif, "");
-    EXPECT_TRUE(log.all().empty());
+    EXPECT_EQ(log.size(), 0u);
   }
 }
 

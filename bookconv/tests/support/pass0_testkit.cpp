@@ -10,7 +10,7 @@
 namespace qvx::conv::test {
 
 std::string textOf(const convtest::MessageLog& log, int number) {
-  const convtest::Message* m = log.find(number);
+  const auto* m = log.find(number);
   return m != nullptr ? m->text : "";
 }
 
