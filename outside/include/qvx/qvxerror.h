@@ -14,3 +14,14 @@ QVX_API int WriteErrorMsg(uint32_t handle, int number, const char* component,
 typedef void (*QvxErrorSink)(void* context, uint32_t handle, int number,
                              const char* component, const char* text);
 QVX_API void QvxSetErrorSink(QvxErrorSink sink, void* context);
+
+// The same message with its inserts kept apart, for a caller that shows the
+// catalogue's text of the number: each conversion item of the format ("%s",
+// "%d", "%5lu", ...) formatted on its own, in order, as an insert list
+// (NUL-ended texts closed by an empty one); literal text of the format
+// belongs to no insert. Either sink, or both, may be registered; standard
+// error gets a message only when neither is.
+typedef void (*QvxErrorInsertSink)(void* context, uint32_t handle, int number,
+                                   const char* component, const char* text,
+                                   const char* inserts);
+QVX_API void QvxSetErrorInsertSink(QvxErrorInsertSink sink, void* context);

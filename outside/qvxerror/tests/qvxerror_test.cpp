@@ -22,7 +22,10 @@ void collect(void* context, uint32_t handle, int number, const char* component,
 
 class ErrorWriter : public ::testing::Test {
  protected:
-  void TearDown() override { QvxSetErrorSink(nullptr, nullptr); }
+  void TearDown() override {
+    QvxSetErrorSink(nullptr, nullptr);
+    QvxSetErrorInsertSink(nullptr, nullptr);
+  }
 };
 
 TEST_F(ErrorWriter, RegisteredSinkGetsNumberComponentAndFormattedText) {
@@ -68,6 +71,58 @@ TEST_F(ErrorWriter, WithoutSinkOneUtf8LinePerMessageOnStderr) {
     WriteErrorMsg(0, c.number, "BIF", c.format, c.insert);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
   }
+}
+
+// The inserts of each message, one per conversion item of its format.
+std::vector<std::string> insertsOf(const char* list) {
+  std::vector<std::string> out;
+  for (const char* p = list; *p != '\0'; p += out.back().size() + 1) out.emplace_back(p);
+  return out;
+}
+
+struct WithInserts {
+  int number;
+  std::string text;
+  std::vector<std::string> inserts;
+};
+
+void collectInserts(void* context, uint32_t, int number, const char*, const char* text,
+                    const char* inserts) {
+  static_cast<std::vector<WithInserts>*>(context)->push_back({number, text, insertsOf(inserts)});
+}
+
+TEST_F(ErrorWriter, TheInsertSinkGetsEachItemOfTheFormatApart) {
+  std::vector<WithInserts> seen;
+  std::vector<Written> plain;
+  QvxSetErrorInsertSink(&collectInserts, &seen);
+  QvxSetErrorSink(&collect, &plain);  // both sinks get every message
+  const std::string path = "/books/my guide.boo";
+  const unsigned long long address = 140737488355328ull;
+  WriteErrorMsg(0, -546, "BIF", "%s %s", "J7Jto", path.c_str());
+  WriteErrorMsg(0, -548, "BIF", "%s ", path.c_str());
+  WriteErrorMsg(0, 6500, "BIF", "%s %d", "buildbif.cpp", -42);
+  WriteErrorMsg(0, 1, nullptr, "%5.2f|%-4u|%llu|%c|%ld|%%|%x", 3.14159, 7u, address, 'q',
+                -70000L, 255u);
+  WriteErrorMsg(0, 2, nullptr, "%*d|%.*s", 4, 9, 2, "abcdef");
+  WriteErrorMsg(0, 3, nullptr, "Error: bookconv, AllocFifCols");
+  WriteErrorMsg(0, 4, nullptr, nullptr);
+  WriteErrorMsg(0, 5, nullptr, "%s", std::string(5000, 'z').c_str());
+  QvxSetErrorInsertSink(nullptr, nullptr);
+
+  ASSERT_EQ(seen.size(), 8u);
+  EXPECT_EQ(seen[0].inserts, (std::vector<std::string>{"J7Jto", path}));
+  EXPECT_EQ(seen[0].text, "J7Jto " + path);
+  EXPECT_EQ(seen[1].inserts, std::vector<std::string>{path});
+  EXPECT_EQ(seen[2].inserts, (std::vector<std::string>{"buildbif.cpp", "-42"}));
+  EXPECT_EQ(seen[3].inserts,
+            (std::vector<std::string>{" 3.14", "7   ", "140737488355328", "q", "-70000", "ff"}));
+  EXPECT_EQ(seen[3].text, " 3.14|7   |140737488355328|q|-70000|%|ff");
+  EXPECT_EQ(seen[4].inserts, (std::vector<std::string>{"   9", "ab"}));
+  EXPECT_TRUE(seen[5].inserts.empty());
+  EXPECT_EQ(seen[5].text, "Error: bookconv, AllocFifCols");
+  EXPECT_TRUE(seen[6].inserts.empty());
+  EXPECT_EQ(seen[7].inserts, std::vector<std::string>{std::string(5000, 'z')});
+  EXPECT_EQ(plain.size(), 8u);
 }
 
 }  // namespace
