@@ -1,0 +1,123 @@
+// Inside the build manager: the steps of a build and their helpers.
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "qvx/language.h"
+#include "qvx/qvxerror.h"
+#include "qvx/messages.h"
+#include "qvx/records.h"
+
+struct Q7BookInfo;
+
+namespace qvx::bm {
+
+// ---- messages (bmmsg.cpp) ---------------------------------------------------------
+// Message numbers of the build manager's own (the rest are the system's).
+inline constexpr int kMsgIncomplete = 1206;  // a part of the build record is missing
+inline constexpr int kMsgPathTooLong = 1208;  // a path does not fit its field
+// The code the BIF step returns after a failure it has reported.
+inline constexpr uint16_t kBifFailed = 1020;
+// The converter's code for a cancelled conversion.
+inline constexpr uint16_t kConversionCancelled = 5088;
+
+// A message of the build driver: handle 0, no component. Every message but a
+// debug trace marks the build (a build with messages ends with 1203).
+template <typename... Args>
+void driverMessage(BUILDINFO* build, int number, const char* format, Args... args) {
+  WriteErrorMsg(0, number, nullptr, format, args...);
+  QvxMarkMessage(build, number);
+}
+
+// The name of the first part a build needs that the record lacks (the
+// notebook's parts and the settings' directories), or empty.
+std::string missingPart(const BUILDINFO* build);
+// missingPart plus message 1206 when something is missing. True when the
+// record is whole.
+bool recordIsWhole(BUILDINFO* build);
+
+// A path for a fixed field: false after message 1208 (with `component`,
+// null for the driver) when it does not fit into size bytes.
+bool fitsField(BUILDINFO& build, const std::string& path, size_t size, const char* component);
+
+// The cancel word is set.
+bool cancelled(BUILDINFO& build);
+
+// ---- modules (loaded.cpp) -----------------------------------------------------------
+// A module loaded by its Windows-style name from a folder, freed when the
+// object ends unless it was freed before.
+class LoadedModule {
+ public:
+  LoadedModule(std::string_view dir, std::string_view name);
+  ~LoadedModule();
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
+
+  bool load();
+  // The entry's address, null when the module lacks it.
+  void* entry(const char* name) const;
+  // Frees the module: false when that failed.
+  bool free();
+  // The file the module is loaded from (what messages name).
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string request_;  // "<dir>/<NAME>.DLL", as the system names it
+  std::string path_;     // "<dir>/<name>.so"
+  void* handle_ = nullptr;
+};
+
+// ---- the BIF head (bifhead.cpp) -------------------------------------------------------
+// Mode 1: every apostrophe doubled (a value inside a quoted BIF attribute);
+// other modes: the text unchanged. At most size-1 characters, an apostrophe
+// pair never split. The result is a new text: the caller's field stays as
+// it is.
+std::string massageText(std::string_view text, size_t size, int mode);
+// Text of a BIF element: every "<" written in the form the BIF reader takes
+// as a literal "<", so that no text can open a tag.
+std::string literalText(std::string_view text);
+// The pieces of the head, in order, each with its CR LF line ends (the
+// first has none).
+std::vector<std::string> bifHeadPieces(const BBOINFO& notebook, const LANGDATA& language,
+                                       const char* codePageName);
+
+// ---- the BIF step (buildbif.cpp) --------------------------------------------------------
+// Writes the BIF head, runs the recogniser and the two filters. 0, or 1020
+// after a reported failure; a cancel returns 0. The step's work files go
+// again on failure or cancel unless in debug mode.
+uint16_t BuildBIF(BUILDINFO& build);
+// Deletes the write filter's temporary files "WW*.TMP" of the folder.
+void DelTMP(const std::string& dir);
+// Name of a document type for message 564 (types 0-63), else null.
+const char* documentTypeName(int type);
+// Text of a filter result 1-17, else null.
+const char* filterResultText(int result);
+
+// ---- the converter (buildboo.cpp) ---------------------------------------------------------
+// Runs the converter on the build's BIF: 0 or the absolute value of its code.
+uint16_t BuildBOO(BUILDINFO& build);
+// Loads the converter from dir and calls its entry. When it cannot be had:
+// message 506 (or 546), and info's result is that number.
+void callConverter(BUILDINFO* build, Q7BookInfo& info, const std::string& dir);
+
+// ---- the driver (driver.cpp) --------------------------------------------------------------
+void CleanupBuild(BUILDINFO& build);
+
+// ---- the reader program (reader.cpp) ------------------------------------------------------
+// "\\.\PIPE\B" and the process id's first 7 digits, with "." and up to 3 more
+// when it has more; empty for id 0.
+std::string pipeNameFor(unsigned long long processId);
+// The blank-separated words of a parameter text; a double-quoted stretch
+// keeps its blanks (the quotes go).
+std::vector<std::string> splitWords(std::string_view text);
+// Starts program with arguments (arguments[0] is the program as named), in a
+// new process group, with workDir as its working directory (empty: ours).
+// 0 with *pid, else a Windows error number.
+int startReader(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& workDir, pid_t* pid);
+
+}  // namespace qvx::bm

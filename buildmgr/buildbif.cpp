@@ -1,0 +1,301 @@
+// The BIF step: the head of the book input format, then the document
+// filters. The recogniser names the document's type, the read filter of
+// that type turns the document into the intermediate stream, and the write
+// filter appends the BIF body under the rules.
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bm.h"
+#include "qvx/buildmgr.h"
+#include "qvx/oswrap.h"
+#include "qvx/paths.h"
+#include "qvx/probedoc.h"
+#include "qvx/status.h"
+#include "qvx/workfiles.h"
+
+namespace qvx::bm {
+namespace {
+
+constexpr char kComponent[] = "BIF";
+constexpr int kResultCancelled = 13;
+
+// The filters' conversion entry (J7Jfrom and J7Jto alike).
+typedef int32_t(QVX_STDCALL* FilterStatusFn)(int32_t percent);
+typedef int32_t(QVX_STDCALL* FilterConvertFn)(const char* first, const char* second,
+                                              const char* version, const char* const* options,
+                                              FilterStatusFn status);
+
+// Types whose read filters this system names by module when they are
+// missing (every other known type is named by its document type).
+constexpr int kNamedByModule[] = {5, 6, 7, 33, 42, 44, 48, 49};
+
+// Options of a filter call: strings owned here, handed on as a null-ended
+// array of pointers.
+class Options {
+ public:
+  explicit Options(std::vector<std::string> texts) : texts_(std::move(texts)) {
+    for (const std::string& t : texts_) pointers_.push_back(t.c_str());
+    pointers_.push_back(nullptr);
+  }
+  const char* const* array() const { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<const char*> pointers_;
+};
+
+class BifStep {
+ public:
+  explicit BifStep(BUILDINFO& build)
+      : build_(build),
+        gen_(*build.pBBOInfo->pBBOGenInfo),
+        adv_(*build.pBBOInfo->pBBOAdvInfo),
+        dirs_(*build.pQ7Settings->pQ7TmpSet) {}
+
+  ~BifStep() {
+    FreeLangInfo(languages_);
+    FreeCodePageInfo(codePages_);
+  }
+
+  uint16_t run() {
+    uint16_t result = convert();
+    cleanUp(result);
+    return result;
+  }
+
+ private:
+  template <typename... Args>
+  void message(int number, const char* format, Args... args) {
+    WriteErrorMsg(build_.hfErrorMessageHandle, number, kComponent, format, args...);
+    QvxMarkMessage(&build_, number);
+  }
+
+  uint16_t convert() {
+    if (!readLanguage()) return kBifFailed;
+    if (!writeHead()) return kBifFailed;
+    if (cancelled(build_)) return 0;
+    if (!recognise()) return kBifFailed;
+    if (cancelled(build_)) return 0;
+    int result = 0;
+    if (!runReadFilter(result)) return kBifFailed;
+    if (result == kResultCancelled) return 0;
+    if (result != 0) return kBifFailed;
+    if (cancelled(build_)) return 0;
+    if (!runWriteFilter(result)) return kBifFailed;
+    return result == 0 || result == kResultCancelled ? 0 : kBifFailed;
+  }
+
+  // The language node (its texts in the book's code page) and the name of
+  // the notebook's code page.
+  bool readLanguage() {
+    uint16_t count = 0;
+    if (GetLangInfoCP(&languages_, adv_.szDictionary, &count, dirs_.szInstallDir,
+                      adv_.ulCodePage) != 0 ||
+        languages_ == nullptr || GetCodePageInfo(&codePages_, &count) != 0) {
+      message(-513, "");
+      return false;
+    }
+    for (const CODEPAGEDATA* cp = codePages_; cp != nullptr; cp = cp->pNextNode) {
+      if (cp->ulValue == adv_.ulCodePage && cp->pName != nullptr) {
+        codePageName_ = cp->pName;
+        return true;
+      }
+    }
+    message(-9018, "");
+    return false;
+  }
+
+  bool writeHead() {
+    const std::string path = workFilePath(dirs_.szWorkDir, build_.szInstanceID, ext::kBif);
+    if (!fitsField(build_, path, sizeof build_.szBIFName, kComponent)) return false;
+    // A fresh file only: an existing file of that name is not this build's.
+    FILE* file = std::fopen(path.c_str(), "wbx");
+    if (file == nullptr) {
+      message(-508, "%s", path.c_str());
+      return false;
+    }
+    qvx::copyField(build_.szBIFName, sizeof build_.szBIFName, path);
+    for (const std::string& piece :
+         bifHeadPieces(*build_.pBBOInfo, *languages_, codePageName_.c_str())) {
+      if (std::fwrite(piece.data(), 1, piece.size(), file) != piece.size()) {
+        std::fclose(file);
+        message(-542, "%s %s %d", path.c_str(), __FILE_NAME__, __LINE__);
+        return false;
+      }
+    }
+    if (std::fclose(file) != 0) {
+      message(-544, "%s %s %d", path.c_str(), __FILE_NAME__, __LINE__);
+      return false;
+    }
+    return true;
+  }
+
+  // Frees a module after its call; a failure is only a warning.
+  void release(LoadedModule& module) {
+    if (!module.free() && !build_.fDebugFlag) message(550, "%s ", module.path().c_str());
+  }
+
+  bool recognise() {
+    LoadedModule probe(dirs_.szDLLDir, "probedoc.DLL");
+    if (!probe.load()) {
+      message(-506, "%s", probe.path().c_str());
+      return false;
+    }
+    auto sniff = reinterpret_cast<SniffDocFn>(probe.entry(QVX_SNIFFDOC_ENTRY));
+    if (sniff == nullptr) {
+      probe.free();
+      message(-546, "%s %s", QVX_SNIFFDOC_ENTRY, probe.path().c_str());
+      return false;
+    }
+    type_ = sniff(gen_.szDocFName, 0, &subtype_);
+    release(probe);
+    switch (type_) {
+      case kQvxDocUnknown: message(-548, "%s ", gen_.szDocFName); return false;
+      case kQvxSniffCannotOpen: message(-7018, "%s ", gen_.szDocFName); return false;
+      case kQvxSniffCannotRead: message(-518, "%s ", gen_.szDocFName); return false;
+      case kQvxSniffNoType: message(-5024, nullptr); return false;
+      default:
+        if (type_ < 0) {
+          message(-6500, "%s %d", __FILE_NAME__, __LINE__);
+          return false;
+        }
+        return true;
+    }
+  }
+
+  // The read filter's load failure, named by module, document type or
+  // document.
+  void missingReadFilter(const LoadedModule& filter) {
+    for (int named : kNamedByModule) {
+      if (type_ == named) {
+        message(-506, "%s", filter.path().c_str());
+        return;
+      }
+    }
+    if (const char* name = type_ <= 62 ? documentTypeName(type_) : nullptr)
+      message(-564, "%s", name);
+    else
+      message(-548, "%s ", gen_.szDocFName);
+  }
+
+  // Loads the filter and finds its entry; false after a message.
+  bool filterEntry(LoadedModule& filter, const char* entryName, FilterConvertFn& entry,
+                   bool readFilter) {
+    if (!filter.load()) {
+      if (readFilter)
+        missingReadFilter(filter);
+      else
+        message(-506, "%s", filter.path().c_str());
+      return false;
+    }
+    entry = reinterpret_cast<FilterConvertFn>(filter.entry(entryName));
+    if (entry == nullptr) {
+      filter.free();
+      message(-546, "%s %s", entryName, filter.path().c_str());
+      return false;
+    }
+    return true;
+  }
+
+  // A filter's failure result: its text, or its number.
+  void reportFilterResult(const LoadedModule& filter, int result) {
+    if (const char* text = filterResultText(result))
+      message(-552, "%s %s", filter.path().c_str(), text);
+    else
+      message(-552, "%s %d", filter.path().c_str(), result);
+  }
+
+  bool runReadFilter(int& result) {
+    char name[32];
+    std::snprintf(name, sizeof name, "W%03dF32W.DLL", type_);
+    LoadedModule filter(dirs_.szDLLDir, name);
+    FilterConvertFn from = nullptr;
+    if (!filterEntry(filter, "J7Jfrom", from, true)) return false;
+    icfPath_ = workFilePath(dirs_.szWorkDir, build_.szInstanceID, ext::kIcf);
+    const std::string version = std::to_string(subtype_);
+    Options options({"/GVRH", std::string("E=") + dirs_.szDLLDir});
+    SendStatus(&build_, kQvxStatusReadFilter, 1);
+    result = from(gen_.szDocFName, icfPath_.c_str(), version.c_str(), options.array(),
+                  QVX_Query_Status);
+    release(filter);
+    if (result == 0 || result == kResultCancelled) return true;
+    reportFilterResult(filter, result);
+    return false;
+  }
+
+  bool runWriteFilter(int& result) {
+    LoadedModule filter(dirs_.szDLLDir, "bifwrite.DLL");
+    FilterConvertFn to = nullptr;
+    if (!filterEntry(filter, "J7Jto", to, false)) return false;
+    const std::string version = "00" + codePageName_;
+    char handle[32];
+    // The write filter reads the rules in place through this address.
+    std::snprintf(handle, sizeof handle, "%" PRIu64,
+                  static_cast<uint64_t>(reinterpret_cast<uintptr_t>(build_.pRulesData)));
+    char docType[16];
+    std::snprintf(docType, sizeof docType, "%03d", type_);
+    Options options({std::string("/rulefile=") + gen_.szRulesFName,
+                     std::string("/errormsghandle=") + handle,
+                     "/graphiccat=" + workFilePath(dirs_.szWorkDir, build_.szInstanceID, ext::kFpi),
+                     std::string("PICTURE=") + (languages_->pPicture ? languages_->pPicture : ""),
+                     std::string("E=") + dirs_.szDLLDir, "/GVRH", docType});
+    SendStatus(&build_, kQvxStatusWriteFilter, 37);
+    result = to(icfPath_.c_str(), build_.szBIFName, version.c_str(), options.array(),
+                QVX_Query_Status);
+    release(filter);
+    if (result == 0 || result == kResultCancelled) return true;
+    reportFilterResult(filter, result);
+    return false;
+  }
+
+  // The step's work files go after a failure or a cancel, and the
+  // intermediate stream always, unless in debug mode.
+  void cleanUp(uint16_t result) {
+    if (build_.fDebugFlag == 1) return;
+    if (build_.szBIFName[0] != '\0' && (result != 0 || cancelled(build_))) {
+      QvxDelete(build_.szBIFName);
+      DelTMP(dirs_.szWorkDir);
+      QvxDelete(workFilePath(dirs_.szWorkDir, build_.szInstanceID, ext::kFpi).c_str());
+    }
+    if (!icfPath_.empty()) QvxDelete(icfPath_.c_str());
+  }
+
+  BUILDINFO& build_;
+  const BBOGENINFO& gen_;
+  const BBOADVINFO& adv_;
+  const DEFAULTINFO& dirs_;
+  LANGDATA* languages_ = nullptr;
+  CODEPAGEDATA* codePages_ = nullptr;
+  std::string codePageName_;
+  int type_ = 0;
+  uint16_t subtype_ = 0;
+  std::string icfPath_;
+};
+
+}  // namespace
+
+uint16_t BuildBIF(BUILDINFO& build) {
+  if (!recordIsWhole(&build)) return kBifFailed;
+  build.szBIFName[0] = '\0';  // named once this step has made the file
+  return BifStep(build).run();
+}
+
+void DelTMP(const std::string& dir) {
+  const std::string pattern = qvx::joinPath(dir, "WW*.TMP");
+  void* search = nullptr;
+  QVXFINDDATA entry{};
+  uint32_t count = 1;
+  if (QvxFindFirst(pattern.c_str(), &search, &entry, sizeof entry, &count) != 0) return;
+  std::vector<std::string> found;
+  do {
+    if ((entry.dwFileAttributes & QVX_FILE_ATTRIBUTE_DIRECTORY) == 0)
+      found.push_back(qvx::joinPath(dir, entry.cFileName));
+    count = 1;
+  } while (QvxFindNext(search, &entry, sizeof entry, &count) == 0 && count == 1);
+  QvxFindClose(search);
+  for (const std::string& path : found) QvxDelete(path.c_str());
+}
+
+}  // namespace qvx::bm
