@@ -1,10 +1,37 @@
 #!/usr/bin/env bash
-# The main job on an already built tree: builds the sample book as far as the
-# system goes today.
+# The main job on an already built tree: builds the sample book of samples/
+# with bookbuild, as far as the system goes today. Its settings, work
+# folders and book live in <tree>/sample-book/; the user's own settings are
+# never touched. Exits with bookbuild's status (0 built, 1 failed, 130
+# cancelled).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-bin="$top/${1:-build}/bin"
-if [ -x "$bin/bookbuild" ]; then
-  exec "$bin/bookbuild" --help
+tree="$top/${1:-build}"
+bin="$tree/bin"
+run="$tree/sample-book"
+if [ ! -x "$bin/bookbuild" ]; then
+  echo "bookbuild is not built yet" >&2
+  exit 1
 fi
-echo "bookbuild is not built yet"
+mkdir -p "$run/store" "$run/work" "$run/book"
+# The sample's settings: documents from samples/, the rules beside the
+# programs (made from samples/sample-rules.txt at build time), book and
+# work folders in the build tree. The user's settings are made afresh from
+# them for every run.
+{
+  cat "$bin/quarn7-defaults.ini"
+  echo "DocumentDir=$top/samples/"
+  echo "RuleDir=$bin/"
+  echo "BookDir=$run/book/"
+  echo "WorkDir=$run/work/"
+} > "$run/store/quarn7-defaults.ini"
+rm -rf "$run/store/quarn7"
+
+echo "bookbuild --settings $run/store samples/sample-notebook.txt"
+status=0
+"$bin/bookbuild" --settings "$run/store" "$top/samples/sample-notebook.txt" || status=$?
+case $status in
+  0) echo "sample book: $run/book/" ;;
+  1) echo "the sample build stopped at the first missing piece (see the messages above)" ;;
+esac
+exit $status

@@ -1,27 +1,312 @@
-// bookbuild: builds an on-line book from the command line.
+// bookbuild: builds an on-line book from the command line. It stands in for
+// the user interface: reads the settings and a notebook, loads the rules,
+// runs the build, shows its progress and messages, and can start the reader
+// on the finished book.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "display.h"
+#include "qvx/buildmgr.h"
+#include "qvx/messages.h"
+#include "qvx/notebook.h"
+#include "qvx/paths.h"
+#include "qvx/records.h"
+#include "qvx/settings.h"
+#include "qvx/status.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr char kUsage[] =
-    "usage: bookbuild --help\n"
+    "usage: bookbuild [options] NOTEBOOK\n"
     "\n"
-    "Builds an on-line book (.boo) from one source document.\n"
-    "The build itself is not wired up yet: for now the program only shows\n"
-    "this text, which proves that it and the build libraries load.\n"
+    "Builds the on-line book (.boo) that NOTEBOOK describes: a notebook file as\n"
+    "the build tools save it, or a text notebook (a first line \"<NotebookFile>\",\n"
+    "then lines \"<key = value>\").\n"
     "\n"
-    "  --help   show this text and exit\n"
+    "Options:\n"
+    "  --settings DIR  keep the settings in DIR instead of ~/.config/quarn7: the\n"
+    "                  user's settings go to DIR/quarn7/settings.ini, the default\n"
+    "                  user's settings are read from DIR/quarn7-defaults.ini (the\n"
+    "                  same as QUARN7SETTINGS=DIR)\n"
+    "  --work-dir DIR  make the build's work folder inside DIR (default: the\n"
+    "                  settings' WorkDir)\n"
+    "  --debug         debug mode: every work file is kept, trace messages shown\n"
+    "                  (also when the notebook's Debug Mode is Yes)\n"
+    "  --quick         quick build: the book's topics without their text\n"
+    "  --reader        start the reader program on the finished book (also when\n"
+    "                  the notebook asks for it); the settings' Skim4Path names it\n"
+    "  --help          show this text\n"
     "\n"
-    "Exit status: 0 after --help, 2 for anything else.\n";
+    "The notebook's document, rules file and book names, when relative, are taken\n"
+    "in the settings' DocumentDir, RuleDir and BookDir. The install and DLL\n"
+    "directories (dictionaries, filters, converter) are this program's folder\n"
+    "unless QUARN7BIN or the default settings name others.\n"
+    "\n"
+    "Every build gets a work folder of its own, \"build-XXXXXX\" in the work\n"
+    "directory. It is removed when the build leaves nothing in it; in debug mode\n"
+    "it stays and its name is shown.\n"
+    "\n"
+    "Output: progress on standard output, as a bar on a terminal and otherwise as\n"
+    "lines \"[ 40%] QVX1012W text\"; the end status last (with the failure code\n"
+    "when the build failed). Messages go to standard error as \"QVX0552E text\".\n"
+    "\n"
+    "Ctrl-C: the first asks the build to stop at its next check (it ends as\n"
+    "cancelled), the second stops the running conversion at once, a third ends\n"
+    "the program.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    the book was built (end status 1101, or 1203: built with messages)\n"
+    "  1    the build failed (end status 1105), or the settings, the notebook or\n"
+    "       the rules could not be read\n"
+    "  2    wrong usage\n"
+    "  130  the build was cancelled (end status 1103)\n";
+
+struct Options {
+  std::string notebook, settings, workDir;
+  bool debug = false, quick = false, reader = false;
+};
+
+int usageError(const std::string& what) {
+  std::fprintf(stderr, "bookbuild: %s\n\n%s", what.c_str(), kUsage);
+  return 2;
+}
+
+// 0 with the options, 2 after a usage message, -1 after --help.
+int parse(int argc, char** argv, Options& opt) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](std::string& into) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') return false;
+      into = argv[++i];
+      return true;
+    };
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return -1;
+    } else if (arg == "--settings") {
+      if (!value(opt.settings)) return usageError("--settings needs a folder");
+    } else if (arg == "--work-dir") {
+      if (!value(opt.workDir)) return usageError("--work-dir needs a folder");
+    } else if (arg == "--debug") {
+      opt.debug = true;
+    } else if (arg == "--quick") {
+      opt.quick = true;
+    } else if (arg == "--reader") {
+      opt.reader = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usageError("unknown option " + arg);
+    } else if (!opt.notebook.empty()) {
+      return usageError("one notebook only");
+    } else {
+      opt.notebook = arg;
+    }
+  }
+  if (opt.notebook.empty()) return usageError("no notebook given");
+  return 0;
+}
+
+// ---- Ctrl-C --------------------------------------------------------------------------
+BUILDINFO* interruptedBuild = nullptr;
+volatile sig_atomic_t interrupts = 0;
+
+void say(const char* text) {
+  ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
+  (void)ignored;
+}
+
+// Runs on the signal: only stores of the two words and a write.
+void onInterrupt(int) {
+  interrupts = interrupts + 1;
+  if (interrupts == 1) {
+    qvx::storeWord(interruptedBuild->fAbortFlag, 1);
+    say("\nbookbuild: cancelling the build (Ctrl-C again stops it at once)\n");
+  } else {
+    qvx::storeWord(interruptedBuild->fTerminateProcess, 1);
+    say("\nbookbuild: stopping the build\n");
+    ::signal(SIGINT, SIG_DFL);
+  }
+}
+
+class InterruptGuard {
+ public:
+  explicit InterruptGuard(BUILDINFO& build) {
+    interruptedBuild = &build;
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previous_);
+  }
+  ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// ---- notebook and paths ---------------------------------------------------------------
+template <size_t N>
+std::string field(const char (&f)[N]) {
+  return std::string(f, strnlen(f, N));
+}
+
+// A message of the catalogue with one insert.
+void failWith(bookbuild::Display& display, int number, const std::string& insert) {
+  std::string list = insert + '\0' + '\0';
+  display.message(number, list.data());
+}
+
+bool isTextNotebook(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) continue;
+    return line.compare(first, 14, "<NotebookFile>") == 0;
+  }
+  return false;
+}
+
+// Reads the notebook into the build record; a text notebook through a
+// notebook file made in the work folder. False after a message.
+bool readNotebook(bookbuild::Display& display, BUILDINFO& build, const std::string& path,
+                  const std::string& workFolder) {
+  if (!isTextNotebook(path)) return ReadBBOFile(&build, path.c_str()) == 0;
+  const std::string made = workFolder + "/notebook.bbo";
+  uint16_t rc = GenNoteBookFromText(path.c_str(), made.c_str());
+  bool ok = false;
+  switch (rc) {
+    case 0: ok = ReadBBOFile(&build, made.c_str()) == 0; break;
+    case 4: display.message(-502, nullptr); break;
+    case 8: failWith(display, -574, path); break;
+    default: failWith(display, -576, made); break;
+  }
+  std::remove(made.c_str());
+  return ok;
+}
+
+// A name taken in its folder of the settings when relative, made absolute
+// (the build runs in the install directory).
+std::string absoluteIn(const std::string& name, const std::string& folder) {
+  if (name.empty()) return name;
+  fs::path p(name);
+  if (p.is_relative()) p = fs::path(folder) / p;
+  return fs::absolute(p).lexically_normal().string();
+}
+
+// Puts a path into its field: false after message 1208 when it does not fit.
+template <size_t N>
+bool setPath(bookbuild::Display& display, char (&f)[N], const std::string& path) {
+  if (qvx::copyField(f, N, path)) return true;
+  std::string list = path + '\0' + std::to_string(N - 1) + '\0' + '\0';
+  display.message(-1208, list.data());
+  return false;
+}
+
+bool makePathsAbsolute(bookbuild::Display& display, BBOGENINFO& gen, const DEFAULTINFO& dirs) {
+  return setPath(display, gen.szDocFName, absoluteIn(field(gen.szDocFName), field(dirs.szDocumentDir))) &&
+         setPath(display, gen.szRulesFName, absoluteIn(field(gen.szRulesFName), field(dirs.szRuleDir))) &&
+         setPath(display, gen.szBookFName, absoluteIn(field(gen.szBookFName), field(dirs.szBookDir)));
+}
+
+// A fresh work folder inside root; its path ends with "/". Empty after a
+// message.
+std::string makeWorkFolder(bookbuild::Display& display, const std::string& root) {
+  std::error_code error;
+  fs::path base = fs::absolute(root.empty() ? fs::path(".") : fs::path(root), error);
+  fs::create_directories(base, error);
+  std::string pattern = (base / "build-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    failWith(display, -1200, base.string());
+    return {};
+  }
+  return pattern;
+}
+
+int exitStatus(const bookbuild::Display& display) {
+  switch (display.endNumber()) {
+    case kQvxEndDone:
+    case kQvxEndDoneWithMessages:
+      return 0;
+    case kQvxEndCancelled:
+      return 130;
+    default:
+      return 1;
+  }
+}
+
+struct Parts {
+  SETINFO* settings = InitSetInfo();
+  MODULEINFO* modules = GetInitModuleInfo();
+  BBOINFO* notebook = AllocateNewBBOINFO();
+  ~Parts() {
+    FreeBBOInfoStruct(notebook);
+    FreeSetInfo(settings);
+    std::free(modules);
+  }
+};
+
+int build(const Options& opt) {
+  bookbuild::Display display(::isatty(STDOUT_FILENO) == 1);
+  Parts parts;
+  if (parts.settings == nullptr || parts.modules == nullptr || parts.notebook == nullptr) {
+    display.message(-502, nullptr);
+    return 1;
+  }
+  static BUILDINFO build{};  // reached by the Ctrl-C handler
+  build.pQ7Settings = parts.settings;
+  build.pModuleInfo = parts.modules;
+  build.pBBOInfo = parts.notebook;
+  DEFAULTINFO& dirs = *parts.settings->pQ7TmpSet;
+
+  if (ReadIni(nullptr, parts.settings) != 0) {
+    display.note("the settings cannot be read");
+    return 1;
+  }
+  const std::string workFolder =
+      makeWorkFolder(display, opt.workDir.empty() ? field(dirs.szWorkDir) : opt.workDir);
+  if (workFolder.empty()) return 1;
+  bool ready = setPath(display, dirs.szWorkDir, workFolder + "/") &&
+               readNotebook(display, build, opt.notebook, workFolder) &&
+               makePathsAbsolute(display, *parts.notebook->pBBOGenInfo, dirs);
+  const BBOADVINFO& adv = *parts.notebook->pBBOAdvInfo;
+  build.fDebugFlag = opt.debug || adv.fSaveBIF ? 1 : 0;
+  build.fQuickBuild = opt.quick ? 1 : 0;
+  build.usDocType = parts.notebook->pBBOGenInfo->usDocType;
+
+  if (ready && GetRules(&build) == 0) {
+    InterruptGuard guard(build);
+    StartBuildBook(&build);
+  }
+  bool built = display.endNumber() == kQvxEndDone || display.endNumber() == kQvxEndDoneWithMessages;
+  if (built && (opt.reader || adv.fSkim4)) StartSkim4(&build);
+
+  std::error_code error;
+  if (!fs::remove(workFolder, error))  // only an empty folder goes
+    display.note("the work files are kept in " + workFolder);
+  if (display.endNumber() == 0) return 1;
+  return exitStatus(display);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    return 0;
+  Options opt;
+  int rc = parse(argc, argv, opt);
+  if (rc != 0) return rc < 0 ? 0 : rc;
+  std::error_code error;
+  if (!opt.settings.empty() &&
+      ::setenv("QUARN7SETTINGS", fs::absolute(opt.settings, error).c_str(), 1) != 0) {
+    std::fprintf(stderr, "bookbuild: %s\n", std::strerror(errno));
+    return 1;
   }
-  std::fputs(kUsage, stderr);
-  return 2;
+  return build(opt);
 }

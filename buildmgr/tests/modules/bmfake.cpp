@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,10 +71,19 @@ std::vector<std::string> rulesAt(const std::vector<std::string>& options) {
   return out;
 }
 
+// A program that loaded the stand-in (bookbuild in its tests) steers it
+// through the environment.
+int fromEnvironment(const char* name, int otherwise) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? std::atoi(value) : otherwise;
+}
+
 // Polls the callback as a filter does; 13 when it said cancel.
 int32_t runFilter(qvx::fake::FilterBehaviour& how, qvx::fake::FilterCall& call, StatusFn status) {
+  const int interruptAt = fromEnvironment("BMFAKE_INTERRUPT_AT_POLL", -1);
   for (int i = 0; i < how.polls; ++i) {
     if (how.onPoll) how.onPoll(i);
+    if (i == interruptAt) std::raise(SIGINT);  // as if the user pressed Ctrl-C
     ++call.polls;
     if (status != nullptr && status(i * 100 / how.polls) == -1) {
       call.cancelSeen = true;
@@ -166,5 +177,5 @@ extern "C" QVX_VISIBLE void Bif2Boo(BUILDINFO* build, Q7BookInfo* info) {
                   "a converter's message");
     QvxMarkMessage(build, state.converterMessage);
   }
-  info->sBI2BOrc = state.converterCode;
+  info->sBI2BOrc = static_cast<int16_t>(fromEnvironment("BMFAKE_CONVERTER_CODE", state.converterCode));
 }

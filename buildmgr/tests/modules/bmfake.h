@@ -2,7 +2,10 @@
 // (sniffdoc), a read filter (J7Jfrom), the write filter (J7Jto) and the
 // converter (Bif2Boo). A test loads bmfake.so itself, sets how it answers
 // through BmFakeState(), links it into a DLL directory under the names the
-// build looks for, and reads back what each entry was given.
+// build looks for, and reads back what each entry was given. A program that
+// loads it (bookbuild in its tests) steers it through the environment:
+// BMFAKE_CONVERTER_CODE (the converter's answer) and BMFAKE_INTERRUPT_AT_POLL
+// (a filter raises SIGINT before that call of the status callback).
 #pragma once
 #include <cstdint>
 #include <functional>

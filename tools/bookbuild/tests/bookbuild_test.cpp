@@ -1,0 +1,240 @@
+// bookbuild as a user runs it: a text notebook with relative names, settings
+// in a folder of the test, a DLL directory holding the real recogniser and
+// pass-through read filter and, for the write filter and the converter, the
+// recording stand-in steered through the environment.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qvx/oswrap.h"
+#include "qvx/rulesio.h"
+#include "tempdir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+struct Outcome {
+  int exit = -1;
+  std::string out, err;
+  Strings outLines() const {
+    Strings lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+};
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+class Bookbuild : public ::testing::Test {
+ protected:
+  Bookbuild() {
+    root = dir.str();
+    for (const char* sub : {"install", "store", "docs", "rules", "books", "work"})
+      fs::create_directories(root + "/" + sub);
+    const std::string bin = QVX_BIN_DIR;
+    const std::string fake = std::string(QVX_BMFAKE_DIR) + "/bmfake.so";
+    fs::create_symlink(bin + "/probedoc.so", root + "/install/probedoc.so");
+    fs::create_symlink(bin + "/w200f32w.so", root + "/install/w200f32w.so");
+    fs::create_symlink(fake, root + "/install/bifwrite.so");
+    fs::create_symlink(fake, root + "/install/libbookconv.so");
+    dir.write("install/US.DIC", "a dictionary stands here");
+    dir.write("store/quarn7-defaults.ini",
+              "BookLang=ENU\nCodePage=850\nDocumentDir=" + root + "/docs/\nRuleDir=" + root +
+                  "/rules/\nBookDir=" + root + "/books/\nWorkDir=" + root + "/work/\n");
+    dir.write("docs/guide.icf", "\x1b\x1d" "DID1\x1d\x1e" "text\n");
+    writeRules(root + "/rules/guide.rul");
+    notebook = dir.write("guide.txt",
+                         "<NotebookFile>\n"
+                         "<Document Name = guide.icf>\n"
+                         "<Rules File Name = guide.rul>\n"
+                         "<Book File Name = guide.boo>\n"
+                         "<Title Page = Title Page>\n"
+                         "<Book Title = A Guide>\n"
+                         "<Language = U.S. English>\n"
+                         "<Codepage = 850>\n"
+                         "<Start Skim ? = No>\n");
+  }
+
+  static void writeRules(const std::string& path) {
+    auto* rules = static_cast<RULESDATA*>(_Q7Calloc(1, sizeof(RULESDATA)));
+    InitRULESDATA(rules);
+    rules->ulCodePage = 850;
+    TOPICDATA* heading = AllocateTopicData();
+    std::strcpy(heading->pInspecData->szStyleName, "Heading 1");
+    AddTopicLinkedListItem(&rules->pTopicData[0], heading);
+    ASSERT_EQ(WriteRulesFileData(path.c_str(), rules, 0), 0);
+    FreeRULESDATA(rules);
+  }
+
+  // Runs bookbuild with the arguments and extra environment; standard
+  // output and error go to files (never a terminal: plain progress lines).
+  Outcome run(const Strings& args, const Strings& extraEnv = {}) {
+    const std::string out = root + "/out.txt", err = root + "/err.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    Strings argv{std::string(QVX_BIN_DIR) + "/bookbuild"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Strings env{"QUARN7BIN=" + root + "/install/"};
+    for (char** e = environ; *e != nullptr; ++e) {
+      std::string entry = *e;
+      if (entry.rfind("QUARN7", 0) != 0 && entry.rfind("BMFAKE_", 0) != 0) env.push_back(entry);
+    }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> av, ev;
+    for (std::string& a : argv) av.push_back(a.data());
+    for (std::string& e : env) ev.push_back(e.data());
+    av.push_back(nullptr);
+    ev.push_back(nullptr);
+    pid_t pid = 0;
+    Outcome result;
+    int rc = posix_spawn(&pid, av[0], &actions, nullptr, av.data(), ev.data());
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(rc, 0);
+    int status = 0;
+    if (rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+      result.exit = WEXITSTATUS(status);
+    result.out = readAll(out);
+    result.err = readAll(err);
+    return result;
+  }
+
+  Strings settingsArgs() const { return {"--settings", root + "/store"}; }
+  Outcome build(const Strings& extraArgs = {}, const Strings& extraEnv = {}) {
+    Strings args = settingsArgs();
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    args.push_back(notebook);
+    return run(args, extraEnv);
+  }
+  Strings workFolders() const {
+    Strings names;
+    for (const auto& e : fs::directory_iterator(root + "/work")) names.push_back(e.path().filename());
+    return names;
+  }
+
+  qvx::test::TempDir dir;
+  std::string root, notebook;
+};
+
+TEST_F(Bookbuild, HelpDocumentsTheProgram) {
+  Outcome r = run({"--help"});
+  EXPECT_EQ(r.exit, 0);
+  for (const char* part : {"usage: bookbuild", "--settings", "--work-dir", "--debug", "--quick",
+                           "--reader", "Ctrl-C", "Exit status", "130"})
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+}
+
+TEST_F(Bookbuild, WrongUsageExitsWith2) {
+  EXPECT_EQ(run({}).exit, 2);
+  EXPECT_EQ(run({"--frobnicate", notebook}).exit, 2);
+  EXPECT_EQ(run({notebook, notebook}).exit, 2);
+  EXPECT_EQ(run({"--work-dir"}).exit, 2);
+}
+
+// The notebook's relative names are found in the settings' folders: the
+// real recogniser opens the document, the rules library reads the rules.
+TEST_F(Bookbuild, BuildsTheNotebooksBookShowingProgress) {
+  Outcome r = build();
+  EXPECT_EQ(r.exit, 0) << r.out << r.err;
+  EXPECT_EQ(r.outLines(), (Strings{"[  0%] QVX1099W The book build has started.",
+                                   "[  1%] QVX1009W Reading the source document.",
+                                   "[ 37%] QVX1002W Converting the document into the book input format.",
+                                   "[100%] QVX1101W The book was built successfully."}));
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(workFolders().empty());  // the build's own folder went with its files
+}
+
+TEST_F(Bookbuild, ExitStatusFollowsTheEndStatus) {
+  const struct {
+    const char* code;
+    int exit;
+    const char* lastLine;
+  } cases[] = {
+      {"-5088", 130, "[  0%] QVX1103W The book build was cancelled."},
+      {"5090", 1, "[fail] QVX1105W The book build ended because of an error. Failure code: 5090."},
+      {"-5108", 1, "[fail] QVX1105W The book build ended because of an error. Failure code: 5108."},
+  };
+  for (const auto& c : cases) {
+    Outcome r = build({}, {std::string("BMFAKE_CONVERTER_CODE=") + c.code});
+    EXPECT_EQ(r.exit, c.exit) << c.code;
+    ASSERT_FALSE(r.outLines().empty()) << c.code;
+    EXPECT_EQ(r.outLines().back(), c.lastLine);
+  }
+}
+
+TEST_F(Bookbuild, CtrlCCancelsTheBuild) {
+  Outcome r = build({}, {"BMFAKE_INTERRUPT_AT_POLL=1"});
+  EXPECT_EQ(r.exit, 130) << r.out << r.err;
+  ASSERT_FALSE(r.outLines().empty());
+  EXPECT_EQ(r.outLines().back(), "[  0%] QVX1103W The book build was cancelled.");
+  EXPECT_NE(r.err.find("cancelling the build"), std::string::npos) << r.err;
+  EXPECT_TRUE(workFolders().empty());
+}
+
+TEST_F(Bookbuild, MessagesGoToStandardErrorWithTheirTexts) {
+  fs::remove(root + "/install/US.DIC");
+  Outcome r = build();
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.err, "QVX5096E The dictionary of the book's language is not installed.\n");
+  EXPECT_EQ(r.outLines().back(),
+            "[fail] QVX1105W The book build ended because of an error. Failure code: 1.");
+}
+
+TEST_F(Bookbuild, DebugModeKeepsTheWorkFolder) {
+  Outcome r = build({"--debug"});
+  EXPECT_EQ(r.exit, 0) << r.out << r.err;
+  Strings folders = workFolders();
+  ASSERT_EQ(folders.size(), 1u);
+  const std::string kept = root + "/work/" + folders[0];
+  EXPECT_NE(r.err.find("QVX1036W Debug mode: the work files of this build are named BW000000."),
+            std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("the work files are kept in " + kept), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(kept + "/BW000000.bif"));
+}
+
+TEST_F(Bookbuild, StartsTheReaderOnTheFinishedBookWhenAsked) {
+  const std::string report = root + "/reader.txt";
+  dir.write("store/quarn7-defaults.ini",
+            readAll(root + "/store/quarn7-defaults.ini") + "Skim4Path=" + QVX_BMFAKE_DIR +
+                "/bmfakereader\nSkim4Parms=" + report + "\n");
+  Outcome r = build({"--reader"});
+  EXPECT_EQ(r.exit, 0) << r.out << r.err;
+  for (int i = 0; i < 500 && !fs::exists(report); ++i) usleep(10000);
+  std::string lines = readAll(report);
+  EXPECT_NE(lines.find("arg:" + root + "/books/guide.boo\n"), std::string::npos) << lines;
+}
+
+TEST_F(Bookbuild, APathTooLongForItsFieldStopsBeforeTheBuild) {
+  dir.write("long.txt", "<NotebookFile>\n<Document Name = guide.icf>\n<Rules File Name = guide.rul>\n"
+                        "<Book File Name = " + std::string(120, 'b') + "/" + std::string(120, 'c') +
+                        ".boo>\n");
+  Outcome r = run({"--settings", root + "/store", root + "/long.txt"});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("QVX1208E The path " + root + "/books/"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace
