@@ -16,26 +16,10 @@ namespace {
 constexpr int kBarWidth = 30;
 const char kNoInserts[2] = {'\0', '\0'};
 
-bool isStage(int number) {
-  switch (number) {
-    case kQvxStatusStart: case kQvxStatusReadFilter: case kQvxStatusWriteFilter:
-    case kQvxStatusPass0: case kQvxStatusPass1: case kQvxStatusPictures:
-    case kQvxStatusBookFile:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The progress numbers of the bridge, whose first insert is the percentage.
 bool isProgress(int number) {
   return number == 1003 || number == 1007 || number == 1011 || number == 1013 ||
          number == 1015 || number == 1017 || number == 1019;
-}
-
-bool isEnd(int number) {
-  return number == kQvxEndDone || number == kQvxEndCancelled || number == kQvxEndFailed ||
-         number == kQvxEndDoneWithMessages;
 }
 
 // "QVX1012W text" from the catalogue, for the terminal; the blanks that
@@ -72,9 +56,9 @@ Display::~Display() {
 }
 
 void Display::written(int number, const char* text, const char* inserts) {
-  if (isStage(number)) {
+  if (qvx::isStageStatus(number)) {
     status(number, inserts);
-  } else if (isEnd(number)) {
+  } else if (qvx::isEndStatus(number)) {
     end(number, inserts);
   } else if (inserts != nullptr && inserts[0] == '\0' && text != nullptr && text[0] != '\0') {
     // A format of plain text without items: the text is the message's insert.
@@ -88,7 +72,7 @@ void Display::written(int number, const char* text, const char* inserts) {
 void Display::reported(int number, const char* inserts) {
   if (isProgress(number) || number == kQvxStatusStart)
     status(number, inserts);
-  else if (!isEnd(number))  // end statuses arrive through the error writer
+  else if (!qvx::isEndStatus(number))  // end statuses arrive through the error writer
     message(number, inserts);
 }
 

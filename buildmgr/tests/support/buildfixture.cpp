@@ -28,22 +28,10 @@ std::vector<std::string> insertsOf(const char* list) {
   return out;
 }
 
-bool isStatus(int number) {
-  switch (number) {
-    case kQvxStatusStart: case kQvxStatusReadFilter: case kQvxStatusWriteFilter:
-    case kQvxStatusPass0: case kQvxStatusPass1: case kQvxStatusPictures:
-    case kQvxStatusBookFile: case kQvxEndDone: case kQvxEndCancelled: case kQvxEndFailed:
-    case kQvxEndDoneWithMessages:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void onWrite(void* context, uint32_t, int number, const char* component, const char*,
              const char* inserts) {
   auto* rec = static_cast<Recorder*>(context);
-  if (isStatus(number))
+  if (qvx::isStageStatus(number) || qvx::isEndStatus(number))
     rec->statuses.push_back({number, rec->lastPercent});
   else
     rec->messages.push_back({number, component ? component : "", insertsOf(inserts)});

@@ -28,6 +28,27 @@ enum QvxStatusNumber : int {
   kQvxEndDoneWithMessages = 1203 // 100 %, messages counted
 };
 
+#ifdef __cplusplus
+namespace qvx {
+// A status a stage sends as it starts (1099, 1009, 1002, 1012 ... 1018).
+inline bool isStageStatus(int number) {
+  switch (number) {
+    case kQvxStatusStart: case kQvxStatusReadFilter: case kQvxStatusWriteFilter:
+    case kQvxStatusPass0: case kQvxStatusPass1: case kQvxStatusPictures:
+    case kQvxStatusBookFile:
+      return true;
+    default:
+      return false;
+  }
+}
+// One of the four end statuses of a build.
+inline bool isEndStatus(int number) {
+  return number == kQvxEndDone || number == kQvxEndCancelled || number == kQvxEndFailed ||
+         number == kQvxEndDoneWithMessages;
+}
+}  // namespace qvx
+#endif
+
 // The code the terminate hook is called with.
 #define QVX_TERMINATE_CODE (-5002)
 
