@@ -11,6 +11,7 @@
 
 #include "buildfixture.h"
 #include "qvx/buildmgr.h"
+#include "qvx/messages.h"
 #include "qvx/oswrap.h"
 #include "qvx/paths.h"
 #include "qvx/rulesio.h"
@@ -246,6 +247,20 @@ TEST(IncompleteBuildRecord, EndsWith1105) {
   EXPECT_EQ(BuildTheBook(nullptr), 0);
   EXPECT_EQ(rec.end(), (Status{1105, 1206}));
   EXPECT_EQ(GetRules(nullptr), 1);
+}
+
+// Every number the build manager and bookbuild write has its text in the
+// resource library.
+TEST(MessageTexts, EveryNumberTheBuildManagerWritesHasOne) {
+  void* resources = nullptr;
+  ASSERT_EQ(QvxQueryModuleHandle("QVXRES", &resources), 0u);
+  const unsigned numbers[] = {502,  506,  508,  512,  513,  516,  518,  542,  544,  546,
+                              548,  550,  552,  564,  574,  576,  1036, 1068, 1200, 1204,
+                              1206, 1208, 4002, 4004, 4008, 5024, 5096, 6500, 7018, 9018};
+  for (unsigned n : numbers) {
+    char text[QVX_MSG_TEXT_SIZE];
+    EXPECT_GT(QvxLoadString(nullptr, resources, n, sizeof text, text), 0) << n;
+  }
 }
 
 // ---- GetRules ------------------------------------------------------------------------

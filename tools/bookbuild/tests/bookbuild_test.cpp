@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "qvx/notebook.h"
 #include "qvx/oswrap.h"
 #include "qvx/rulesio.h"
 #include "tempdir.h"
@@ -165,6 +166,15 @@ TEST_F(Bookbuild, BuildsTheNotebooksBookShowingProgress) {
                                    "[100%] QVX1101W The book was built successfully."}));
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(workFolders().empty());  // the build's own folder went with its files
+}
+
+TEST_F(Bookbuild, ReadsANotebookFileToo) {
+  const std::string bbo = root + "/guide.bbo";
+  ASSERT_EQ(GenNoteBookFromText(notebook.c_str(), bbo.c_str()), 0);
+  Outcome r = run({"--settings", root + "/store", bbo});
+  EXPECT_EQ(r.exit, 0) << r.out << r.err;
+  ASSERT_FALSE(r.outLines().empty());
+  EXPECT_EQ(r.outLines().back(), "[100%] QVX1101W The book was built successfully.");
 }
 
 TEST_F(Bookbuild, ExitStatusFollowsTheEndStatus) {
