@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,21 @@ template <typename... Args>
 void driverMessage(BUILDINFO* build, int number, const char* format, Args... args) {
   WriteErrorMsg(0, number, nullptr, format, args...);
   QvxMarkMessage(build, number);
+}
+
+// Runs body at an exported entry: nothing is thrown past it. Running out
+// of memory writes message 502, any other fault message 6500; the entry then
+// answers `failed`.
+template <typename Body, typename Result>
+Result guarded(BUILDINFO* build, Body body, Result failed) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    driverMessage(build, -502, "");
+  } catch (...) {
+    driverMessage(build, -6500, "%s %d", __FILE_NAME__, __LINE__);
+  }
+  return failed;
 }
 
 // The name of the first part a build needs that the record lacks (the

@@ -9,9 +9,11 @@
 
 #include "bm.h"
 #include "qvx/buildmgr.h"
+#include "qvx/j7jaddr.h"
 #include "qvx/oswrap.h"
 #include "qvx/paths.h"
 #include "qvx/probedoc.h"
+#include "qvx/rulesdata.h"
 #include "qvx/status.h"
 #include "qvx/workfiles.h"
 
@@ -30,6 +32,26 @@ typedef int32_t(QVX_STDCALL* FilterConvertFn)(const char* first, const char* sec
 // Types whose read filters this system names by module when they are
 // missing (every other known type is named by its document type).
 constexpr int kNamedByModule[] = {5, 6, 7, 33, 42, 44, 48, 49};
+
+// The rules' address is valid for the write filter only while it is
+// registered: a filter never reads through an address that this process has
+// not handed out.
+class RegisteredRules {
+ public:
+  explicit RegisteredRules(const RULESDATA* rules)
+      : address_(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(rules))) {
+    if (address_ != 0) J7JRegisterAddress(address_, J7J_ADDR_RULES);
+  }
+  ~RegisteredRules() {
+    if (address_ != 0) J7JReleaseAddress(address_, J7J_ADDR_RULES);
+  }
+  RegisteredRules(const RegisteredRules&) = delete;
+  RegisteredRules& operator=(const RegisteredRules&) = delete;
+  uint64_t address() const { return address_; }
+
+ private:
+  uint64_t address_;
+};
 
 // Options of a filter call: strings owned here, handed on as a null-ended
 // array of pointers.
@@ -230,10 +252,10 @@ class BifStep {
     FilterConvertFn to = nullptr;
     if (!filterEntry(filter, "J7Jto", to, false)) return false;
     const std::string version = "00" + codePageName_;
+    // The write filter reads the rules in place through their address.
+    RegisteredRules rules(build_.pRulesData);
     char handle[32];
-    // The write filter reads the rules in place through this address.
-    std::snprintf(handle, sizeof handle, "%" PRIu64,
-                  static_cast<uint64_t>(reinterpret_cast<uintptr_t>(build_.pRulesData)));
+    std::snprintf(handle, sizeof handle, "%" PRIu64, rules.address());
     char docType[16];
     std::snprintf(docType, sizeof docType, "%03d", type_);
     Options options({std::string("/rulefile=") + gen_.szRulesFName,

@@ -68,9 +68,12 @@ uint16_t BuildBOO(BUILDINFO& build) {
 // Forwarded to the converter's own entry, found as the build does.
 QVX_API void Bif2Boo(BUILDINFO* build, Q7BookInfo* info) {
   if (info == nullptr) return;
-  std::string dir;
-  if (build != nullptr && build->pQ7Settings != nullptr && build->pQ7Settings->pQ7TmpSet != nullptr)
-    dir = build->pQ7Settings->pQ7TmpSet->szDLLDir;
-  if (dir.empty()) dir = qvx::plat::folderOf(reinterpret_cast<const void*>(&StartBuildBook));
-  qvx::bm::callConverter(build, *info, dir);
+  qvx::bm::guarded(build, [&] {
+    std::string dir;
+    if (build != nullptr && build->pQ7Settings != nullptr && build->pQ7Settings->pQ7TmpSet != nullptr)
+      dir = build->pQ7Settings->pQ7TmpSet->szDLLDir;
+    if (dir.empty()) dir = qvx::plat::folderOf(reinterpret_cast<const void*>(&StartBuildBook));
+    qvx::bm::callConverter(build, *info, dir);
+    return 0;
+  }, 0);
 }

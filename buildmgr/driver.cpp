@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <new>
 #include <cstring>
 #include <string>
 
@@ -91,7 +92,23 @@ void enterInstallDir(const BUILDINFO* build) {
   if (build == nullptr || build->pQ7Settings == nullptr || build->pQ7Settings->pQ7TmpSet == nullptr)
     return;
   const char* dir = build->pQ7Settings->pQ7TmpSet->szInstallDir;
-  if (dir[0] != '\0' && ::chdir(dir) != 0) return;
+  if (dir[0] != '\0') {
+    [[maybe_unused]] int ignored = ::chdir(dir);
+  }
+}
+
+// The stages; running out of memory (502) or any other fault (6500) ends
+// the build like a failed step, with its end status.
+uint16_t runGuarded(BUILDINFO& build) {
+  try {
+    return runStages(build);
+  } catch (const std::bad_alloc&) {
+    driverMessage(&build, -502, "");
+    return 502;
+  } catch (...) {
+    driverMessage(&build, -6500, "%s %d", __FILE_NAME__, __LINE__);
+    return 6500;
+  }
 }
 
 void reportEnd(BUILDINFO& build, uint16_t status) {
@@ -123,21 +140,33 @@ void CleanupBuild(BUILDINFO& build) {
 
 using namespace qvx::bm;
 
-QVX_API uint16_t BuildTheBook(BUILDINFO* build) {
+namespace {
+void runBuild(BUILDINFO* build) {
   if (!recordIsWhole(build)) {
     SendStatus(build, kQvxEndFailed, kMsgIncomplete);
-    if (build != nullptr) CleanupBuild(*build);
-    return 0;
+    if (build != nullptr) {
+      build->szBIFName[0] = '\0';  // an earlier build's file is not this one's to remove
+      CleanupBuild(*build);
+    }
+    return;
   }
   runningBuild.store(build);
   build->fDebugFlag = build->pBBOInfo->pBBOAdvInfo->fSaveBIF;
   qvx::storeWord(build->fAbortFlag, 0);
   build->szBIFName[0] = '\0';  // no file of an earlier build is this build's
   uint16_t status = SendStatus(build, kQvxStatusStart, 0);
-  if (status == 0) status = runStages(*build);
+  if (status == 0) status = runGuarded(*build);
   reportEnd(*build, status);
   CleanupBuild(*build);
   runningBuild.store(nullptr);
+}
+}  // namespace
+
+QVX_API uint16_t BuildTheBook(BUILDINFO* build) {
+  guarded(build, [&] {
+    runBuild(build);
+    return 0;
+  }, 0);
   return 0;
 }
 

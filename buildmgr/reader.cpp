@@ -124,7 +124,8 @@ int startReader(const std::string& program, const std::vector<std::string>& argu
 
 using namespace qvx::bm;
 
-QVX_API uint16_t StartSkim4(BUILDINFO* build) {
+namespace {
+uint16_t startSkim4(BUILDINFO* build) {
   if (!recordIsWhole(build)) return 1;
   if (build->pQ7Settings->pS4TmpSet == nullptr) {
     driverMessage(build, -kMsgIncomplete, "%s", "the reader settings");
@@ -144,8 +145,16 @@ QVX_API uint16_t StartSkim4(BUILDINFO* build) {
     driverMessage(build, -1068, "%s", std::to_string(error).c_str());
   return 0;
 }
+}  // namespace
+
+QVX_API uint16_t StartSkim4(BUILDINFO* build) {
+  return guarded(build, [&] { return startSkim4(build); }, uint16_t{1});
+}
 
 QVX_API void BuildPipeName(char* name) {
   if (name == nullptr) return;
-  qvx::copyField(name, QVX_PIPE_NAME_SIZE, pipeNameFor(static_cast<unsigned long long>(getpid())));
+  name[0] = '\0';
+  guarded(nullptr, [&] {
+    return qvx::copyField(name, QVX_PIPE_NAME_SIZE, pipeNameFor(static_cast<unsigned long long>(getpid())));
+  }, false);
 }

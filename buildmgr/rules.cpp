@@ -25,8 +25,8 @@ void dropRules(BUILDINFO& build) {
 
 using namespace qvx::bm;
 
-QVX_API uint16_t GetRules(BUILDINFO* build) {
-  if (build == nullptr) return 1;
+namespace {
+uint16_t loadRules(BUILDINFO* build) {
   dropRules(*build);
   if (build->pBBOInfo == nullptr || build->pBBOInfo->pBBOGenInfo == nullptr) {
     driverMessage(build, -kMsgIncomplete, "%s", "the notebook's general part");
@@ -51,4 +51,10 @@ QVX_API uint16_t GetRules(BUILDINFO* build) {
   }
   build->pRulesData = rules;
   return 0;
+}
+}  // namespace
+
+QVX_API uint16_t GetRules(BUILDINFO* build) {
+  if (build == nullptr) return 1;
+  return guarded(build, [&] { return loadRules(build); }, uint16_t{1});
 }

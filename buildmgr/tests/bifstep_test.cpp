@@ -9,6 +9,7 @@
 #include "bm.h"
 #include "buildfixture.h"
 #include "qvx/buildmgr.h"
+#include "qvx/j7jaddr.h"
 #include "qvx/paths.h"
 
 namespace qvx::test {
@@ -119,7 +120,10 @@ TEST_F(BifStep, CallsTheFiltersWithTheirOptionsAndTheLiveRules) {
                                  "/errormsghandle=" + std::to_string(rulesAddress),
                                  "/graphiccat=" + work + "/BW000000.fpi", "PICTURE=PICTURE",
                                  "E=" + install + "/", "/GVRH", "200"}));
-  // What the filter read through the address: the build's rules as they are.
+  // What the filter read through the address, registered for the call: the
+  // build's rules as they are.
+  EXPECT_TRUE(to.rulesRegistered);
+  EXPECT_EQ(J7JAddressRegistered(rulesAddress, J7J_ADDR_RULES), 0);  // released again
   EXPECT_EQ(to.rules, (Strings{"topic0:Heading 1", "topic0:Chapter", "figure2:Code",
                                "caption0:Figure Caption", "command0:Link"}));
 }

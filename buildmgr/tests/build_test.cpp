@@ -118,6 +118,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailingCheck{"BifStepFails",
                      [](BuildFixture&, BUILDINFO&, fake::FakeState& s) { s.sniffAnswer = 0; },
                      -552, {1105, 1020}, false},
+        FailingCheck{"NoConverter",
+                     [](BuildFixture& f, BUILDINFO&, fake::FakeState&) {
+                       f.unlink("libbookconv.so");
+                     },
+                     -506, {1105, 506}, false},
+        FailingCheck{"ConverterWithoutEntry",
+                     [](BuildFixture& f, BUILDINFO&, fake::FakeState&) {
+                       f.link("libbookconv.so", std::string(QVX_BIN_DIR) + "/probedoc.so");
+                     },
+                     -546, {1105, 546}, false},
         FailingCheck{"ConverterCancelled",
                      [](BuildFixture&, BUILDINFO&, fake::FakeState& s) { s.converterCode = -5088; },
                      0, {1103, 0}, true},

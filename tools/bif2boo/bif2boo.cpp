@@ -35,17 +35,6 @@ int lastPercent = 0;
 
 void onProgress(void*, int percent) { lastPercent = percent; }
 
-bool isStatus(int number) {
-  switch (number) {
-    case kQvxStatusStart: case kQvxStatusReadFilter: case kQvxStatusWriteFilter:
-    case kQvxStatusPass0: case kQvxStatusPass1: case kQvxStatusPictures:
-    case kQvxStatusBookFile:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // "QVX5012E [Q7B] text of the catalogue", the message's text as its insert.
 void onMessage(void*, uint32_t, int number, const char* component, const char* text) {
   std::string inserts = text ? text : "";
@@ -58,7 +47,7 @@ void onMessage(void*, uint32_t, int number, const char* component, const char* t
     size_t head = line.find(' ');
     line.insert(head == std::string::npos ? line.size() : head, std::string(" [") + component + "]");
   }
-  if (isStatus(number))
+  if (qvx::isStageStatus(number))
     std::printf("[%3d%%] %s\n", lastPercent, line.c_str());
   else
     std::printf("       %s\n", line.c_str());

@@ -15,6 +15,7 @@
 
 #include "qvx/bookconv.h"
 #include "qvx/export.h"
+#include "qvx/j7jaddr.h"
 #include "qvx/messages.h"
 #include "qvx/qvxerror.h"
 #include "qvx/rulesdata.h"
@@ -52,22 +53,26 @@ void walkFigures(std::vector<std::string>& out, const std::string& label, FIGURE
   for (; item != nullptr; item = item->pNextFigureData) out.push_back(label + ":" + item->szStyleName);
 }
 
-// The rules in place, through the address the build passed as text: the
-// write filter's way of reading them.
-std::vector<std::string> rulesAt(const std::vector<std::string>& options) {
+// The address the build passed as "/errormsghandle=", 0 when none.
+uint64_t rulesAddress(const std::vector<std::string>& options) {
   const std::string key = "/errormsghandle=";
+  for (const std::string& option : options)
+    if (option.compare(0, key.size(), key) == 0)
+      return std::strtoull(option.c_str() + key.size(), nullptr, 10);
+  return 0;
+}
+
+// The rules in place, through that address: the write filter's way of
+// reading them, only while the address is registered.
+std::vector<std::string> rulesAt(uint64_t address) {
   std::vector<std::string> out;
-  for (const std::string& option : options) {
-    if (option.compare(0, key.size(), key) != 0) continue;
-    auto* rules = reinterpret_cast<RULESDATA*>(
-        static_cast<uintptr_t>(std::strtoull(option.c_str() + key.size(), nullptr, 10)));
-    if (rules == nullptr) return out;
-    for (int g = 0; g < 12; ++g) walk(out, "topic" + std::to_string(g), rules->pTopicData[g]);
-    for (int g = 0; g < 3; ++g) walkFigures(out, "figure" + std::to_string(g), rules->pFigureData[g]);
-    for (int g = 0; g < 2; ++g) walk(out, "caption" + std::to_string(g), rules->pCaptionData[g]);
-    for (int g = 0; g < 4; ++g) walk(out, "alert" + std::to_string(g), rules->pAlertData[g]);
-    walkFigures(out, "command0", rules->pCommandStyle[0]);
-  }
+  if (address == 0 || !J7JAddressRegistered(address, J7J_ADDR_RULES)) return out;
+  auto* rules = reinterpret_cast<RULESDATA*>(static_cast<uintptr_t>(address));
+  for (int g = 0; g < 12; ++g) walk(out, "topic" + std::to_string(g), rules->pTopicData[g]);
+  for (int g = 0; g < 3; ++g) walkFigures(out, "figure" + std::to_string(g), rules->pFigureData[g]);
+  for (int g = 0; g < 2; ++g) walk(out, "caption" + std::to_string(g), rules->pCaptionData[g]);
+  for (int g = 0; g < 4; ++g) walk(out, "alert" + std::to_string(g), rules->pAlertData[g]);
+  walkFigures(out, "command0", rules->pCommandStyle[0]);
   return out;
 }
 
@@ -135,7 +140,9 @@ extern "C" QVX_VISIBLE int32_t J7Jto(const char* icf, const char* bif, const cha
                                      const char* const* options, StatusFn status) {
   qvx::fake::FilterCall call = recordCall(icf, bif, version, options);
   call.bifAtCall = readFile(text(bif));
-  call.rules = rulesAt(call.options);
+  const uint64_t address = rulesAddress(call.options);
+  call.rulesRegistered = address != 0 && J7JAddressRegistered(address, J7J_ADDR_RULES) == 1;
+  call.rules = rulesAt(address);
   int32_t result = runFilter(state.to, call, status);
   if (FILE* f = std::fopen(bif, "ab")) {
     std::fputs("<body>\r\n</body>\r\n</quirepk>\r\n", f);

@@ -34,6 +34,7 @@ struct FilterCall {
   // J7Jto: the rules read through the address of "/errormsghandle=", as
   // "<section><group>:<style name>" in list order.
   std::vector<std::string> rules;
+  bool rulesRegistered = false;  // J7Jto: the address was registered for it
 };
 
 // What the converter was given (its parameter block, copied).
