@@ -14,13 +14,13 @@ if [ ! -x "$bin/bookbuild" ]; then
   exit 1
 fi
 mkdir -p "$run/store" "$run/work" "$run/book"
-# The sample's settings: documents from samples/, the rules beside the
-# programs (made from samples/sample-rules.txt at build time), book and
-# work folders in the build tree. The user's settings are made afresh from
-# them for every run.
+# The sample's settings: the document (made from samples/sample-icf.txt)
+# and the rules (made from samples/sample-rules.txt) beside the programs,
+# book and work folders in the build tree. The user's settings are made
+# afresh from them for every run.
 {
   cat "$bin/quarn7-defaults.ini"
-  echo "DocumentDir=$top/samples/"
+  echo "DocumentDir=$bin/"
   echo "RuleDir=$bin/"
   echo "BookDir=$run/book/"
   echo "WorkDir=$run/work/"
