@@ -151,6 +151,7 @@ void freeRemaining(Q7Global& g) {
   release(g.pSRLISActiveRealID);
   release(g.pPICname);
   release(g.puzTitleComment);
+  release(g.puzLanguage);
 }
 
 void closeStringService() {
