@@ -15,6 +15,7 @@
 #include "pass0_handlers.h"
 #include "qvx/language.h"
 #include "qvx/qvxmem.h"
+#include "stages.h"
 #include "textfmt_edit.h"
 
 namespace qvx::conv {
@@ -281,8 +282,9 @@ void setBookLanguage(Q7Global& g, const std::string& value) {
   BMS_Free(g.puzLanguage, __FILE__, __LINE__);
   g.puzLanguage = static_cast<char*>(BMS_Malloc(language.size() + 1, __FILE__, __LINE__));
   std::memcpy(g.puzLanguage, language.c_str(), language.size() + 1);
-  // INTERIM: the index's sort rules follow the book's language; they are set
-  // up here (Init_Index) once the index is built.
+  // The index sorts by the book's language.
+  ConverterState* state = runningConversion();
+  if (state != nullptr && converterStages.initIndex != nullptr) converterStages.initIndex(*state, g.puzLanguage);
 }
 
 // ---- handlers -----------------------------------------------------------------------

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "blocks_testkit.h"
 #include "bif_format.h"
 #include "pass0_head.h"
 #include "pass0_testkit.h"
+#include "stages.h"
 
 namespace qvx::conv {
 namespace {
@@ -68,6 +70,15 @@ TEST(DocumentHead, LanguageIsStoredWithoutQuotesInUpperCase) {
     EXPECT_EQ(run.code, 0) << head;
     EXPECT_EQ(run.language, language) << head;
   }
+}
+
+TEST(DocumentHead, TheIndexFollowsTheBooksLanguage) {
+  static std::vector<std::string> started;
+  started.clear();
+  convtest::StagesScope keep;
+  converterStages.initIndex = [](ConverterState&, const char* language) { started.push_back(language); };
+  EXPECT_EQ(runBlocks("<bifdoc sec='x' language='deu'>").code, 0);
+  EXPECT_EQ(started, std::vector<std::string>{"DEU"});
 }
 
 TEST(FrontMatter, TagWithoutTextGetsTheDefaultHeadingOfTheLanguage) {
