@@ -1,0 +1,124 @@
+// The converter main: options, rules, the files of the conversion, the
+// main pass, and the body appended to the BIF head that the caller wrote.
+#include "converter.h"
+
+#include <initializer_list>
+
+#include "output.h"
+#include "qvx/filt/byteio.h"
+#include "qvx/filt/icfread.h"
+#include "qvx/filt/kernel.h"
+#include "qvx/filt/options.h"
+#include "qvx/filt/oslayer.h"
+#include "qvx/filt/services.h"
+#include "qvx/filt/settings.h"
+#include "warnings.h"
+
+namespace qvx::bifw {
+
+using namespace qvx::filt;
+
+namespace {
+
+constexpr const char* kDefaultGraphicsCatalog = "GRAPHCAT.TXT";
+constexpr int32_t kByteIoSize = 4096;
+// The progress of the write filter counts as the pass that writes the
+// output: a conversion that fails gives the caller's file back as it was.
+constexpr int kOutputPass = 2;
+
+void CloseFile(int32_t& file) {
+  if (file != -1) J7Jclose(file);
+  file = -1;
+}
+
+void CloseConversionFiles() {
+  WriterState& w = Writer();
+  CloseFile(w.ICF_Handle);
+  CloseFile(w.TargetHandle);
+  if (w.ExceptionListOpen) exclose();
+  w.ExceptionListOpen = false;
+  CloseFile(w.GraphicsCatalogHandle);
+}
+
+[[noreturn]] void Fail(int32_t code) {
+  CloseConversionFiles();
+  EndConversion(code);
+}
+
+void OpenFiles() {
+  WriterState& w = Writer();
+  const FilterSettings& settings = Settings();
+  if (settings.flags & kFlagExceptionFile) {
+    if (int result = exopen(settings.exceptionListName)) Fail(result);
+    w.ExceptionListOpen = true;
+  }
+  w.TargetHandle = bf_open(w.p_tgtnm, 4);
+  if (w.TargetHandle == -1) Fail(J7J_ERR_OPEN_SOURCE);
+  w.ICF_Handle = bf_open(settings.intermediateName, 1);
+  if (w.ICF_Handle == -1) Fail(J7J_ERR_OPEN_ICF);
+  if (b_open(w.ICF_Handle, w.TargetHandle, kByteIoSize) != 0) Fail(J7J_ERR_MEMORY);
+}
+
+// Damage met in the stream does not make the conversion fail, but it is
+// never passed over in silence either.
+void ReportStreamDamage() {
+  const WriterState& w = Writer();
+  if (w.MalformedRecords > 0) ReportWarning(kMsgMalformedRecords, "%d", w.MalformedRecords);
+  if (w.StrayControlBytes > 0) ReportWarning(kMsgStrayControlBytes, "%d", w.StrayControlBytes);
+}
+
+int32_t Convert(int argc, char** argv) {
+  WriterState& w = Writer();
+  options(argc - 2, argv + 2);
+  LoadRule(Options().messageHandle);
+  w.ErrorMessageThread = 0;
+  const std::string& catalog = Options().graphicsPath;
+  w.GraphicsCatalogHandle = J7Jopen(catalog.empty() ? kDefaultGraphicsCatalog : catalog, 2, 1);
+  if (!Options().pictureLabel.empty()) w.PictureID = Options().pictureLabel;
+  SetCodePage();
+  w.p_tgtnm = argc > 1 && argv[1] ? argv[1] : "";
+  dspinit(GETSIZE(Settings().intermediateName), 1, kOutputPass);
+  OpenFiles();
+  chk_icf();
+
+  int document = kNoBuffer;
+  // The read filter's number comes from the three-digit option, wherever
+  // it stands among the options.
+  ProcessICFFile(document, ReadFilterNumber());
+  if (w.SYTCount == 0) ReportWarning(kMsgNoStyleSheet, "%s", "No style sheet.");
+  ReportStreamDamage();
+
+  for (int* buffer : {&w.DOCDESCBuffer, &w.LDESCBuffer, &document}) {
+    if (*buffer == kNoBuffer) continue;
+    FromBufferToFile(*buffer);
+    CloseBuffer(*buffer);
+  }
+  b_close();
+  CloseConversionFiles();
+  dsppad();
+  // A malformed record was reported above; it is no failure of the conversion.
+  J7JExitFunction(last_err == J7J_INVALID_DATA ? 0 : last_err);
+}
+
+}  // namespace
+
+// 437 when the version text reads "0437" from its second character, else 850.
+void SetCodePage() {
+  const std::string& version = Options().version;
+  Writer().TargetCodePage = version.size() >= 5 && version.compare(1, 4, "0437") == 0 ? 437 : 850;
+}
+
+int16_t ReadFilterNumber() { return static_cast<int16_t>(Options().readFilterNumber); }
+
+int32_t J7Jmain(int argc, char** argv) {
+  ResetWriter();
+  try {
+    return Convert(argc, argv);
+  } catch (...) {
+    // Every end of a conversion leaves through here: nothing of it is kept.
+    ResetWriter();
+    throw;
+  }
+}
+
+}  // namespace qvx::bifw
