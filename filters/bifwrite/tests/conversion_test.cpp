@@ -10,19 +10,6 @@ namespace {
 
 using qvx::filt::test::readFile;
 
-std::string Data(const std::string& name) {
-  return readFile(std::string(QVX_SOURCE_DIR) + "/filters/bifwrite/tests/data/" + name);
-}
-
-// Paragraphs made by line-end bytes (as a read filter of plain lines writes
-// them), bold and italic, a "<", a tab and a form feed between words, and a
-// stream that ends inside its last paragraph.
-std::string SmallStream() {
-  return Record("DID", {"200"}) + Record("SYT", {"Normal"}) + "Plain words " +
-         Record("BBT") + "bold" + Record("EBT") + " and " + Record("ITO") + "italic" +
-         Record("ITF") + " text.\n" + "a<b\ttabbed\fafter form feed\r\nlast";
-}
-
 TEST(Conversion, SmallStreamGivesHeadBodyAndClosingElements) {
   TempDir dir;
   Conversion conversion;

@@ -27,6 +27,16 @@ std::string Record(const std::string& code, const std::vector<std::string>& fiel
   return bytes;
 }
 
+std::string Data(const std::string& name) {
+  return readFile(std::string(QVX_SOURCE_DIR) + "/filters/bifwrite/tests/data/" + name);
+}
+
+std::string SmallStream() {
+  return Record("DID", {"200"}) + Record("SYT", {"Normal"}) + "Plain words " +
+         Record("BBT") + "bold" + Record("EBT") + " and " + Record("ITO") + "italic" +
+         Record("ITF") + " text.\n" + "a<b\ttabbed\fafter form feed\r\nlast";
+}
+
 MessageLog::MessageLog() { QvxSetErrorSink(&MessageLog::Sink, this); }
 MessageLog::~MessageLog() { QvxSetErrorSink(nullptr, nullptr); }
 

@@ -21,6 +21,14 @@ inline constexpr char kUs = 0x1F;
 // A record as raw bytes: ESC GS, the code, each field ended by US, then RS.
 std::string Record(const std::string& code, const std::vector<std::string>& fields = {});
 
+// A file of tests/data.
+std::string Data(const std::string& name);
+// The small stream of the hand-written golden file data/small.bif (with the
+// head data/small-head.bif): paragraphs made by line-end bytes, as a read
+// filter of plain lines writes them, bold and italic, a "<", a tab and a
+// form feed between words, and an end inside the last paragraph.
+std::string SmallStream();
+
 // One message as the error writer received it.
 struct Message {
   int number;
