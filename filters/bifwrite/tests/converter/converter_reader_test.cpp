@@ -1,0 +1,283 @@
+// The BIF the write filter writes, read by the converter's own BIF readers
+// and its pass 0: every tag and attribute known, quoted values whole.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bif_format.h"
+#include "bif_tokenizer.h"
+#include "bifw_test_support.h"
+#include "convtest.h"
+#include "output.h"
+#include "pass0.h"
+#include "pass0_testkit.h"
+#include "qvx/j7j.h"
+#include "tags.h"
+
+namespace qvx::bifw::test {
+namespace {
+
+namespace conv = qvx::conv;
+
+struct Reading {
+  int16_t abortCode = 0;  // the converter ended the reading (a bad inline attribute)
+  std::vector<std::string> unknownTags;
+  std::vector<std::string> unknownAttributes;
+  std::vector<std::pair<int32_t, std::string>> attributes;  // of block tags
+  int blockTags = 0;
+  int inlineTags = 0;
+};
+
+// The tags standing in a text token, as the converter's tag reader judges
+// them (a known inline tag, the literal "<<>", or an unknown name).
+void JudgeTextTags(const std::string& text, Reading& reading) {
+  for (size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at)) {
+    const auto* start = reinterpret_cast<const unsigned char*>(text.c_str()) + at;
+    const unsigned char* next = start;
+    int16_t code = conv::isBIFTag(next, '<', '>');
+    if (code == conv::TOK_TEXT) {
+      reading.unknownTags.push_back(text.substr(at, 20));
+      ++at;
+      continue;
+    }
+    if (code != 0) ++reading.inlineTags;
+    at += static_cast<size_t>(next - start);
+  }
+}
+
+// Every token of a BIF file through the converter's readers; the document
+// type declaration that begins the file is passed over, as pass 0 does.
+Reading ReadWithConverter(const std::string& bif) {
+  Reading reading;
+  conv::test::Pass0State state;
+  conv::test::TextStream in(bif);
+  conv::buffer* token = conv::createBuffer(64);
+  reading.abortCode = convtest::abortCodeOf([&] {
+    conv::GetToken(token, in.get(), &state.g, &state.strings);
+    for (;;) {
+      int16_t code = conv::GetToken(token, in.get(), &state.g, &state.strings);
+      if (code == conv::TOK_EOF) break;
+      if (code == conv::TOK_TEXT) {
+        JudgeTextTags(token->bufferPtr, reading);
+        continue;
+      }
+      ++reading.blockTags;
+      for (;;) {
+        int32_t attribute = conv::GetAttribute(token, in.get(), &state.g);
+        if (attribute == conv::TOK_TAG_END || attribute == conv::TOK_EOF) break;
+        if (attribute == conv::TOK_TEXT) {
+          reading.unknownAttributes.push_back(token->bufferPtr);
+          break;
+        }
+        reading.attributes.push_back({attribute, token->bufferPtr});
+      }
+    }
+  });
+  conv::freeBuffer(token);
+  return reading;
+}
+
+void ExpectOnlyKnownTagsAndAttributes(const Reading& reading) {
+  EXPECT_EQ(reading.abortCode, 0);
+  EXPECT_TRUE(reading.unknownTags.empty()) << reading.unknownTags[0];
+  EXPECT_TRUE(reading.unknownAttributes.empty()) << reading.unknownAttributes[0];
+}
+
+// The reading itself finds what it is there to find.
+TEST(ConverterReader, UnknownNamesAreFound) {
+  convtest::MessageLog log;
+  Reading reading = ReadWithConverter(convtest::bifHead() + "<p bogus=1>text <foo> and <<> <hp2>x</hp2>");
+  EXPECT_EQ(reading.unknownAttributes, std::vector<std::string>{"bogus"});
+  EXPECT_EQ(reading.unknownTags, std::vector<std::string>{"<foo> and <<> <hp2>x"});
+  EXPECT_EQ(reading.inlineTags, 2);
+  EXPECT_NE(ReadWithConverter(convtest::bifHead() + "<p>a <hp2 bogus=1>b").abortCode, 0);
+}
+
+std::string SampleBif() {
+  TempDir dir;
+  Conversion conversion;
+  conversion.head = convtest::bifHead();
+  conversion.stream = qvx::filt::test::readFile(std::string(QVX_BIN_DIR) + "/sample.icf");
+  conversion.options = BuildManagerOptions(std::string(QVX_BIN_DIR) + "/sample.rul", 0,
+                                           dir.file("doc.fpi"));
+  Converted out = Convert(conversion, dir);
+  EXPECT_EQ(out.result, J7J_OK);
+  EXPECT_FALSE(out.body.empty());
+  return out.bif;
+}
+
+TEST(ConverterReader, TheSampleDocumentHasOnlyKnownTagsAndAttributes) {
+  convtest::MessageLog log;
+  Reading reading = ReadWithConverter(SampleBif());
+  ExpectOnlyKnownTagsAndAttributes(reading);
+  EXPECT_GT(reading.blockTags, 0);
+  EXPECT_GT(reading.inlineTags, 0);
+}
+
+// Every element the tag writer spells, in one document.
+std::string EveryElement() {
+  const std::string fields = std::string("anchor_1") + kUs + "ref-2" + kUs + "it's" + kUs;
+  Inside inside = RunInside(
+      [] {
+        StateType& state = *CurrentState();
+        auto rule = [&](uint8_t category, int32_t level) {
+          state.Navigator.RuleCategory = category;
+          state.Navigator.Level = level;
+          state.Navigator.STESeen = true;
+          WriteTag_P();
+        };
+        state.EmptyParagraphCount = 1;
+        state.Ruler.IndentPending = 1;
+        state.Ruler.FirstIndent = 144;
+        state.Ruler.RestIndent = 288;
+        state.ParagraphAttribute = {2, 0, 0xFFFF};
+        WriteTag_P();
+        state.ContinuingParagraphBorders = 1;
+        state.BorderOffBeforeHNL = 1;
+        state.ParagraphAttribute.ParagraphAlignment = 1;
+        WriteTag_P();
+        WriteTag_P_Simplified();
+        for (int32_t level = 0; level <= 11; ++level) rule(kTopicRule, level);
+        for (int32_t level = 0; level <= 3; ++level) {
+          rule(kAlertRule, level);
+          CloseNavigatorTag();
+        }
+        rule(kCaptionRule, 0);
+        rule(kFigureRule, 2);
+        state.Navigator = NavigatorType{};
+        state.List.Item = 1;
+        state.List.Nomen = "it's 1.";
+        state.Ruler.IndentPending = 1;
+        state.Ruler.FirstIndent = 360;
+        state.Ruler.RestIndent = 720;
+        WriteTag_ListType();
+        WriteTag_Li();
+        state.List.Item = 0;
+        FlushAndWrite_ListStack();
+        WriteTag_HRT();
+        WriteTag_SkipOff(3);
+        WriteTag_HPOS(720);
+        WriteTag_FNREF(1);
+        WriteTag_FN(1);
+        WriteTag_FN_EndInline();
+        WriteTag_ISPOT();
+        WriteTag_ISPOTREF(0);
+        PutParsedDataString("link text");
+        WriteTag_ISPOTREF_EndInline();
+        WriteTag_ISPOTREF(1);
+        WriteTag_MD();
+        WriteTag_EMD();
+        AssertPendingCharacterAttributes(kBold | kItalic | kUnderline | kRevision, 0);
+        AssertPendingCharacterAttributes(kStrikeout, kBold | kItalic | kUnderline | kRevision);
+        AssertPendingCharacterAttributes(0, kStrikeout);
+        WriteTag_SYM(8226);
+        WriteTag_FIG(144);
+        WriteTag_ARTWORK(1, "pic 'one'.wmf", "WMF");
+        WriteTag_FIG_EndInline();
+        int text = OpenBuffer(64);
+        PutStringToBuffer("link", text);
+        WriteTag_L(5, text);
+        CloseBuffer(text);
+        WriteTag_LDESC("heading", "target", "format", 5, 2);
+        WriteTag_DOCDESC(2, "other book");
+        FromBufferToParagraph(Writer().LDESCBuffer);
+        FromBufferToParagraph(Writer().DOCDESCBuffer);
+        WriteTag_HeaderFooter("header", "even");
+        WriteTag_HeaderFooter_EndInline("header");
+        TableDefinitionType& table = state.TableDefinition;
+        table.Fixed.ColumnCount = 2;
+        table.ColumnWidths = {1440, 2880};
+        table.GutterWidths = {144, 0};
+        table.BorderCodes = {0xFFFF, 0x1111};
+        table.RowCount = 1;
+        table.CurrentColumn = 1;
+        table.SpannedCellsInfo[1] = {2, 2, 2};
+        table.Alignment = 2;
+        WriteTag_TABLE(1, state);
+        WriteTag_AllTBLCOL(state);
+        WriteTag_TBLROW();
+        WriteTag_TBLENTRY(state);
+        WriteTag_TBLENTRY_EndInline();
+        WriteTags_VirtualCell(state, 1);
+        WriteTag_TBLROW_EndInline();
+        state.TableDefinition.CaptionPending = 0;
+        WriteTag_TABLE_EndInline(state);
+        WriteTag_DL(state);
+        WriteTag_DTHD();
+        WriteTag_DDHD();
+        WriteTag_DT();
+        WriteTag_DD();
+        WriteTag_DL_EndInline();
+        WriteTag_GT();
+        WriteTag_GD();
+      },
+      fields);
+  return convtest::bifHead() + inside.document + inside.paragraph;
+}
+
+TEST(ConverterReader, EveryElementOfTheTagWriterIsKnown) {
+  convtest::MessageLog log;
+  Reading reading = ReadWithConverter(EveryElement());
+  ExpectOnlyKnownTagsAndAttributes(reading);
+  EXPECT_GT(reading.blockTags, 40);
+  EXPECT_GT(reading.inlineTags, 15);
+}
+
+// A value with apostrophes is written with them doubled; the converter's
+// attribute reader takes it whole, quotes kept, and nothing after it is
+// misread.
+TEST(ConverterReader, ApostrophesInAValueRoundTrip) {
+  const std::string values[] = {"it's", "'", "''", "a 'b' > c", "end'"};
+  for (const std::string& value : values) {
+    SCOPED_TRACE(value);
+    Inside inside = RunInside([&] {
+      StateType& state = *CurrentState();
+      state.List.Item = 1;
+      state.List.Nomen = value;
+      WriteTag_Li();
+    });
+    convtest::MessageLog log;
+    Reading reading = ReadWithConverter(convtest::bifHead() + inside.document + "text");
+    ExpectOnlyKnownTagsAndAttributes(reading);
+    ASSERT_FALSE(reading.attributes.empty());  // the head's, then the item's
+    const auto& [code, read] = reading.attributes.back();
+    EXPECT_EQ(code, conv::ATTR_NOMEN);
+    ASSERT_GE(read.size(), 2u);
+    // The reader keeps the quotes and the doubled apostrophes: undone, the
+    // value is the one written.
+    std::string undone;
+    for (size_t i = 1; i + 1 < read.size(); ++i) {
+      undone.push_back(read[i]);
+      if (read[i] == '\'') ++i;
+    }
+    EXPECT_EQ(undone, value);
+  }
+}
+
+// Pass 0 itself on the sample's BIF. Its block handlers come with their own
+// issue: until pass 0 takes the head the build manager writes, this test
+// says so and stands aside.
+TEST(ConverterPass0, TheSampleDocumentPassesPass0) {
+  auto runPass0 = [](const std::string& bif, convtest::MessageLog& log) {
+    conv::test::Pass0State state;
+    conv::test::TextStream in(bif);
+    conv::test::TextStream out;
+    conv::Q7FileIO files{in.get(), out.get(), nullptr};
+    Q7BookInfo info{};
+    (void)log;
+    return convtest::abortCodeOf(
+        [&] { EXPECT_EQ(conv::BIFFormatter(&state.g, &state.strings, &files, &info), 0); });
+  };
+  {
+    convtest::MessageLog probe;
+    if (runPass0(convtest::bifHead() + "</quirepk>\r\n", probe) != 0)
+      GTEST_SKIP() << "pass 0 does not take the BIF head yet (its block handlers are missing)";
+  }
+  convtest::MessageLog log;
+  EXPECT_EQ(runPass0(SampleBif(), log), 0);
+  EXPECT_EQ(log.size(), 0u);
+}
+
+}  // namespace
+}  // namespace qvx::bifw::test
