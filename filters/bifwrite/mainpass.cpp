@@ -1,8 +1,9 @@
 // The main pass: the stream is read byte by byte; text goes to the current
 // paragraph, control records to the dispatcher. A control byte that starts
-// no record is text control: CR, LF, CR LF and FF end the paragraph, TAB is
-// a tab, any other is dropped (counted, warned of once at the end); the
-// byte after it is never lost.
+// no record is text control: CR, LF, CR LF and FF end the paragraph as a
+// paragraph-end record would, TAB is a tab as a tab record would be, any
+// other is dropped (counted, warned of once at the end); the byte after it
+// is never lost.
 #include "converter.h"
 #include "handlers.h"
 #include "output.h"
@@ -47,15 +48,15 @@ void StrayControlByte(int c) {
     case '\r': {
       int next = b_getc();
       if (next != '\n') b_unget(next);
-      CallForced(tt_HNL);
+      ParagraphEnd(false, false);
       break;
     }
     case '\n':
     case '\f':
-      CallForced(tt_HNL);
+      ParagraphEnd(false, false);
       break;
     case '\t':
-      CallForced(tt_TAB);
+      Tab(false, false);
       break;
     default:
       ++Writer().StrayControlBytes;

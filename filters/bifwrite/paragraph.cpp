@@ -70,17 +70,22 @@ void EndEmptyParagraph(StateType& state, bool forced) {
 }  // namespace
 
 int tt_HNL() {
+  StateType* state = CurrentState();
+  bool forced = state && state->ForcedICFCall != 0;
+  return ParagraphEnd(forced, !forced);
+}
+
+int ParagraphEnd(bool forced, bool fromRecord) {
   WriterState& w = Writer();
   StateType* state = CurrentState();
   if (!state) return 0;
-  bool forced = state->ForcedICFCall != 0;
   if (forced && state->List.Item) {
     state->ForcedICFCall = 0;
     w.LastParagraphEndForced = 0;
     return 0;
   }
   if (state->List.StackTop > 0 && !state->List.Item) FlushAndWrite_ListStack();
-  if (!forced) {
+  if (fromRecord) {
     // A first field other than 0 makes the record a line end only.
     if (get_dec() > 0) {
       if (InsideTable(*state)) WriteTag_HRT();
@@ -110,9 +115,14 @@ int tt_HNL() {
 
 int tt_TAB() {
   StateType* state = CurrentState();
+  bool forced = state && state->ForcedICFCall != 0;
+  return Tab(forced, !forced);
+}
+
+int Tab(bool forced, bool fromRecord) {
+  StateType* state = CurrentState();
   if (!state) return 0;
-  bool forced = state->ForcedICFCall != 0;
-  if (!forced) x_icf();
+  if (fromRecord) x_icf();
   state->ForcedICFCall = 0;
   if (state->List.Item) return 0;
   RulerType& ruler = state->Ruler;

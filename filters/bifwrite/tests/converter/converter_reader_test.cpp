@@ -8,6 +8,7 @@
 #include "bif_format.h"
 #include "bif_tokenizer.h"
 #include "bifw_test_support.h"
+#include "converter.h"
 #include "convtest.h"
 #include "output.h"
 #include "pass0.h"
@@ -255,28 +256,90 @@ TEST(ConverterReader, ApostrophesInAValueRoundTrip) {
   }
 }
 
-// Pass 0 itself on the sample's BIF. Its block handlers come with their own
-// issue: until pass 0 takes the head the build manager writes, this test
-// says so and stands aside.
-TEST(ConverterPass0, TheSampleDocumentPassesPass0) {
-  auto runPass0 = [](const std::string& bif, convtest::MessageLog& log) {
-    conv::test::Pass0State state;
-    conv::test::TextStream in(bif);
-    conv::test::TextStream out;
-    conv::Q7FileIO files{in.get(), out.get(), nullptr};
-    Q7BookInfo info{};
-    (void)log;
-    return convtest::abortCodeOf(
-        [&] { EXPECT_EQ(conv::BIFFormatter(&state.g, &state.strings, &files, &info), 0); });
-  };
-  {
-    convtest::MessageLog probe;
-    if (runPass0(convtest::bifHead() + "</quirepk>\r\n", probe) != 0)
-      GTEST_SKIP() << "pass 0 does not take the BIF head yet (its block handlers are missing)";
-  }
+// Pass 0 itself: the converter's first pass over a whole BIF file; the code
+// it ended with (0: it ran through) and the messages it wrote.
+struct Pass0Result {
+  int16_t code;
+  std::vector<int> messages;
+};
+
+Pass0Result RunPass0(const std::string& bif) {
   convtest::MessageLog log;
-  EXPECT_EQ(runPass0(SampleBif(), log), 0);
-  EXPECT_EQ(log.size(), 0u);
+  conv::test::Pass0State state;
+  conv::test::TextStream in(bif);
+  conv::test::TextStream out;
+  conv::Q7FileIO files{in.get(), out.get(), nullptr};
+  Q7BookInfo info{};
+  int16_t code = convtest::abortCodeOf(
+      [&] { EXPECT_EQ(conv::BIFFormatter(&state.g, &state.strings, &files, &info), 0); });
+  return {code, log.numbers()};
+}
+
+// Pass 0's block handlers come with an issue of their own: until pass 0
+// takes the head the build manager writes, the tests below stand aside.
+bool Pass0TakesTheHead() {
+  return RunPass0(convtest::bifHead() + "</quirepk>\r\n").code == 0;
+}
+
+TEST(ConverterPass0, TheSampleDocumentPassesPass0) {
+  if (!Pass0TakesTheHead()) GTEST_SKIP() << "pass 0 does not take the BIF head yet";
+  Pass0Result result = RunPass0(SampleBif());
+  EXPECT_EQ(result.code, 0);
+  EXPECT_TRUE(result.messages.empty());
+}
+
+// What the paragraph end and the tag writer make of headings, spacing,
+// borders, alignment, nested lists, alerts, captions, examples and
+// highlights, as pass 0 reads it.
+TEST(ConverterPass0, TheWritersStructurePassesPass0) {
+  if (!Pass0TakesTheHead()) GTEST_SKIP() << "pass 0 does not take the BIF head yet";
+  Inside inside = RunInside([] {
+    StateType& state = *CurrentState();
+    auto paragraph = [&](uint8_t category, int32_t level, const std::string& text) {
+      state.Navigator.RuleCategory = category;
+      state.Navigator.Level = level;
+      state.Navigator.STESeen = true;
+      PutParsedDataString(text);
+      HandleStreamByte('\n');
+      state.Navigator = NavigatorType{};
+    };
+    paragraph(kTopicRule, 7, "Synopsis text");
+    state.Navigator.FirstWord = "2.1";
+    state.Navigator.NumberTemplate = "1.1";
+    paragraph(kTopicRule, 2, "2.1 Setup it's <here>");
+    state.EmptyParagraphCount = 2;
+    state.SpaceBefore = 60;
+    state.Ruler.IndentPending = 1;
+    state.Ruler.FirstIndent = 144;
+    state.Ruler.RestIndent = 288;
+    state.PendingParagraphAttribute = {0, 2, 0xFFFF};
+    state.HavePendingParagraphAttribute = 1;
+    paragraph(kNoRule, 0, "A bordered, right-aligned paragraph");
+    const std::pair<int32_t, const char*> items[] = {{0, "1."}, {720, "a."}, {720, "*"},
+                                                     {0, "2."}};
+    for (const auto& [indent, nomen] : items) {
+      state.List.Item = 1;
+      state.List.Nomen = nomen;
+      state.Ruler.FirstIndent = indent;
+      paragraph(kNoRule, 0, std::string("item ") + nomen);
+    }
+    paragraph(kNoRule, 0, "after the list");
+    paragraph(kAlertRule, 3, "A note");
+    paragraph(kCaptionRule, 0, "A figure caption");
+    paragraph(kFigureRule, 2, "example line");
+    PutParsedDataString("plain ");
+    state.PendingCharacterAttribute.HighlightFlags = kBold | kRevision;
+    PutParsedDataString("bold");
+    state.PendingCharacterAttribute.HighlightFlags = kStrikeout;
+    PutParsedDataString("struck");
+    WriteTag_HRT();
+    PutParsedDataString("next line");
+    HandleStreamByte('\n');
+  });
+  Pass0Result result = RunPass0(convtest::bifHead() + inside.document + inside.paragraph +
+                                "\r\n</body>\r\n<rear>\r\n</rear>\r\n</quirepk>\r\n");
+  EXPECT_EQ(result.code, 0);
+  EXPECT_TRUE(result.messages.empty());
 }
 
 }  // namespace

@@ -1,0 +1,118 @@
+// The sample notebook built by bookbuild: its document is the sample
+// intermediate stream (type 200, through the pass-through read filter), the
+// install folder holds the built modules and a placeholder for the book
+// language's dictionary (the build only checks that it exists). The build
+// gets past the BIF step without a message of it and ends where the
+// converter's missing parts stop it.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tempdir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+struct Outcome {
+  int exit = -1;
+  std::string out, err;
+};
+
+// bookbuild with the arguments; QUARN7BIN names the install folder.
+Outcome RunBookbuild(const std::vector<std::string>& args, const std::string& install,
+                     const std::string& folder) {
+  const std::string out = folder + "/out.txt", err = folder + "/err.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> argv{std::string(QVX_BIN_DIR) + "/bookbuild"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> env{"QUARN7BIN=" + install + "/"};
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::string(*e).rfind("QUARN7", 0) != 0) env.emplace_back(*e);
+  std::vector<char*> av, ev;
+  for (std::string& a : argv) av.push_back(a.data());
+  for (std::string& e : env) ev.push_back(e.data());
+  av.push_back(nullptr);
+  ev.push_back(nullptr);
+  pid_t pid = 0;
+  Outcome outcome;
+  int rc = posix_spawn(&pid, av[0], &actions, nullptr, av.data(), ev.data());
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(rc, 0);
+  int status = 0;
+  if (rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    outcome.exit = WEXITSTATUS(status);
+  outcome.out = ReadAll(out);
+  outcome.err = ReadAll(err);
+  return outcome;
+}
+
+// The numbers of the messages written as "QVX1234E text".
+std::vector<int> MessageNumbers(const std::string& text) {
+  std::vector<int> numbers;
+  static const std::regex message("QVX([0-9]{4})[EW]");
+  for (std::sregex_iterator it(text.begin(), text.end(), message), end; it != end; ++it)
+    numbers.push_back(std::stoi((*it)[1]));
+  return numbers;
+}
+
+TEST(SampleBuild, GetsPastTheBifStepAndEndsInTheConverter) {
+  qvx::test::TempDir dir;
+  const std::string root = dir.str();
+  const std::string bin = QVX_BIN_DIR;
+  for (const char* sub : {"install", "store", "work", "book"}) fs::create_directories(root + "/" + sub);
+  for (const auto& entry : fs::directory_iterator(bin))
+    fs::create_symlink(entry.path(), root + "/install/" + entry.path().filename().string());
+  // The dictionary of U.S. English: a placeholder until real dictionaries exist.
+  dir.write("install/US.DIC", "placeholder");
+  dir.write("store/quarn7-defaults.ini", ReadAll(bin + "/quarn7-defaults.ini") +
+                                             "DocumentDir=" + bin + "/\nRuleDir=" + bin +
+                                             "/\nBookDir=" + root + "/book/\nWorkDir=" + root +
+                                             "/work/\n");
+
+  Outcome run = RunBookbuild(
+      {"--settings", root + "/store", std::string(QVX_SOURCE_DIR) + "/samples/sample-notebook.txt"},
+      root + "/install", root);
+
+  EXPECT_EQ(run.exit, 1) << run.out << run.err;
+  // The BIF step ran to its end: the converter's first status follows it.
+  size_t bifStep = run.out.find("[ 37%] QVX1002W");
+  ASSERT_NE(bifStep, std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("QVX1012W", bifStep), std::string::npos) << run.out;
+  // Every message is the converter's: none of the BIF step, its filters or
+  // the dictionary check.
+  std::vector<int> messages = MessageNumbers(run.err);
+  EXPECT_FALSE(messages.empty()) << run.err;
+  for (int number : messages) {
+    EXPECT_GE(number, 5000) << run.err;
+    EXPECT_LT(number, 6000) << run.err;
+  }
+  EXPECT_NE(run.out.find("QVX1105W"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::is_empty(root + "/book"));
+}
+
+}  // namespace
