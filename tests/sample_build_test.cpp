@@ -4,11 +4,6 @@
 // language's dictionary (the build only checks that it exists). The build
 // gets past the BIF step without a message of it and ends where the
 // converter's missing parts stop it.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,9 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "runprogram.h"
 #include "tempdir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -31,44 +25,6 @@ std::string ReadAll(const std::string& path) {
   std::stringstream all;
   all << in.rdbuf();
   return all.str();
-}
-
-struct Outcome {
-  int exit = -1;
-  std::string out, err;
-};
-
-// bookbuild with the arguments; QUARN7BIN names the install folder.
-Outcome RunBookbuild(const std::vector<std::string>& args, const std::string& install,
-                     const std::string& folder) {
-  const std::string out = folder + "/out.txt", err = folder + "/err.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> argv{std::string(QVX_BIN_DIR) + "/bookbuild"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> env{"QUARN7BIN=" + install + "/"};
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::string(*e).rfind("QUARN7", 0) != 0) env.emplace_back(*e);
-  std::vector<char*> av, ev;
-  for (std::string& a : argv) av.push_back(a.data());
-  for (std::string& e : env) ev.push_back(e.data());
-  av.push_back(nullptr);
-  ev.push_back(nullptr);
-  pid_t pid = 0;
-  Outcome outcome;
-  int rc = posix_spawn(&pid, av[0], &actions, nullptr, av.data(), ev.data());
-  posix_spawn_file_actions_destroy(&actions);
-  EXPECT_EQ(rc, 0);
-  int status = 0;
-  if (rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-    outcome.exit = WEXITSTATUS(status);
-  outcome.out = ReadAll(out);
-  outcome.err = ReadAll(err);
-  return outcome;
 }
 
 // The numbers of the messages written as "QVX1234E text".
@@ -94,9 +50,10 @@ TEST(SampleBuild, GetsPastTheBifStepAndEndsInTheConverter) {
                                              "/\nBookDir=" + root + "/book/\nWorkDir=" + root +
                                              "/work/\n");
 
-  Outcome run = RunBookbuild(
-      {"--settings", root + "/store", std::string(QVX_SOURCE_DIR) + "/samples/sample-notebook.txt"},
-      root + "/install", root);
+  qvx::test::ProgramRun run = qvx::test::RunProgram(
+      {bin + "/bookbuild", "--settings", root + "/store",
+       std::string(QVX_SOURCE_DIR) + "/samples/sample-notebook.txt"},
+      {"QUARN7BIN=" + root + "/install/"}, {"QUARN7"}, root);
 
   EXPECT_EQ(run.exit, 1) << run.out << run.err;
   // The BIF step ran to its end: the converter's first status follows it.

@@ -2,9 +2,6 @@
 // in a folder of the test, a DLL directory holding the real recogniser and
 // pass-through read filter and, for the write filter and the converter, the
 // recording stand-in steered through the environment.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,9 +16,8 @@
 #include "qvx/notebook.h"
 #include "qvx/oswrap.h"
 #include "qvx/rulesio.h"
+#include "runprogram.h"
 #include "tempdir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -90,36 +86,15 @@ class Bookbuild : public ::testing::Test {
   // Runs bookbuild with the arguments and extra environment; standard
   // output and error go to files (never a terminal: plain progress lines).
   Outcome run(const Strings& args, const Strings& extraEnv = {}) {
-    const std::string out = root + "/out.txt", err = root + "/err.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     Strings argv{std::string(QVX_BIN_DIR) + "/bookbuild"};
     argv.insert(argv.end(), args.begin(), args.end());
     Strings env{"QUARN7BIN=" + root + "/install/"};
-    for (char** e = environ; *e != nullptr; ++e) {
-      std::string entry = *e;
-      if (entry.rfind("QUARN7", 0) != 0 && entry.rfind("BMFAKE_", 0) != 0) env.push_back(entry);
-    }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> av, ev;
-    for (std::string& a : argv) av.push_back(a.data());
-    for (std::string& e : env) ev.push_back(e.data());
-    av.push_back(nullptr);
-    ev.push_back(nullptr);
-    pid_t pid = 0;
+    qvx::test::ProgramRun ran = qvx::test::RunProgram(argv, env, {"QUARN7", "BMFAKE_"}, root);
     Outcome result;
-    int rc = posix_spawn(&pid, av[0], &actions, nullptr, av.data(), ev.data());
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(rc, 0);
-    int status = 0;
-    if (rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-      result.exit = WEXITSTATUS(status);
-    result.out = readAll(out);
-    result.err = readAll(err);
+    result.exit = ran.exit;
+    result.out = ran.out;
+    result.err = ran.err;
     return result;
   }
 
