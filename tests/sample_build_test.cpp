@@ -6,6 +6,7 @@
 // converter's missing parts stop it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -61,9 +62,9 @@ TEST(SampleBuild, GetsPastTheBifStepAndEndsInTheConverter) {
   ASSERT_NE(bifStep, std::string::npos) << run.out;
   EXPECT_NE(run.out.find("QVX1012W", bifStep), std::string::npos) << run.out;
   // Every message is the converter's: none of the BIF step, its filters or
-  // the dictionary check.
+  // the dictionary check; the converter ends at a stage it does not have yet.
   std::vector<int> messages = MessageNumbers(run.err);
-  EXPECT_FALSE(messages.empty()) << run.err;
+  EXPECT_NE(std::find(messages.begin(), messages.end(), 5090), messages.end()) << run.err;
   for (int number : messages) {
     EXPECT_GE(number, 5000) << run.err;
     EXPECT_LT(number, 6000) << run.err;

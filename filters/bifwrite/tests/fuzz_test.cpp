@@ -28,7 +28,7 @@ std::string RandomStream(std::mt19937& random, size_t maxLength) {
 // The body with every tag the filter writes here taken out.
 std::string WithoutTags(const std::string& body) {
   static const std::regex tags(
-      "<<>|</?(p|body|rear|quirepk|md|hp[1-8])>|<e?rev refid=REV1S10N1>");
+      "<<>|</?(p|body|rear|quirepk|md|hp[1-8])>|<p blines=[0-9]+>|<e?rev refid=REV1S10N1>");
   return std::regex_replace(body, tags, "");
 }
 
@@ -58,7 +58,8 @@ TEST(Fuzz, ArbitraryStreamsConvertIntoWellFormedBodies) {
     ASSERT_GE(out.body.size(), 12u);
     EXPECT_EQ(out.body.substr(out.body.size() - 12), "</quirepk>\r\n");
     EXPECT_TRUE(OnlyCrLfControls(out.body));
-    EXPECT_EQ(WithoutTags(out.body).find('<'), std::string::npos);
+    std::string rest = WithoutTags(out.body);
+    EXPECT_EQ(rest.find('<'), std::string::npos) << rest.substr(rest.find('<'), 40);
     for (const std::string name : {"hp1", "hp2", "hp3", "hp5", "hp6", "hp7", "hp8", "md"})
       EXPECT_EQ(Count(out.body, "<" + name + ">"), Count(out.body, "</" + name + ">")) << name;
   }
