@@ -8,10 +8,10 @@
 #include "bif_format.h"
 #include "bif_tokenizer.h"
 #include "bifw_test_support.h"
+#include "blocks_testkit.h"
 #include "converter.h"
 #include "convtest.h"
 #include "output.h"
-#include "pass0.h"
 #include "pass0_testkit.h"
 #include "qvx/j7j.h"
 #include "tags.h"
@@ -264,15 +264,11 @@ struct Pass0Result {
 };
 
 Pass0Result RunPass0(const std::string& bif) {
-  convtest::MessageLog log;
-  conv::test::Pass0State state;
-  conv::test::TextStream in(bif);
-  conv::test::TextStream out;
-  conv::Q7FileIO files{in.get(), out.get(), nullptr};
-  Q7BookInfo info{};
-  int16_t code = convtest::abortCodeOf(
-      [&] { EXPECT_EQ(conv::BIFFormatter(&state.g, &state.strings, &files, &info), 0); });
-  return {code, log.numbers()};
+  // The pass-0 kit writes the document type declaration itself.
+  conv::test::BlockRun run = conv::test::runBlocks(bif.substr(bif.find('>') + 1));
+  Pass0Result result{run.code, {}};
+  for (const auto& message : run.messages) result.messages.push_back(message.number);
+  return result;
 }
 
 // Pass 0's block handlers come with an issue of their own: until pass 0
