@@ -158,11 +158,11 @@ int lastNumberInTag(const std::string& text, size_t pos, size_t end) {
 std::string linkFrontTag(const std::string& text, size_t pos, size_t end, int code) {
   std::string tag = text.substr(pos, end - pos);
   if (code != TAG_ARTWORK) return tag;
-  size_t spec = findSpec(text, pos, end);
-  if (spec == std::string::npos) return tag;
-  size_t valueEnd = spec + 5;
+  size_t specAt = findSpec(text, pos, end);
+  if (specAt == std::string::npos) return tag;
+  size_t valueEnd = specAt + 5;
   while (valueEnd < end - 1 && text[valueEnd] != ' ') ++valueEnd;
-  size_t cutFrom = spec - pos;
+  size_t cutFrom = specAt - pos;
   if (cutFrom > 0 && tag[cutFrom - 1] == ' ') --cutFrom;
   tag.erase(cutFrom, (valueEnd - pos) - cutFrom);
   return tag;

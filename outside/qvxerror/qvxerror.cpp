@@ -36,14 +36,14 @@ std::string formatText(const char* format, va_list args) {
 // `at` points at the "%"; on return it points past the item. Returns false
 // for "%%" (no insert).
 bool formatItem(const char*& at, va_list& args, std::string& out) {
-  std::string spec(1, *at++);
+  std::string directive(1, *at++);
   auto take = [&](const char* set) {
-    while (*at != '\0' && std::strchr(set, *at) != nullptr) spec += *at++;
+    while (*at != '\0' && std::strchr(set, *at) != nullptr) directive += *at++;
   };
   auto takeCount = [&] {
     if (*at == '*') {
       ++at;
-      spec += std::to_string(va_arg(args, int));
+      directive += std::to_string(va_arg(args, int));
     } else {
       take("0123456789");
     }
@@ -51,18 +51,18 @@ bool formatItem(const char*& at, va_list& args, std::string& out) {
   take("-+ #0'");
   takeCount();
   if (*at == '.') {
-    spec += *at++;
+    directive += *at++;
     takeCount();
   }
   std::string length;
   while (*at != '\0' && std::strchr("hlLqjzt", *at) != nullptr) length += *at++;
-  spec += length;
+  directive += length;
   char conversion = *at;
   if (conversion == '\0') return false;
-  spec += *at++;
+  directive += *at++;
   char buffer[512];
   buffer[0] = '\0';
-  auto put = [&](auto value) { std::snprintf(buffer, sizeof buffer, spec.c_str(), value); };
+  auto put = [&](auto value) { std::snprintf(buffer, sizeof buffer, directive.c_str(), value); };
   const bool isLong = length == "l";
   const bool isLongLong = length == "ll" || length == "q" || length == "j";
   const bool isSize = length == "z" || length == "t";
@@ -85,9 +85,9 @@ bool formatItem(const char*& at, va_list& args, std::string& out) {
     case 's': {
       const char* text = va_arg(args, const char*);
       // A long string is kept whole; the buffer only serves numbers.
-      int need = std::snprintf(nullptr, 0, spec.c_str(), text ? text : "");
+      int need = std::snprintf(nullptr, 0, directive.c_str(), text ? text : "");
       std::string whole(need > 0 ? static_cast<size_t>(need) + 1 : 1, '\0');
-      std::snprintf(whole.data(), whole.size(), spec.c_str(), text ? text : "");
+      std::snprintf(whole.data(), whole.size(), directive.c_str(), text ? text : "");
       out.assign(whole.c_str());
       return true;
     }
