@@ -1,6 +1,7 @@
 // Index entries: the language's rule, entering terms in collation order.
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "convmsg.h"
@@ -77,10 +78,11 @@ int16_t Add_Index_Entry(IndexState& index, int level, const char* text, TopicNod
   level = levelWithParent(index, level, t);
   INDEXDATA* parent = level == 1 ? nullptr : level == 2 ? index.pixCurrent : index.pixCurrent->pixChildCurrent;
   INDEXDATA** list = parent == nullptr ? &index.pixHead : &parent->pixChildHead;
+  TermSet& byKey = parent == nullptr ? index.terms : parent->children;
 
   sortkey::Key key = keyOf(t, index, g);
   bool found = false;
-  INDEXDATA* before = Search_Index_List(*list, key, found);
+  INDEXDATA* before = Search_Index_List(byKey, key, found);
   INDEXDATA* term = before;
   if (!found) {
     term = index.pool.make<INDEXDATA>();
@@ -89,6 +91,7 @@ int16_t Add_Index_Entry(IndexState& index, int level, const char* text, TopicNod
     INDEXDATA** at = before == nullptr ? list : &before->pixNext;
     term->pixNext = *at;
     *at = term;
+    byKey.insert(term);
   }
   addTopic(index, *term, topic);
   if (parent == nullptr)
@@ -102,24 +105,17 @@ int Compare_NLText(const char* a, const char* b, const IndexState& index, const 
   return sortkey::compareKeys(keyOf(a, index, g), keyOf(b, index, g));
 }
 
-INDEXDATA* Search_Index_List(INDEXDATA* list, const sortkey::Key& key, bool& found) {
-  found = false;
-  INDEXDATA* before = nullptr;
-  for (INDEXDATA* term = list; term != nullptr; term = term->pixNext) {
-    int order = sortkey::compareKeys(term->key, key);
-    if (order == 0) {
-      found = true;
-      return term;
-    }
-    if (order > 0) break;
-    before = term;
-  }
-  return before;
+INDEXDATA* Search_Index_List(const TermSet& list, const sortkey::Key& key, bool& found) {
+  auto at = list.lower_bound(key);
+  found = at != list.end() && (*at)->key == key;
+  if (found) return *at;
+  return at == list.begin() ? nullptr : *std::prev(at);
 }
 
 bool Query_Index_Entries(const IndexState& index) { return index.pixHead != nullptr; }
 
 void freeIndex(IndexState& index) {
+  index.terms.clear();
   index.pool.clear();
   index.pixHead = index.pixCurrent = nullptr;
 }

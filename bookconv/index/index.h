@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <set>
 
 #include "convstate.h"
 #include "qvx/sortkey/sortkey.h"
@@ -16,6 +17,17 @@ struct INDEXTOPIC {
   TopicNode* pTopicNode;
 };
 
+struct INDEXDATA;
+// The terms of one list by their keys, so an entry finds its place without
+// walking the list.
+struct TermOrder {
+  using is_transparent = void;
+  bool operator()(const INDEXDATA* a, const INDEXDATA* b) const;
+  bool operator()(const INDEXDATA* a, const sortkey::Key& k) const;
+  bool operator()(const sortkey::Key& k, const INDEXDATA* b) const;
+};
+using TermSet = std::set<INDEXDATA*, TermOrder>;
+
 struct INDEXDATA {
   INDEXDATA* pixNext;          // next term of the same level
   INDEXDATA* pixChildHead;     // first sub-term
@@ -23,12 +35,18 @@ struct INDEXDATA {
   char* pszText;               // the first text entered
   INDEXTOPIC* ptTopicHead;
   sortkey::Key key;  // built once, when the term is entered
+  TermSet children;  // the sub-terms by key
 };
+
+inline bool TermOrder::operator()(const INDEXDATA* a, const INDEXDATA* b) const { return a->key < b->key; }
+inline bool TermOrder::operator()(const INDEXDATA* a, const sortkey::Key& k) const { return a->key < k; }
+inline bool TermOrder::operator()(const sortkey::Key& k, const INDEXDATA* b) const { return k < b->key; }
 
 // The index of one conversion. Terms, texts and topic lists live in the
 // index's pool until the index is written (or the conversion ends).
 struct IndexState {
   INDEXDATA* pixHead = nullptr;
+  TermSet terms;                    // the first-level terms by key
   INDEXDATA* pixCurrent = nullptr;  // first-level term that received the last entry
   char language[4] = "ENU";
   const sortkey::TabNProcs* rule = &sortkey::keyRule(sortkey::Rule::STD);
@@ -58,7 +76,7 @@ int Compare_NLText(const char* a, const char* b, const IndexState& index, const 
 
 // The term of list whose key equals key (found true), or the last term that
 // sorts before it (null: the head).
-INDEXDATA* Search_Index_List(INDEXDATA* list, const sortkey::Key& key, bool& found);
+INDEXDATA* Search_Index_List(const TermSet& list, const sortkey::Key& key, bool& found);
 
 bool Query_Index_Entries(const IndexState& index);
 
