@@ -10,7 +10,7 @@
 #include "qvx/bldxinit.h"
 #include "qvx/bookfile.h"
 
-struct LX_CB;  // linguistic request block, owned by the linguistic library
+#include "qvx/lexkern/lxcb.h"
 
 namespace qvx::bookidx {
 
