@@ -8,7 +8,9 @@ namespace {
 
 bool put(FILE* out, const uint8_t* data, uint32_t size) {
   uint32_t written = 0;
-  return size == 0 || (QvxFWrite(out, data, size, &written) == 0 && written == size);
+  // An unbuffered stream may count a refused write as done: its error flag tells.
+  return size == 0 ||
+         (QvxFWrite(out, data, size, &written) == 0 && written == size && std::ferror(out) == 0);
 }
 
 void be16(uint8_t* at, uint16_t v) {
