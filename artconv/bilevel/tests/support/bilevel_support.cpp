@@ -30,7 +30,7 @@ void setPixel(pbmfax::Pnm& p, unsigned x, unsigned y) {
 }
 
 void setRun(pbmfax::Pnm& p, unsigned y, unsigned from, unsigned to) {
-  for (unsigned x = from; x < to; ++x) setPixel(p, x, y);
+  for (unsigned x = from; x < to && x < p.width; ++x) setPixel(p, x, y);
 }
 
 pbmfax::Pnm noise(unsigned width, unsigned height, uint32_t seed) {
