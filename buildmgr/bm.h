@@ -12,6 +12,7 @@
 #include "qvx/qvxerror.h"
 #include "qvx/messages.h"
 #include "qvx/records.h"
+#include "qvx/stage.h"
 
 struct Q7BookInfo;
 
@@ -34,13 +35,23 @@ void driverMessage(BUILDINFO* build, int number, const char* format, Args... arg
   QvxMarkMessage(build, number);
 }
 
-// Runs body at an exported entry: nothing is thrown past it. Running out
-// of memory writes message 502, any other fault message 6500; the entry then
-// answers `failed`.
+// A fatal exit of the build: message `number` (marking the build), then
+// the build ends with `code`, caught once at its entry.
+template <typename... Args>
+[[noreturn]] void stopBuild(BUILDINFO* build, uint16_t code, int number, const char* format,
+                            Args... args) {
+  driverMessage(build, number, format, args...);
+  throw qvx::StageExit(code);
+}
+
+// Runs body at an exported entry: nothing is thrown past it. A fatal exit
+// has written its message; running out of memory writes message 502, any
+// other fault message 6500; the entry then answers `failed`.
 template <typename Body, typename Result>
 Result guarded(BUILDINFO* build, Body body, Result failed) noexcept {
   try {
     return body();
+  } catch (const qvx::StageExit&) {
   } catch (const std::bad_alloc&) {
     driverMessage(build, -502, "");
   } catch (...) {

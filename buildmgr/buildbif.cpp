@@ -10,6 +10,7 @@
 #include "bm.h"
 #include "qvx/buildmgr.h"
 #include "qvx/j7jaddr.h"
+#include "qvx/os.h"
 #include "qvx/oswrap.h"
 #include "qvx/paths.h"
 #include "qvx/probedoc.h"
@@ -76,15 +77,17 @@ class BifStep {
         adv_(*build.pBBOInfo->pBBOAdvInfo),
         dirs_(*build.pQ7Settings->pQ7TmpSet) {}
 
+  // The clean-up runs here, so that it runs once whether the step returns
+  // or the build's fatal exit passes through it.
   ~BifStep() {
+    cleanUp();
     FreeLangInfo(languages_);
     FreeCodePageInfo(codePages_);
   }
 
   uint16_t run() {
-    uint16_t result = convert();
-    cleanUp(result);
-    return result;
+    result_ = convert();
+    return result_;
   }
 
  private:
@@ -133,7 +136,7 @@ class BifStep {
     const std::string path = workFilePath(dirs_.szWorkDir, build_.szInstanceID, ext::kBif);
     if (!fitsField(build_, path, sizeof build_.szBIFName, kComponent)) return false;
     // A fresh file only: an existing file of that name is not this build's.
-    FILE* file = std::fopen(path.c_str(), "wbx");
+    FILE* file = qvx::os::openStream(path.c_str(), "wbx");
     if (file == nullptr) {
       message(-508, "%s", path.c_str());
       return false;
@@ -141,13 +144,13 @@ class BifStep {
     qvx::copyField(build_.szBIFName, sizeof build_.szBIFName, path);
     for (const std::string& piece :
          bifHeadPieces(*build_.pBBOInfo, *languages_, codePageName_.c_str())) {
-      if (std::fwrite(piece.data(), 1, piece.size(), file) != piece.size()) {
-        std::fclose(file);
+      if (qvx::os::writeStream(piece.data(), piece.size(), file) != piece.size()) {
+        qvx::os::closeStream(file);
         message(-542, "%s %s %d", path.c_str(), __FILE_NAME__, __LINE__);
         return false;
       }
     }
-    if (std::fclose(file) != 0) {
+    if (qvx::os::closeStream(file) != 0) {
       message(-544, "%s %s %d", path.c_str(), __FILE_NAME__, __LINE__);
       return false;
     }
@@ -272,11 +275,11 @@ class BifStep {
     return false;
   }
 
-  // The step's work files go after a failure or a cancel, and the
-  // intermediate stream always, unless in debug mode.
-  void cleanUp(uint16_t result) {
+  // The step's work files go after a failure, a cancel or a fatal exit,
+  // and the intermediate stream always, unless in debug mode.
+  void cleanUp() {
     if (build_.fDebugFlag == 1) return;
-    if (build_.szBIFName[0] != '\0' && (result != 0 || cancelled(build_))) {
+    if (build_.szBIFName[0] != '\0' && (result_ != 0 || cancelled(build_))) {
       QvxDelete(build_.szBIFName);
       DelTMP(dirs_.szWorkDir);
       QvxDelete(workFilePath(dirs_.szWorkDir, build_.szInstanceID, ext::kFpi).c_str());
@@ -294,6 +297,7 @@ class BifStep {
   int type_ = 0;
   uint16_t subtype_ = 0;
   std::string icfPath_;
+  uint16_t result_ = kBifFailed;  // until the step has run to its end
 };
 
 }  // namespace

@@ -9,8 +9,6 @@
 #include "qvx/messages.h"
 #include "qvx/status.h"
 
-BUILDINFO* pBuildInfoGlobal = nullptr;
-
 namespace qvx::msg {
 namespace {
 constexpr std::array kProgress{1003, 1007, 1009, 1011, 1013, 1015, 1017, 1019, 1099};
@@ -39,7 +37,7 @@ bool markBuild(BUILDINFO& build) {
 }  // namespace qvx::msg
 
 int QvxMarkMessage(BUILDINFO* build, int number) {
-  if (build == nullptr) build = pBuildInfoGlobal;
+  if (build == nullptr) build = QvxCurrentBuild();
   if (build == nullptr || qvx::msg::isStatusNumber(number)) return 0;
   return qvx::msg::markBuild(*build) ? 1 : 0;
 }

@@ -49,6 +49,15 @@ inline bool isEndStatus(int number) {
 }  // namespace qvx
 #endif
 
+// The one build that runs in this process (pBuildInfoGlobal), held here
+// for every library: the build manager makes its build current for the
+// length of the build and clears it at the end; the filters' status callback
+// polls its cancel word, and messages without a build record go to it. Null
+// between builds.
+QVX_API BUILDINFO* QvxCurrentBuild(void);
+// Makes build the current one (null: none); returns the one it replaces.
+QVX_API BUILDINFO* QvxSetCurrentBuild(BUILDINFO* build);
+
 // The code the terminate hook is called with.
 #define QVX_TERMINATE_CODE (-5002)
 
