@@ -137,14 +137,10 @@ BuildFixture::BuildFixture() : fake(fakeState()) {
   build.pQ7Settings = &settings;
   build.pModuleInfo = &modules;
   build.pRulesData = sampleRules();
-  // The notebook's reader makes its build the current one; messages of
-  // modules that do not know the build mark it through that.
-  pBuildInfoGlobal = &build;
 }
 
 BuildFixture::~BuildFixture() {
   if (build.pRulesData != nullptr) FreeRULESDATA(build.pRulesData);
-  pBuildInfoGlobal = nullptr;
 }
 
 void BuildFixture::link(const std::string& name, const std::string& target) {
