@@ -11,6 +11,7 @@
 #include "qvx/language.h"
 #include "qvx/qvxerror.h"
 #include "qvx/messages.h"
+#include "qvx/msgnumbers.h"
 #include "qvx/records.h"
 #include "qvx/stage.h"
 
@@ -20,8 +21,8 @@ namespace qvx::bm {
 
 // ---- messages (bmmsg.cpp) ---------------------------------------------------------
 // Message numbers of the build manager's own (the rest are the system's).
-inline constexpr int kMsgIncomplete = 1206;  // a part of the build record is missing
-inline constexpr int kMsgPathTooLong = 1208;  // a path does not fit its field
+inline constexpr int kMsgIncomplete = msgno::kBuildCannotRunIsMissingFromBuildRecord;  // 1206
+inline constexpr int kMsgPathTooLong = msgno::kPathIsTooLongAtMostCharactersFit;  // 1208
 // The code the BIF step returns after a failure it has reported.
 inline constexpr uint16_t kBifFailed = 1020;
 // The converter's code for a cancelled conversion.
@@ -53,9 +54,9 @@ Result guarded(BUILDINFO* build, Body body, Result failed) noexcept {
     return body();
   } catch (const qvx::StageExit&) {
   } catch (const std::bad_alloc&) {
-    driverMessage(build, -502, "");
+    driverMessage(build, -msgno::kNotEnoughMemoryIsAvailableToContinue, "");
   } catch (...) {
-    driverMessage(build, -6500, "%s %d", __FILE_NAME__, __LINE__);
+    driverMessage(build, -msgno::kInternalErrorInAtLine, "%s %d", __FILE_NAME__, __LINE__);
   }
   return failed;
 }

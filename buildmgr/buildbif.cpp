@@ -119,7 +119,7 @@ class BifStep {
     if (GetLangInfoCP(&languages_, adv_.szDictionary, &count, dirs_.szInstallDir,
                       adv_.ulCodePage) != 0 ||
         languages_ == nullptr || GetCodePageInfo(&codePages_, &count) != 0) {
-      message(-513, "");
+      message(-msgno::kLanguageOrCodePageInformationOfBookCannot, "");
       return false;
     }
     for (const CODEPAGEDATA* cp = codePages_; cp != nullptr; cp = cp->pNextNode) {
@@ -128,7 +128,7 @@ class BifStep {
         return true;
       }
     }
-    message(-9018, "");
+    message(-msgno::kCodePageOfNotebookIsNotSupported, "");
     return false;
   }
 
@@ -138,7 +138,7 @@ class BifStep {
     // A fresh file only: an existing file of that name is not this build's.
     FILE* file = qvx::os::openStream(path.c_str(), "wbx");
     if (file == nullptr) {
-      message(-508, "%s", path.c_str());
+      message(-msgno::kWorkFileCannotBeCreated, "%s", path.c_str());
       return false;
     }
     qvx::copyField(build_.szBIFName, sizeof build_.szBIFName, path);
@@ -146,12 +146,12 @@ class BifStep {
          bifHeadPieces(*build_.pBBOInfo, *languages_, codePageName_.c_str())) {
       if (qvx::os::writeStream(piece.data(), piece.size(), file) != piece.size()) {
         qvx::os::closeStream(file);
-        message(-542, "%s %s %d", path.c_str(), __FILE_NAME__, __LINE__);
+        message(-msgno::kWritingFileFailedLine, "%s %s %d", path.c_str(), __FILE_NAME__, __LINE__);
         return false;
       }
     }
     if (qvx::os::closeStream(file) != 0) {
-      message(-544, "%s %s %d", path.c_str(), __FILE_NAME__, __LINE__);
+      message(-msgno::kClosingFileFailedLine, "%s %s %d", path.c_str(), __FILE_NAME__, __LINE__);
       return false;
     }
     return true;
@@ -159,31 +159,40 @@ class BifStep {
 
   // Frees a module after its call; a failure is only a warning.
   void release(LoadedModule& module) {
-    if (!module.free() && !build_.fDebugFlag) message(550, "%s ", module.path().c_str());
+    if (!module.free() && !build_.fDebugFlag)
+      message(msgno::kModuleCannotBeUnloaded, "%s ", module.path().c_str());
   }
 
   bool recognise() {
     LoadedModule probe(dirs_.szDLLDir, "probedoc.DLL");
     if (!probe.load()) {
-      message(-506, "%s", probe.path().c_str());
+      message(-msgno::kModuleCannotBeLoaded, "%s", probe.path().c_str());
       return false;
     }
     auto sniff = reinterpret_cast<SniffDocFn>(probe.entry(QVX_SNIFFDOC_ENTRY));
     if (sniff == nullptr) {
       probe.free();
-      message(-546, "%s %s", QVX_SNIFFDOC_ENTRY, probe.path().c_str());
+      message(-msgno::kEntryIsMissingFromModule, "%s %s", QVX_SNIFFDOC_ENTRY, probe.path().c_str());
       return false;
     }
     type_ = sniff(gen_.szDocFName, 0, &subtype_);
     release(probe);
     switch (type_) {
-      case kQvxDocUnknown: message(-548, "%s ", gen_.szDocFName); return false;
-      case kQvxSniffCannotOpen: message(-7018, "%s ", gen_.szDocFName); return false;
-      case kQvxSniffCannotRead: message(-518, "%s ", gen_.szDocFName); return false;
-      case kQvxSniffNoType: message(-5024, nullptr); return false;
+      case kQvxDocUnknown:
+        message(-msgno::kDocumentIsOfTypeThatCannotBeConverted, "%s ", gen_.szDocFName);
+        return false;
+      case kQvxSniffCannotOpen:
+        message(-msgno::kDocumentCannotBeOpened, "%s ", gen_.szDocFName);
+        return false;
+      case kQvxSniffCannotRead:
+        message(-msgno::kDocumentCannotBeRead, "%s ", gen_.szDocFName);
+        return false;
+      case kQvxSniffNoType:
+        message(-msgno::kTypeOfDocumentCannotBeDetermined, nullptr);
+        return false;
       default:
         if (type_ < 0) {
-          message(-6500, "%s %d", __FILE_NAME__, __LINE__);
+          message(-msgno::kInternalErrorInAtLine, "%s %d", __FILE_NAME__, __LINE__);
           return false;
         }
         return true;
@@ -195,14 +204,14 @@ class BifStep {
   void missingReadFilter(const LoadedModule& filter) {
     for (int named : kNamedByModule) {
       if (type_ == named) {
-        message(-506, "%s", filter.path().c_str());
+        message(-msgno::kModuleCannotBeLoaded, "%s", filter.path().c_str());
         return;
       }
     }
     if (const char* name = type_ <= 62 ? documentTypeName(type_) : nullptr)
-      message(-564, "%s", name);
+      message(-msgno::kNoDocumentFilterIsInstalledForDocuments, "%s", name);
     else
-      message(-548, "%s ", gen_.szDocFName);
+      message(-msgno::kDocumentIsOfTypeThatCannotBeConverted, "%s ", gen_.szDocFName);
   }
 
   // Loads the filter and finds its entry; false after a message.
@@ -212,13 +221,13 @@ class BifStep {
       if (readFilter)
         missingReadFilter(filter);
       else
-        message(-506, "%s", filter.path().c_str());
+        message(-msgno::kModuleCannotBeLoaded, "%s", filter.path().c_str());
       return false;
     }
     entry = reinterpret_cast<FilterConvertFn>(filter.entry(entryName));
     if (entry == nullptr) {
       filter.free();
-      message(-546, "%s %s", entryName, filter.path().c_str());
+      message(-msgno::kEntryIsMissingFromModule, "%s %s", entryName, filter.path().c_str());
       return false;
     }
     return true;
@@ -227,9 +236,11 @@ class BifStep {
   // A filter's failure result: its text, or its number.
   void reportFilterResult(const LoadedModule& filter, int result) {
     if (const char* text = filterResultText(result))
-      message(-552, "%s %s", filter.path().c_str(), text);
+      message(-msgno::kConversionOfDocumentIntoBookInputFormatFailed, "%s %s",
+              filter.path().c_str(), text);
     else
-      message(-552, "%s %d", filter.path().c_str(), result);
+      message(-msgno::kConversionOfDocumentIntoBookInputFormatFailed, "%s %d",
+              filter.path().c_str(), result);
   }
 
   bool runReadFilter(int& result) {

@@ -29,7 +29,8 @@ std::atomic<QvxMemExhaustedHook> previousExhaustedHook{nullptr};
 // The memory service ran out and has written 502: end the build when it
 // runs on this thread (the entry catches the exit), else pass it on.
 void onMemoryExhausted() {
-  if (buildThread.load() == std::this_thread::get_id()) throw qvx::StageExit(502);
+  if (buildThread.load() == std::this_thread::get_id())
+    throw qvx::StageExit(msgno::kNotEnoughMemoryIsAvailableToContinue);
   if (QvxMemExhaustedHook previous = previousExhaustedHook.load()) previous();
 }
 
@@ -71,31 +72,37 @@ uint16_t runStages(BUILDINFO& build) {
   const BBOADVINFO& adv = *nb.pBBOAdvInfo;
 
   if (uint16_t rc = verifyOutputDirectory(dirs.szWorkDir, 1))
-    stopBuild(&build, rc, -1200, "%s", workFolderShown(dirs).c_str());
+    stopBuild(&build, rc, -msgno::kWorkDirectoryCannotBeWrittenTo, "%s",
+              workFolderShown(dirs).c_str());
   // The probe never touches a book that exists: it proves that the book
   // could be replaced (write access, a fresh file in its folder).
   if (uint16_t rc = verifyOutputDirectory(nb.pBBOGenInfo->szBookFName, 0))
-    stopBuild(&build, rc, -516, "%s", nb.pBBOGenInfo->szBookFName);
+    stopBuild(&build, rc, -msgno::kBookFileCannotBeWritten, "%s", nb.pBBOGenInfo->szBookFName);
 
   LANGDATA* languages = nullptr;
   uint16_t count = 0;
   if (uint16_t rc = GetLangInfo(&languages, adv.szDictionary, &count, dirs.szInstallDir)) {
     FreeLangInfo(languages);
-    stopBuild(&build, rc, -512, "");
+    stopBuild(&build, rc, -msgno::kLanguageOfBookIsNotKnownOrIts, "");
   }
-  if (languages == nullptr) stopBuild(&build, 1, -1204, "");
+  if (languages == nullptr) stopBuild(&build, 1, -msgno::kNoLanguageIsInstalledForBook, "");
   const std::string dictionary =
       qvx::joinPath(dirs.szInstallDir, languages->pLEXFile != nullptr ? languages->pLEXFile : "");
   FreeLangInfo(languages);
-  if (uint16_t rc = CheckForFileExist(dictionary.c_str())) stopBuild(&build, rc, -5096, "");
+  if (uint16_t rc = CheckForFileExist(dictionary.c_str()))
+    stopBuild(&build, rc, -msgno::kDictionaryOfBooksLanguageIsNotInstalled, "");
 
   // Without a base name of its own the build would share work files with
   // another one.
   if (uint16_t rc = GetNewInstanceID(build.szInstanceID, &build))
-    stopBuild(&build, rc, -1200, "%s", workFolderShown(dirs).c_str());
-  if (adv.fSaveBIF) WriteErrorMsg(0, 1036, nullptr, "%s", build.szInstanceID);  // a trace
+    stopBuild(&build, rc, -msgno::kWorkDirectoryCannotBeWrittenTo, "%s",
+              workFolderShown(dirs).c_str());
+  if (adv.fSaveBIF)
+    WriteErrorMsg(0, msgno::kDebugModeWorkFilesOfThisBuildAre, nullptr, "%s",
+                  build.szInstanceID);  // a trace
 
-  if (BuildBIF(build) != 0) stopBuild(&build, kBifFailed, -552, "");
+  if (BuildBIF(build) != 0)
+    stopBuild(&build, kBifFailed, -msgno::kConversionOfDocumentIntoBookInputFormatFailed, "");
   // Only messages of the conversion decide between the two success ends.
   nb.pBBOMsgInfo->sNumMsgs = 0;
   return BuildBOO(build);
@@ -122,11 +129,11 @@ uint16_t runGuarded(BUILDINFO& build) {
   } catch (const qvx::StageExit& exit) {
     return static_cast<uint16_t>(exit.code());
   } catch (const std::bad_alloc&) {
-    driverMessage(&build, -502, "");
-    return 502;
+    driverMessage(&build, -msgno::kNotEnoughMemoryIsAvailableToContinue, "");
+    return msgno::kNotEnoughMemoryIsAvailableToContinue;
   } catch (...) {
-    driverMessage(&build, -6500, "%s %d", __FILE_NAME__, __LINE__);
-    return 6500;
+    driverMessage(&build, -msgno::kInternalErrorInAtLine, "%s %d", __FILE_NAME__, __LINE__);
+    return msgno::kInternalErrorInAtLine;
   }
 }
 
