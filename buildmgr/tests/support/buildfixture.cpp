@@ -1,3 +1,4 @@
+// A build set up as a caller would, with recording stand-ins of the modules it loads.
 #include "buildfixture.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// The resource library built from the message catalogue, and the named numbers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
