@@ -40,7 +40,7 @@ uint16_t loadRules(BUILDINFO* build) {
   }
   auto* rules = static_cast<RULESDATA*>(_Q7Calloc(1, sizeof(RULESDATA)));
   if (rules == nullptr) {
-    driverMessage(build, -502, "");
+    driverMessage(build, -qvx::msgno::kNotEnoughMemoryIsAvailableToContinue, "");
     return 1;
   }
   InitRULESDATA(rules);

@@ -1,3 +1,4 @@
+// Text of the book's code page converted for the terminal.
 #include "qvx/oemtext.h"
 
 #include <ctime>

@@ -12,6 +12,7 @@
 #include "buildfixture.h"
 #include "qvx/buildmgr.h"
 #include "qvx/messages.h"
+#include "qvx/msgnumbers.h"
 #include "qvx/oswrap.h"
 #include "qvx/paths.h"
 #include "qvx/rulesio.h"
@@ -259,17 +260,15 @@ TEST(IncompleteBuildRecord, EndsWith1105) {
   EXPECT_EQ(GetRules(nullptr), 1);
 }
 
-// Every number the build manager and bookbuild write has its text in the
-// resource library.
-TEST(MessageTexts, EveryNumberTheBuildManagerWritesHasOne) {
+// The build manager writes its numbers by the catalogue's names: each of
+// them has its text through the route the build reads texts by.
+TEST(MessageTexts, EveryNumberOfTheCatalogueLoads) {
   void* resources = nullptr;
   ASSERT_EQ(QvxQueryModuleHandle("QVXRES", &resources), 0u);
-  const unsigned numbers[] = {502,  506,  508,  512,  513,  516,  518,  542,  544,  546,
-                              548,  550,  552,  564,  574,  576,  1036, 1068, 1200, 1204,
-                              1206, 1208, 4002, 4004, 4008, 5024, 5096, 6500, 7018, 9018};
-  for (unsigned n : numbers) {
+  for (int n : qvx::msgno::kAllNumbers) {
     char text[QVX_MSG_TEXT_SIZE];
-    EXPECT_GT(QvxLoadString(nullptr, resources, n, sizeof text, text), 0) << n;
+    EXPECT_GT(QvxLoadString(nullptr, resources, static_cast<unsigned>(n), sizeof text, text), 0)
+        << n;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qvx/messages.h"
+#include "qvx/status.h"
 #include "qvx/oswrap.h"
 #include "testbuild.h"
 #include "uirecorder.h"
@@ -58,9 +59,9 @@ class MessageTest : public ::testing::Test {
   void SetUp() override {
     TestResources::get().clear();
     t.modules.hmodResDLL = TestResources::get().module();
-    pBuildInfoGlobal = nullptr;
+    QvxSetCurrentBuild(nullptr);
   }
-  void TearDown() override { pBuildInfoGlobal = nullptr; }
+  void TearDown() override { QvxSetCurrentBuild(nullptr); }
 
   std::string compile(int number, const std::string& inserts) {
     char text[QVX_MSG_TEXT_SIZE];
@@ -214,13 +215,13 @@ TEST_F(MessageTest, HandleErrorAnswersOneInDebugMode) {
   EXPECT_TRUE(ui.reports[0].inserts.empty());
 }
 
-TEST_F(MessageTest, HandleErrorFallsBackOnTheGlobalBuild) {
+TEST_F(MessageTest, HandleErrorFallsBackOnTheCurrentBuild) {
   UiRecorder ui;
   ERRORDATA record{552, nullptr, nullptr};
   EXPECT_EQ(HandleError(nullptr, &record), 0);
   EXPECT_TRUE(ui.reports.empty()) << "no build at all: nothing is shown";
 
-  pBuildInfoGlobal = &t.build;
+  QvxSetCurrentBuild(&t.build);
   HandleError(nullptr, &record);
   EXPECT_TRUE(t.marked());
   EXPECT_EQ(ui.reports.size(), 1u);
@@ -264,7 +265,7 @@ TEST_F(MessageTest, QvxMarkMessageMarksAllButStatusNumbers) {
   }
   t.messages.sNumMsgs = 0;
   EXPECT_EQ(QvxMarkMessage(nullptr, -5038), 0);
-  pBuildInfoGlobal = &t.build;
+  QvxSetCurrentBuild(&t.build);
   EXPECT_EQ(QvxMarkMessage(nullptr, -5038), 1);
   EXPECT_TRUE(t.marked());
 }

@@ -16,12 +16,6 @@ namespace {
 constexpr int kBarWidth = 30;
 const char kNoInserts[2] = {'\0', '\0'};
 
-// The progress numbers of the bridge, whose first insert is the percentage.
-bool isProgress(int number) {
-  return number == 1003 || number == 1007 || number == 1011 || number == 1013 ||
-         number == 1015 || number == 1017 || number == 1019;
-}
-
 // "QVX1012W text" from the catalogue, for the terminal; the blanks that
 // stand for missing inserts at its end are dropped.
 std::string textOf(int number, const char* inserts) {
@@ -70,7 +64,7 @@ void Display::written(int number, const char* text, const char* inserts) {
 }
 
 void Display::reported(int number, const char* inserts) {
-  if (isProgress(number) || number == kQvxStatusStart)
+  if (qvx::isProgressStatus(number))
     status(number, inserts);
   else if (!qvx::isEndStatus(number))  // end statuses arrive through the error writer
     message(number, inserts);

@@ -55,7 +55,6 @@ QVX_API uint16_t InitNewBBOStruct(BUILDINFO* build, BBOINFO* notebook) {
       notebook->pBBOConInfo == nullptr || notebook->pBBOAdvInfo == nullptr ||
       notebook->pBBOMsgInfo == nullptr)
     return 1;
-  pBuildInfoGlobal = build;
   const DEFAULTINFO& d = *build->pQ7Settings->pQ7TmpSet;
   BBOGENINFO& gen = *notebook->pBBOGenInfo;
   BBOCONINFO& con = *notebook->pBBOConInfo;

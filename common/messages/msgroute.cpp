@@ -11,6 +11,7 @@
 #include "qvx/oemtext.h"
 #include "qvx/qvxerror.h"
 #include "qvx/qvxuijav.h"
+#include "qvx/status.h"
 
 using namespace qvx::msg;
 
@@ -57,7 +58,7 @@ std::string boxText(std::string_view text) {
 }  // namespace
 
 uint16_t HandleError(BUILDINFO* build, ERRORDATA* record) {
-  if (build == nullptr) build = pBuildInfoGlobal;
+  if (build == nullptr) build = QvxCurrentBuild();
   if (build == nullptr) return 0;
   if (record != nullptr) {
     int number = signedNumber(record->usErrorID);

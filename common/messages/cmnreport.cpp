@@ -1,3 +1,4 @@
+// How the settings and notebook services report a failure: one message, and the build marked.
 #include "cmnreport.h"
 
 #include "qvx/messages.h"

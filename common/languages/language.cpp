@@ -71,6 +71,26 @@ bool dictionaryInstalled(int row, const char* installDir) {
   return CheckForFileExist(path.c_str()) == 0;
 }
 
+// A list under construction: freed when the build unwinds through it
+// (the memory service's exhaustion hook ends the stage by an exception) or
+// when the building fails, unless it is kept.
+template <typename Node, void (*Free)(Node*)>
+class ListUnderway {
+ public:
+  explicit ListUnderway(Node** list) : list_(list) {}
+  ~ListUnderway() {
+    if (list_ == nullptr) return;
+    Free(*list_);
+    *list_ = nullptr;
+  }
+  ListUnderway(const ListUnderway&) = delete;
+  ListUnderway& operator=(const ListUnderway&) = delete;
+  void keep() { list_ = nullptr; }
+
+ private:
+  Node** list_;
+};
+
 // The remembered code page of the last failed rules check.
 std::atomic<uint32_t> gRememberedRulesCodePage{0};
 
@@ -86,17 +106,16 @@ QVX_API uint16_t SetLangInfo(LANGDATA** ppNode, uint16_t usRow) {
   void* resources = nullptr;
   if (QvxQueryModuleHandle("QVXRES", &resources) != 0 || resources == nullptr) return kNoList;
 
-  auto* node = static_cast<LANGDATA*>(BMS_Calloc(1, sizeof(LANGDATA), __FILE__, __LINE__));
+  LANGDATA* node = static_cast<LANGDATA*>(BMS_Calloc(1, sizeof(LANGDATA), __FILE__, __LINE__));
+  ListUnderway<LANGDATA, FreeLangNode> underway(&node);
   if (node == nullptr) return kNoMemory;
   char name[kDisplayNameSize] = {};
   QvxLoadString(nullptr, resources, kDisplayNameBase + usRow, sizeof name, name);
   bool complete = (node->pName = ownCopy(name)) != nullptr;
   for (int col = 0; complete && col < kLangColumns; ++col)
     complete = (node->*kTableMembers[col] = ownCopy(kLangTable[usRow][col])) != nullptr;
-  if (!complete) {
-    FreeLangNode(node);
-    return kNoMemory;
-  }
+  if (!complete) return kNoMemory;
+  underway.keep();
   *ppNode = node;
   return 0;
 }
@@ -129,18 +148,16 @@ QVX_API uint16_t GetLangInfo(LANGDATA** ppList, const char* pszLangID, uint16_t*
     if (rc != 0) return rc;
     count = 1;
   } else {
+    ListUnderway<LANGDATA, FreeLangInfo> underway(ppList);
     LANGDATA** tail = ppList;
     for (int row = 0; row < kLangRows; ++row) {
       if (!dictionaryInstalled(row, pszInstallDir)) continue;
       uint16_t rc = SetLangInfo(tail, static_cast<uint16_t>(row));
-      if (rc != 0) {
-        FreeLangInfo(*ppList);
-        *ppList = nullptr;
-        return rc;
-      }
+      if (rc != 0) return rc;
       tail = &(*tail)->pNextNode;
       ++count;
     }
+    underway.keep();
   }
   if (pusCount != nullptr) *pusCount = count;
   return *ppList == nullptr ? kNoList : 0;
@@ -158,6 +175,7 @@ QVX_API uint16_t GetCodePageInfo(CODEPAGEDATA** ppList, uint16_t* pusCount) {
   if (ppList == nullptr) return kNoList;
   *ppList = nullptr;
   if (pusCount != nullptr) *pusCount = 0;
+  ListUnderway<CODEPAGEDATA, FreeCodePageInfo> underway(ppList);
   CODEPAGEDATA** tail = ppList;
   for (uint32_t value : kCodePages) {
     auto* node = static_cast<CODEPAGEDATA*>(BMS_Calloc(1, sizeof(CODEPAGEDATA), __FILE__, __LINE__));
@@ -169,12 +187,9 @@ QVX_API uint16_t GetCodePageInfo(CODEPAGEDATA** ppList, uint16_t* pusCount) {
       std::snprintf(name, sizeof name, "%u", static_cast<unsigned>(value));
       node->pName = ownCopy(name);
     }
-    if (node == nullptr || node->pName == nullptr) {
-      FreeCodePageInfo(*ppList);
-      *ppList = nullptr;
-      return kNoMemory;
-    }
+    if (node == nullptr || node->pName == nullptr) return kNoMemory;
   }
+  underway.keep();
   if (pusCount != nullptr) *pusCount = 2;
   return 0;
 }

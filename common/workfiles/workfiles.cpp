@@ -1,4 +1,5 @@
 // Work-file names and the probes of the build's folders.
+#include "qvx/os.h"
 #include "qvx/workfiles.h"
 
 #include <fcntl.h>
@@ -75,9 +76,9 @@ void writeInstanceID(char* baseName, unsigned counter) {
 // the name is taken (nothing was touched), 1 when it cannot be created, or
 // the error of the removal.
 uint16_t probeNewFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int fd = qvx::os::openFile(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   if (fd < 0) return errno == EEXIST ? qvx::plat::kErrFileExists : 1;
-  ::close(fd);
+  qvx::os::closeFile(fd);
   return static_cast<uint16_t>(QvxDelete(path.c_str()));
 }
 
@@ -129,30 +130,30 @@ uint16_t verifyOutputDirectory(const char* path, int32_t useTempName) {
   if (path == nullptr) return 1;
   if (useTempName) return probeFolder(path);
   struct stat info {};
-  if (::stat(path, &info) != 0) {
+  if (qvx::os::fileStatus(path, &info) != 0) {
     uint16_t rc = probeNewFile(path);
     if (rc != qvx::plat::kErrFileExists) return rc;
-    if (::stat(path, &info) != 0) return 1;
+    if (qvx::os::fileStatus(path, &info) != 0) return 1;
   }
   // An existing book is never opened for writing here: the finished book
   // replaces it by a rename, so what must be writable is its folder.
-  if (S_ISDIR(info.st_mode) || ::access(path, W_OK) != 0) return 1;
+  if (S_ISDIR(info.st_mode) || qvx::os::fileAccess(path, W_OK) != 0) return 1;
   return probeFolder(qvx::paths::folderOf(path));
 }
 
 uint16_t CheckForFileExist(const char* path) {
   struct stat info {};
-  if (path == nullptr || ::stat(path, &info) != 0) return 1;
+  if (path == nullptr || qvx::os::fileStatus(path, &info) != 0) return 1;
   return S_ISREG(info.st_mode) ? 0 : 1;
 }
 
 uint16_t q7DosOpen(const char* path) {
   if (path == nullptr) return qvx::plat::kErrFileNotFound;
-  FILE* file = std::fopen(path, "r+");
+  FILE* file = qvx::os::openStream(path, "r+");
   if (file == nullptr) {
     int error = errno == ENOENT ? qvx::plat::kErrFileNotFound : qvx::plat::winErrorFromErrno(errno);
     return static_cast<uint16_t>(error);
   }
-  std::fclose(file);
+  qvx::os::closeStream(file);
   return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "notebookio.h"
 #include "qvx/notebook.h"
+#include "qvx/os.h"
 #include "qvx/paths.h"
 
 namespace qvx::cmn {
@@ -139,7 +140,7 @@ void setTextDefaults(BBOINFO& nb) {
 }
 
 struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
+  void operator()(FILE* f) const { qvx::os::closeStream(f); }
 };
 struct NotebookFree {
   void operator()(BBOINFO* n) const { FreeBBOInfoStruct(n); }
@@ -148,7 +149,7 @@ struct NotebookFree {
 // false when the file cannot be opened or its first non-blank line is not
 // "<NotebookFile>"; a file of blank lines reads as no settings.
 bool readTextNotebook(const char* path, BBOINFO& nb) {
-  std::unique_ptr<FILE, FileCloser> file(std::fopen(path, "r"));
+  std::unique_ptr<FILE, FileCloser> file(qvx::os::openStream(path, "r"));
   if (!file) return false;
   char piece[kLinePiece];
   bool started = false;

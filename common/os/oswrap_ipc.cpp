@@ -12,6 +12,7 @@
 
 #include "oswrap_handle.h"
 #include "qvx/namedmutex.h"
+#include "qvx/os.h"
 #include "qvx/oswrap.h"
 #include "qvx/runtimedir.h"
 #include "qvx/winerr.h"
@@ -70,7 +71,7 @@ class PipeHandle : public qvx::cmn::OsHandle {
     if (fd_ >= 0) disconnect();
     if (created_) {
       created_ = false;
-      unlink(path_.c_str());
+      qvx::os::removeFile(path_.c_str());
     }
     return kErrNone;
   }

@@ -8,6 +8,7 @@
 
 #include "oswrap_handle.h"
 #include "qvx/findfile.h"
+#include "qvx/os.h"
 #include "qvx/oswrap.h"
 #include "qvx/winerr.h"
 
@@ -82,7 +83,7 @@ QVX_API uint32_t QvxFindClose(void* search) {
 
 QVX_API uint32_t QvxDelete(const char* path) {
   if (!path) return kErrInvalidParameter;
-  return unlink(path) == 0 ? qvx::cmn::winErr(kErrNone) : qvx::cmn::lastErr();
+  return qvx::os::removeFile(path) == 0 ? qvx::cmn::winErr(kErrNone) : qvx::cmn::lastErr();
 }
 
 QVX_API int FileIsADirectory(const char* path) {
@@ -103,13 +104,13 @@ QVX_API uint32_t QvxGetEnvironmentalVariable(const char* name, char* buffer, uin
 }
 
 QVX_API uint32_t QvxFRead(FILE* stream, void* buffer, uint32_t size, uint32_t* count) {
-  size_t done = stream && buffer ? std::fread(buffer, 1, size, stream) : 0;
+  size_t done = stream && buffer ? qvx::os::readStream(buffer, size, stream) : 0;
   setCount(count, static_cast<uint32_t>(done));
   return done == size ? 0 : 1;
 }
 
 QVX_API uint32_t QvxFWrite(FILE* stream, const void* data, uint32_t size, uint32_t* count) {
-  size_t done = stream && data ? std::fwrite(data, 1, size, stream) : 0;
+  size_t done = stream && data ? qvx::os::writeStream(data, size, stream) : 0;
   setCount(count, static_cast<uint32_t>(done));
   return done == size ? 0 : 1;
 }

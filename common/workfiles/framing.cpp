@@ -1,17 +1,18 @@
 // Record framing over files: every field written and read byte by byte in
 // little-endian order.
 #include "qvx/framing.h"
+#include "qvx/os.h"
 
 namespace {
 
 using namespace qvx::le;
 
 bool writeAll(FILE* file, const void* data, size_t size) {
-  return file && (size == 0 || std::fwrite(data, 1, size, file) == size);
+  return file && (size == 0 || qvx::os::writeStream(data, size, file) == size);
 }
 
 bool readAll(FILE* file, void* data, size_t size) {
-  return file && std::fread(data, 1, size, file) == size;
+  return file && qvx::os::readStream(data, size, file) == size;
 }
 
 }  // namespace
@@ -48,7 +49,7 @@ QVX_API int Q7WriteRecord(FILE* file, uint16_t type, const void* data, uint16_t 
 QVX_API int Q7ReadRecordHead(FILE* file, Q7FILEDATA* head) {
   if (!file || !head) return Q7_RECORD_SHORT;
   unsigned char bytes[Q7_RECORD_HEAD_SIZE];
-  size_t got = std::fread(bytes, 1, sizeof bytes, file);
+  size_t got = qvx::os::readStream(bytes, sizeof bytes, file);
   if (got == 0) return Q7_RECORD_EOF;
   if (bytes[0] != Q7_DATA_MARKER) return Q7_RECORD_BAD_MARKER;
   if (got < sizeof bytes) return Q7_RECORD_SHORT;

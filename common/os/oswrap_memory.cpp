@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "qvx/os.h"
 #include "qvx/oswrap.h"
 
 namespace {
@@ -20,11 +21,18 @@ uint32_t rememberedSize(const void* block) {
   return size;
 }
 
+// The test hook of the operating-system seam may refuse this allocation.
+bool refused() { return qvx::os::callFails(qvx::os::Call::Allocation); }
+
 }  // namespace
 
-QVX_API void* _Q7Malloc(size_t size) { return std::malloc(size); }
-QVX_API void* _Q7Calloc(size_t count, size_t size) { return std::calloc(count, size); }
-QVX_API void* Q7Realloc(void* block, size_t size) { return std::realloc(block, size); }
+QVX_API void* _Q7Malloc(size_t size) { return refused() ? nullptr : std::malloc(size); }
+QVX_API void* _Q7Calloc(size_t count, size_t size) {
+  return refused() ? nullptr : std::calloc(count, size);
+}
+QVX_API void* Q7Realloc(void* block, size_t size) {
+  return refused() ? nullptr : std::realloc(block, size);
+}
 
 QVX_API int _Q7Free(void* block) {
   std::free(block);
@@ -32,7 +40,7 @@ QVX_API int _Q7Free(void* block) {
 }
 
 QVX_API void* _Q7DosAllocMem(size_t size) {
-  if (size > std::numeric_limits<uint32_t>::max()) return nullptr;
+  if (size > std::numeric_limits<uint32_t>::max() || refused()) return nullptr;
   auto* base = static_cast<unsigned char*>(std::malloc(kHead + size));
   if (!base) return nullptr;
   uint32_t stored = static_cast<uint32_t>(size);

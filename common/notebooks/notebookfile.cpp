@@ -16,6 +16,7 @@
 #include "qvx/framing.h"
 #include "qvx/messages.h"
 #include "qvx/notebook.h"
+#include "qvx/os.h"
 #include "qvx/oswrap.h"
 
 namespace qvx::cmn {
@@ -125,7 +126,7 @@ bool readRecord(FILE* f, uint16_t type, uint16_t length, std::vector<unsigned ch
       head.usDataLength != length)
     return false;
   data.assign(length, 0);
-  return length == 0 || std::fread(data.data(), 1, length, f) == length;
+  return length == 0 || qvx::os::readStream(data.data(), length, f) == length;
 }
 
 // One message record; its insert list always ends with an empty insert,
@@ -136,7 +137,7 @@ bool readMessage(FILE* f, ERRORDATA*& record) {
       head.usDataLength < 2)
     return false;
   std::vector<unsigned char> data(head.usDataLength);
-  if (std::fread(data.data(), 1, data.size(), f) != data.size()) return false;
+  if (qvx::os::readStream(data.data(), data.size(), f) != data.size()) return false;
   record = static_cast<ERRORDATA*>(_Q7Calloc(1, sizeof(ERRORDATA)));
   if (record == nullptr) return false;
   record->usErrorID = le::getU16(data.data());
@@ -239,12 +240,12 @@ int writeMessage(FILE* f, const ERRORDATA& record) {
 // The process's umask, read without changing it (umask() would change it
 // for every thread for a moment).
 mode_t currentUmask() {
-  FILE* status = std::fopen("/proc/self/status", "r");
+  FILE* status = qvx::os::openStream("/proc/self/status", "r");
   unsigned mask = 022;
   char line[128];
   while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr)
     if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
-  if (status != nullptr) std::fclose(status);
+  if (status != nullptr) qvx::os::closeStream(status);
   return static_cast<mode_t>(mask);
 }
 
@@ -252,7 +253,7 @@ mode_t currentUmask() {
 // the usual mode under the process's umask.
 mode_t modeFor(const char* path) {
   struct stat st {};
-  if (::stat(path, &st) == 0) return st.st_mode & 07777;
+  if (qvx::os::fileStatus(path, &st) == 0) return st.st_mode & 07777;
   return 0666 & ~currentUmask();
 }
 
@@ -260,22 +261,22 @@ mode_t modeFor(const char* path) {
 
 SaveResult saveNotebookFile(const char* path, BBOINFO& notebook) {
   struct stat st {};
-  if (*path == '\0' || (::stat(path, &st) == 0 && S_ISDIR(st.st_mode)))
+  if (*path == '\0' || (qvx::os::fileStatus(path, &st) == 0 && S_ISDIR(st.st_mode)))
     return SaveResult::CannotCreate;  // a folder, not a notebook file
   std::string tmp = std::string(path) + ".XXXXXX";
-  int fd = ::mkstemp(tmp.data());
+  int fd = qvx::os::makeTempFile(tmp.data());
   if (fd < 0) return SaveResult::CannotCreate;
   ::fchmod(fd, modeFor(path));
-  FILE* f = ::fdopen(fd, "wb+");
+  FILE* f = qvx::os::streamOf(fd, "wb+");
   if (f == nullptr) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
+    qvx::os::closeFile(fd);
+    qvx::os::removeFile(tmp.c_str());
     return SaveResult::CannotCreate;
   }
-  bool written = SaveBBOINFOData(f, &notebook) == 0 && std::fflush(f) == 0 && ::fsync(fd) == 0;
-  bool closed = std::fclose(f) == 0;
-  if (written && closed && ::rename(tmp.c_str(), path) == 0) return SaveResult::Ok;
-  ::unlink(tmp.c_str());
+  bool written = SaveBBOINFOData(f, &notebook) == 0 && std::fflush(f) == 0 && qvx::os::syncFile(fd) == 0;
+  bool closed = qvx::os::closeStream(f) == 0;
+  if (written && closed && qvx::os::renameFile(tmp.c_str(), path) == 0) return SaveResult::Ok;
+  qvx::os::removeFile(tmp.c_str());
   return !written ? SaveResult::WriteFailed : !closed ? SaveResult::CloseFailed
                                                       : SaveResult::WriteFailed;
 }
@@ -320,7 +321,6 @@ QVX_API uint16_t SaveBBOFile(void* /*ignored*/, BBOINFO* notebook) {
 }
 
 QVX_API uint16_t ReadBBOFile(BUILDINFO* build, const char* path) {
-  if (build != nullptr) pBuildInfoGlobal = build;
   if (path == nullptr) path = "";
   BBOINFO* nb = build != nullptr ? build->pBBOInfo : nullptr;
   if (nb == nullptr || nb->pBBOGenInfo == nullptr || nb->pBBOConInfo == nullptr ||
@@ -328,13 +328,13 @@ QVX_API uint16_t ReadBBOFile(BUILDINFO* build, const char* path) {
     report(572, path, build);
     return 1;
   }
-  FILE* f = std::fopen(path, "rb");  // read-only: a read-only notebook can be read
+  FILE* f = qvx::os::openStream(path, "rb");  // read-only: a read-only notebook can be read
   if (f == nullptr) {
     report(572, path, build);
     return 1;
   }
   int damage = readNotebook(f, build, *nb, path);
-  bool closed = std::fclose(f) == 0;
+  bool closed = qvx::os::closeStream(f) == 0;
   if (damage != 0) {
     report(damage, path, build);
     return 1;
