@@ -187,6 +187,7 @@ bool readNotebook(bookbuild::Display& display, BUILDINFO& build, const std::stri
     case 0: ok = ReadBBOFile(&build, made.c_str()) == 0; break;
     case 4: display.message(-502, nullptr); break;
     case 8: failWith(display, -574, path); break;
+    case 20: break;  // a name that does not fit: its message is written
     default: failWith(display, -576, made); break;
   }
   std::remove(made.c_str());
