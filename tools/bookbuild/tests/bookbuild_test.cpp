@@ -2,6 +2,7 @@
 // in a folder of the test, a DLL directory holding the real recogniser and
 // pass-through read filter and, for the write filter and the converter, the
 // recording stand-in steered through the environment.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ class Bookbuild : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     Strings env{"QUARN7BIN=" + root + "/install/"};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    qvx::test::ProgramRun ran = qvx::test::RunProgram(argv, env, {"QUARN7", "BMFAKE_"}, root);
+    qvx::test::ProgramRun ran = qvx::test::RunProgram(argv, env, {"QUARN7", "BMFAKE_", "XDG_RUNTIME_DIR"}, root);
     Outcome result;
     result.exit = ran.exit;
     result.out = ran.out;
@@ -165,6 +166,40 @@ TEST_F(Bookbuild, BuildsTheNotebooksBookShowingProgress) {
                                    "[100%] QVX1101W The book was built successfully."}));
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(workFolders().empty());  // the build's own folder went with its files
+}
+
+// A second user of the same machine builds after the first, with the
+// run-time folder left to /tmp (no XDG_RUNTIME_DIR): nothing the first
+// user's build left behind shuts the second out. The second user is
+// "nobody", reached with setpriv; that needs root.
+TEST_F(Bookbuild, ASecondUserBuildsAfterTheFirst) {
+  Outcome first = run({"--settings", root + "/store", notebook}, {});
+  ASSERT_EQ(first.exit, 0) << first.out << first.err;
+  if (getuid() != 0 || !fs::exists("/usr/bin/setpriv"))
+    GTEST_SKIP() << "a second user needs root and setpriv to become nobody";
+
+  const uid_t nobody = 65534;
+  fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  for (const char* sub : {"store2", "work2", "books2"}) {
+    fs::create_directories(root + "/" + sub);
+    ASSERT_EQ(chown((root + "/" + sub).c_str(), nobody, nobody), 0);
+  }
+  dir.write("store2/quarn7-defaults.ini",
+            "BookLang=ENU\nCodePage=850\nDocumentDir=" + root + "/docs/\nRuleDir=" + root +
+                "/rules/\nBookDir=" + root + "/books2/\nWorkDir=" + root + "/work2/\n");
+  Strings argv{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+               std::string(QVX_BIN_DIR) + "/bookbuild", "--settings", root + "/store2", notebook};
+  qvx::test::ProgramRun second = qvx::test::RunProgram(
+      argv, {"QUARN7BIN=" + root + "/install/", "HOME=" + root + "/store2"},
+      {"QUARN7", "BMFAKE_", "XDG_RUNTIME_DIR", "HOME"}, root);
+  EXPECT_EQ(second.exit, 0) << second.out << second.err;
+  EXPECT_EQ(second.err, "");
+  EXPECT_NE(second.out.find("[100%] QVX1101W The book was built successfully."), std::string::npos)
+      << second.out;
+  struct stat st {};
+  ASSERT_EQ(stat((root + "/store2/quarn7/settings.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, nobody);
 }
 
 TEST_F(Bookbuild, ReadsANotebookFileToo) {
