@@ -66,6 +66,8 @@ struct FailingCheck {
   Status end;
   bool converterRuns;
 };
+// Cases show by name in test listings, not as raw bytes.
+void PrintTo(const FailingCheck& c, std::ostream* os) { *os << c.name; }
 
 class FailingChecks : public BuildFixture,
                       public ::testing::WithParamInterface<FailingCheck> {};
