@@ -23,6 +23,7 @@ namespace qvx::bm {
 // Message numbers of the build manager's own (the rest are the system's).
 inline constexpr int kMsgIncomplete = msgno::kBuildCannotRunIsMissingFromBuildRecord;  // 1206
 inline constexpr int kMsgPathTooLong = msgno::kPathIsTooLongAtMostCharactersFit;  // 1208
+inline constexpr int kMsgNotNamed = 1212;     // the notebook leaves a file name empty
 // The code the BIF step returns after a failure it has reported.
 inline constexpr uint16_t kBifFailed = 1020;
 // The converter's code for a cancelled conversion.

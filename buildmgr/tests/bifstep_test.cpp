@@ -234,6 +234,8 @@ struct ModuleFailure {
   int message;
   std::function<Strings(const BuildFixture&)> inserts;
 };
+// Cases show by name in test listings, not as raw bytes.
+void PrintTo(const ModuleFailure& c, std::ostream* os) { *os << c.name; }
 
 // Expected inserts; "*" stands for any text (a source line).
 bool sameInserts(const Strings& seen, const Strings& expected) {

@@ -14,4 +14,9 @@ void report(int number, const char* insert, BUILDINFO* build) {
   QvxMarkMessage(build, number);
 }
 
+void report(int number, const char* insert1, const char* insert2, BUILDINFO* build) {
+  WriteErrorMsg(0, number, nullptr, "%s%s", insert1, insert2);
+  QvxMarkMessage(build, number);
+}
+
 }  // namespace qvx::cmn

@@ -104,13 +104,48 @@ std::string buildInsertList(const char* format, va_list args, size_t limit) {
   return list;
 }
 
+// An insert cut to `room` characters in its middle, with "..." there, so
+// that its beginning and its end (the root and the file name of a path)
+// stay readable.
+std::string shortenInMiddle(std::string_view insert, size_t room) {
+  constexpr std::string_view kEllipsis = "...";
+  if (insert.size() <= room) return std::string(insert);
+  if (room <= kEllipsis.size()) return std::string(insert.substr(0, room));
+  size_t head = (room - kEllipsis.size() + 1) / 2;
+  size_t tail = room - kEllipsis.size() - head;
+  std::string out(insert.substr(0, head));
+  out += kEllipsis;
+  out += insert.substr(insert.size() - tail);
+  return out;
+}
+
+// The longest an insert may stay so that the placed inserts, none longer,
+// fit the `room` the text leaves: the longest inserts give way first, so
+// numbers and short names stay whole.
+size_t insertCap(const std::vector<size_t>& lengths, size_t room) {
+  auto total = [&](size_t cap) {
+    size_t sum = 0;
+    for (size_t n : lengths) sum += n < cap ? n : cap;
+    return sum;
+  };
+  size_t low = 0, high = 0;
+  for (size_t n : lengths) high = n > high ? n : high;
+  if (total(high) <= room) return high;
+  while (low + 1 < high) {  // total(low) fits, total(high) does not
+    size_t mid = low + (high - low) / 2;
+    (total(mid) <= room ? low : high) = mid;
+  }
+  return low;
+}
+
 // The markers keep their visible rules: each marker's first occurrence takes
-// its insert, cut so that the text stays within 256 characters (the cut is
-// reckoned insert by insert in number order); the next occurrence, and the
-// first one of a marker without an insert, become two blanks; any further
-// occurrence stays as it is, as does every other "%". The text is read once,
-// left to right, into a new buffer: inserted text is never searched again,
-// so a "%" or any other byte in an insert comes out as it went in.
+// its insert; the next occurrence, and the first one of a marker without an
+// insert, become two blanks; any further occurrence stays as it is, as does
+// every other "%". When the inserts would take the text past 256
+// characters, the longest of them are shortened in their middle, never the
+// text around them or a short insert such as a number. The text is read
+// once, left to right, into a new buffer: inserted text is never searched
+// again, so a "%" or any other byte in an insert comes out as it went in.
 std::string substituteInserts(std::string_view text,
                               const std::vector<std::string_view>& inserts) {
   std::array<int, 10> seen{};
@@ -132,15 +167,13 @@ std::string substituteInserts(std::string_view text,
     ++i;
   }
 
-  // How much of each insert fits, in number order, as the text grows.
-  std::array<size_t, kMaxInserts> used{};
-  size_t length = text.size();
-  for (size_t k = 0; k < inserts.size(); ++k) {
-    if (!placed[k]) continue;
-    size_t room = kMaxText > length ? kMaxText - length : 0;
-    used[k] = inserts[k].size() < room ? inserts[k].size() : room;
-    length = length - 2 + used[k];
-  }
+  // The room the text leaves for the placed inserts (their markers counted
+  // as text, so the result stays a little within 256 characters), and how
+  // long each insert may stay.
+  std::vector<size_t> lengths;
+  for (size_t k = 0; k < inserts.size(); ++k)
+    if (placed[k]) lengths.push_back(inserts[k].size());
+  size_t cap = insertCap(lengths, kMaxText > text.size() ? kMaxText - text.size() : 0);
 
   std::string out;
   out.reserve(kMaxText);
@@ -152,7 +185,7 @@ std::string substituteInserts(std::string_view text,
     }
     size_t k = insertIndex(text[i + 1]);
     switch (roles[marker++]) {
-      case Role::Insert: out.append(inserts[k].substr(0, used[k])); break;
+      case Role::Insert: out += shortenInMiddle(inserts[k], cap); break;
       case Role::Blanks: out += "  "; break;
       case Role::Literal: out.append(text.substr(i, 2)); break;
     }

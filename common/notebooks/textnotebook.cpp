@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "cmnreport.h"
 #include "notebookio.h"
 #include "qvx/notebook.h"
 #include "qvx/os.h"
@@ -17,7 +18,9 @@
 namespace qvx::cmn {
 namespace {
 
-constexpr size_t kLinePiece = 256;  // lines are read in pieces of 255 characters
+// A file name that does not fit its field (the same message the build
+// manager gives for a path).
+constexpr int kMsgPathTooLong = 1208;
 
 bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -62,18 +65,31 @@ const char* languageId(std::string_view value) {
 
 BOOL32 yesUnlessNo(std::string_view v) { return beginsWith(v, "NO") ? 0 : 1; }
 
+// A text (title, author, ...) is cut to its field.
 template <size_t N>
-void setText(char (&field)[N], std::string_view value) {
+bool setText(char (&field)[N], std::string_view value) {
   copyField(field, N, value);
+  return true;
 }
 
 template <size_t N>
-void setSwitchedText(BOOL32& flag, char (&field)[N], std::string_view value) {
+bool setSwitchedText(BOOL32& flag, char (&field)[N], std::string_view value) {
   flag = 1;
-  setText(field, value);
+  return setText(field, value);
 }
 
-using KeyAction = void (*)(BBOINFO&, std::string_view);
+// A file name is never cut: a cut name would open another file. One that
+// does not fit is refused with message 1208.
+template <size_t N>
+bool setName(char (&field)[N], std::string_view value) {
+  if (copyField(field, N, value)) return true;
+  field[0] = '\0';
+  report(-kMsgPathTooLong, std::string(value).c_str(), std::to_string(N - 1).c_str());
+  return false;
+}
+
+// false when the value was refused (after its message).
+using KeyAction = bool (*)(BBOINFO&, std::string_view);
 struct KeyName {
   const char* key;
   KeyAction apply;
@@ -81,34 +97,36 @@ struct KeyName {
 // Tried in this order; a key matches a name it begins with (so blanks
 // before the "=" do not matter).
 const KeyName kKeys[] = {
-    {"Document Name", [](BBOINFO& n, std::string_view v) { setText(n.pBBOGenInfo->szDocFName, v); }},
-    {"Rules File Name", [](BBOINFO& n, std::string_view v) { setText(n.pBBOGenInfo->szRulesFName, v); }},
-    {"Book File Name", [](BBOINFO& n, std::string_view v) { setText(n.pBBOGenInfo->szBookFName, v); }},
-    {"Notebook Name", [](BBOINFO& n, std::string_view v) { setText(n.pBBOGenInfo->szBBOFName, v); }},
-    {"Notebook Description", [](BBOINFO& n, std::string_view v) { setText(n.pBBOGenInfo->szBBODesc, v); }},
-    {"Title Page", [](BBOINFO& n, std::string_view v) { setSwitchedText(n.pBBOConInfo->fTitlePage, n.pBBOConInfo->szTitlePage, v); }},
-    {"Book Title", [](BBOINFO& n, std::string_view v) { setText(n.pBBOConInfo->szTitle, v); }},
-    {"Author", [](BBOINFO& n, std::string_view v) { setText(n.pBBOConInfo->szAuthor, v); }},
-    {"Document Number", [](BBOINFO& n, std::string_view v) { setText(n.pBBOConInfo->szDocNum, v); }},
-    {"Date", [](BBOINFO& n, std::string_view v) { setText(n.pBBOConInfo->szDate, v); }},
-    {"Copyright", [](BBOINFO& n, std::string_view v) { setSwitchedText(n.pBBOConInfo->fCopyright, n.pBBOConInfo->szCopyright, v); }},
-    {"Security", [](BBOINFO& n, std::string_view v) { setSwitchedText(n.pBBOConInfo->fSecurity, n.pBBOConInfo->szSecurity, v); }},
-    {"Table Of Contents", [](BBOINFO& n, std::string_view v) { setSwitchedText(n.pBBOConInfo->fTableOfCont, n.pBBOConInfo->szTableOfCont, v); }},
-    {"List Of Figures", [](BBOINFO& n, std::string_view v) { setSwitchedText(n.pBBOConInfo->fListOfFig, n.pBBOConInfo->szListOfFig, v); }},
-    {"List Of Tables", [](BBOINFO& n, std::string_view v) { setSwitchedText(n.pBBOConInfo->fListOfTab, n.pBBOConInfo->szListOfTab, v); }},
-    {"Language", [](BBOINFO& n, std::string_view v) { setText(n.pBBOAdvInfo->szDictionary, languageId(v)); }},
+    {"Document Name", [](BBOINFO& n, std::string_view v) { return setName(n.pBBOGenInfo->szDocFName, v); }},
+    {"Rules File Name", [](BBOINFO& n, std::string_view v) { return setName(n.pBBOGenInfo->szRulesFName, v); }},
+    {"Book File Name", [](BBOINFO& n, std::string_view v) { return setName(n.pBBOGenInfo->szBookFName, v); }},
+    {"Notebook Name", [](BBOINFO& n, std::string_view v) { return setName(n.pBBOGenInfo->szBBOFName, v); }},
+    {"Notebook Description", [](BBOINFO& n, std::string_view v) { return setText(n.pBBOGenInfo->szBBODesc, v); }},
+    {"Title Page", [](BBOINFO& n, std::string_view v) { return setSwitchedText(n.pBBOConInfo->fTitlePage, n.pBBOConInfo->szTitlePage, v); }},
+    {"Book Title", [](BBOINFO& n, std::string_view v) { return setText(n.pBBOConInfo->szTitle, v); }},
+    {"Author", [](BBOINFO& n, std::string_view v) { return setText(n.pBBOConInfo->szAuthor, v); }},
+    {"Document Number", [](BBOINFO& n, std::string_view v) { return setText(n.pBBOConInfo->szDocNum, v); }},
+    {"Date", [](BBOINFO& n, std::string_view v) { return setText(n.pBBOConInfo->szDate, v); }},
+    {"Copyright", [](BBOINFO& n, std::string_view v) { return setSwitchedText(n.pBBOConInfo->fCopyright, n.pBBOConInfo->szCopyright, v); }},
+    {"Security", [](BBOINFO& n, std::string_view v) { return setSwitchedText(n.pBBOConInfo->fSecurity, n.pBBOConInfo->szSecurity, v); }},
+    {"Table Of Contents", [](BBOINFO& n, std::string_view v) { return setSwitchedText(n.pBBOConInfo->fTableOfCont, n.pBBOConInfo->szTableOfCont, v); }},
+    {"List Of Figures", [](BBOINFO& n, std::string_view v) { return setSwitchedText(n.pBBOConInfo->fListOfFig, n.pBBOConInfo->szListOfFig, v); }},
+    {"List Of Tables", [](BBOINFO& n, std::string_view v) { return setSwitchedText(n.pBBOConInfo->fListOfTab, n.pBBOConInfo->szListOfTab, v); }},
+    {"Language", [](BBOINFO& n, std::string_view v) { return setText(n.pBBOAdvInfo->szDictionary, languageId(v)); }},
     {"Codepage", [](BBOINFO& n, std::string_view v) {
        n.pBBOAdvInfo->ulCodePage = std::atoi(std::string(v).c_str()) == 437 ? 437 : 850;
+       return true;
      }},
-    {"Include Graphics?", [](BBOINFO& n, std::string_view v) { n.pBBOAdvInfo->fInclGraphics = yesUnlessNo(v); }},
-    {"Start Skim ?", [](BBOINFO& n, std::string_view v) { n.pBBOAdvInfo->fSkim4 = yesUnlessNo(v); }},
-    {"Continue with missing references?", [](BBOINFO& n, std::string_view v) { n.pBBOAdvInfo->fContIfMissing = yesUnlessNo(v); }},
-    {"Debug Mode", [](BBOINFO& n, std::string_view v) { n.pBBOAdvInfo->fSaveBIF = beginsWith(v, "YES") ? 1 : 0; }},
+    {"Include Graphics?", [](BBOINFO& n, std::string_view v) { n.pBBOAdvInfo->fInclGraphics = yesUnlessNo(v); return true; }},
+    {"Start Skim ?", [](BBOINFO& n, std::string_view v) { n.pBBOAdvInfo->fSkim4 = yesUnlessNo(v); return true; }},
+    {"Continue with missing references?", [](BBOINFO& n, std::string_view v) { n.pBBOAdvInfo->fContIfMissing = yesUnlessNo(v); return true; }},
+    {"Debug Mode", [](BBOINFO& n, std::string_view v) { n.pBBOAdvInfo->fSaveBIF = beginsWith(v, "YES") ? 1 : 0; return true; }},
 };
 
-void applyLine(BBOINFO& nb, std::string_view line) {
+// false when the line's value was refused.
+bool applyLine(BBOINFO& nb, std::string_view line) {
   line = trim(line);
-  if (line.empty() || line.front() != '<') return;
+  if (line.empty() || line.front() != '<') return true;
   line.remove_prefix(1);
   // The key runs to "=", the value from there to the next ">" (or the end
   // of the line). A line without "=" names a key with an empty value.
@@ -122,11 +140,9 @@ void applyLine(BBOINFO& nb, std::string_view line) {
   key = trim(key);
   value = trim(value);
   for (const auto& k : kKeys) {
-    if (beginsWith(key, k.key)) {
-      k.apply(nb, value);
-      return;
-    }
+    if (beginsWith(key, k.key)) return k.apply(nb, value);
   }
+  return true;
 }
 
 void setTextDefaults(BBOINFO& nb) {
@@ -142,29 +158,43 @@ void setTextDefaults(BBOINFO& nb) {
 struct FileCloser {
   void operator()(FILE* f) const { qvx::os::closeStream(f); }
 };
+
+// One whole line of any length, without its line feed; false at the end.
+bool readWholeLine(FILE* file, std::string& line) {
+  line.clear();
+  int c;
+  while ((c = std::getc(file)) != EOF) {
+    if (c == '\n') return true;
+    line.push_back(static_cast<char>(c));
+  }
+  return !line.empty();
+}
 struct NotebookFree {
   void operator()(BBOINFO* n) const { FreeBBOInfoStruct(n); }
 };
 
-// false when the file cannot be opened or its first non-blank line is not
-// "<NotebookFile>"; a file of blank lines reads as no settings.
-bool readTextNotebook(const char* path, BBOINFO& nb) {
+enum class TextRead { Ok, Unreadable, Refused };
+
+// Unreadable when the file cannot be opened or its first non-blank line is
+// not "<NotebookFile>"; a file of blank lines reads as no settings. Lines
+// are read whole: a long value never spills into a line of its own.
+TextRead readTextNotebook(const char* path, BBOINFO& nb) {
   std::unique_ptr<FILE, FileCloser> file(qvx::os::openStream(path, "r"));
-  if (!file) return false;
-  char piece[kLinePiece];
+  if (!file) return TextRead::Unreadable;
   bool started = false;
-  while (std::fgets(piece, sizeof piece, file.get()) != nullptr) {
-    std::string_view line(piece);
+  bool refused = false;
+  for (std::string line; readWholeLine(file.get(), line);) {
     if (!started) {
       std::string_view first = trim(line);
       if (first.empty()) continue;
-      if (!beginsWith(first, "<NotebookFile>")) return false;
+      if (!beginsWith(first, "<NotebookFile>")) return TextRead::Unreadable;
       started = true;
       continue;
     }
-    applyLine(nb, line);
+    if (!applyLine(nb, line)) refused = true;
   }
-  return !std::ferror(file.get());
+  if (std::ferror(file.get())) return TextRead::Unreadable;
+  return refused ? TextRead::Refused : TextRead::Ok;
 }
 
 }  // namespace
@@ -175,7 +205,12 @@ QVX_API uint16_t GenNoteBookFromText(const char* textPath, const char* notebookP
   std::unique_ptr<BBOINFO, NotebookFree> nb(AllocateNewBBOINFO());
   if (!nb) return 4;
   setTextDefaults(*nb);
-  if (textPath == nullptr || !readTextNotebook(textPath, *nb)) return 8;
+  if (textPath == nullptr) return 8;
+  switch (readTextNotebook(textPath, *nb)) {
+    case TextRead::Unreadable: return 8;
+    case TextRead::Refused: return 20;
+    case TextRead::Ok: break;
+  }
   if (notebookPath == nullptr) return 12;
   switch (saveNotebookFile(notebookPath, *nb)) {
     case SaveResult::Ok: return 0;

@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,12 +31,11 @@ using plat::SettingsKey;
 using plat::StoredValue;
 using plat::ValueType;
 
-// The store's folder of this product, and the name of the mutex that
-// serialises the first-use set-up (from the key "Software\ZEV\QuireWright
-// QUARN\2.2" of the system the settings were designed for).
+// The store's folder of this product.
 constexpr const char* kStoreProduct = "quarn7";
-constexpr const char* kPerUserMutex = "Software/ZEV/QuireWright QUARN/2.2/PerUser";
 constexpr const char* kInstalled = "Installed";
+// A settings file (key or lock) that cannot be opened: the file and why.
+constexpr int kMsgSettingsFile = 1210;
 
 // Values copied from the default user's key at first use.
 constexpr const char* kCopiedValues[] = {
@@ -118,6 +118,14 @@ bool writeNumber(HQVXINI key, const char* name, unsigned long value) {
   return QvxWriteProfileString(key, QVX_INI_SECTION, name, text) == 0;
 }
 
+// Says which settings file cannot be used and why (the text of errno, or of
+// `why` when given); returns 0, GetRegistryKey's failure.
+int unusable(const std::string& path, int why = 0) {
+  if (why == 0) why = errno;
+  report(-kMsgSettingsFile, path.c_str(), why != 0 ? std::strerror(why) : "unknown reason");
+  return 0;
+}
+
 // Deletes a half-made user key, leaving no store behind.
 void dropUserKey(const std::string& path) {
   std::unique_ptr<SettingsKey> key;
@@ -130,14 +138,20 @@ void dropUserKey(const std::string& path) {
 // (no default user's key, or "Installed" cannot be set). true on success.
 bool initUser(const std::string& userPath, const std::string& defaultPath) {
   std::unique_ptr<SettingsKey> user;
+  errno = 0;
   if (SettingsKey::create(userPath, user) != 0) {
+    int why = errno;
     report(568);
+    unusable(userPath, why);
     SettingsKey::destroy(userPath);
     return false;
   }
   std::unique_ptr<SettingsKey> deflt;
+  errno = 0;
   if (SettingsKey::open(defaultPath, deflt) != 0) {
+    int why = errno;
     report(566);
+    unusable(defaultPath, why);
     dropUserKey(userPath);
     return false;
   }
@@ -236,17 +250,26 @@ QVX_API int GetRegistryKey(SETINFO* /*settings*/, HQVXINI* userKey, HQVXINI* def
   *userKey = *defaultKey = nullptr;
   const std::string userPath = qvx::plat::userSettingsFile(kStoreProduct);
   const std::string defaultPath = qvx::plat::defaultSettingsFile(kStoreProduct);
-  qvx::plat::NamedMutex mutex(kPerUserMutex);
+  // The lock that serialises the first-use set-up lives in the user's own
+  // folder: a lock in a shared folder would belong to the first user who ran
+  // the tools and shut every other user out.
+  const std::string lockPath = qvx::plat::userSettingsLock(kStoreProduct);
+  errno = 0;
+  if (qvx::plat::makeKeyFolder(userPath) != 0) return unusable(lockPath);
+  qvx::plat::NamedMutex mutex(qvx::plat::NamedMutex::AtPath{}, lockPath);
   // The second round finds the key the first one set up; a key that still
   // is not usable then fails instead of looping.
   for (int round = 0; round < 2; ++round) {
-    if (mutex.lock() != 0) return 0;
+    errno = 0;
+    if (mutex.lock() != 0) return unusable(lockPath);
     std::unique_ptr<SettingsKey> user;
     if (SettingsKey::open(userPath, user) == 0 && isInstalled(*user)) {
       std::unique_ptr<SettingsKey> deflt;
+      errno = 0;
       int rc = SettingsKey::open(defaultPath, deflt);
+      int why = errno;
       mutex.unlock();
-      if (rc != 0) return 0;
+      if (rc != 0) return unusable(defaultPath, why);
       *userKey = wrap(std::move(user));
       *defaultKey = wrap(std::move(deflt));
       return 1;

@@ -1,6 +1,8 @@
+// How bookbuild shows a build: progress as lines or a bar, messages with their texts.
 #include "display.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -94,6 +96,7 @@ void Display::end(int number, const char* inserts) {
 }
 
 void Display::message(int number, const char* inserts) {
+  if (firstError_ == 0 && static_cast<int16_t>(number) < 0) firstError_ = number;
   clearBar();
   std::fprintf(stderr, "%s\n", textOf(number, inserts).c_str());
   std::fflush(stderr);
