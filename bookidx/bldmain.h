@@ -6,7 +6,7 @@
 namespace qvx::bookidx {
 
 // Runs one build on a prepared work record; returns 0, or leaves through
-// bldretn (BuildExit).
+// bldretn (StageExit).
 int32_t bldmain(XG& xg);
 
 }  // namespace qvx::bookidx

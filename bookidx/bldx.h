@@ -9,6 +9,7 @@
 
 #include "qvx/bldxinit.h"
 #include "qvx/bookfile.h"
+#include "qvx/stage.h"
 
 struct LX_CB;  // linguistic request block, owned by the linguistic library
 
@@ -113,10 +114,9 @@ struct XG {
   int32_t index_blks;
 };
 
-// What bldretn throws to end the build; BOOKIDX catches it and returns code.
-struct BuildExit {
-  int32_t code;
-};
+// bldretn ends the build by throwing qvx::StageExit; BOOKIDX catches it
+// and returns its code.
+using qvx::StageExit;
 
 // ---- error exit and cancel ------------------------------------------------------
 // Logs "module: text", closes what is open, removes the work files (and the
