@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dispatch.h"
-#include "qvx/bookfile.h"
+#include "qvx/bookfile/bookfile.h"
 #include "worklist.h"
 
 namespace qvx::artconv {

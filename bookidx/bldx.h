@@ -8,7 +8,7 @@
 #include <string>
 
 #include "qvx/bldxinit.h"
-#include "qvx/bookfile.h"
+#include "qvx/bookfile/bookfile.h"
 #include "qvx/stage.h"
 
 struct LX_CB;  // linguistic request block, owned by the linguistic library

@@ -1,6 +1,6 @@
 // The book file's records byte by byte: offsets and values worked out by
 // hand from the layout in docs/book-file.md.
-#include "qvx/bookfile.h"
+#include "qvx/bookfile/bookfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Encoders of the book file's records: each field at its offset, big-endian.
-#include "qvx/bookfile.h"
+#include "qvx/bookfile/bookfile.h"
 
 #include <cstring>
 
