@@ -5,18 +5,18 @@
 #include <stdexcept>
 #include <string>
 
-#include "../../../filters/util/tests/icf_notation.h"
-#include "qvx/icfwriter.h"
+#include "qvx/icf/notation.h"
+#include "qvx/icf/writer.h"
 
 namespace qvx::icf {
 namespace {
 
-using filt::test::icf;
+using test::icf;
 
 struct ShapeCase {
   const char* shape;
   std::function<void(Writer&)> write;
-  const char* bytes;  // in the notation of icf_notation.h
+  const char* bytes;  // in the notation of qvx/icf/notation.h
 };
 
 TEST(StreamWriter, Shapes) {

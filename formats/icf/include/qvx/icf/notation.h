@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace qvx::filt::test {
+namespace qvx::icf::test {
 
 inline std::string icf(std::string_view notation) {
   std::string bytes;
@@ -21,4 +21,4 @@ inline std::string icf(std::string_view notation) {
   return bytes;
 }
 
-}  // namespace qvx::filt::test
+}  // namespace qvx::icf::test

@@ -1,5 +1,5 @@
 // The intermediate-stream writer.
-#include "qvx/icfwriter.h"
+#include "qvx/icf/writer.h"
 
 #include <map>
 #include <optional>
