@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "qvx/filt/byteio.h"
-#include "qvx/filt/icfread.h"
+#include "qvx/icf/read.h"
 
-namespace qvx::filt {
+namespace qvx::icf {
 namespace {
 
 // A number built digit by digit that stops growing at INT32_MAX, so a long
@@ -38,14 +37,14 @@ enum class AtRecordEnd { PositiveOrNone, DigitsOrNone };
 
 // A number field: digits accumulate, other characters are ignored. A US
 // ends it with the value; the end of input gives the value, or -1 below 1.
-int32_t readNumber(int (*digitOf)(int), int base, AtRecordEnd atRecordEnd) {
+int32_t readNumber(Source& in, int (*digitOf)(int), int base, AtRecordEnd atRecordEnd) {
   Accumulator n;
   for (;;) {
-    int c = b_getc();
+    int c = in.get();
     if (c == -1) return n.positiveOrNone();
     if (c == ICF_US) return n.get();
     if (c == ICF_RS) {
-      b_unget(c);
+      in.unget(c);
       if (atRecordEnd == AtRecordEnd::PositiveOrNone) return n.positiveOrNone();
       return n.digits ? n.get() : -1;
     }
@@ -55,17 +54,17 @@ int32_t readNumber(int (*digitOf)(int), int base, AtRecordEnd atRecordEnd) {
 
 }  // namespace
 
-int32_t get_hex() { return readNumber(hexDigit, 16, AtRecordEnd::PositiveOrNone); }
+int32_t get_hex(Source& in) { return readNumber(in, hexDigit, 16, AtRecordEnd::PositiveOrNone); }
 
-int32_t GetHex8() {
+int32_t GetHex8(Source& in) {
   int32_t value = 0;
   int read = 0;
   while (read < 2) {
-    int c = b_getc();
+    int c = in.get();
     if (c == -1) return -1;
     if (c == ICF_US) break;
     if (c == ICF_RS) {
-      b_unget(c);
+      in.unget(c);
       break;
     }
     ++read;
@@ -74,22 +73,22 @@ int32_t GetHex8() {
   return read == 0 ? -1 : value;
 }
 
-int32_t get_dec() { return readNumber(decDigit, 10, AtRecordEnd::DigitsOrNone); }
+int32_t get_dec(Source& in) { return readNumber(in, decDigit, 10, AtRecordEnd::DigitsOrNone); }
 
-int32_t get_long() { return readNumber(decDigit, 10, AtRecordEnd::PositiveOrNone); }
+int32_t get_long(Source& in) { return readNumber(in, decDigit, 10, AtRecordEnd::PositiveOrNone); }
 
-int32_t b_get1b() {
+int32_t b_get1b(Source& in) {
   int32_t last = 0;
   for (;;) {
-    int c = b_getc();
+    int c = in.get();
     if (c == -1) return -1;
     if (c == ICF_US) return last;
     if (c == ICF_RS) {
-      b_unget(c);
+      in.unget(c);
       return -1;
     }
     if (c == ICF_ESC) {
-      x_icf();  // a nested record stands for one character
+      x_icf(in);  // a nested record stands for one character
       last = '.';
       continue;
     }
@@ -97,4 +96,4 @@ int32_t b_get1b() {
   }
 }
 
-}  // namespace qvx::filt
+}  // namespace qvx::icf

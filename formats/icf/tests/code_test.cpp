@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "qvx/filt/icfread.h"
+#include "qvx/icf/read.h"
 
-namespace qvx::filt {
+namespace qvx::icf {
 namespace {
 
 TEST(CodePacking, PackedValues) {
@@ -70,4 +70,4 @@ TEST(CodePacking, AnUnpackedCodeStaysValidForSixteenCalls) {
 }
 
 }  // namespace
-}  // namespace qvx::filt
+}  // namespace qvx::icf

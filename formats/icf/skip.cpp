@@ -4,28 +4,26 @@
 #include <cstdint>
 #include <string_view>
 
-#include "qvx/filt/byteio.h"
-#include "qvx/filt/icfread.h"
+#include "qvx/icf/read.h"
 
-namespace qvx::filt {
+namespace qvx::icf {
 namespace {
 
 constexpr int kLookAheadMax = 30;
 
-int32_t documentNumber = 0;
-
 class LookAhead {
  public:
+  explicit LookAhead(Source& in) : in_(in) {}
   // The next byte, kept for giving back; -1 at the end of input or when the
   // look-ahead is full.
   int read() {
     if (count_ == kLookAheadMax) return -1;
-    int c = b_getc();
+    int c = in_.get();
     if (c >= 0) bytes_[count_++] = static_cast<unsigned char>(c);
     return c;
   }
   void giveBack() {
-    while (count_ > 0) b_unget(bytes_[--count_]);
+    while (count_ > 0) in_.unget(bytes_[--count_]);
   }
   void forget() { count_ = 0; }
   int size() const { return count_; }
@@ -39,15 +37,16 @@ class LookAhead {
   }
 
  private:
+  Source& in_;
   unsigned char bytes_[kLookAheadMax];
   int count_ = 0;
 };
 
 }  // namespace
 
-void x_icf() {
+void x_icf(Source& in) {
   int depth = 1;
-  for (int c = b_getc(); c != -1; c = b_getc()) {
+  for (int c = in.get(); c != -1; c = in.get()) {
     if (c == ICF_ESC) {
       ++depth;
     } else if (c == ICF_RS && --depth == 0) {
@@ -56,13 +55,13 @@ void x_icf() {
   }
 }
 
-void x_icf2() {
-  for (int c = b_getc(); c != -1 && c != ICF_RS; c = b_getc()) {
+void x_icf2(Source& in) {
+  for (int c = in.get(); c != -1 && c != ICF_RS; c = in.get()) {
   }
 }
 
-int32_t throwawy(int32_t code) {
-  LookAhead ahead;
+int32_t throwawy(Source& in, int32_t code) {
+  LookAhead ahead(in);
   bool head = ahead.read() == ICF_ESC && ahead.read() == ICF_GS;
   if (head) {
     for (int i = 0; i < 3; ++i) ahead.read();
@@ -72,36 +71,36 @@ int32_t throwawy(int32_t code) {
     return -1;
   }
   ahead.forget();
-  x_icf();
+  x_icf(in);
   return 0;
 }
 
-void ThrowAwayIcf(int32_t code) {
+void ThrowAwayIcf(Source& in, int32_t code) {
   const char* wanted = IcfCodeToStr(code);
   // A code that packs from no text is never found: everything goes.
   bool findable = StrToIcfCode(wanted) == code;
   char want[3] = {wanted[0], wanted[1], wanted[2]};
-  for (int c = b_getc(); c != -1; c = b_getc()) {
+  for (int c = in.get(); c != -1; c = in.get()) {
     if (c != ICF_GS || !findable) continue;
     int matched = 0;
     while (matched < 3) {
-      int next = b_getc();
+      int next = in.get();
       if (next == -1) return;
       if (next != static_cast<unsigned char>(want[matched])) {
-        b_unget(next);  // it may begin the next head itself
+        in.unget(next);  // it may begin the next head itself
         break;
       }
       ++matched;
     }
     if (matched == 3) {
-      x_icf();
+      x_icf(in);
       return;
     }
   }
 }
 
-int32_t tst_icf(int32_t code) {
-  LookAhead ahead;
+int32_t tst_icf(Source& in, int32_t code) {
+  LookAhead ahead(in);
   for (int i = 0; i < 5; ++i) {
     if (ahead.read() == -1) break;
   }
@@ -110,8 +109,8 @@ int32_t tst_icf(int32_t code) {
   return found ? 0 : -1;
 }
 
-int32_t find_icf(int32_t code) {
-  LookAhead ahead;
+int32_t find_icf(Source& in, int32_t code) {
+  LookAhead ahead(in);
   int escAt = -1;
   while (escAt < 0 || ahead.size() - escAt < 5) {
     int c = ahead.read();
@@ -123,25 +122,22 @@ int32_t find_icf(int32_t code) {
   return found ? 0 : -1;
 }
 
-void chk_icf() {
+int32_t chk_icf(Source& in) {
   static const int32_t kDid = StrToIcfCode("DID");
-  documentNumber = 0;
-  LookAhead ahead;
+  LookAhead ahead(in);
   if (ahead.read() != ICF_ESC) {
     ahead.giveBack();
-    return;
+    return 0;
   }
   for (int i = 0; i < 4; ++i) ahead.read();
   if (!ahead.headAt(0, kDid)) {
     ahead.giveBack();
-    return;
+    return 0;
   }
   ahead.forget();
-  int32_t number = get_dec();
-  if (number >= 1) documentNumber = number;
-  x_icf();
+  int32_t number = get_dec(in);
+  x_icf(in);
+  return number >= 1 ? number : 0;
 }
 
-int32_t IcfDocumentNumber() { return documentNumber; }
-
-}  // namespace qvx::filt
+}  // namespace qvx::icf

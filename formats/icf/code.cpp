@@ -2,9 +2,9 @@
 // 6 bits for the third character, each an index into one alphabet.
 #include <cstddef>
 
-#include "qvx/filt/icfread.h"
+#include "qvx/icf/read.h"
 
-namespace qvx::filt {
+namespace qvx::icf {
 namespace {
 
 constexpr char kAlphabet[] = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -52,4 +52,4 @@ const char* IcfCodeToStr(int32_t code) {
   return out;
 }
 
-}  // namespace qvx::filt
+}  // namespace qvx::icf
