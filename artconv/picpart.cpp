@@ -1,3 +1,4 @@
+// Writing the picture part at the head of the book file.
 #include "picpart.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// Opening the book file after its picture part and writing the builder part into it.
 #include "bldbook.h"
 
 #include <sys/types.h>

@@ -1,3 +1,4 @@
+// The fixed limits of the book file layout, checked in one place.
 #include "bldlimit.h"
 
 #include <cinttypes>

@@ -1,3 +1,4 @@
+// The driver of one build: the phases in order.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// Writing the builder part of the book file: the index blocks and their header.
 #include "bldpart.h"
 
 #include <cstdio>

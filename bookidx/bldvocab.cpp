@@ -1,3 +1,4 @@
+// The vocabulary's storage: entry texts in blocks, and its tables.
 #include "bldvocab.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Helpers of the write filter's tests: streams, rules and conversions run in-process.
 #include "bifw_test_support.h"
 
 #include <stdexcept>
