@@ -2,11 +2,11 @@
 // anchors and the text of references.
 #include <cctype>
 
-#include "output.h"
+#include "state/output.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
-#include "records.h"
-#include "tags.h"
+#include "stream/records.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw {
 

@@ -2,12 +2,12 @@
 // of the current level (and into the copies that marked text and command
 // paragraphs take) or into the document buffer; a text character first
 // brings the layout up to date.
-#include "output.h"
+#include "state/output.h"
 
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/kernel.h"
 #include "qvx/filt/spill.h"
-#include "tags.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw {
 

@@ -1,8 +1,8 @@
 // Alternate output: the text of glossary and appendix headings, comments
 // and hidden text is diverted into buffers of its own, and the level's
 // buffers are given back when the diversion ends.
-#include "output.h"
-#include "tags.h"
+#include "state/output.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw {
 

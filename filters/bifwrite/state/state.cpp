@@ -1,10 +1,10 @@
 // Nesting levels: each sub-document (footnote, positioned object, table
 // cell, header or footer, link or description text) collects its text in a
 // level of its own, pushed at its start record and popped at its end.
-#include "output.h"
+#include "state/output.h"
 #include "qvx/filt/spill.h"
 #include "qvx/rulesio.h"
-#include "tags.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw {
 namespace {

@@ -2,7 +2,7 @@
 // handle 0 and component "FIL"; they never end the conversion.
 #pragma once
 #include "qvx/qvxerror.h"
-#include "state.h"
+#include "state/state.h"
 
 namespace qvx::bifw {
 

@@ -1,8 +1,8 @@
 // Style-sheet records: the stream's list of paragraph styles. Only their
 // number matters to the write filter (a stream without one is warned of).
-#include "handlers.h"
+#include "stream/handlers.h"
 #include "qvx/filt/icfread.h"
-#include "state.h"
+#include "state/state.h"
 
 namespace qvx::bifw {
 

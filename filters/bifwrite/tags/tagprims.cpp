@@ -2,9 +2,9 @@
 // are made of.
 #include <cctype>
 
-#include "output.h"
+#include "state/output.h"
 #include "qvx/filt/spill.h"
-#include "tags.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw {
 

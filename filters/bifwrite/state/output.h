@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "state.h"
+#include "state/state.h"
 
 namespace qvx::bifw {
 

@@ -1,9 +1,9 @@
 // Element writers of the tag writer: paragraphs and list items, the body,
 // inline elements of the text, links, footnotes, figures, headers and
 // footers, and the parts of definition lists.
-#include "output.h"
+#include "state/output.h"
 #include "qvx/filt/spill.h"
-#include "tags.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw {
 

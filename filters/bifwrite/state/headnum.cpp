@@ -3,9 +3,9 @@
 // is written as an attribute and taken out of the heading's text.
 #include <cstring>
 
-#include "output.h"
+#include "state/output.h"
 #include "qvx/filt/spill.h"
-#include "tags.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "state.h"
+#include "state/state.h"
 
 namespace qvx::bifw {
 

@@ -2,8 +2,8 @@
 // body closes, the back matter (appendix and glossary headings, the
 // glossary, the index) follows in the rear part, and the document element
 // closes. Every line ends with CR LF.
-#include "output.h"
-#include "tags.h"
+#include "state/output.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw {
 namespace {

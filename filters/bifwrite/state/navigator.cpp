@@ -1,8 +1,8 @@
 // The elements that the rules give a paragraph: headings of every level and
 // the front- and back-matter headings, alerts, captions and examples.
-#include "output.h"
+#include "state/output.h"
 #include "qvx/filt/spill.h"
-#include "tags.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "handlers.h"
+#include "stream/handlers.h"
 #include "qvx/filt/icfread.h"
-#include "records.h"
+#include "stream/records.h"
 
 namespace qvx::bifw {
 namespace {

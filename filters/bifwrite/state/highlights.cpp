@@ -1,8 +1,8 @@
 // Highlight changes become elements before the next character: "hp" and a
 // number for bold, italic and underline, "md" for deleted and struck-out
 // text, and revision marks.
-#include "output.h"
-#include "tags.h"
+#include "state/output.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw {
 namespace {

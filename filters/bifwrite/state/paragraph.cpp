@@ -1,9 +1,9 @@
 // The paragraph end and the tab: the collected paragraph gets its start tag
 // and moves into the document; a tab becomes a position or a space.
-#include "handlers.h"
-#include "output.h"
+#include "stream/handlers.h"
+#include "state/output.h"
 #include "qvx/filt/icfread.h"
-#include "tags.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw {
 

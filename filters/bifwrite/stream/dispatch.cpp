@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "output.h"
+#include "state/output.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/kernel.h"
 #include "qvx/filt/services.h"
-#include "records.h"
+#include "stream/records.h"
 
 namespace qvx::bifw {
 

@@ -5,13 +5,13 @@
 // other is dropped (counted, warned of once at the end); the byte after it
 // is never lost.
 #include "converter.h"
-#include "handlers.h"
-#include "output.h"
+#include "stream/handlers.h"
+#include "state/output.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/kernel.h"
-#include "records.h"
-#include "tags.h"
+#include "stream/records.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "output.h"
+#include "state/output.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
-#include "tags.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw {
 

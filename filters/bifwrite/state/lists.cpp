@@ -4,8 +4,8 @@
 // joins the deepest list instead of overrunning the stack.
 #include <climits>
 
-#include "output.h"
-#include "tags.h"
+#include "state/output.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw {
 namespace {

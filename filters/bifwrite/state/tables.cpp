@@ -2,9 +2,9 @@
 // entries, the cells that continue a spanned cell, and the caption, which
 // may come before the table (held until the table is written) or after it
 // (the table waits for it).
-#include "output.h"
+#include "state/output.h"
 #include "qvx/filt/spill.h"
-#include "tags.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw {
 
