@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "bldx.h"
+#include "builder.h"
 
 namespace qvx::bookidx {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "bldx.h"
+#include "builder.h"
 #include "qvx/records.h"
 
 namespace qvx::bookidx {

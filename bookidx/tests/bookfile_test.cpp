@@ -7,7 +7,7 @@
 #include <ctime>
 #include <vector>
 
-#include "bldpart.h"
+#include "builderpart.h"
 #include "ebcdic.h"
 
 namespace qvx::book {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "bldlimit.h"
+#include "booklimits.h"
 
 namespace qvx::bookidx {
 namespace {

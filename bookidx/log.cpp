@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "bldx.h"
+#include "builder.h"
 
 namespace qvx::bookidx {
 

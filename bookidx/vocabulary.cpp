@@ -1,9 +1,9 @@
 // The vocabulary's storage: entry texts in blocks, and its tables.
-#include "bldvocab.h"
+#include "vocabulary.h"
 
 #include <cstring>
 
-#include "bldlimit.h"
+#include "booklimits.h"
 
 namespace qvx::bookidx {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bldx.h"
+#include "builder.h"
 
 namespace qvx::bookidx {
 

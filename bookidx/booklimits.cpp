@@ -1,5 +1,5 @@
 // The fixed limits of the book file layout, checked in one place.
-#include "bldlimit.h"
+#include "booklimits.h"
 
 #include <cinttypes>
 

@@ -1,5 +1,5 @@
 // Opening the book file after its picture part and writing the builder part into it.
-#include "bldbook.h"
+#include "bookout.h"
 
 #include <sys/types.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "bldx.h"
+#include "builder.h"
 
 namespace qvx::bookidx {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <ctime>
 
-#include "bldx.h"
+#include "builder.h"
 
 namespace qvx::bookidx {
 

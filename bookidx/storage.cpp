@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bldx.h"
+#include "builder.h"
 
 namespace qvx::bookidx {
 

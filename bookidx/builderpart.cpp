@@ -1,11 +1,11 @@
 // Writing the builder part of the book file: the index blocks and their header.
-#include "bldpart.h"
+#include "builderpart.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "bldbook.h"
-#include "bldlimit.h"
+#include "bookout.h"
+#include "booklimits.h"
 
 namespace qvx::bookidx {
 
