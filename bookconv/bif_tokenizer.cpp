@@ -71,8 +71,9 @@ void readValue(std::string& value, FILE* in, unsigned char tagEnd) {
   }
 }
 
-// The attribute reader on a string.
-int32_t readAttribute(std::string& text, FILE* in, Q7Global* g) {
+// The attribute reader on a string; `name` receives the attribute's name as
+// read (what a handler that refuses the attribute names in its message).
+int32_t readAttribute(std::string& text, FILE* in, Q7Global* g, std::string* name = nullptr) {
   const TagMarks marks = tagMarks(*g);
   text.clear();
   skipSpace(in, nullptr);
@@ -88,15 +89,16 @@ int32_t readAttribute(std::string& text, FILE* in, Q7Global* g) {
     c = readChar(in);
   }
   unreadChar(c, in);
+  if (name != nullptr) *name = text;
   int32_t code = isBIFAttribute(reinterpret_cast<const unsigned char*>(text.c_str()));
   if (code == TOK_TEXT) return TOK_TEXT;
   countAttributeForDebug(g, code);
   skipSpace(in, nullptr);
   c = readChar(in);
   text.clear();
-  if (c == EOF) return TOK_EOF;
   if (c != '=') {
-    // No value: the name stands alone and the next attribute is left whole.
+    // No value (the end of input included): the name stands alone and the
+    // next attribute is left whole.
     unreadChar(c, in);
     return code;
   }
@@ -112,15 +114,16 @@ int32_t readAttribute(std::string& text, FILE* in, Q7Global* g) {
 // inside the tag, stops the conversion with the handler's message.
 template <typename Accepts>
 void copyInlineAttributes(std::string& token, FILE* in, Q7Global* g, int message, Accepts accepts) {
-  std::string text;
+  std::string text, name;
   while (true) {
-    int32_t code = readAttribute(text, in, g);
+    int32_t code = readAttribute(text, in, g, &name);
     if (code == TOK_TAG_END) {
       token += text;
       return;
     }
     if (code == TOK_EOF || code == TOK_TEXT || !accepts(code)) {
-      const char* what = code == TOK_EOF ? token.c_str() : text.c_str();
+      // The message names the refused attribute, not its value.
+      const char* what = code == TOK_EOF ? token.c_str() : name.c_str();
       convMessage(kCompTok, -message, "%s", what);
       Q7Abort(static_cast<int16_t>(message));
     }
@@ -202,12 +205,12 @@ void HandleIspot(std::string& token, FILE* in, Q7Global* g) {
 
 void HandleSymbols(std::string& token, FILE* in, Q7Global* g) {
   const TagMarks marks = tagMarks(*g);
-  std::string text;
+  std::string text, name;
   while (true) {
-    int32_t code = readAttribute(text, in, g);
+    int32_t code = readAttribute(text, in, g, &name);
     if (code == TOK_TAG_END) return;
     if (code != ATTR_CHAR) {
-      const char* what = code == TOK_EOF ? "SYM" : text.c_str();
+      const char* what = code == TOK_EOF ? "SYM" : name.c_str();
       convMessage(kCompTok, -5182, "%s", what);
       Q7Abort(5182);
     }

@@ -11,7 +11,7 @@
 #include "qvx/bookfile/bookfile.h"
 #include "qvx/stage.h"
 
-struct LX_CB;  // linguistic request block, owned by the linguistic library
+#include "qvx/lexkern/lxcb.h"
 
 namespace qvx::bookidx {
 

@@ -23,10 +23,16 @@ std::string_view fieldText(const char (&field)[N]) {
 
 std::string_view nodeText(const char* text) { return text != nullptr ? text : ""; }
 
-// "name='value' " with the value's apostrophes doubled, as a quoted BIF
-// attribute value needs.
+// "name='value'" with the value as it is given.
 std::string attribute(const char* name, std::string_view value) {
-  return std::string(name) + "='" + massageText(value, 512, 1) + "'";
+  return std::string(name) + "='" + std::string(value) + "'";
+}
+
+// The security and copyright texts are the user's own: their apostrophes
+// are doubled, as a quoted BIF value needs. The language id and the section
+// names of the language table go in as the table gives them.
+std::string userAttribute(const char* name, std::string_view value) {
+  return attribute(name, massageText(value, 512, 1));
 }
 
 // "<tag>text" and the line end; the text cannot open a tag.
@@ -73,9 +79,9 @@ std::vector<std::string> bifHeadPieces(const BBOINFO& notebook, const LANGDATA& 
   pieces.push_back(std::string("<front>") + kEnd);
 
   pieces.push_back("<bifdoc ");
-  if (con.fSecurity) pieces.push_back(attribute("sec", fieldText(con.szSecurity)) + " " + kEnd);
+  if (con.fSecurity) pieces.push_back(userAttribute("sec", fieldText(con.szSecurity)) + " " + kEnd);
   if (con.fCopyright)
-    pieces.push_back(" " + attribute("copyr", fieldText(con.szCopyright)) + " " + kEnd);
+    pieces.push_back(" " + userAttribute("copyr", fieldText(con.szCopyright)) + " " + kEnd);
   pieces.push_back(attribute("language", fieldText(adv.szDictionary)) + " " + kEnd);
   pieces.push_back(attribute("front", nodeText(language.pFront)) + " " + kEnd);
   pieces.push_back(attribute("contents", nodeText(language.pContents)) + " " + kEnd);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "builderpart.h"
-#include "ebcdic.h"
+#include "qvx/codepage/codepage.h"
 
 namespace qvx::book {
 namespace {
@@ -109,7 +109,7 @@ TEST(BookIndexHeader, DateAndTimeInEbcdic) {
   when.tm_min = 5;
   when.tm_sec = 1;
   unsigned char date[8], time[8];
-  bookidx::blddate(date, time, when, bookidx::kCp850ToEbcdic);
+  bookidx::blddate(date, time, when, codepage::kCp850ToEbcdic);
   EXPECT_EQ(Bytes(date, date + 8), (Bytes{0xF0, 0xF3, 0x61, 0xF0, 0xF7, 0x61, 0xF2, 0xF6}));
   EXPECT_EQ(Bytes(time, time + 8), (Bytes{0xF0, 0xF9, 0x7A, 0xF0, 0xF5, 0x7A, 0xF0, 0xF1}));
 }
