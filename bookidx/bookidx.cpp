@@ -32,8 +32,8 @@ int32_t run(const bldxinit& block) {
   copyBlock(block, *xg);
   try {
     return bldmain(*xg);
-  } catch (const BuildExit& exit) {
-    return exit.code;
+  } catch (const StageExit& exit) {
+    return exit.code();
   } catch (...) {
     // Only the standard library throws anything else, and only when memory
     // runs out.

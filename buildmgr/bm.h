@@ -119,8 +119,6 @@ std::vector<std::string> bifHeadPieces(const BBOINFO& notebook, const LANGDATA& 
 // after a reported failure; a cancel returns 0. The step's work files go
 // again on failure or cancel unless in debug mode.
 uint16_t BuildBIF(BUILDINFO& build);
-// Deletes the write filter's temporary files "WW*.TMP" of the folder.
-void DelTMP(const std::string& dir);
 // Name of a document type for message 564 (types 0-63), else null.
 const char* documentTypeName(int type);
 // Text of a filter result 1-17, else null.

@@ -287,12 +287,13 @@ class BifStep {
   }
 
   // The step's work files go after a failure, a cancel or a fatal exit,
-  // and the intermediate stream always, unless in debug mode.
+  // and the intermediate stream always, unless in debug mode. The write
+  // filter's temporary files are removed by the filter itself, by name, at
+  // the end of its conversion: nothing here sweeps the work folder.
   void cleanUp() {
     if (build_.fDebugFlag == 1) return;
     if (build_.szBIFName[0] != '\0' && (result_ != 0 || cancelled(build_))) {
       QvxDelete(build_.szBIFName);
-      DelTMP(dirs_.szWorkDir);
       QvxDelete(workFilePath(dirs_.szWorkDir, build_.szInstanceID, ext::kFpi).c_str());
     }
     if (!icfPath_.empty()) QvxDelete(icfPath_.c_str());
@@ -317,22 +318,6 @@ uint16_t BuildBIF(BUILDINFO& build) {
   if (!recordIsWhole(&build)) return kBifFailed;
   build.szBIFName[0] = '\0';  // named once this step has made the file
   return BifStep(build).run();
-}
-
-void DelTMP(const std::string& dir) {
-  const std::string pattern = qvx::joinPath(dir, "WW*.TMP");
-  void* search = nullptr;
-  QVXFINDDATA entry{};
-  uint32_t count = 1;
-  if (QvxFindFirst(pattern.c_str(), &search, &entry, sizeof entry, &count) != 0) return;
-  std::vector<std::string> found;
-  do {
-    if ((entry.dwFileAttributes & QVX_FILE_ATTRIBUTE_DIRECTORY) == 0)
-      found.push_back(qvx::joinPath(dir, entry.cFileName));
-    count = 1;
-  } while (QvxFindNext(search, &entry, sizeof entry, &count) == 0 && count == 1);
-  QvxFindClose(search);
-  for (const std::string& path : found) QvxDelete(path.c_str());
 }
 
 }  // namespace qvx::bm

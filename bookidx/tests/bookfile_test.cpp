@@ -1,13 +1,13 @@
 // The book file's records byte by byte: offsets and values worked out by
 // hand from the layout in docs/book-file.md.
-#include "qvx/bookfile.h"
+#include "qvx/bookfile/bookfile.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <vector>
 
-#include "bldpart.h"
+#include "builderpart.h"
 #include "qvx/codepage/codepage.h"
 
 namespace qvx::book {
