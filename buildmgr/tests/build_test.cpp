@@ -67,6 +67,8 @@ struct FailingCheck {
   Status end;
   bool converterRuns;
 };
+// Cases show by name in test listings, not as raw bytes.
+void PrintTo(const FailingCheck& c, std::ostream* os) { *os << c.name; }
 
 class FailingChecks : public BuildFixture,
                       public ::testing::WithParamInterface<FailingCheck> {};
@@ -309,11 +311,13 @@ TEST_F(Rules, FailuresWriteTheReadersMessageAndLeaveNoRules) {
     const char* file;
     std::string bytes;  // empty: the file is not there
     int message;
+    const char* why;  // the second insert, when there is one
   } cases[] = {
-      {"text.rul", "this is no rules file at all", -4002},
-      {"old.rul", oldLevel, -4008},
-      {"short.rul", damaged, -4004},
-      {"missing.rul", "", -4004},
+      {"text.rul", "this is no rules file at all", -4002, nullptr},
+      {"old.rul", oldLevel, -4008, nullptr},
+      {"short.rul", damaged, -4004, nullptr},
+      // A file that is not there is not called damaged: it cannot be opened.
+      {"missing.rul", "", -536, "No such file or directory"},
   };
   for (const auto& c : cases) {
     rec.messages.clear();
@@ -324,8 +328,21 @@ TEST_F(Rules, FailuresWriteTheReadersMessageAndLeaveNoRules) {
     EXPECT_EQ(build.pRulesData, nullptr) << c.file;
     ASSERT_EQ(rec.messages.size(), 1u) << c.file;
     EXPECT_EQ(rec.messages[0].number, c.message) << c.file;
-    EXPECT_EQ(rec.messages[0].inserts, std::vector<std::string>{path}) << c.file;
+    std::vector<std::string> inserts{path};
+    if (c.why != nullptr) inserts.push_back(c.why);
+    EXPECT_EQ(rec.messages[0].inserts, inserts) << c.file;
   }
+}
+
+// A notebook that names no rules file gets that said, not "damaged" with an
+// empty name.
+TEST_F(Rules, AMissingNameIsNotADamagedFile) {
+  useRules("");
+  EXPECT_EQ(GetRules(&build), 1);
+  EXPECT_EQ(build.pRulesData, nullptr);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0].number, -1212);
+  EXPECT_EQ(rec.messages[0].inserts, std::vector<std::string>{"rules file"});
 }
 
 }  // namespace
