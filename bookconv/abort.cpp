@@ -8,7 +8,7 @@
 
 namespace qvx::conv {
 
-void Q7Abort(int16_t code) { throw Q7AbortError(code); }
+void Q7Abort(int16_t code) { throw qvx::StageExit(code); }
 
 void cancelCheck(ConverterState& state) {
   if (int pending = state.pendingAbort.exchange(0)) Q7Abort(static_cast<int16_t>(pending));
@@ -26,6 +26,6 @@ QVX_API void Q7Abort(int16_t code) {
   using namespace qvx::conv;
   ConverterState* state = runningConversion();
   if (state == nullptr) return;
-  if (state->owner == std::this_thread::get_id()) throw Q7AbortError(code);
+  if (state->owner == std::this_thread::get_id()) throw qvx::StageExit(code);
   state->pendingAbort.store(code != 0 ? code : kCodeCancelled);
 }

@@ -1,22 +1,18 @@
-// Fatal errors of the converter. Q7Abort throws Q7AbortError with the code;
-// Bif2Boo catches it, cleans up and returns the code in sBI2BOrc. Nothing
-// else catches it, so the unwinding closes no file twice and frees nothing
-// twice: the clean-up does both.
+// Fatal errors of the converter. Q7Abort throws the stage's exit
+// (qvx::StageExit) with the code; Bif2Boo catches it, cleans up and returns
+// the code in sBI2BOrc. Nothing else catches it, so the unwinding closes no
+// file twice and frees nothing twice: the clean-up does both.
 #pragma once
 #include <cstdint>
+
+#include "qvx/stage.h"
 
 namespace qvx::conv {
 
 struct ConverterState;
 
-class Q7AbortError {
- public:
-  explicit Q7AbortError(int16_t code) : code_(code) {}
-  int16_t code() const { return code_; }
-
- private:
-  int16_t code_;
-};
+// The code a stage exit carries, as the converter's results hold it.
+inline int16_t exitCode(const qvx::StageExit& exit) { return static_cast<int16_t>(exit.code()); }
 
 // Ends the conversion with code (unwinds to Bif2Boo).
 [[noreturn]] void Q7Abort(int16_t code);

@@ -12,7 +12,4 @@ struct AttribInfoNode {
 // Number of lists in Q7Global::pAttribInfo.
 inline constexpr int kAttribInfoLists = 21;
 
-// Frees a list with its texts.
-void freeAttribInfoList(AttribInfoNode* first);
-
 }  // namespace qvx::conv

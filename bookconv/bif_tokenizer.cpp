@@ -14,38 +14,39 @@
 
 namespace qvx::conv {
 
-ParserGlobal _parserGlobal = {1};
-
-void initParserGlobal() { _parserGlobal.lineNumber = 1; }
-
 namespace {
 
 constexpr int kSymCopyright = 169, kSymRegistered = 174, kSymTrademark = 8482;
 constexpr int kSymTagStart = 60;
 
-// Reads one character, counting line feeds.
-int readChar(FILE* in) {
-  int c = std::getc(in);
-  if (c == '\n') ++_parserGlobal.lineNumber;
-  return c;
-}
+// The input of a conversion's pass 0 with its line counter.
+struct Input {
+  FILE* file;
+  ConverterState& conv;
 
-// Gives a character back; a line feed given back is counted again when read.
-void unreadChar(int c, FILE* in) {
-  if (c == EOF) return;
-  if (c == '\n') --_parserGlobal.lineNumber;
-  std::ungetc(c, in);
-}
+  // Reads one character, counting line feeds.
+  int get() {
+    int c = std::getc(file);
+    if (c == '\n') ++conv.pass0.lineNumber;
+    return c;
+  }
+  // Gives a character back; a line feed given back is counted again when read.
+  void unget(int c) {
+    if (c == EOF) return;
+    if (c == '\n') --conv.pass0.lineNumber;
+    std::ungetc(c, file);
+  }
+};
 
 bool isBifSpace(int c) { return c != EOF && isWhitespace(c); }
 
 // Skips whitespace; blanks skipped go into `kept` when it is given.
-void skipSpace(FILE* in, std::string* kept) {
+void skipSpace(Input& in, std::string* kept) {
   int c;
-  while (isBifSpace(c = readChar(in))) {
+  while (isBifSpace(c = in.get())) {
     if (c == ' ' && kept != nullptr) *kept += ' ';
   }
-  unreadChar(c, in);
+  in.unget(c);
 }
 
 void putBuffer(buffer* buf, const std::string& text) {
@@ -55,14 +56,14 @@ void putBuffer(buffer* buf, const std::string& text) {
 
 // Reads an attribute's value: up to a blank, line end or tag end character
 // outside quotes. Apostrophes are kept; a line feed inside quotes is dropped.
-void readValue(std::string& value, FILE* in, unsigned char tagEnd) {
+void readValue(std::string& value, Input& in, unsigned char tagEnd) {
   bool quoted = false;
   int c;
-  while ((c = readChar(in)) != EOF) {
+  while ((c = in.get()) != EOF) {
     if (c == '\'') {
       quoted = !quoted;
     } else if (!quoted && (c == ' ' || c == '\r' || c == '\n' || c == tagEnd)) {
-      if (c == tagEnd) unreadChar(c, in);
+      if (c == tagEnd) in.unget(c);
       return;
     } else if ((quoted && c == '\n') || c == '\0') {
       continue;
@@ -72,11 +73,11 @@ void readValue(std::string& value, FILE* in, unsigned char tagEnd) {
 }
 
 // The attribute reader on a string.
-int32_t readAttribute(std::string& text, FILE* in, Q7Global* g) {
-  const TagMarks marks = tagMarks(*g);
+int32_t readAttribute(std::string& text, Input& in) {
+  const TagMarks marks = tagMarks(in.conv.g);
   text.clear();
   skipSpace(in, nullptr);
-  int c = readChar(in);
+  int c = in.get();
   if (c == EOF) return TOK_EOF;
   if (c == marks.end) {
     text += static_cast<char>(c);
@@ -85,24 +86,24 @@ int32_t readAttribute(std::string& text, FILE* in, Q7Global* g) {
   // The name runs to an equals sign, whitespace or the tag end character.
   while (c != EOF && c != '=' && !isBifSpace(c) && c != marks.end) {
     text += static_cast<char>(c);
-    c = readChar(in);
+    c = in.get();
   }
-  unreadChar(c, in);
+  in.unget(c);
   int32_t code = isBIFAttribute(reinterpret_cast<const unsigned char*>(text.c_str()));
   if (code == TOK_TEXT) return TOK_TEXT;
-  countAttributeForDebug(g, code);
+  countAttributeForDebug(in.conv, code);
   skipSpace(in, nullptr);
-  c = readChar(in);
+  c = in.get();
   text.clear();
   if (c == EOF) return TOK_EOF;
   if (c != '=') {
     // No value: the name stands alone and the next attribute is left whole.
-    unreadChar(c, in);
+    in.unget(c);
     return code;
   }
   skipSpace(in, nullptr);
   readValue(text, in, marks.end);
-  if (text.empty() && std::feof(in)) return TOK_EOF;
+  if (text.empty() && std::feof(in.file)) return TOK_EOF;
   return code;
 }
 
@@ -111,10 +112,10 @@ int32_t readAttribute(std::string& text, FILE* in, Q7Global* g) {
 // `accepts` decides on an attribute; a refused one, or the end of input
 // inside the tag, stops the conversion with the handler's message.
 template <typename Accepts>
-void copyInlineAttributes(std::string& token, FILE* in, Q7Global* g, int message, Accepts accepts) {
+void copyInlineAttributes(std::string& token, Input& in, int message, Accepts accepts) {
   std::string text;
   while (true) {
-    int32_t code = readAttribute(text, in, g);
+    int32_t code = readAttribute(text, in);
     if (code == TOK_TAG_END) {
       token += text;
       return;
@@ -133,7 +134,7 @@ void copyInlineAttributes(std::string& token, FILE* in, Q7Global* g, int message
 
 // The symbol for a code point; points outside the symbol table get the
 // table's "no such character".
-std::string symbolText(long codePoint, const TagMarks& marks) {
+std::string symbolText(long codePoint, const TagMarks& marks, const SymbolTable& symbols) {
   switch (codePoint) {
     case kSymCopyright:
       return "(C)";
@@ -150,7 +151,7 @@ std::string symbolText(long codePoint, const TagMarks& marks) {
       break;
   }
   if (codePoint < 0 || codePoint >= kSymbolTableSize) return std::string(1, static_cast<char>(kNoSuchSymbol));
-  return std::string(1, static_cast<char>(convertISOSymbol(static_cast<int32_t>(codePoint))));
+  return std::string(1, static_cast<char>(convertISOSymbol(symbols, static_cast<int32_t>(codePoint))));
 }
 
 // A decimal code point, with or without apostrophes round it; -1 when the
@@ -169,10 +170,10 @@ long parseCodePoint(const std::string& value) {
 
 // Reads the characters of a tag text after its start character: up to
 // whitespace, the tag end character or the end of input.
-void readTagText(std::string& token, FILE* in, unsigned char tagEnd) {
+void readTagText(std::string& token, Input& in, unsigned char tagEnd) {
   int c;
-  while ((c = readChar(in)) != EOF && !isBifSpace(c) && c != tagEnd) token += static_cast<char>(c);
-  unreadChar(c, in);
+  while ((c = in.get()) != EOF && !isBifSpace(c) && c != tagEnd) token += static_cast<char>(c);
+  in.unget(c);
 }
 
 bool hasText(const std::string& s, size_t upTo) {
@@ -183,40 +184,51 @@ bool hasText(const std::string& s, size_t upTo) {
 
 }  // namespace
 
-void skipWhitespace(FILE* in) { skipSpace(in, nullptr); }
+void skipWhitespace(FILE* file, ConverterState& conv) {
+  Input in{file, conv};
+  skipSpace(in, nullptr);
+}
 
-int32_t GetAttribute(buffer* value, FILE* in, Q7Global* g) {
+int32_t GetAttribute(buffer* value, FILE* file, ConverterState& conv) {
+  Input in{file, conv};
   std::string text;
-  int32_t code = readAttribute(text, in, g);
+  int32_t code = readAttribute(text, in);
   putBuffer(value, text);
   return code;
 }
 
-void HandleGenericInline(std::string& token, FILE* in, Q7Global* g) {
-  copyInlineAttributes(token, in, g, 5186, [](int32_t) { return true; });
+namespace {
+
+// Inline-tag handlers, called by GetToken: they read the tag's attributes
+// and append the tag's rest (or, for SYM, its symbol) to the token text.
+void HandleGenericInline(std::string& token, Input& in) {
+  copyInlineAttributes(token, in, 5186, [](int32_t) { return true; });
 }
 
-void HandleIspot(std::string& token, FILE* in, Q7Global* g) {
-  copyInlineAttributes(token, in, g, 5184, [](int32_t code) { return code == ATTR_ID; });
+void HandleIspot(std::string& token, Input& in) {
+  copyInlineAttributes(token, in, 5184, [](int32_t code) { return code == ATTR_ID; });
 }
 
-void HandleSymbols(std::string& token, FILE* in, Q7Global* g) {
-  const TagMarks marks = tagMarks(*g);
+void HandleSymbols(std::string& token, Input& in) {
+  const TagMarks marks = tagMarks(in.conv.g);
   std::string text;
   while (true) {
-    int32_t code = readAttribute(text, in, g);
+    int32_t code = readAttribute(text, in);
     if (code == TOK_TAG_END) return;
     if (code != ATTR_CHAR) {
       const char* what = code == TOK_EOF ? "SYM" : text.c_str();
       convMessage(kCompTok, -5182, "%s", what);
       Q7Abort(5182);
     }
-    token += symbolText(parseCodePoint(text), marks);
+    token += symbolText(parseCodePoint(text), marks, in.conv.pass0.symbols);
   }
 }
 
-int16_t GetToken(buffer* tokenBuf, FILE* in, Q7Global* g, Q7UniStrings* /*strings*/) {
-  const TagMarks marks = tagMarks(*g);
+}  // namespace
+
+int16_t GetToken(buffer* tokenBuf, FILE* file, ConverterState& conv) {
+  Input in{file, conv};
+  const TagMarks marks = tagMarks(conv.g);
   std::string token;
   skipSpace(in, &token);
   bool comment = false;
@@ -224,9 +236,9 @@ int16_t GetToken(buffer* tokenBuf, FILE* in, Q7Global* g, Q7UniStrings* /*string
   int16_t result = TOK_TEXT;
   bool done = false;
   while (!done) {
-    const long position = std::ftell(in);
+    const long position = std::ftell(file);
     const size_t length = token.size();
-    int c = readChar(in);
+    int c = in.get();
     if (c == EOF) break;
     if (c == marks.start) {
       token += static_cast<char>(c);
@@ -236,21 +248,21 @@ int16_t GetToken(buffer* tokenBuf, FILE* in, Q7Global* g, Q7UniStrings* /*string
       lastTag = code;
       if (code == TOK_TEXT) continue;
       if (isinline(code)) {
-        countTagForDebug(g, code);
+        countTagForDebug(conv, code);
         if (code == TAG_SYM) {
           token.resize(length);
-          HandleSymbols(token, in, g);
+          HandleSymbols(token, in);
         } else if (code == TAG_ISPOT) {
-          HandleIspot(token, in, g);
+          HandleIspot(token, in);
         } else {
-          HandleGenericInline(token, in, g);
+          HandleGenericInline(token, in);
         }
         if (comment) token.resize(length);  // checked, but a comment keeps nothing
         continue;
       }
       if (!comment && hasText(token, length)) {
         // The block tag ends this text; the next call reads it again.
-        std::fseek(in, position, SEEK_SET);
+        std::fseek(file, position, SEEK_SET);
         token.resize(length);
         break;
       }
@@ -278,12 +290,12 @@ int16_t GetToken(buffer* tokenBuf, FILE* in, Q7Global* g, Q7UniStrings* /*string
         if (c != ' ') onlyBlanks = false;
         if (!comment) token += static_cast<char>(c);
       }
-      c = readChar(in);
+      c = in.get();
     }
-    unreadChar(c, in);
+    in.unget(c);
   }
   if (!done && token.empty()) result = TOK_EOF;
-  if (result != TOK_TEXT && result != TOK_EOF) countTagForDebug(g, result);
+  if (result != TOK_TEXT && result != TOK_EOF) countTagForDebug(conv, result);
   putBuffer(tokenBuf, token);
   return result;
 }

@@ -28,8 +28,6 @@ namespace {
 
 constexpr int kPicListLineLimit = 256;
 
-void release(char*& text) { text = static_cast<char*>(BMS_Free(text, __FILE__, __LINE__)); }
-
 // The result after a clean-up step ended with code: the first failure
 // counts; a failure after a positive code turns the result negative.
 int16_t combine(int16_t result, int16_t code) {
@@ -118,40 +116,26 @@ void closeAllFiles(ConverterState& state, int16_t& result) {
   while (state.openFiles != nullptr) {
     try {
       closed = static_cast<int16_t>(closed + Q7Fcloseall());
-    } catch (const Q7AbortError& e) {
+    } catch (const qvx::StageExit& e) {
       ++closed;
-      result = combine(result, e.code());
+      result = combine(result, exitCode(e));
     }
   }
   if (closed > 0) convTrace(kCompDriver, 5057, "%d", closed);
 }
 
+// The state's texts and lists all come from the run pool: one release.
 void freeState(ConverterState& state) {
   Q7Global& g = state.g;
-  freeTopicList(g.pTopicAnchor);
+  FreeUniStrings(state.uni);
   g.pTopicAnchor = g.pCurrentTopic = nullptr;
   g.usTopicCount = 0;
-  release(state.lineBuffer);
-  for (AttribInfoNode*& list : g.pAttribInfo) {
-    freeAttribInfoList(list);
-    list = nullptr;
-  }
-  FreeUniStrings(state.uni);
-  release(g.puzTagStartChar);
-  release(g.puzTagEndChar);
-}
-
-void freeRemaining(Q7Global& g) {
-  if (g.pTempLines != nullptr) {
-    release(g.pTempLines->pTempLine1);
-    release(g.pTempLines->pTempLine2);
-    release(g.pTempLines->pTempLine3);
-    g.pTempLines = static_cast<Q7TempLines*>(BMS_Free(g.pTempLines, __FILE__, __LINE__));
-  }
-  release(g.pSRLISActiveRealID);
-  release(g.pPICname);
-  release(g.puzTitleComment);
-  release(g.puzLanguage);
+  for (AttribInfoNode*& list : g.pAttribInfo) list = nullptr;
+  g.pTempLines = nullptr;
+  g.pSRLISActiveRealID = g.pPICname = g.puzTitleComment = g.puzLanguage = nullptr;
+  g.puzTagStartChar = g.puzTagEndChar = nullptr;
+  state.lineBuffer = nullptr;
+  state.pool.clear();
 }
 
 void closeStringService() {
@@ -163,25 +147,6 @@ void closeStringService() {
 }
 
 }  // namespace
-
-void freeTopicList(TopicNode* topic) {
-  while (topic != nullptr) {
-    TopicNode* next = topic->pNextTopic;
-    for (char* text : {topic->puzTopicKey, topic->puzTopicPrefix, topic->puzTopicText, topic->puzTopicID})
-      BMS_Free(text, __FILE__, __LINE__);
-    BMS_Free(topic, __FILE__, __LINE__);
-    topic = next;
-  }
-}
-
-void freeAttribInfoList(AttribInfoNode* node) {
-  while (node != nullptr) {
-    AttribInfoNode* next = node->pNextNode;
-    BMS_Free(node->pAttribText, __FILE__, __LINE__);
-    BMS_Free(node, __FILE__, __LINE__);
-    node = next;
-  }
-}
 
 void DelPicInFPI(const char* picList, const char* workDir) {
   FILE* list = std::fopen(picList, "r");
@@ -210,16 +175,16 @@ void DelPicInFPI(const char* picList, const char* workDir) {
 
 int16_t cleanupBif2Boo(ConverterState& state, int16_t code) {
   int16_t result = code;
-  const ConverterStages& stages = converterStages;
+  const ConverterStages& stages = state.stages;
   auto step = [&](const std::function<void()>& body) {
     try {
       body();
-    } catch (const Q7AbortError& e) {
-      result = combine(result, e.code());
+    } catch (const qvx::StageExit& e) {
+      result = combine(result, exitCode(e));
     }
   };
   step([&] {
-    if (state.g.debugFlag && stages.printDebugCounters) stages.printDebugCounters(state);
+    if (state.sink.debug && stages.printDebugCounters) stages.printDebugCounters(state);
   });
   step([&] {
     if (stages.freeFifCols == nullptr) return;
@@ -229,15 +194,11 @@ int16_t cleanupBif2Boo(ConverterState& state, int16_t code) {
     }
   });
   closeAllFiles(state, result);
-  step([&] {
-    if (stages.freeRegistries) stages.freeRegistries(state);
-  });
   step([&] { closeStringService(); });
-  step([&] { freeState(state); });
   step([&] {
-    if (!state.g.debugFlag) removeWorkFiles(*state.info);
+    if (!state.sink.debug) removeWorkFiles(*state.info);
   });
-  step([&] { freeRemaining(state.g); });
+  step([&] { freeState(state); });
   return result;
 }
 

@@ -1,3 +1,4 @@
+// The converter's messages reach the running conversion's message sink.
 #include "convmsg.h"
 
 #include "convstate.h"
@@ -5,19 +6,24 @@
 
 namespace qvx::conv {
 
+void MessageSink::mark(int number) const { QvxMarkMessage(build, number); }
+
 uint32_t messageHandle() {
   ConverterState* state = runningConversion();
-  return state ? state->msgHandle : 0;
+  return state ? state->sink.handle : 0;
 }
 
 void markMessage(int number) {
   ConverterState* state = runningConversion();
-  QvxMarkMessage(state ? state->build : nullptr, number);
+  if (state != nullptr)
+    state->sink.mark(number);
+  else
+    QvxMarkMessage(nullptr, number);
 }
 
 bool tracing() {
   ConverterState* state = runningConversion();
-  return state != nullptr && state->g.debugFlag;
+  return state != nullptr && state->sink.debug;
 }
 
 }  // namespace qvx::conv

@@ -1,8 +1,6 @@
-// The converter's state: one record per conversion (Q7Global, handed to
-// every pass), the vocabulary, the current files, and what the process keeps
-// for the running conversion (message handle, string service token,
-// open-file list, abort requests). All of it lives in one ConverterState,
-// reached through one process-wide pointer while a conversion runs.
+// The converter's context: everything one conversion owns, handed to every
+// pass, stage and pass-0 handler as one parameter. The process-wide pointer
+// to the running conversion serves only the hooks the common services call.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -11,6 +9,9 @@
 
 #include "attribinfo.h"
 #include "qvx/bookconv.h"
+#include "qvx/stage.h"
+#include "stages.h"
+#include "symbols.h"
 #include "topic.h"
 #include "vocab.h"
 
@@ -120,16 +121,47 @@ struct Q7Global {
   uint32_t hfMessagePipe;
 };
 
-struct ConverterState {
+// Where a conversion's messages go: the error writer's handle, the build
+// record that a message marks (so that a build with messages ends with
+// 1203) and whether debug-mode traces are written.
+struct MessageSink {
   BUILDINFO* build = nullptr;  // the caller's build handle, for SendStatus
+  uint32_t handle = 0;
+  bool debug = false;
+  // Marks the build for a message that was written.
+  void mark(int number) const;
+};
+
+// Pass 0's reader and layout state, which lives exactly as long as the
+// conversion.
+struct Pass0Context {
+  // The parser's line counter: 1 when pass 0 starts, raised by every line
+  // feed read.
+  uint32_t lineNumber = 1;
+  // The layout width the block handlers last set: bordered blank lines use
+  // it (74 columns for paragraphs, 255 for document type 3, 241 for headings).
+  uint16_t layoutWidth = 74;
+  // Containers nested inside one another right now.
+  int nestingDepth = 0;
+  // The symbol table of the book's code page (built when pass 0 starts).
+  SymbolTable symbols = emptySymbolTable();
+};
+
+struct ConverterState {
+  // Registries, nodes and lines of the run; released at once by the
+  // clean-up (or when the state goes).
+  qvx::RunPool pool;
+  MessageSink sink;
   Q7BookInfo* info = nullptr;
-  uint32_t msgHandle = 0;
+  // The stages this conversion runs (a copy: tests build their own).
+  ConverterStages stages = defaultConverterStages();
   Q7Global g{};
   Q7UniStrings uni{};
   Q7FileIO io{};
+  Pass0Context pass0;
   char* lineBuffer = nullptr;  // kLineBufferSize bytes while the passes run
   int32_t lToken = 0;          // string service token, 0 when closed
-  Q7FileNode* openFiles = nullptr;
+  Q7FileNode* openFiles = nullptr;  // the work files open now
   void* fixedColumns = nullptr;  // work area of the table code
   std::thread::id owner;         // the thread the conversion runs on
   std::atomic<int> pendingAbort{0};  // a code asked for from another thread

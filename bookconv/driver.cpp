@@ -34,7 +34,7 @@ QvxMemExhaustedHook previousExhaustedHook = nullptr;
 void onMemoryExhausted() {
   ConverterState* state = runningConversion();
   if (state != nullptr && state->owner == std::this_thread::get_id())
-    throw Q7AbortError(kCodeOutOfMemory);
+    throw qvx::StageExit(kCodeOutOfMemory);
   if (previousExhaustedHook != nullptr) previousExhaustedHook();
 }
 
@@ -69,7 +69,7 @@ Stage require(Stage stage, const char* name) {
 }
 
 void reportStatus(ConverterState& state, int number, int percent) {
-  SendStatus(state.build, number, percent);
+  SendStatus(state.sink.build, number, percent);
   if (int pending = state.pendingAbort.exchange(0)) Q7Abort(static_cast<int16_t>(pending));
 }
 
@@ -99,8 +99,8 @@ void outputToInput(ConverterState& state) {
 }
 
 void allocFixedColumns(ConverterState& state) {
-  if (converterStages.allocFifCols == nullptr) return;
-  if (int16_t rc = converterStages.allocFifCols(state)) {
+  if (state.stages.allocFifCols == nullptr) return;
+  if (int16_t rc = state.stages.allocFifCols(state)) {
     convMessage(kCompDriver, -rc, "Error: bookconv, AllocFifCols");
     Q7Abort(rc);
   }
@@ -109,7 +109,7 @@ void allocFixedColumns(ConverterState& state) {
 void runPass0(ConverterState& state) {
   std::rewind(state.io.fhInFile);
   reportStatus(state, kQvxStatusPass0, 40);
-  require(converterStages.pass0, "pass 0")(state);
+  require(state.stages.pass0, "pass 0")(state);
 }
 
 void runPass1(ConverterState& state) {
@@ -118,16 +118,16 @@ void runPass1(ConverterState& state) {
   outputToInput(state);
   reportStatus(state, kQvxStatusPass1, 56);
   state.io.fhOutFile = Q7Fopen(buildFileName(info, qvx::ext::kFp1).c_str(), "w+b");
-  require(converterStages.initIndex, "index")(state, "ENU");
-  state.lineBuffer = static_cast<char*>(BMS_Calloc(kLineBufferSize, 1, __FILE__, __LINE__));
-  auto pass1Line = require(converterStages.pass1Line, "pass 1");
+  require(state.stages.initIndex, "index")(state, "ENU");
+  state.lineBuffer = static_cast<char*>(state.pool.allocate(kLineBufferSize));
+  auto pass1Line = require(state.stages.pass1Line, "pass 1");
   int16_t length;
   while ((length = GetLine(state.lineBuffer, kLineLimit, g, state.io.fhInFile)) != -1) {
     if (length > kLineLimit) recordTooLong(state.lineBuffer);
     cancelCheck(state);
     pass1Line(state, state.lineBuffer);
   }
-  require(converterStages.writeFootnotes, "footnotes")(state);
+  require(state.stages.writeFootnotes, "footnotes")(state);
   g.bUniIn = 0;
   if (info.sBookLevel == 12) g.bUniOut = 0;
   if (g.pCurrentTopic != nullptr) {
@@ -156,18 +156,18 @@ void runPass2(ConverterState& state) {
   state.io.fhOutFile = Q7Fopen(buildFileName(info, qvx::ext::kInt).c_str(), "w+b");
   g.pCurrentTopic = g.pTopicAnchor;
   cancelCheck(state);
-  require(converterStages.checkTopicLines, "topic line check")(state);
+  require(state.stages.checkTopicLines, "topic line check")(state);
   g.sOutTruncLen = kIntRecordLimit;
-  require(converterStages.writeHeader, "header records")(state);
+  require(state.stages.writeHeader, "header records")(state);
   if (info.bQuickBuild == 1) {
-    auto buildTopic = require(converterStages.buildTopic, "topic records");
+    auto buildTopic = require(state.stages.buildTopic, "topic records");
     for (TopicNode* topic = g.pTopicAnchor; topic != nullptr; topic = topic->pNextTopic) {
       std::string record = quickHeading(state, *topic);
       std::memcpy(state.lineBuffer, record.c_str(), record.size() + 1);
       buildTopic(state, state.lineBuffer, topic);
     }
   } else {
-    auto pass2Line = require(converterStages.pass2Line, "pass 2");
+    auto pass2Line = require(state.stages.pass2Line, "pass 2");
     // Limit 255 without a length check: a longer pass-1 record arrives in
     // pieces, and its writer has already refused it.
     while (GetLine(state.lineBuffer, kIntRecordLimit, g, state.io.fhInFile) != -1) {
@@ -183,7 +183,7 @@ void runPass2(ConverterState& state) {
 int16_t runSteps(ConverterState& state) {
   try {
     const Q7BookInfo& info = *state.info;
-    initGlobal(state.g, info);
+    initGlobal(state);
     traceParameters(info);
     BuildUniStrings(state.uni);
     cancelCheck(state);
@@ -194,10 +194,10 @@ int16_t runSteps(ConverterState& state) {
     runPass1(state);
     runPass2(state);
     cancelCheck(state);
-    require(converterStages.buildBook, "book assembly")(state);
+    require(state.stages.buildBook, "book assembly")(state);
     return 0;
-  } catch (const Q7AbortError& e) {
-    return e.code() != 0 ? e.code() : 1;
+  } catch (const qvx::StageExit& e) {
+    return e.code() != 0 ? exitCode(e) : int16_t{1};
   } catch (const std::bad_alloc&) {
     convMessage(nullptr, kCodeOutOfMemory);
     return kCodeOutOfMemory;
@@ -207,11 +207,15 @@ int16_t runSteps(ConverterState& state) {
   }
 }
 
-int16_t convert(BUILDINFO* build, Q7BookInfo& info) {
+}  // namespace
+
+int16_t convert(BUILDINFO* build, Q7BookInfo& info, const ConverterStages& stages) {
   ConverterState state;
-  state.build = build;
+  state.sink.build = build;
+  state.sink.handle = info.hfErrorMessageHandle;
+  state.sink.debug = info.bDebugFlag != 0;
   state.info = &info;
-  state.msgHandle = info.hfErrorMessageHandle;
+  state.stages = stages;
   ConversionClaim claim(state);
   if (!claim.claimed()) {
     WriteErrorMsg(info.hfErrorMessageHandle, -kCodeBusy, kCompDriver, "");
@@ -223,15 +227,13 @@ int16_t convert(BUILDINFO* build, Q7BookInfo& info) {
   return cleanupBif2Boo(state, code);
 }
 
-}  // namespace
-
 }  // namespace qvx::conv
 
 QVX_API void Bif2Boo(BUILDINFO* build, Q7BookInfo* info) {
   if (info == nullptr) return;
   info->sBI2BOrc = 0;
   try {
-    info->sBI2BOrc = qvx::conv::convert(build, *info);
+    info->sBI2BOrc = qvx::conv::convert(build, *info, qvx::conv::defaultConverterStages());
   } catch (...) {
     // Only the clean-up's own bookkeeping can get here; the result must
     // still not claim success.

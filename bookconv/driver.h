@@ -7,8 +7,13 @@
 
 namespace qvx::conv {
 
-// Fills the state for a new conversion and creates the ".pic" folder.
-void initGlobal(Q7Global& g, const Q7BookInfo& info);
+// One conversion with the given stages (Bif2Boo passes the stages of this
+// build); returns the result Bif2Boo puts into sBI2BOrc.
+int16_t convert(BUILDINFO* build, Q7BookInfo& info, const ConverterStages& stages);
+
+// Fills the state for a new conversion (its lines from the run pool) and
+// creates the ".pic" folder.
+void initGlobal(ConverterState& state);
 // 1 when the environment variable's value begins (after white space) with
 // "TRUE" in any case, else 0.
 BOOL32 GetEnvVariableValue(const char* name);

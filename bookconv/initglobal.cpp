@@ -1,3 +1,4 @@
+// Fills the context's record for a new conversion.
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -5,7 +6,6 @@
 #include <cstdlib>
 
 #include "driver.h"
-#include "qvx/qvxmem.h"
 #include "qvx/workfiles.h"
 #include "workfile.h"
 
@@ -18,7 +18,9 @@ BOOL32 GetEnvVariableValue(const char* name) {
   return strncasecmp(value, "TRUE", 4) == 0 ? 1 : 0;
 }
 
-void initGlobal(Q7Global& g, const Q7BookInfo& info) {
+void initGlobal(ConverterState& state) {
+  Q7Global& g = state.g;
+  const Q7BookInfo& info = *state.info;
   g = Q7Global{};
   g.bKeepLeadingBlanks = GetEnvVariableValue("BUILD_KEEP_BLANKS");
   g.bForceTopic = 1;
@@ -27,11 +29,12 @@ void initGlobal(Q7Global& g, const Q7BookInfo& info) {
   g.debugFlag = info.bDebugFlag;
   g.usDocType = info.usDocType;
   g.hfMessagePipe = info.hfErrorMessageHandle;
-  g.pTempLines = static_cast<Q7TempLines*>(BMS_Calloc(1, sizeof(Q7TempLines), __FILE__, __LINE__));
-  g.pTempLines->pTempLine1 = static_cast<char*>(BMS_Calloc(kTempLineSize, 1, __FILE__, __LINE__));
-  g.pTempLines->pTempLine2 = static_cast<char*>(BMS_Calloc(kTempLineSize, 1, __FILE__, __LINE__));
-  g.pTempLines->pTempLine3 = static_cast<char*>(BMS_Calloc(kTempLineSize, 1, __FILE__, __LINE__));
-  g.pSRLISActiveRealID = static_cast<char*>(BMS_Calloc(kSRLISIdSize, 1, __FILE__, __LINE__));
+  qvx::RunPool& pool = state.pool;
+  g.pTempLines = pool.make<Q7TempLines>();
+  g.pTempLines->pTempLine1 = static_cast<char*>(pool.allocate(kTempLineSize));
+  g.pTempLines->pTempLine2 = static_cast<char*>(pool.allocate(kTempLineSize));
+  g.pTempLines->pTempLine3 = static_cast<char*>(pool.allocate(kTempLineSize));
+  g.pSRLISActiveRealID = static_cast<char*>(pool.allocate(kSRLISIdSize));
   // A folder that is already there is no error.
   ::mkdir(buildFileName(info, qvx::ext::kPic).c_str(), 0777);
 }

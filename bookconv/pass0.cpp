@@ -16,8 +16,6 @@
 
 namespace qvx::conv {
 
-uint16_t usLayoutWidth = kParagraphWidth;
-
 namespace {
 
 constexpr uint32_t kTokenBufferSize = 1024;
@@ -29,7 +27,7 @@ struct BufferFree {
 using BufferPtr = std::unique_ptr<buffer, BufferFree>;
 
 bool cancelled(const Q7BookInfo* info) {
-  return info->pfAbortFlag != nullptr && qvx::loadWord(*info->pfAbortFlag) != 0;
+  return info != nullptr && info->pfAbortFlag != nullptr && qvx::loadWord(*info->pfAbortFlag) != 0;
 }
 
 bool onlyWhitespace(const char* text) {
@@ -65,23 +63,24 @@ void acceptTopLevelText(const char* text) {
   Q7Abort(5280);
 }
 
-int16_t BIFFormatter(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, Q7BookInfo* info) {
-  initParserGlobal();
-  g->bInBorder = 0;
-  g->puzLanguage = nullptr;
-  buildTranslationTable(g->sCodePage);
+int16_t BIFFormatter(ConverterState& conv) {
+  Q7Global& g = conv.g;
+  conv.pass0.lineNumber = 1;
+  g.bInBorder = 0;
+  g.puzLanguage = nullptr;
+  buildTranslationTable(conv.pass0.symbols, g.sCodePage);
   BufferPtr token(createBuffer(kTokenBufferSize));
   BufferPtr work(createBuffer(kTokenBufferSize));
 
-  FILE* in = files->fhInFile;
-  GetToken(token.get(), in, g, strings);  // the document type declaration
-  int16_t sToken = GetToken(token.get(), in, g, strings);
+  FILE* in = conv.io.fhInFile;
+  GetToken(token.get(), in, conv);  // the document type declaration
+  int16_t sToken = GetToken(token.get(), in, conv);
   int16_t rc = HANDLER_OK;
   while (sToken != TOK_EOF) {
-    if (cancelled(info)) break;
+    if (cancelled(conv.info)) break;
     if (sToken == TOK_TEXT) {
       acceptTopLevelText(token->bufferPtr);
-      sToken = GetToken(token.get(), in, g, strings);
+      sToken = GetToken(token.get(), in, conv);
       continue;
     }
     const Pass0DispatchRow* row = findPass0Handler(sToken);
@@ -89,19 +88,18 @@ int16_t BIFFormatter(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, Q7Book
       rc = rejectBlockTag(token->bufferPtr);
       break;
     }
-    Pass0Call call{g, strings, files, token.get(), work.get(), &sToken};
-    rc = row->handle(call);
+    rc = row->handle(BlockCall{conv, token.get(), work.get(), &sToken});
     if (rc != HANDLER_OK) break;
-    if (!row->readsAhead) sToken = GetToken(token.get(), in, g, strings);
+    if (!row->readsAhead) sToken = GetToken(token.get(), in, conv);
   }
   token.reset();
   work.reset();
-  if (cancelled(info)) Q7Abort(5088);
+  if (cancelled(conv.info)) Q7Abort(5088);
   if (rc != HANDLER_OK) Q7Abort(-5002);
   return 0;
 }
 
-void pass0Stage(ConverterState& state) { BIFFormatter(&state.g, &state.uni, &state.io, state.info); }
+void pass0Stage(ConverterState& state) { BIFFormatter(state); }
 
 int16_t determineBorderType(const char* value, uint32_t /*messageHandle*/) {
   static const char* const kDrawn[] = {"'SOLID'", "'DOTTED'", "'DASHED'"};
@@ -112,9 +110,8 @@ int16_t determineBorderType(const char* value, uint32_t /*messageHandle*/) {
   Q7Abort(5140);
 }
 
-void WriteBlankBorder(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, uint16_t flOffset,
-                      uint16_t offset, buffer* into) {
-  const TagMarks marks = tagMarks(*g);
+void WriteBlankBorder(ConverterState& conv, uint16_t flOffset, uint16_t offset, buffer* into) {
+  const TagMarks marks = tagMarks(conv.g);
   const std::string layout = tagText(marks, TAG_P) + ' ' + std::to_string(flOffset) + ' ' +
                              std::to_string(offset) + " 1";
   const std::string blank = " " + tagText(marks, TAG_HRT);
@@ -122,7 +119,7 @@ void WriteBlankBorder(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, uint1
   bufferPutString(blank.c_str(), in.get());
   BufferPtr out(createBuffer(kTokenBufferSize));
   TFSTRUCT tf{};
-  tf.usWidth = usLayoutWidth;
+  tf.usWidth = conv.pass0.layoutWidth;
   tf.eSpace = AUTO;
   tf.eAlign = LEFT;
   tf.usFLOffset = flOffset;
@@ -130,7 +127,7 @@ void WriteBlankBorder(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, uint1
   tf.eLBorder = SOLID;
   tf.eRBorder = SOLID;
   tf.bFlow = 1;
-  TxtFmt(&tf, in.get(), out.get(), g, strings);
+  TxtFmt(&tf, in.get(), out.get(), &conv.g, &conv.uni);
 
   if (into != nullptr) {
     bufferPutString((layout + "\n").c_str(), into);
@@ -138,8 +135,8 @@ void WriteBlankBorder(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, uint1
     bufferPutc('\n', into);
     return;
   }
-  std::fprintf(files->fhOutFile, "%s\r\n", layout.c_str());
-  WriteBuffer2File(*g, files->fhOutFile, out->bufferPtr);
+  std::fprintf(conv.io.fhOutFile, "%s\r\n", layout.c_str());
+  WriteBuffer2File(conv.g, conv.io.fhOutFile, out->bufferPtr);
 }
 
 std::string mergeText(const char* text) {

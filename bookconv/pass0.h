@@ -12,17 +12,16 @@
 
 namespace qvx::conv {
 
-// Runs pass 0 from files->fhInFile into files->fhOutFile. Returns 0; a
+// Runs pass 0 from conv.io.fhInFile into conv.io.fhOutFile. Returns 0; a
 // failure, or the user's cancel word, ends the conversion through the
 // converter's fatal stop.
-int16_t BIFFormatter(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, Q7BookInfo* info);
+int16_t BIFFormatter(ConverterState& conv);
 
 // Pass 0 as a stage of the conversion.
 void pass0Stage(ConverterState& state);
 
-// The layout width the block handlers last set: 74 columns for paragraphs
-// (255 for document type 3), 241 for headings. Bordered blank lines use it.
-extern uint16_t usLayoutWidth;
+// Layout widths: 74 columns for paragraphs (255 for document type 3), 241
+// for headings. The conversion keeps the last one set (Pass0State).
 constexpr uint16_t kParagraphWidth = 74;
 constexpr uint16_t kWideParagraphWidth = 255;
 constexpr uint16_t kHeadingWidth = 241;
@@ -42,9 +41,9 @@ int16_t determineBorderType(const char* value, uint32_t messageHandle);
 
 // Writes one bordered blank line at the given offsets: a P layout line with
 // three numbers and a blank laid out between both side borders, at the
-// current layout width. Into `into` when given, else into the ".fif".
-void WriteBlankBorder(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, uint16_t flOffset,
-                      uint16_t offset, buffer* into);
+// conversion's current layout width. Into `into` when given, else into the
+// ".fif".
+void WriteBlankBorder(ConverterState& conv, uint16_t flOffset, uint16_t offset, buffer* into);
 
 // Joins a text into one line: a line feed between two non-blank characters
 // becomes a blank, any other is dropped. The result holds at most 241

@@ -21,7 +21,7 @@ constexpr size_t kMessageCopy = 175;  // characters of a token that messages quo
 
 }  // namespace
 
-int16_t BlockCall::next() const { return GetToken(token, in(), g, strings); }
+int16_t BlockCall::next() const { return GetToken(token, in(), conv); }
 
 // ---- sink -------------------------------------------------------------------
 
@@ -30,7 +30,7 @@ void BlockSink::text(const std::string& s) const {
     bufferPutString(s.c_str(), into_);
     return;
   }
-  if (!s.empty() && std::fwrite(s.data(), 1, s.size(), call_.files->fhOutFile) != s.size()) Q7Abort(5094);
+  if (!s.empty() && std::fwrite(s.data(), 1, s.size(), call_.conv.io.fhOutFile) != s.size()) Q7Abort(5094);
 }
 
 void BlockSink::endLine() const { text(into_ != nullptr ? "\n" : "\r\n"); }
@@ -42,7 +42,7 @@ void BlockSink::formatted(const std::string& lines) const {
     bufferPutc('\n', into_);
     return;
   }
-  WriteBuffer2File(*call_.g, call_.files->fhOutFile, lines.c_str());
+  WriteBuffer2File(call_.g(), call_.conv.io.fhOutFile, lines.c_str());
 }
 
 void BlockSink::emptyLines(int n) const {
@@ -54,7 +54,7 @@ void BlockSink::lineFeeds(int n) const {
 }
 
 void BlockSink::borderedBlank(uint16_t flOffset, uint16_t offset) const {
-  WriteBlankBorder(call_.g, call_.strings, call_.files, flOffset, offset, into_);
+  WriteBlankBorder(call_.conv, flOffset, offset, into_);
 }
 
 // ---- attributes ---------------------------------------------------------------
@@ -63,7 +63,7 @@ bool readAttributes(const BlockCall& call, const std::function<bool(int32_t, con
                     std::string& refused) {
   OwnedBuffer value(createBuffer(kSmallBuffer));
   while (true) {
-    int32_t code = GetAttribute(value.get(), call.in(), call.g);
+    int32_t code = GetAttribute(value.get(), call.in(), call.conv);
     if (code == TOK_TAG_END) return true;
     if (code == TOK_EOF) {
       refused = quoted(call.text());
@@ -82,7 +82,7 @@ bool readAttributes(const BlockCall& call, const std::function<bool(int32_t, con
 
 bool tagEndFollows(const BlockCall& call) {
   OwnedBuffer value(createBuffer(kSmallBuffer));
-  return GetAttribute(value.get(), call.in(), call.g) == TOK_TAG_END;
+  return GetAttribute(value.get(), call.in(), call.conv) == TOK_TAG_END;
 }
 
 std::string unquoted(const std::string& value) {
@@ -159,13 +159,14 @@ std::string layoutText(const BlockCall& call, const Layout& layout, const std::s
   tf.bHRT = layout.hardReturns ? 1 : 0;
   tf.bAllowBreak = layout.allowBreak ? 1 : 0;
   // A result other than 0 still leaves the lines laid out so far.
-  TxtFmt(&tf, in.get(), out.get(), call.g, call.strings);
+  TxtFmt(&tf, in.get(), out.get(), &call.g(), &call.conv.uni);
   return out->bufferPtr;
 }
 
-uint16_t paragraphWidth(const Q7Global& g) {
-  usLayoutWidth = g.usDocType == 3 ? kWideParagraphWidth : kParagraphWidth;
-  return usLayoutWidth;
+uint16_t paragraphWidth(ConverterState& conv) {
+  uint16_t& width = conv.pass0.layoutWidth;
+  width = conv.g.usDocType == 3 ? kWideParagraphWidth : kParagraphWidth;
+  return width;
 }
 
 std::string tagStart(const Q7Global& g) { return std::string(1, static_cast<char>(tagMarks(g).start)); }
@@ -210,19 +211,15 @@ std::string trimmedTrailing(const std::string& text) {
 
 // ---- nesting ----------------------------------------------------------------------
 
-namespace {
-int nestingDepth = 0;  // pass 0 runs one conversion at a time
-}  // namespace
-
-NestingLevel::NestingLevel() {
-  if (++nestingDepth > kMaxNesting) {
-    --nestingDepth;
+NestingLevel::NestingLevel(const BlockCall& call) : depth_(call.conv.pass0.nestingDepth) {
+  if (++depth_ > kMaxNesting) {
+    --depth_;
     convMessage(kCompTok, -5379, "%d", kMaxNesting);
     Q7Abort(5379);
   }
 }
 
-NestingLevel::~NestingLevel() { --nestingDepth; }
+NestingLevel::~NestingLevel() { --depth_; }
 
 // ---- failures -------------------------------------------------------------------
 

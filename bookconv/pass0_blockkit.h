@@ -25,18 +25,22 @@ struct OwnedBufferFree {
 };
 using OwnedBuffer = std::unique_ptr<buffer, OwnedBufferFree>;
 
-// The calling context every block handler gets.
+// The one parameter every block handler gets: the conversion, the token
+// buffer, the work buffer and the current-token variable of its caller
+// (where a handler that reads ahead leaves the next token).
 struct BlockCall {
-  Q7Global* g;
-  Q7UniStrings* strings;
-  Q7FileIO* files;
+  ConverterState& conv;
   buffer* token;
   buffer* work;
+  int16_t* psToken = nullptr;
 
-  FILE* in() const { return files->fhInFile; }
+  Q7Global& g() const { return conv.g; }
+  FILE* in() const { return conv.io.fhInFile; }
   // Reads the next token into the token buffer.
   int16_t next() const;
   const char* text() const { return token->bufferPtr; }
+  // The same call for a handler that leaves its next token in *tokenVar.
+  BlockCall at(int16_t* tokenVar) const { return {conv, token, work, tokenVar}; }
 };
 
 // Where a block's lines go: the ".fif" (lines end with CR LF) or a buffer
@@ -114,8 +118,8 @@ struct Layout {
 // The formatter's lines for a text.
 std::string layoutText(const BlockCall& call, const Layout& layout, const std::string& text);
 // Paragraph width: 74 columns, 255 for document type 3; it becomes the
-// process-wide layout width.
-uint16_t paragraphWidth(const Q7Global& g);
+// conversion's layout width.
+uint16_t paragraphWidth(ConverterState& conv);
 // The layout tag line of a block: tag, first-line offset, offset, and a
 // third number 1 when the block keeps its lines as laid out.
 std::string layoutTagLine(const Q7Global& g, int tag, uint16_t flOffset, uint16_t offset, bool keepLayout);
@@ -143,10 +147,13 @@ std::string trimmedTrailing(const std::string& text);
 // conversion with 5379 rather than exhausting the stack.
 class NestingLevel {
  public:
-  NestingLevel();
+  explicit NestingLevel(const BlockCall& call);
   ~NestingLevel();
   NestingLevel(const NestingLevel&) = delete;
   NestingLevel& operator=(const NestingLevel&) = delete;
+
+ private:
+  int& depth_;
 };
 inline constexpr int kMaxNesting = 100;
 

@@ -20,7 +20,7 @@ constexpr int32_t kTwipsPerColumn = 144;
 // text. Returns the token after the paragraph.
 int16_t paragraphBody(const BlockCall& call, const BlockSink& sink, const BlockAttributes& a,
                       uint16_t flOffset, uint16_t offset) {
-  Q7Global& g = *call.g;
+  Q7Global& g = call.g();
   beginBorderedBlock(g, a.borders);
   writeBlockBlankLines(sink, g, a.lines(), flOffset, offset);
   endBorderedBlankLines(g, a.borders);
@@ -37,13 +37,13 @@ int16_t paragraphBody(const BlockCall& call, const BlockSink& sink, const BlockA
   layout.allowBreak = true;
   int16_t next = call.next();
   if (next == TOK_TEXT && hasText(call.text())) {
-    layout.width = paragraphWidth(g);
+    layout.width = paragraphWidth(call.conv);
     sink.formatted(layoutText(call, layout, call.text()));
     return call.next();
   }
   if (a.borders.top || a.borders.bottom) {
     // A border with no text still shows: it is drawn round one blank.
-    layout.width = usLayoutWidth;
+    layout.width = call.conv.pass0.layoutWidth;
     sink.formatted(layoutText(call, layout, " "));
   }
   return next;
@@ -70,8 +70,8 @@ constexpr unsigned kFootnoteHolds =
 
 int16_t alertBlock(const BlockCall& call, const AlertKind& kind, int16_t writeToFile, uint16_t defFLOffset,
                    uint16_t defOffset) {
-  const NestingLevel nesting;
-  Q7Global& g = *call.g;
+  const NestingLevel nesting(call);
+  Q7Global& g = call.g();
   BlockAttributes a;
   std::string refused;
   if (!readAttributes(call, [&](int32_t code, const std::string& v) { return a.take(code, v); }, refused))
@@ -108,7 +108,7 @@ int16_t alertBlock(const BlockCall& call, const AlertKind& kind, int16_t writeTo
     }
     if (token == TOK_TEXT) {
       if (hasText(call.text())) {
-        layout.width = paragraphWidth(g);
+        layout.width = paragraphWidth(call.conv);
         sink.formatted(layoutText(call, layout, call.text()));
       }
       token = call.next();
@@ -136,7 +136,7 @@ const PreformattedKind kLines{TAG_LINES, TAG_E_LINES, -5254, -5256, false};
 const PreformattedKind kExample{TAG_XMP, TAG_E_XMP, -5258, -5260, true};
 
 int16_t preformattedBlock(const BlockCall& call, const PreformattedKind& kind) {
-  Q7Global& g = *call.g;
+  Q7Global& g = call.g();
   BlockAttributes a;
   std::string refused;
   if (!readAttributes(call, [&](int32_t code, const std::string& v) { return a.take(code, v); }, refused))
@@ -147,7 +147,7 @@ int16_t preformattedBlock(const BlockCall& call, const PreformattedKind& kind) {
   layout.offset = a.columns(0);
   layout.borders = a.borders;
   layout.hardReturns = true;
-  layout.width = usLayoutWidth = kHeadingWidth;
+  layout.width = call.conv.pass0.layoutWidth = kHeadingWidth;
   layout.blankLines = a.lines();
   if (kind.example) g.bInBorder = a.borders.bothSides() && !a.borders.top ? 1 : 0;
   sink.line(bareTag(g, kind.tag));
@@ -221,21 +221,19 @@ int16_t dropParagraphTag(const BlockCall& call) {
 
 // ---- handlers ---------------------------------------------------------------------
 
-int16_t HandleP(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, buffer* token, buffer* work,
-                int16_t* psToken, int16_t writeToFile, uint16_t defFLOffset, uint16_t defOffset) {
-  const BlockCall call{g, strings, files, token, work};
+int16_t HandleP(const BlockCall& call, int16_t writeToFile, uint16_t defFLOffset, uint16_t defOffset) {
   BlockAttributes a;
   std::string refused;
   if (!readParagraphAttributes(call, a, refused)) abortBlock(kCompTok, -5222, refused, 5222);
   const BlockSink sink(call, writeToFile);
-  *psToken = paragraphBody(call, sink, a, a.flColumns(defFLOffset), a.columns(defOffset));
+  *call.psToken = paragraphBody(call, sink, a, a.flColumns(defFLOffset), a.columns(defOffset));
   return HANDLER_OK;
 }
 
 #define QVX_ALERT_HANDLER(name, kind)                                                              \
-  int16_t name(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w, int16_t writeToFile, \
+  int16_t name(const BlockCall& call, int16_t writeToFile, \
                uint16_t defFLOffset, uint16_t defOffset) {                                         \
-    return alertBlock({g, s, f, t, w}, kind, writeToFile, defFLOffset, defOffset);                  \
+    return alertBlock(call, kind, writeToFile, defFLOffset, defOffset);                  \
   }
 QVX_ALERT_HANDLER(HandleCaution, kCaution)
 QVX_ALERT_HANDLER(HandleWarning, kWarning)
@@ -243,21 +241,20 @@ QVX_ALERT_HANDLER(HandleDanger, kDanger)
 QVX_ALERT_HANDLER(HandleNote, kNote)
 #undef QVX_ALERT_HANDLER
 
-int16_t HandleLines(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w) {
-  return preformattedBlock({g, s, f, t, w}, kLines);
+int16_t HandleLines(const BlockCall& call) {
+  return preformattedBlock(call, kLines);
 }
-int16_t HandleXmp(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w) {
-  return preformattedBlock({g, s, f, t, w}, kExample);
+int16_t HandleXmp(const BlockCall& call) {
+  return preformattedBlock(call, kExample);
 }
 
-int16_t HandleArtalt(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w) {
-  const NestingLevel nesting;
-  const BlockCall call{g, s, f, t, w};
+int16_t HandleArtalt(const BlockCall& call) {
+  const NestingLevel nesting(call);
   std::string refused;
   if (!readAttributes(call, [](int32_t, const std::string&) { return false; }, refused))
     return failBlock(kCompTok, -5230, refused);
   const BlockSink sink(call, 1);
-  sink.line(bareTag(*g, TAG_ARTALT));
+  sink.line(bareTag(call.g(), TAG_ARTALT));
   int16_t token = call.next();
   while (true) {
     int16_t rc = containedBlock(call, &token, kArtaltHolds, 1, 0, 0);
@@ -267,17 +264,17 @@ int16_t HandleArtalt(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffe
     }
     if (token == TOK_TEXT) {
       if (hasText(call.text())) {
-        g->bInBorder = 0;
+        call.g().bInBorder = 0;
         Layout layout;
-        layout.width = paragraphWidth(*g);
+        layout.width = paragraphWidth(call.conv);
         layout.allowBreak = true;
         sink.formatted(layoutText(call, layout, call.text()));
       }
       token = call.next();
     } else if (token == TAG_E_ARTALT) {
-      sink.text(tagStart(*g) + bifTagName(TAG_E_ARTALT));
+      sink.text(tagStart(call.g()) + bifTagName(TAG_E_ARTALT));
       if (!tagEndFollows(call)) return failBlock(kCompTok, -5232, bifTagName(TAG_E_ARTALT));
-      sink.line(tagEnd(*g));
+      sink.line(tagEnd(call.g()));
       return HANDLER_OK;
     } else {
       return failBlock(kCompTok, -5234, quoted(call.text()));
@@ -285,9 +282,8 @@ int16_t HandleArtalt(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffe
   }
 }
 
-int16_t HandleFn(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w) {
-  const NestingLevel nesting;
-  const BlockCall call{g, s, f, t, w};
+int16_t HandleFn(const BlockCall& call) {
+  const NestingLevel nesting(call);
   int32_t blankLines = 0;
   std::string kept;
   std::string refused;
@@ -302,14 +298,14 @@ int16_t HandleFn(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w
       refused);
   if (!ok) return failBlock(kCompTok, -5262, refused);
   const BlockSink sink(call, 1);
-  writeBlockBlankLines(sink, *g, linesOf(blankLines), 0, 0);
-  sink.line(tagStart(*g) + bifTagName(TAG_FN) + kept + tagEnd(*g) + " 0 0");
+  writeBlockBlankLines(sink, call.g(), linesOf(blankLines), 0, 0);
+  sink.line(tagStart(call.g()) + bifTagName(TAG_FN) + kept + tagEnd(call.g()) + " 0 0");
 
   int16_t token = call.next();
   if (token == TOK_TEXT) {
     if (hasText(call.text())) {
       Layout layout;
-      layout.width = paragraphWidth(*g);
+      layout.width = paragraphWidth(call.conv);
       layout.allowBreak = true;
       sink.formatted(layoutText(call, layout, call.text()));
     }
@@ -324,7 +320,7 @@ int16_t HandleFn(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w
     }
     if (token != TAG_E_FN) abortBlock(kCompTok, -5266, quoted(call.text()), 5266);
     if (!tagEndFollows(call)) return failBlock(kCompTok, -5264, bifTagName(TAG_E_FN));
-    sink.line(bareTag(*g, TAG_E_FN));
+    sink.line(bareTag(call.g(), TAG_E_FN));
     return HANDLER_OK;
   }
 }
@@ -335,7 +331,7 @@ namespace {
 
 // Blocks that do not read ahead: the token after them is read here.
 int16_t blockThenNext(const BlockCall& c, int16_t* token, Pass0Handler* handler) {
-  int16_t rc = handler(c.g, c.strings, c.files, c.token, c.work);
+  int16_t rc = handler(c.at(token));
   if (rc == HANDLER_OK) *token = c.next();
   return rc;
 }
@@ -365,11 +361,11 @@ int16_t containedBlock(const BlockCall& c, int16_t* token, unsigned holds, int16
       {TAG_FOOTER, kHoldsPageBlocks, HandleFooter},
   };
   if (*token == TAG_P && (holds & kHoldsParagraphs))
-    return HandleP(c.g, c.strings, c.files, c.token, c.work, token, writeToFile, defFLOffset, defOffset);
+    return HandleP(c.at(token), writeToFile, defFLOffset, defOffset);
   if (*token == TAG_FIGCAP && (holds & kHoldsCaptions))
-    return HandleFigcap(c.g, c.strings, c.files, c.token, c.work, 0, token);
+    return HandleFigcap(c.at(token), 0);
   if (Pass0Alert* alert = alertOf(*token); alert != nullptr && (holds & kHoldsAlerts)) {
-    int16_t rc = alert(c.g, c.strings, c.files, c.token, c.work, writeToFile, defFLOffset, defOffset);
+    int16_t rc = alert(c.at(token), writeToFile, defFLOffset, defOffset);
     if (rc == HANDLER_OK) *token = c.next();
     return rc;
   }
@@ -381,17 +377,17 @@ int16_t containedBlock(const BlockCall& c, int16_t* token, unsigned holds, int16
 int16_t containedList(const BlockCall& c, int16_t* token, uint16_t listOffset, int16_t writeToFile) {
   switch (*token) {
     case TAG_DL:
-      return HandleDL(c.g, c.strings, c.files, c.token, c.work, token, listOffset, 1, writeToFile);
+      return HandleDL(c.at(token), listOffset, 1, writeToFile);
     case TAG_GL:
-      return HandleGL(c.g, c.strings, c.files, c.token, c.work, token, listOffset, 1, writeToFile);
+      return HandleGL(c.at(token), listOffset, 1, writeToFile);
     case TAG_OL:
-      return HandleOL(c.g, c.strings, c.files, c.token, c.work, token, 1, listOffset, 1, kDefaultOLStyle,
+      return HandleOL(c.at(token), 1, listOffset, 1, kDefaultOLStyle,
                       writeToFile);
     case TAG_UL:
-      return HandleUL(c.g, c.strings, c.files, c.token, c.work, token, 1, listOffset, 1, kDefaultULBullets,
+      return HandleUL(c.at(token), 1, listOffset, 1, kDefaultULBullets,
                       writeToFile);
     case TAG_SL:
-      return HandleSL(c.g, c.strings, c.files, c.token, c.work, token, 1, listOffset, 1, writeToFile);
+      return HandleSL(c.at(token), 1, listOffset, 1, writeToFile);
     default:
       return -1;
   }

@@ -12,7 +12,7 @@
 
 namespace qvx::conv {
 
-inline void countTagForDebug(Q7Global* /*g*/, int /*code*/) {}
-inline void countAttributeForDebug(Q7Global* /*g*/, int32_t /*code*/) {}
+inline void countTagForDebug(ConverterState& /*conv*/, int /*code*/) {}
+inline void countAttributeForDebug(ConverterState& /*conv*/, int32_t /*code*/) {}
 
 }  // namespace qvx::conv

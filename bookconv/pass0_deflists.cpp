@@ -82,7 +82,7 @@ void requireTagEnd(const BlockCall& call, int16_t tag, int message) {
 class DefinitionList {
  public:
   DefinitionList(const BlockCall& call, const TermListAttributes& a, int16_t writeToFile)
-      : call_(call), g_(*call.g), a_(a), sink_(call, writeToFile), highlight_(highlightOf(g_, a.highlight)),
+      : call_(call), g_(call.g()), a_(a), sink_(call, writeToFile), highlight_(highlightOf(g_, a.highlight)),
         listOffset_(std::max<int32_t>(a.listOffset(), 0)),
         descColumn_(std::clamp<int32_t>(a.termSize, 0, INT16_MAX * kTwipsPerColumn) + listOffset_) {}
 
@@ -183,9 +183,9 @@ class DefinitionList {
 
 // A group separator's text in a box of code-page line characters.
 std::string separatorBox(const BlockCall& call, const std::string& text) {
-  char** misc = call.strings->ppuzUMisc;
+  char** misc = call.conv.uni.ppuzUMisc;
   const std::string across(text.size() + 2, misc[misc::kBoxHorizontal][0]);
-  const std::string hrt = bareTag(*call.g, TAG_HRT);
+  const std::string hrt = bareTag(call.g(), TAG_HRT);
   return std::string(misc[misc::kBoxTopLeft]) + across + misc[misc::kBoxTopRight] + hrt + misc[misc::kBoxVertical] +
          ' ' + text + ' ' + misc[misc::kBoxVertical] + hrt + misc[misc::kBoxBottomLeft] + across +
          misc[misc::kBoxBottomRight];
@@ -242,10 +242,8 @@ TermListAttributes openTermList(const BlockCall& call, bool definitions, uint16_
 
 }  // namespace
 
-int16_t HandleDL(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w, int16_t* psToken,
-                 uint16_t listOffset, int16_t blankLines, int16_t writeToFile) {
-  const NestingLevel nesting;
-  const BlockCall call{g, s, f, t, w};
+int16_t HandleDL(const BlockCall& call, uint16_t listOffset, int16_t blankLines, int16_t writeToFile) {
+  const NestingLevel nesting(call);
   const TermListAttributes a = openTermList(call, true, listOffset, blankLines, writeToFile);
   DefinitionList list(call, a, writeToFile);
   int16_t token = list.head(call.next());
@@ -257,7 +255,7 @@ int16_t HandleDL(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w
         continue;
       case TAG_E_DL:
         list.end();
-        *psToken = call.next();
+        *call.psToken = call.next();
         return HANDLER_OK;
       case TAG_DT:
         requireTagEnd(call, TAG_DT, -5318);
@@ -281,13 +279,11 @@ int16_t HandleDL(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w
   }
 }
 
-int16_t HandleGL(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w, int16_t* psToken,
-                 uint16_t listOffset, int16_t blankLines, int16_t writeToFile) {
-  const NestingLevel nesting;
-  const BlockCall call{g, s, f, t, w};
+int16_t HandleGL(const BlockCall& call, uint16_t listOffset, int16_t blankLines, int16_t writeToFile) {
+  const NestingLevel nesting(call);
   const TermListAttributes a = openTermList(call, false, listOffset, blankLines, writeToFile);
   const BlockSink sink(call, writeToFile);
-  const Highlight highlight = highlightOf(*g, a.highlight);
+  const Highlight highlight = highlightOf(call.g(), a.highlight);
   Layout layout;
   layout.width = kParagraphWidth;
   layout.flOffset = layout.offset = columnsOf(a.listOffset());
@@ -297,7 +293,7 @@ int16_t HandleGL(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w
     switch (token) {
       case TAG_E_GL:
         requireTagEnd(call, TAG_E_GL, -5320);
-        *psToken = call.next();
+        *call.psToken = call.next();
         return HANDLER_OK;
       case TAG_E_GRPSEP:
         passOptionalEnd(call, token, TAG_E_GRPSEP, -5354);
@@ -326,7 +322,7 @@ int16_t HandleGL(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w
           passOptionalEnd(call, token, TAG_E_GD, -5326);
         }
         sink.lineFeeds(a.spacingLines());
-        numberedTagLine(sink, *g, TAG_GD, a.listOffset(), a.listOffset());
+        numberedTagLine(sink, call.g(), TAG_GD, a.listOffset(), a.listOffset());
         sink.formatted(layoutText(call, layout, glossaryLine(highlight, term, descriptions)));
         break;
       }

@@ -7,45 +7,26 @@
 namespace qvx::conv {
 namespace {
 
+// Handlers that take the call alone.
 template <Pass0Handler* Fn>
-int16_t plain(Pass0Call& c) {
-  return Fn(c.g, c.strings, c.files, c.token, c.work);
-}
-
-template <Pass0ReadAhead* Fn>
-int16_t ahead(Pass0Call& c) {
-  return Fn(c.g, c.strings, c.files, c.token, c.work, c.psToken);
+int16_t plain(const BlockCall& c) {
+  return Fn(c);
 }
 
 // The driver starts an alert writing to the file with no default offsets.
 template <Pass0Alert* Fn>
-int16_t alert(Pass0Call& c) {
-  return Fn(c.g, c.strings, c.files, c.token, c.work, 1, 0, 0);
+int16_t alert(const BlockCall& c) {
+  return Fn(c, 1, 0, 0);
 }
 
-int16_t paragraph(Pass0Call& c) {
-  return HandleP(c.g, c.strings, c.files, c.token, c.work, c.psToken, 1, 0, 0);
-}
-int16_t caption(Pass0Call& c) {
-  return HandleFigcap(c.g, c.strings, c.files, c.token, c.work, 0, c.psToken);
-}
+int16_t paragraph(const BlockCall& c) { return HandleP(c, 1, 0, 0); }
+int16_t caption(const BlockCall& c) { return HandleFigcap(c, 0); }
 // Lists the driver starts: level 1, no offset, blank lines written, into the file.
-int16_t orderedList(Pass0Call& c) {
-  return HandleOL(c.g, c.strings, c.files, c.token, c.work, c.psToken, 1, 0, 1, kDefaultOLStyle, 1);
-}
-int16_t unorderedList(Pass0Call& c) {
-  return HandleUL(c.g, c.strings, c.files, c.token, c.work, c.psToken, 1, 0, 1, kDefaultULBullets,
-                  1);
-}
-int16_t simpleList(Pass0Call& c) {
-  return HandleSL(c.g, c.strings, c.files, c.token, c.work, c.psToken, 1, 0, 1, 1);
-}
-int16_t definitionList(Pass0Call& c) {
-  return HandleDL(c.g, c.strings, c.files, c.token, c.work, c.psToken, 0, 1, 1);
-}
-int16_t glossaryList(Pass0Call& c) {
-  return HandleGL(c.g, c.strings, c.files, c.token, c.work, c.psToken, 0, 1, 1);
-}
+int16_t orderedList(const BlockCall& c) { return HandleOL(c, 1, 0, 1, kDefaultOLStyle, 1); }
+int16_t unorderedList(const BlockCall& c) { return HandleUL(c, 1, 0, 1, kDefaultULBullets, 1); }
+int16_t simpleList(const BlockCall& c) { return HandleSL(c, 1, 0, 1, 1); }
+int16_t definitionList(const BlockCall& c) { return HandleDL(c, 0, 1, 1); }
+int16_t glossaryList(const BlockCall& c) { return HandleGL(c, 0, 1, 1); }
 
 // Tags that only mark structure, besides the block end tags from /DOCNUM
 // to /FONT, which are all discarded.
@@ -68,38 +49,38 @@ constexpr Pass0DispatchRow kRows[] = {
     {TAG_E_TBODY, false, plain<HandleDiscard>},
     {TAG_E_TBLCOL, false, plain<HandleDiscard>},
     {TAG_ADDRESS, false, plain<HandleAddress>},
-    {TAG_AUTHOR, true, ahead<HandleAuthor>},
+    {TAG_AUTHOR, true, plain<HandleAuthor>},
     {TAG_BIFDOC, false, plain<HandleBifdoc>},
-    {TAG_DATE, true, ahead<HandleDate>},
+    {TAG_DATE, true, plain<HandleDate>},
     {TAG_DOCDESC, false, plain<HandleDocDesc>},
-    {TAG_DOCNUM, true, ahead<HandleDocnum>},
+    {TAG_DOCNUM, true, plain<HandleDocnum>},
     {TAG_LDESC, false, plain<HandleLDesc>},
     {TAG_REVISION, false, plain<HandleRevision>},
     {TAG_VERSION, false, plain<HandleVersion>},
-    {TAG_TICOMMENT, true, ahead<HandleTicomment>},
-    {TAG_TIPAGE, true, ahead<HandleTipage>},
-    {TAG_TITLE, true, ahead<HandleTitle>},
-    {TAG_TOC, true, ahead<HandleToc>},
-    {TAG_FIGLIST, true, ahead<HandleFiglist>},
-    {TAG_TLIST, true, ahead<HandleTlist>},
-    {TAG_ABSTRACT, true, ahead<HandleTopics>},
-    {TAG_APPENDIX, true, ahead<HandleTopics>},
-    {TAG_GLOSSARY, true, ahead<HandleTopics>},
-    {TAG_PREFACE, true, ahead<HandleTopics>},
-    {TAG_SYNOPSIS, true, ahead<HandleTopics>},
-    {TAG_H0, true, ahead<HandleHeaders>},
-    {TAG_H1, true, ahead<HandleHeaders>},
-    {TAG_H2, true, ahead<HandleHeaders>},
-    {TAG_H3, true, ahead<HandleHeaders>},
-    {TAG_H4, true, ahead<HandleHeaders>},
-    {TAG_H5, true, ahead<HandleHeaders>},
-    {TAG_H6, true, ahead<HandleHeaders>},
-    {TAG_H7, true, ahead<HandleHeaders>},
-    {TAG_H8, true, ahead<HandleHeaders>},
-    {TAG_H9, true, ahead<HandleHeaders>},
+    {TAG_TICOMMENT, true, plain<HandleTicomment>},
+    {TAG_TIPAGE, true, plain<HandleTipage>},
+    {TAG_TITLE, true, plain<HandleTitle>},
+    {TAG_TOC, true, plain<HandleToc>},
+    {TAG_FIGLIST, true, plain<HandleFiglist>},
+    {TAG_TLIST, true, plain<HandleTlist>},
+    {TAG_ABSTRACT, true, plain<HandleTopics>},
+    {TAG_APPENDIX, true, plain<HandleTopics>},
+    {TAG_GLOSSARY, true, plain<HandleTopics>},
+    {TAG_PREFACE, true, plain<HandleTopics>},
+    {TAG_SYNOPSIS, true, plain<HandleTopics>},
+    {TAG_H0, true, plain<HandleHeaders>},
+    {TAG_H1, true, plain<HandleHeaders>},
+    {TAG_H2, true, plain<HandleHeaders>},
+    {TAG_H3, true, plain<HandleHeaders>},
+    {TAG_H4, true, plain<HandleHeaders>},
+    {TAG_H5, true, plain<HandleHeaders>},
+    {TAG_H6, true, plain<HandleHeaders>},
+    {TAG_H7, true, plain<HandleHeaders>},
+    {TAG_H8, true, plain<HandleHeaders>},
+    {TAG_H9, true, plain<HandleHeaders>},
     {TAG_HEADER, false, plain<HandleHeader>},
     {TAG_FOOTER, false, plain<HandleFooter>},
-    {TAG_INDEX, true, ahead<HandleIndex>},
+    {TAG_INDEX, true, plain<HandleIndex>},
     {TAG_P, true, paragraph},
     {TAG_CAUTION, false, alert<HandleCaution>},
     {TAG_WARNING, false, alert<HandleWarning>},

@@ -15,7 +15,7 @@ namespace {
 // The caption as its record line holds it: without inline tags, stripped,
 // joined into one line.
 std::string cleanCaption(const BlockCall& call, const char* text) {
-  char* stripped = StripLine(text, *call.strings, *call.g);
+  char* stripped = StripLine(text, call.conv.uni, call.g());
   stripPreceedingWhitespace(stripped);
   stripTrailingWhitespace(stripped);
   std::string caption = mergeText(stripped);
@@ -27,7 +27,7 @@ std::string cleanCaption(const BlockCall& call, const char* text) {
 // paragraph, its layout line and its text.
 void writeCaption(const BlockCall& call, const std::string& captionLine, const BlockAttributes& a,
                   const char* text) {
-  Q7Global& g = *call.g;
+  Q7Global& g = call.g();
   const BlockSink sink(call, 1);
   const uint16_t flOffset = a.flColumns(0), offset = a.columns(0);
   sink.line(captionLine);
@@ -40,7 +40,7 @@ void writeCaption(const BlockCall& call, const std::string& captionLine, const B
   layout.offset = offset;
   layout.borders = a.borders;
   layout.allowBreak = true;
-  layout.width = paragraphWidth(g);
+  layout.width = paragraphWidth(call.conv);
   sink.formatted(layoutText(call, layout, text));
 }
 
@@ -49,7 +49,7 @@ void writeCaption(const BlockCall& call, const std::string& captionLine, const B
 // takes BLINES, FLOFFSET and OFFSET besides; a caption its borders too.
 bool readFigureTag(const BlockCall& call, int16_t tag, bool withBorders, BlockAttributes& a, std::string& line,
                    std::string& refused) {
-  line = tagStart(*call.g) + bifTagName(tag);
+  line = tagStart(call.g()) + bifTagName(tag);
   const bool ok = readAttributes(
       call,
       [&](int32_t code, const std::string& value) {
@@ -61,7 +61,7 @@ bool readFigureTag(const BlockCall& call, int16_t tag, bool withBorders, BlockAt
         return (layout || withBorders) && a.take(code, value);
       },
       refused);
-  line += tagEnd(*call.g);
+  line += tagEnd(call.g());
   return ok;
 }
 
@@ -84,7 +84,7 @@ int16_t figureText(const BlockCall& call, const BlockAttributes& a, bool flow, i
     layout.offset = a.columns(0);
     layout.flow = flow;
     layout.allowBreak = true;
-    layout.width = paragraphWidth(*call.g);
+    layout.width = paragraphWidth(call.conv);
     BlockSink(call, 1).formatted(layoutText(call, layout, call.text()));
   }
   return call.next();
@@ -92,8 +92,7 @@ int16_t figureText(const BlockCall& call, const BlockAttributes& a, bool flow, i
 
 }  // namespace
 
-int16_t HandleFig(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w) {
-  const BlockCall call{g, s, f, t, w};
+int16_t HandleFig(const BlockCall& call) {
   BlockAttributes a;
   std::string line, refused;
   if (!readFigureTag(call, TAG_FIG, false, a, line, refused)) return failBlock(kCompTok, -5268, refused);
@@ -110,18 +109,16 @@ int16_t HandleFig(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* 
   } else if (token == TAG_FIGCAP) {
     // The caption follows the figure's line at once, so that pass 1 finds
     // it inside its figure; the figure's text comes after it.
-    rc = HandleFigcap(g, s, f, t, w, 1, &token);
+    rc = HandleFigcap(call.at(&token), 1);
     if (rc == HANDLER_OK && token == TAG_P) token = figureText(call, a, false, rc);
   }
   if (rc != HANDLER_OK) return HANDLER_FAILED;
   if (token != TAG_E_FIG || !tagEndFollows(call)) return failBlock(kCompTok, -5270, quoted(call.text()));
-  sink.line(bareTag(*g, TAG_E_FIG));
+  sink.line(bareTag(call.g(), TAG_E_FIG));
   return HANDLER_OK;
 }
 
-int16_t HandleFigcap(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w, int16_t inFigure,
-                     int16_t* psToken) {
-  const BlockCall call{g, s, f, t, w};
+int16_t HandleFigcap(const BlockCall& call, int16_t inFigure) {
   BlockAttributes a;
   std::string line, refused;
   if (!readFigureTag(call, TAG_FIGCAP, true, a, line, refused)) {
@@ -132,7 +129,7 @@ int16_t HandleFigcap(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffe
   int16_t token = call.next();
   if (token != TOK_TEXT || !hasText(call.text())) {
     convMessage(kCompTok, 5194);
-    *psToken = token;
+    *call.psToken = token;
     return HANDLER_OK;
   }
   const std::string text = call.text();
@@ -140,10 +137,10 @@ int16_t HandleFigcap(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffe
   token = call.next();
   writeCaption(call, line, a, text.c_str());
   if (!inFigure && token == TAG_FIG) {
-    if (HandleFig(g, s, f, t, w) != HANDLER_OK) captionFails();
+    if (HandleFig(call) != HANDLER_OK) captionFails();
     token = call.next();
   }
-  *psToken = token;
+  *call.psToken = token;
   return HANDLER_OK;
 }
 

@@ -1,26 +1,23 @@
 // The block-tag handlers of pass 0 and their calling forms. Every handler
-// gets the converter state, the vocabulary, the file set, the token buffer
-// (the tag text; its attributes are still unread) and a work buffer. A
-// handler that reads ahead also gets the driver's current-token variable
-// and leaves there the code of the first token that is not its own.
+// gets one call: the conversion, the token buffer (the tag text; its
+// attributes are still unread), a work buffer and the current-token
+// variable of whoever called it. A handler that reads ahead leaves there the
+// code of the first token that is not its own.
 // A handler returns HANDLER_OK, or HANDLER_FAILED after writing its message.
 #pragma once
 
 #include <cstdint>
 
-#include "convstate.h"
-#include "convutil.h"
+#include "pass0_blockkit.h"
 
 namespace qvx::conv {
 
 // The two common calling forms (function types: they declare, not define).
-using Pass0Handler = int16_t(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, buffer* token,
-                             buffer* work);
-using Pass0ReadAhead = int16_t(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files,
-                               buffer* token, buffer* work, int16_t* psToken);
+// A handler that reads ahead has the first form too.
+using Pass0Handler = int16_t(const BlockCall& call);
+using Pass0ReadAhead = Pass0Handler;
 // The alerts: writeToFile and two values passed on to nested paragraphs.
-using Pass0Alert = int16_t(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, buffer* token,
-                           buffer* work, int16_t writeToFile, uint16_t defFLOffset,
+using Pass0Alert = int16_t(const BlockCall& call, int16_t writeToFile, uint16_t defFLOffset,
                            uint16_t defOffset);
 
 // Document head, front matter, headings, discarded tags.
@@ -47,8 +44,7 @@ Pass0Handler HandleFooter;
 Pass0ReadAhead HandleIndex;
 
 // Body blocks. writeToFile 0 puts the output into the work buffer.
-int16_t HandleP(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, buffer* token, buffer* work,
-                int16_t* psToken, int16_t writeToFile, uint16_t defFLOffset, uint16_t defOffset);
+int16_t HandleP(const BlockCall& call, int16_t writeToFile, uint16_t defFLOffset, uint16_t defOffset);
 Pass0Alert HandleCaution;
 Pass0Alert HandleWarning;
 Pass0Alert HandleNote;
@@ -58,23 +54,17 @@ Pass0Handler HandleLines;
 Pass0Handler HandleXmp;
 Pass0Handler HandleFn;
 Pass0Handler HandleFig;
-int16_t HandleFigcap(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, buffer* token, buffer* work,
-                     int16_t inFigure, int16_t* psToken);
+int16_t HandleFigcap(const BlockCall& call, int16_t inFigure);
 
 // Lists.
-int16_t HandleOL(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, buffer* token, buffer* work,
-                 int16_t* psToken, int16_t level, uint16_t listOffset, int16_t blankLines,
+int16_t HandleOL(const BlockCall& call, int16_t level, uint16_t listOffset, int16_t blankLines,
                  const char* styleList, int16_t writeToFile);
-int16_t HandleUL(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, buffer* token, buffer* work,
-                 int16_t* psToken, int16_t level, uint16_t listOffset, int16_t blankLines,
+int16_t HandleUL(const BlockCall& call, int16_t level, uint16_t listOffset, int16_t blankLines,
                  const char* bulletList, int16_t writeToFile);
-int16_t HandleSL(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, buffer* token, buffer* work,
-                 int16_t* psToken, int16_t level, uint16_t listOffset, int16_t blankLines,
+int16_t HandleSL(const BlockCall& call, int16_t level, uint16_t listOffset, int16_t blankLines,
                  int16_t writeToFile);
-int16_t HandleDL(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, buffer* token, buffer* work,
-                 int16_t* psToken, uint16_t listOffset, int16_t blankLines, int16_t writeToFile);
-int16_t HandleGL(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, buffer* token, buffer* work,
-                 int16_t* psToken, uint16_t listOffset, int16_t blankLines, int16_t writeToFile);
+int16_t HandleDL(const BlockCall& call, uint16_t listOffset, int16_t blankLines, int16_t writeToFile);
+int16_t HandleGL(const BlockCall& call, uint16_t listOffset, int16_t blankLines, int16_t writeToFile);
 
 // Tables: reads the rest of the table from the input and writes its block.
 Pass0Handler CreateTable;

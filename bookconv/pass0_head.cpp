@@ -53,7 +53,7 @@ bool keeps(const std::vector<int32_t>& kept, int32_t code) {
 // attribute; BIFDOC repeats its tag start character and name before every
 // attribute after the first, which is the form pass 1 reads.
 int16_t attributeLine(const BlockCall& call, const AttributeLineTag& row) {
-  const std::string opening = tagStart(*call.g) + bifTagName(row.tag);
+  const std::string opening = tagStart(call.g()) + bifTagName(row.tag);
   std::string line = opening;
   bool first = true;
   std::string refused;
@@ -64,12 +64,12 @@ int16_t attributeLine(const BlockCall& call, const AttributeLineTag& row) {
         if (row.tag == TAG_BIFDOC && !first) line += opening;
         line += keptAttribute(code, value);
         first = false;
-        if (row.tag == TAG_BIFDOC && code == ATTR_LANGUAGE) setBookLanguage(*call.g, value);
+        if (row.tag == TAG_BIFDOC && code == ATTR_LANGUAGE) setBookLanguage(call.conv, value);
         return true;
       },
       refused);
   if (!ok) abortBlock(kCompTok, -row.badAttribute, refused, row.badAttribute);
-  BlockSink(call, 1).line(line + tagEnd(*call.g));
+  BlockSink(call, 1).line(line + tagEnd(call.g()));
   return HANDLER_OK;
 }
 
@@ -120,7 +120,7 @@ bool takeLayoutAttribute(int32_t code, const std::string& value) {
 // The tag's code, judged from the tag text the token holds.
 int16_t tagOfToken(const BlockCall& call) {
   const unsigned char* text = reinterpret_cast<const unsigned char*>(call.text());
-  const TagMarks marks = tagMarks(*call.g);
+  const TagMarks marks = tagMarks(call.g());
   return isBIFTag(text, marks.start, marks.end);
 }
 
@@ -130,9 +130,9 @@ void writeHeadingText(const BlockCall& call, const HeadingTag& row, const std::s
   // Only the head of the text is kept: the tag line stays within a book record.
   size_t first = 0;
   while (first < text.size() && isWhitespace(static_cast<unsigned char>(text[first]))) ++first;
-  const std::string kept = cutHeadingText(*call.g, trimmedTrailing(text.substr(first)));
+  const std::string kept = cutHeadingText(call.g(), trimmedTrailing(text.substr(first)));
   Layout layout;
-  layout.width = usLayoutWidth = kHeadingWidth;
+  layout.width = call.conv.pass0.layoutWidth = kHeadingWidth;
   layout.allowBreak = true;
   const std::string lines = layoutText(call, layout, kept);
   const BlockSink sink(call, 1);
@@ -146,7 +146,7 @@ void writeHeadingText(const BlockCall& call, const HeadingTag& row, const std::s
 // follows, the section's default heading, or nothing. Returns the token
 // after the tag's text (the token that follows the tag when it has none).
 int16_t headingText(const BlockCall& call, const HeadingTag& row, int16_t tag, bool readAhead) {
-  std::string line = tagStart(*call.g) + bifTagName(tag);
+  std::string line = tagStart(call.g()) + bifTagName(tag);
   std::string refused;
   bool ok = readAttributes(
       call,
@@ -160,7 +160,7 @@ int16_t headingText(const BlockCall& call, const HeadingTag& row, int16_t tag, b
       refused);
   if (!ok) abortBlock(kCompTok, -row.badAttribute, refused, row.badAttribute);
   const BlockSink sink(call, 1);
-  sink.text(line + tagEnd(*call.g));
+  sink.text(line + tagEnd(call.g()));
 
   int16_t next = call.next();
   if (next == TOK_TEXT && hasText(call.text())) {
@@ -171,7 +171,7 @@ int16_t headingText(const BlockCall& call, const HeadingTag& row, int16_t tag, b
     case WithoutText::Fails:
       abortBlock(kCompTok, -row.badAttribute, bifTagName(tag), row.badAttribute);
     case WithoutText::DefaultHeading:
-      sink.line(BifNLVString(*call.g, tag));
+      sink.line(BifNLVString(call.g(), tag));
       break;
     case WithoutText::LineEnd:
       sink.endLine();
@@ -180,8 +180,8 @@ int16_t headingText(const BlockCall& call, const HeadingTag& row, int16_t tag, b
   return next;
 }
 
-int16_t readAheadHeading(const BlockCall& call, const HeadingTag& row, int16_t tag, int16_t* psToken) {
-  *psToken = headingText(call, row, tag, true);
+int16_t readAheadHeading(const BlockCall& call, const HeadingTag& row, int16_t tag) {
+  *call.psToken = headingText(call, row, tag, true);
   return HANDLER_OK;
 }
 
@@ -273,46 +273,43 @@ std::string BifNLVString(const Q7Global& g, int16_t tagCode) {
   return heading;
 }
 
-void setBookLanguage(Q7Global& g, const std::string& value) {
+void setBookLanguage(ConverterState& conv, const std::string& value) {
   std::string language = value;
   auto isQuote = [](char c) { return c == '\'' || c == '"'; };
   if (!language.empty() && isQuote(language.front())) language.erase(0, 1);
   if (!language.empty() && isQuote(language.back())) language.pop_back();
   for (char& c : language) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  BMS_Free(g.puzLanguage, __FILE__, __LINE__);
-  g.puzLanguage = static_cast<char*>(BMS_Malloc(language.size() + 1, __FILE__, __LINE__));
-  std::memcpy(g.puzLanguage, language.c_str(), language.size() + 1);
+  conv.g.puzLanguage = conv.pool.copy(language.c_str());
   // The index sorts by the book's language.
-  ConverterState* state = runningConversion();
-  if (state != nullptr && converterStages.initIndex != nullptr) converterStages.initIndex(*state, g.puzLanguage);
+  if (conv.stages.initIndex != nullptr) conv.stages.initIndex(conv, conv.g.puzLanguage);
 }
 
 // ---- handlers -----------------------------------------------------------------------
 
-int16_t HandleBifdoc(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w) {
-  return attributeLine({g, s, f, t, w}, kBifdoc);
+int16_t HandleBifdoc(const BlockCall& call) {
+  return attributeLine(call, kBifdoc);
 }
-int16_t HandleVersion(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w) {
-  return attributeLine({g, s, f, t, w}, kVersion);
+int16_t HandleVersion(const BlockCall& call) {
+  return attributeLine(call, kVersion);
 }
-int16_t HandleRevision(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w) {
-  return attributeLine({g, s, f, t, w}, kRevision);
+int16_t HandleRevision(const BlockCall& call) {
+  return attributeLine(call, kRevision);
 }
-int16_t HandleLDesc(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w) {
-  return attributeLine({g, s, f, t, w}, kLDesc);
+int16_t HandleLDesc(const BlockCall& call) {
+  return attributeLine(call, kLDesc);
 }
-int16_t HandleDocDesc(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w) {
-  return attributeLine({g, s, f, t, w}, kDocDesc);
+int16_t HandleDocDesc(const BlockCall& call) {
+  return attributeLine(call, kDocDesc);
 }
 
-int16_t HandleAddress(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w) {
-  headingText({g, s, f, t, w}, kAddress, TAG_ADDRESS, false);
+int16_t HandleAddress(const BlockCall& call) {
+  headingText(call, kAddress, TAG_ADDRESS, false);
   return HANDLER_OK;
 }
 
 #define QVX_HEADING_HANDLER(name, row, tag)                                                        \
-  int16_t name(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w, int16_t* psToken) { \
-    return readAheadHeading({g, s, f, t, w}, row, tag, psToken);                                    \
+  int16_t name(const BlockCall& call) { \
+    return readAheadHeading(call, row, tag);                                             \
   }
 QVX_HEADING_HANDLER(HandleAuthor, kAuthor, TAG_AUTHOR)
 QVX_HEADING_HANDLER(HandleDate, kDate, TAG_DATE)
@@ -328,30 +325,28 @@ QVX_HEADING_HANDLER(HandleIndex, kIndex, TAG_INDEX)
 
 // One handler serves the five sections and the ten heading levels: the tag
 // comes from the token.
-int16_t HandleTopics(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w, int16_t* psToken) {
-  const BlockCall call{g, s, f, t, w};
-  return readAheadHeading(call, kSection, tagOfToken(call), psToken);
+int16_t HandleTopics(const BlockCall& call) {
+  return readAheadHeading(call, kSection, tagOfToken(call));
 }
-int16_t HandleHeaders(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w, int16_t* psToken) {
-  const BlockCall call{g, s, f, t, w};
-  return readAheadHeading(call, kHeading, tagOfToken(call), psToken);
+int16_t HandleHeaders(const BlockCall& call) {
+  return readAheadHeading(call, kHeading, tagOfToken(call));
 }
 
-int16_t HandleDiscard(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w) {
+int16_t HandleDiscard(const BlockCall& call) {
   std::string refused;
   auto fontAttribute = [](int32_t code, const std::string&) {
     return code == ATTR_NAME || code == ATTR_SIZE || code == ATTR_FAMILY || code == ATTR_LHEIGHT ||
            code == ATTR_LSPACING;
   };
-  if (!readAttributes({g, s, f, t, w}, fontAttribute, refused)) abortBlock(kCompTok, -5278, refused, -5002);
+  if (!readAttributes(call, fontAttribute, refused)) abortBlock(kCompTok, -5278, refused, -5002);
   return HANDLER_OK;
 }
 
-int16_t HandleHeader(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w) {
-  return dropPageBlock({g, s, f, t, w}, TAG_HEADER);
+int16_t HandleHeader(const BlockCall& call) {
+  return dropPageBlock(call, TAG_HEADER);
 }
-int16_t HandleFooter(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w) {
-  return dropPageBlock({g, s, f, t, w}, TAG_FOOTER);
+int16_t HandleFooter(const BlockCall& call) {
+  return dropPageBlock(call, TAG_FOOTER);
 }
 
 }  // namespace qvx::conv

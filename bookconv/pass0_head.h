@@ -28,8 +28,9 @@ std::string cutHeadingText(const Q7Global& g, const std::string& text);
 // language table does not know ends the conversion with 5096.
 std::string BifNLVString(const Q7Global& g, int16_t tagCode);
 
-// Makes a BIFDOC LANGUAGE value the book's language: one leading and one
-// trailing quote character dropped, the rest upper-cased.
-void setBookLanguage(Q7Global& g, const std::string& value);
+// Makes a BIFDOC LANGUAGE value the book's language (kept in the run pool):
+// one leading and one trailing quote character dropped, the rest
+// upper-cased.
+void setBookLanguage(ConverterState& conv, const std::string& value);
 
 }  // namespace qvx::conv

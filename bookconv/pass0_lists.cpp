@@ -83,24 +83,24 @@ int16_t nestedList(const BlockCall& c, int16_t* token, int16_t kindTag, int leve
   const int16_t deeper = static_cast<int16_t>(std::min(level + 1, kMaxLevel));
   switch (*token) {
     case TAG_DL:
-      return HandleDL(c.g, c.strings, c.files, c.token, c.work, token, column, 0, writeToFile);
+      return HandleDL(c.at(token), column, 0, writeToFile);
     case TAG_SL:
-      return HandleSL(c.g, c.strings, c.files, c.token, c.work, token, kindTag == TAG_SL ? deeper : 1, column, 0,
+      return HandleSL(c.at(token), kindTag == TAG_SL ? deeper : 1, column, 0,
                       writeToFile);
     case TAG_OL:
-      return HandleOL(c.g, c.strings, c.files, c.token, c.work, token, kindTag == TAG_OL ? deeper : 1, column, 0,
+      return HandleOL(c.at(token), kindTag == TAG_OL ? deeper : 1, column, 0,
                       kindTag == TAG_OL ? style : kDefaultOLStyle, writeToFile);
     case TAG_UL:
-      return HandleUL(c.g, c.strings, c.files, c.token, c.work, token, kindTag == TAG_UL ? deeper : 1, column, 0,
+      return HandleUL(c.at(token), kindTag == TAG_UL ? deeper : 1, column, 0,
                       kindTag == TAG_UL ? style : kDefaultULBullets, writeToFile);
     default:
       return -1;
   }
 }
 
-int16_t numberedList(const BlockCall& call, const ListKind& kind, int16_t* psToken, int level,
+int16_t numberedList(const BlockCall& call, const ListKind& kind, int level,
                      uint16_t listOffset, const char* style, int16_t writeToFile) {
-  const NestingLevel nesting;
+  const NestingLevel nesting(call);
   ListAttributes a;
   a.offset = listOffset;
   a.bulletWidth = kind.ordered ? kOLBulletWidth : kULBulletWidth;
@@ -110,7 +110,7 @@ int16_t numberedList(const BlockCall& call, const ListKind& kind, int16_t* psTok
   const std::string styleList = a.sequence.empty() ? style : a.sequence;
   const BlockSink sink(call, writeToFile);
   sink.lineFeeds(linesOf(a.blankLines));
-  sink.text(listTagLine(*call.g, kind.tag, a.firstLine(), a.listOffset()));
+  sink.text(listTagLine(call.g(), kind.tag, a.firstLine(), a.listOffset()));
 
   // Items are laid out relative to the list's own line.
   const int32_t column = std::max<int32_t>(a.bulletWidth, 0) + kItemGap;
@@ -124,11 +124,11 @@ int16_t numberedList(const BlockCall& call, const ListKind& kind, int16_t* psTok
       sink.lineFeeds(a.spacingLines());
       if (kind.ordered && number < INT32_MAX) ++number;
       const std::string label = kind.ordered ? getOLBullet(level, number, styleList.c_str()) : bullet;
-      rc = HandleLI(call.g, call.strings, call.files, call.token, call.work, &token, 0, columnField, label,
+      rc = HandleLI(call.at(&token), 0, columnField, label,
                     writeToFile);
     } else if (token == kind.endTag) {
       auto end = kind.ordered ? HandleEOL : HandleEUL;
-      return end(call.g, call.strings, call.files, call.token, call.work, psToken, twipsField(a.firstLine()),
+      return end(call, twipsField(a.firstLine()),
                  twipsField(a.listOffset()), writeToFile);
     } else if (token == TAG_DL || token == TAG_SL || token == TAG_OL || token == TAG_UL) {
       sink.lineFeeds(a.spacingLines());
@@ -140,7 +140,7 @@ int16_t numberedList(const BlockCall& call, const ListKind& kind, int16_t* psTok
   }
 }
 
-int16_t listEnd(const BlockCall& call, const ListKind& kind, int16_t* psToken, uint16_t flOffset,
+int16_t listEnd(const BlockCall& call, const ListKind& kind, uint16_t flOffset,
                 uint16_t offset, int16_t writeToFile) {
   int32_t first = flOffset, off = offset;
   std::string refused;
@@ -154,8 +154,8 @@ int16_t listEnd(const BlockCall& call, const ListKind& kind, int16_t* psToken, u
       },
       refused);
   if (!ok) abortBlock(kCompLis, -kind.badAttribute, refused, static_cast<int16_t>(kind.badAttribute));
-  BlockSink(call, writeToFile).text(listTagLine(*call.g, kind.endTag, first, off));
-  *psToken = call.next();
+  BlockSink(call, writeToFile).text(listTagLine(call.g(), kind.endTag, first, off));
+  *call.psToken = call.next();
   return HANDLER_OK;
 }
 
@@ -203,32 +203,26 @@ bool ListSpacing::take(int32_t code, const std::string& value) {
 
 int ListSpacing::spacingLines() const { return spacing > 1 ? std::min<int32_t>(spacing - 1, INT16_MAX) : 0; }
 
-int16_t HandleOL(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w, int16_t* psToken,
-                 int16_t level, uint16_t listOffset, int16_t /*blankLines*/, const char* styleList,
+int16_t HandleOL(const BlockCall& call, int16_t level, uint16_t listOffset, int16_t /*blankLines*/, const char* styleList,
                  int16_t writeToFile) {
-  return numberedList({g, s, f, t, w}, kOrdered, psToken, level, listOffset, styleList, writeToFile);
+  return numberedList(call, kOrdered, level, listOffset, styleList, writeToFile);
 }
 
-int16_t HandleUL(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w, int16_t* psToken,
-                 int16_t level, uint16_t listOffset, int16_t /*blankLines*/, const char* bulletList,
+int16_t HandleUL(const BlockCall& call, int16_t level, uint16_t listOffset, int16_t /*blankLines*/, const char* bulletList,
                  int16_t writeToFile) {
-  return numberedList({g, s, f, t, w}, kUnordered, psToken, level, listOffset, bulletList, writeToFile);
+  return numberedList(call, kUnordered, level, listOffset, bulletList, writeToFile);
 }
 
-int16_t HandleEOL(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w, int16_t* psToken,
-                  uint16_t flOffset, uint16_t offset, int16_t writeToFile) {
-  return listEnd({g, s, f, t, w}, kOrdered, psToken, flOffset, offset, writeToFile);
+int16_t HandleEOL(const BlockCall& call, uint16_t flOffset, uint16_t offset, int16_t writeToFile) {
+  return listEnd(call, kOrdered, flOffset, offset, writeToFile);
 }
 
-int16_t HandleEUL(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w, int16_t* psToken,
-                  uint16_t flOffset, uint16_t offset, int16_t writeToFile) {
-  return listEnd({g, s, f, t, w}, kUnordered, psToken, flOffset, offset, writeToFile);
+int16_t HandleEUL(const BlockCall& call, uint16_t flOffset, uint16_t offset, int16_t writeToFile) {
+  return listEnd(call, kUnordered, flOffset, offset, writeToFile);
 }
 
-int16_t HandleSL(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w, int16_t* psToken,
-                 int16_t level, uint16_t listOffset, int16_t blankLines, int16_t writeToFile) {
-  const NestingLevel nesting;
-  const BlockCall call{g, s, f, t, w};
+int16_t HandleSL(const BlockCall& call, int16_t level, uint16_t listOffset, int16_t blankLines, int16_t writeToFile) {
+  const NestingLevel nesting(call);
   ListAttributes a;
   a.offset = listOffset;
   a.bulletWidth = kSLBulletWidth;
@@ -243,11 +237,11 @@ int16_t HandleSL(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w
     switch (token) {
       case TAG_LI:
         sink.lineFeeds(a.spacingLines());
-        rc = HandleLI(g, s, f, t, w, &token, column, column, "", writeToFile);
+        rc = HandleLI(call.at(&token), column, column, "", writeToFile);
         break;
       case TAG_E_SL:
         if (!tagEndFollows(call)) abortBlock(kCompLis, -5306, bifTagName(TAG_E_SL), 5306);
-        *psToken = call.next();
+        *call.psToken = call.next();
         return HANDLER_OK;
       case TAG_E_LI:
         if (!tagEndFollows(call)) abortBlock(kCompLis, -5340, bifTagName(TAG_E_LI), 5340);
@@ -263,10 +257,8 @@ int16_t HandleSL(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w
   }
 }
 
-int16_t HandleLI(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w, int16_t* psToken,
-                 uint16_t listOffset, uint16_t itemOffset, const std::string& bullet, int16_t writeToFile) {
-  const NestingLevel nesting;
-  const BlockCall call{g, s, f, t, w};
+int16_t HandleLI(const BlockCall& call, uint16_t listOffset, uint16_t itemOffset, const std::string& bullet, int16_t writeToFile) {
+  const NestingLevel nesting(call);
   int32_t listTwips = listOffset, itemTwips = itemOffset;
   std::string label = bullet;
   std::string kept;
@@ -295,7 +287,7 @@ int16_t HandleLI(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w
   if (!ok) abortBlock(kCompLis, -5292, refused, 5292);
   const uint16_t listColumn = columnsOf(listTwips), itemColumn = columnsOf(itemTwips);
   const BlockSink sink(call, writeToFile);
-  std::string line = tagStart(*g) + bifTagName(TAG_LI) + kept + tagEnd(*g);
+  std::string line = tagStart(call.g()) + bifTagName(TAG_LI) + kept + tagEnd(call.g());
   if (sink.toFile()) line += ' ' + std::to_string(listColumn) + ' ' + std::to_string(itemColumn);
   sink.line(line);
 
@@ -311,7 +303,7 @@ int16_t HandleLI(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w
   if (token == TOK_TEXT && hasText(call.text())) {
     uint16_t lead = 0;
     const uint16_t textColumn = itemColumn > listColumn ? static_cast<uint16_t>(itemColumn - listColumn) : 0;
-    const std::string first = itemLead(*g, label, textColumn, lead) + call.text();
+    const std::string first = itemLead(call.g(), label, textColumn, lead) + call.text();
     Layout hanging = layout;
     hanging.flOffset = static_cast<uint16_t>(std::min<int>(listColumn + lead, UINT16_MAX));
     sink.formatted(layoutText(call, hanging, first));
@@ -330,7 +322,7 @@ int16_t HandleLI(Q7Global* g, Q7UniStrings* s, Q7FileIO* f, buffer* t, buffer* w
       if (!tagEndFollows(call)) abortBlock(kCompLis, -5340, bifTagName(TAG_E_LI), 5340);
       token = call.next();
     } else {
-      *psToken = token;  // the list takes it
+      *call.psToken = token;  // the list takes it
       return HANDLER_OK;
     }
   }

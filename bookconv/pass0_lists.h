@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "convstate.h"
-#include "convutil.h"
+#include "pass0_blockkit.h"
 
 namespace qvx::conv {
 
@@ -44,12 +43,9 @@ struct ListSpacing {
 };
 
 // List offsets and item columns are twips.
-int16_t HandleLI(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, buffer* token, buffer* work,
-                 int16_t* psToken, uint16_t listOffset, uint16_t itemOffset, const std::string& bullet,
+int16_t HandleLI(const BlockCall& call, uint16_t listOffset, uint16_t itemOffset, const std::string& bullet,
                  int16_t writeToFile);
-int16_t HandleEUL(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, buffer* token, buffer* work,
-                  int16_t* psToken, uint16_t flOffset, uint16_t offset, int16_t writeToFile);
-int16_t HandleEOL(Q7Global* g, Q7UniStrings* strings, Q7FileIO* files, buffer* token, buffer* work,
-                  int16_t* psToken, uint16_t flOffset, uint16_t offset, int16_t writeToFile);
+int16_t HandleEUL(const BlockCall& call, uint16_t flOffset, uint16_t offset, int16_t writeToFile);
+int16_t HandleEOL(const BlockCall& call, uint16_t flOffset, uint16_t offset, int16_t writeToFile);
 
 }  // namespace qvx::conv

@@ -7,14 +7,12 @@
 namespace qvx::conv {
 namespace {
 
-int16_t pending(buffer* token) { return rejectBlockTag(token->bufferPtr); }
+int16_t pending(const BlockCall& call) { return rejectBlockTag(call.text()); }
 
 }  // namespace
 
-#define QVX_PENDING(name)                                                       \
-  int16_t name(Q7Global*, Q7UniStrings*, Q7FileIO*, buffer* token, buffer*) { \
-    return pending(token);                                                   \
-  }
+#define QVX_PENDING(name) \
+  int16_t name(const BlockCall& call) { return pending(call); }
 
 QVX_PENDING(CreateTable)
 

@@ -8,7 +8,6 @@
 #include "abort.h"
 #include "convmsg.h"
 #include "driver.h"
-#include "qvx/qvxmem.h"
 #include "qvx/workfiles.h"
 #include "recordline.h"
 #include "unistr.h"
@@ -48,17 +47,15 @@ void reopenStringService(int16_t codePage) {
   if (int32_t rc = Scm_Sopen(200, codePage, "ephu*.tab", &token)) q7bFail(5010, "%d", rc);
 }
 
-char* copyTagChars(const char* chars, size_t count) {
-  auto* copy = static_cast<char*>(BMS_Calloc(count + 2, 1, __FILE__, __LINE__));
+char* copyTagChars(qvx::RunPool& pool, const char* chars, size_t count) {
+  auto* copy = static_cast<char*>(pool.allocate(count + 2));
   std::memcpy(copy, chars, count);
   return copy;
 }
 
-void setTagChars(Q7Global& g, const char* start, const char* end, size_t count) {
-  BMS_Free(g.puzTagStartChar, __FILE__, __LINE__);
-  BMS_Free(g.puzTagEndChar, __FILE__, __LINE__);
-  g.puzTagStartChar = copyTagChars(start, count);
-  g.puzTagEndChar = copyTagChars(end, count);
+void setTagChars(ConverterState& state, const char* start, const char* end, size_t count) {
+  state.g.puzTagStartChar = copyTagChars(state.pool, start, count);
+  state.g.puzTagEndChar = copyTagChars(state.pool, end, count);
 }
 
 // 8-bit input: the code page must be 437 or 850.
@@ -89,7 +86,7 @@ void prescanTagType1(ConverterState& state, FILE* in) {
   if (first[1] != '!') q7bFail(5016);
 
   reopenStringService(437);
-  setTagChars(g, info.TagStart, info.TagEnd, 1);
+  setTagChars(state, info.TagStart, info.TagEnd, 1);
   FILE* prescan = Q7Tmpfile(1, info);
   std::vector<char> line(kLineBufferSize);
   while (g.sCodePage == 0) {
@@ -118,7 +115,7 @@ void prescanFirstLine(ConverterState& state, FILE* in, int16_t prescanNumber) {
 void prescanTagType0(ConverterState& state, FILE* in) {
   Q7Global& g = state.g;
   reopenStringService(437);
-  setTagChars(g, ":", ".", 1);
+  setTagChars(state, ":", ".", 1);
   int first = std::getc(in);
   if (first != EOF) std::ungetc(first, in);
   if (first == 'z') q7bFail(5006);
@@ -141,7 +138,7 @@ void prescanTagType2(ConverterState& state, FILE* in) {
   g.bUniIn = 1;
   g.bUniOut = 0;
   reopenStringService(437);
-  setTagChars(g, state.info->TagStart, state.info->TagEnd, 2);
+  setTagChars(state, state.info->TagStart, state.info->TagEnd, 2);
   prescanFirstLine(state, in, 4);
   requireUniCodePage(g);
 }

@@ -1,24 +1,15 @@
+// The stages of this build: each is set here by the file that provides it;
+// a stage not built yet stays null.
 #include "stages.h"
 
 #include "pass0.h"
 
 namespace qvx::conv {
 
-// Each stage is set here by the file that provides it.
-ConverterStages converterStages = {
-    .allocFifCols = nullptr,
-    .freeFifCols = nullptr,
-    .pass0 = pass0Stage,
-    .pass1Line = nullptr,
-    .writeFootnotes = nullptr,
-    .initIndex = nullptr,
-    .checkTopicLines = nullptr,
-    .writeHeader = nullptr,
-    .buildTopic = nullptr,
-    .pass2Line = nullptr,
-    .buildBook = nullptr,
-    .printDebugCounters = nullptr,
-    .freeRegistries = nullptr,
-};
+ConverterStages defaultConverterStages() {
+  ConverterStages stages;
+  stages.pass0 = pass0Stage;
+  return stages;
+}
 
 }  // namespace qvx::conv

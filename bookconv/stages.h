@@ -6,41 +6,42 @@
 #pragma once
 #include <cstdint>
 
-#include "convstate.h"
+#include "topic.h"
 
 namespace qvx::conv {
 
+struct ConverterState;
+
 struct ConverterStages {
   // Work area of the table code: 0 or a code that ends the conversion.
-  int16_t (*allocFifCols)(ConverterState& state);
-  int16_t (*freeFifCols)(ConverterState& state);
+  int16_t (*allocFifCols)(ConverterState& state) = nullptr;
+  int16_t (*freeFifCols)(ConverterState& state) = nullptr;
   // Pass 0: the BIF tokenizer and formatter, io.fhInFile into io.fhOutFile.
-  void (*pass0)(ConverterState& state);
+  void (*pass0)(ConverterState& state) = nullptr;
   // Pass 1: one line of the pass-0 file (NUL-ended).
-  void (*pass1Line)(ConverterState& state, char* line);
+  void (*pass1Line)(ConverterState& state, char* line) = nullptr;
   // The footnotes, after the last pass-1 line.
-  void (*writeFootnotes)(ConverterState& state);
+  void (*writeFootnotes)(ConverterState& state) = nullptr;
   // Starts the index in a language ("ENU" before pass 1).
-  void (*initIndex)(ConverterState& state, const char* language);
+  void (*initIndex)(ConverterState& state, const char* language) = nullptr;
   // Checks the topics' line lengths before the header records.
-  void (*checkTopicLines)(ConverterState& state);
+  void (*checkTopicLines)(ConverterState& state) = nullptr;
   // The header records of the interchange file.
-  void (*writeHeader)(ConverterState& state);
+  void (*writeHeader)(ConverterState& state) = nullptr;
   // Quick build: the records of one topic, from its heading record.
-  void (*buildTopic)(ConverterState& state, char* record, TopicNode* topic);
+  void (*buildTopic)(ConverterState& state, char* record, TopicNode* topic) = nullptr;
   // Pass 2: one line of the pass-1 file.
-  void (*pass2Line)(ConverterState& state, char* line);
+  void (*pass2Line)(ConverterState& state, char* line) = nullptr;
   // Book assembly: pictures, book file, the copy to the book path.
-  void (*buildBook)(ConverterState& state);
-  // Clean-up helpers: the debug counters (debug mode) and the registries
-  // of the passes (ids, captions, references, highlights, revisions,
-  // descriptions, index headings, the reflow stack).
-  void (*printDebugCounters)(ConverterState& state);
-  void (*freeRegistries)(ConverterState& state);
+  void (*buildBook)(ConverterState& state) = nullptr;
+  // Clean-up helper: the debug counters (debug mode). The registries of the
+  // passes come from the conversion's run pool and need no free of their own.
+  void (*printDebugCounters)(ConverterState& state) = nullptr;
 };
 
-// The stages of this build (stages.cpp); tests may replace entries.
-extern ConverterStages converterStages;
+// The stages of this build (stages.cpp). Every conversion takes its own
+// copy, so tests hand a conversion a table of their own.
+ConverterStages defaultConverterStages();
 
 // Code and message of a conversion that reaches a stage this build lacks.
 inline constexpr int16_t kCodeStageMissing = 5090;

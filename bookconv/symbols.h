@@ -1,6 +1,7 @@
 // Symbols: the byte that stands in the book's code page for a character
 // given by its code point (the SYM tag, Unicode text of the filters).
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace qvx::conv {
@@ -19,10 +20,16 @@ inline constexpr int kSymbolTableSize = 10000;
 // The byte of a character the code page does not have.
 inline constexpr unsigned char kNoSuchSymbol = 177;
 
+// A conversion's symbol table: a byte for every code point below
+// kSymbolTableSize.
+using SymbolTable = std::array<unsigned char, kSymbolTableSize>;
+// A table in which every symbol is kNoSuchSymbol.
+SymbolTable emptySymbolTable();
+
 // Fills the symbol table for code page 850 or 437; for any other code page
 // every symbol is kNoSuchSymbol.
-void buildTranslationTable(int16_t codePage);
+void buildTranslationTable(SymbolTable& table, int16_t codePage);
 // The table's byte for a code point; kNoSuchSymbol outside the table.
-unsigned char convertISOSymbol(int32_t codePoint);
+unsigned char convertISOSymbol(const SymbolTable& table, int32_t codePoint);
 
 }  // namespace qvx::conv

@@ -39,7 +39,4 @@ enum TopicType : int16_t {
   kTopicIndex = 11,
 };
 
-// Frees every topic of the list with its texts.
-void freeTopicList(TopicNode* first);
-
 }  // namespace qvx::conv

@@ -14,14 +14,14 @@ std::string textOf(const convtest::MessageLog& log, int number) {
   return m != nullptr ? m->text : "";
 }
 
-Pass0State::Pass0State() : g(scope_.state().g), strings(scope_.state().uni) {
+Pass0State::Pass0State() : conv(scope_.state()), g(conv.g), strings(conv.uni) {
   g.sCodePage = 437;
   g.puzTagStartChar = start_;
   g.puzTagEndChar = end_;
   BuildUniStrings(strings);
   // Building the vocabulary closes the string service; the record lines need it open.
   Scm_Sopen(200, 437, "ephu*.tab", &stringToken());
-  buildTranslationTable(437);
+  buildTranslationTable(conv.pass0.symbols, 437);
 }
 
 Pass0State::~Pass0State() { FreeUniStrings(strings); }

@@ -30,6 +30,7 @@ class Pass0State {
   char end_[2] = ">";
 
  public:
+  ConverterState& conv;
   Q7Global& g;
   Q7UniStrings& strings;
 };
