@@ -1,9 +1,9 @@
 // The BIF tag and attribute tables and their recognisers.
-#include "bif_format.h"
+#include "qvx/bif/tags.h"
 
 #include <cstddef>
 
-namespace qvx::conv {
+namespace qvx::bif {
 
 // Points that look like slips but are the format: code 0 is the tag "<"
 // ("<<>" is a literal tag start character in text), EREV (73) and REV (156)
@@ -401,4 +401,4 @@ const char* bifAttrName(int code) {
   return (code >= 0 && code < NUM_BIF_ATTRS) ? _attr[code].puzAttrText : "";
 }
 
-}  // namespace qvx::conv
+}  // namespace qvx::bif

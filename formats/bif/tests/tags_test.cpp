@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "bif_format.h"
+#include "qvx/bif/tags.h"
 
-namespace qvx::conv {
+namespace qvx::bif {
 namespace {
 
 struct TagCase {
@@ -97,4 +97,4 @@ TEST(BifAttributeTable, NamesGiveCodes) {
 }
 
 }  // namespace
-}  // namespace qvx::conv
+}  // namespace qvx::bif
