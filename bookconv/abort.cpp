@@ -1,3 +1,4 @@
+// The converter's fatal stop and its cancel checks.
 #include "abort.h"
 
 #include <thread>

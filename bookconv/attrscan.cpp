@@ -1,3 +1,4 @@
+// Finding the values of known attributes in a tag line.
 #include "attrscan.h"
 
 #include <cstring>

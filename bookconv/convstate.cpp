@@ -1,3 +1,4 @@
+// The process's one running conversion, claimed for the time of a conversion.
 #include "convstate.h"
 
 namespace qvx::conv {

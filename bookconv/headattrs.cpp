@@ -1,3 +1,4 @@
+// Reading the BIFDOC record of the pass-0 file.
 #include "headattrs.h"
 
 #include <cstring>

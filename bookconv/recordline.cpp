@@ -1,3 +1,4 @@
+// Writing and reading the records of the work files.
 #include "recordline.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// A line's text without its inline tags, for captions and headings.
 #include <cstring>
 #include <string>
 

@@ -1,3 +1,4 @@
+// The growable text buffer of the handlers and the formatter.
 #include <cstring>
 #include <string>
 

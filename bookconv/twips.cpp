@@ -1,3 +1,4 @@
+// Twips into character columns and lines.
 #include "convutil.h"
 
 #include <cstdint>

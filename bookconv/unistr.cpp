@@ -1,3 +1,4 @@
+// The converter's string service.
 #include "unistr.h"
 
 #include <cctype>

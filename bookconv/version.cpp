@@ -1,3 +1,4 @@
+// Reading the VERSION tag of the input's head.
 #include "version.h"
 
 #include <strings.h>

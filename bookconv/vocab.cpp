@@ -1,3 +1,4 @@
+// Building and freeing the converter's vocabulary.
 #include "vocab.h"
 
 #include <cstring>

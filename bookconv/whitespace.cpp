@@ -1,3 +1,4 @@
+// White space: what counts as blank, and stripping it.
 #include <cstring>
 
 #include "convutil.h"

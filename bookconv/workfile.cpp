@@ -1,3 +1,4 @@
+// The converter's work files: opening, closing and the open-file list.
 #include "workfile.h"
 
 #include "abort.h"

@@ -1,3 +1,4 @@
+// Pass 0 run over a small BIF body for the block handlers' tests.
 #include "blocks_testkit.h"
 
 #include "pass0.h"

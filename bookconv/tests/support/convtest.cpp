@@ -1,3 +1,4 @@
+// Helpers of the converter's tests: folders, messages, jobs, states.
 #include "convtest.h"
 
 #include "driver.h"

@@ -1,3 +1,4 @@
+// A pass-0 state, BIF streams and the formatter for tests.
 #include "pass0_testkit.h"
 
 #include <memory>
