@@ -11,7 +11,7 @@
 #include "bif_format.h"
 #include "bif_tokenizer.h"
 #include "convstate.h"
-#include "convutil.h"
+#include "text_services.h"
 #include "qvx/qvxerror.h"
 #include "symbols.h"
 #include "textfmt.h"

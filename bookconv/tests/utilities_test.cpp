@@ -7,7 +7,7 @@
 #include <string>
 
 #include "convtest.h"
-#include "convutil.h"
+#include "text_services.h"
 #include "qvx/qvxmem.h"
 #include "symbols.h"
 #include "vocab.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "convstate.h"
-#include "qvx/bookconv.h"
+#include "qvx/bookconv/bookconv.h"
 #include "stages.h"
 #include "tempdir.h"
 #include "uirecorder.h"

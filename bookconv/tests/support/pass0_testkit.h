@@ -9,7 +9,7 @@
 
 #include "convstate.h"
 #include "convtest.h"
-#include "convutil.h"
+#include "text_services.h"
 #include "textfmt.h"
 
 namespace qvx::conv::test {

@@ -1,5 +1,5 @@
 // Twips into character columns and lines.
-#include "convutil.h"
+#include "text_services.h"
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 #include "abort.h"
 #include "convmsg.h"
 #include "driver.h"
-#include "qvx/bookconv.h"
+#include "qvx/bookconv/bookconv.h"
 #include "qvx/messages.h"
 #include "qvx/qvxerror.h"
 #include "qvx/qvxmem.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "pass0_blockkit.h"
+#include "handler_services.h"
 
 namespace qvx::conv {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "convstate.h"
-#include "convutil.h"
+#include "text_services.h"
 
 namespace qvx::conv {
 

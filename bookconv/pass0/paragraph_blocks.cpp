@@ -1,6 +1,6 @@
 // Pass-0 handlers of the body's blocks: paragraphs, the four alerts, art
 // alternatives, line blocks and examples, and footnotes.
-#include "pass0_blocks.h"
+#include "paragraph_blocks.h"
 
 #include <algorithm>
 #include <cstdint>

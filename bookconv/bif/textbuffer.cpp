@@ -4,7 +4,7 @@
 
 #include "abort.h"
 #include "convmsg.h"
-#include "convutil.h"
+#include "text_services.h"
 #include "qvx/qvxmem.h"
 #include "recordline.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "attrscan.h"
-#include "convutil.h"
+#include "text_services.h"
 #include "unistr.h"
 
 namespace qvx::conv {

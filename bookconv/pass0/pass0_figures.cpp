@@ -4,7 +4,7 @@
 #include "abort.h"
 #include "bif_tokenizer.h"
 #include "convmsg.h"
-#include "pass0_blocks.h"
+#include "paragraph_blocks.h"
 #include "pass0_handlers.h"
 #include "qvx/qvxmem.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "convutil.h"
+#include "text_services.h"
 #include "qvx/qvxmem.h"
 #include "unistr.h"
 

@@ -12,7 +12,7 @@
 
 #include "bif_format.h"
 #include "convstate.h"
-#include "convutil.h"
+#include "text_services.h"
 #include "pass0.h"
 #include "textfmt.h"
 

@@ -1,5 +1,5 @@
 // Shared services of the pass-0 block handlers.
-#include "pass0_blockkit.h"
+#include "handler_services.h"
 
 #include <cctype>
 #include <cerrno>

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pass0_blockkit.h"
+#include "handler_services.h"
 #include "pass0_lists.h"
 
 namespace qvx::conv {

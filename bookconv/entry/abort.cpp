@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "convstate.h"
-#include "qvx/bookconv.h"
+#include "qvx/bookconv/bookconv.h"
 #include "qvx/records.h"
 
 namespace qvx::conv {

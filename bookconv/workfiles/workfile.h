@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "qvx/bookconv.h"
+#include "qvx/bookconv/bookconv.h"
 
 namespace qvx::conv {
 

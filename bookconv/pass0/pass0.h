@@ -7,8 +7,8 @@
 #include <string>
 
 #include "convstate.h"
-#include "convutil.h"
-#include "qvx/bookconv.h"
+#include "text_services.h"
+#include "qvx/bookconv/bookconv.h"
 
 namespace qvx::conv {
 

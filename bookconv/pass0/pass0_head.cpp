@@ -11,7 +11,7 @@
 #include "bif_format.h"
 #include "bif_tokenizer.h"
 #include "convmsg.h"
-#include "pass0_blockkit.h"
+#include "handler_services.h"
 #include "pass0_handlers.h"
 #include "qvx/language.h"
 #include "qvx/qvxmem.h"

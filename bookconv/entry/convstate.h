@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "attribinfo.h"
-#include "qvx/bookconv.h"
+#include "qvx/bookconv/bookconv.h"
 #include "qvx/stage.h"
 #include "stages.h"
 #include "symbols.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "convstate.h"
-#include "convutil.h"
+#include "text_services.h"
 
 namespace qvx::conv {
 

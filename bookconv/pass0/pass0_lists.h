@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pass0_blockkit.h"
+#include "handler_services.h"
 
 namespace qvx::conv {
 

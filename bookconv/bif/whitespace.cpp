@@ -1,7 +1,7 @@
 // White space: what counts as blank, and stripping it.
 #include <cstring>
 
-#include "convutil.h"
+#include "text_services.h"
 
 namespace qvx::conv {
 

@@ -5,7 +5,7 @@
 #include "abort.h"
 #include "bif_tokenizer.h"
 #include "convmsg.h"
-#include "pass0_blockkit.h"
+#include "handler_services.h"
 #include "pass0_handlers.h"
 #include "pass0_lists.h"
 #include "vocab.h"
