@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes bookconv/symtable.cpp: the converter's symbol rows, one per
+# Writes bookconv/bif/symtable.cpp: the converter's symbol rows, one per
 # character of code pages 850 and 437 (bytes 32-255, from glibc iconv) and
 # per symbol the converter maps by choice, each with its byte in both code
 # pages (177 where a code page has no such character). Run once by hand;
@@ -7,7 +7,7 @@
 #   tools/gen_symbol_table.sh [output]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-out=${1:-$top/bookconv/symtable.cpp}
+out=${1:-$top/bookconv/bif/symtable.cpp}
 
 declare -A in850 in437
 
