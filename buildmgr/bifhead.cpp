@@ -22,6 +22,7 @@ std::string_view fieldText(const char (&field)[N]) {
 
 std::string_view nodeText(const char* text) { return text != nullptr ? text : ""; }
 
+using qvx::bif::attribute;
 using qvx::bif::element;
 using qvx::bif::quotedAttribute;
 
@@ -43,13 +44,15 @@ std::vector<std::string> bifHeadPieces(const BBOINFO& notebook, const LANGDATA& 
   if (con.fSecurity) pieces.push_back(quotedAttribute("sec", fieldText(con.szSecurity)) + " " + kEnd);
   if (con.fCopyright)
     pieces.push_back(" " + quotedAttribute("copyr", fieldText(con.szCopyright)) + " " + kEnd);
-  pieces.push_back(quotedAttribute("language", fieldText(adv.szDictionary)) + " " + kEnd);
-  pieces.push_back(quotedAttribute("front", nodeText(language.pFront)) + " " + kEnd);
-  pieces.push_back(quotedAttribute("contents", nodeText(language.pContents)) + " " + kEnd);
-  pieces.push_back(quotedAttribute("figures", nodeText(language.pFigures)) + " " + kEnd);
-  pieces.push_back(quotedAttribute("tables", nodeText(language.pTables)) + " " + kEnd);
-  pieces.push_back(quotedAttribute("index", nodeText(language.pIndex)) + " " + kEnd);
-  pieces.push_back(quotedAttribute("picture", nodeText(language.pPicture)) + ">" + kEnd);
+  // The language id and the section names of the language table go in as
+  // the table gives them.
+  pieces.push_back(attribute("language", fieldText(adv.szDictionary)) + " " + kEnd);
+  pieces.push_back(attribute("front", nodeText(language.pFront)) + " " + kEnd);
+  pieces.push_back(attribute("contents", nodeText(language.pContents)) + " " + kEnd);
+  pieces.push_back(attribute("figures", nodeText(language.pFigures)) + " " + kEnd);
+  pieces.push_back(attribute("tables", nodeText(language.pTables)) + " " + kEnd);
+  pieces.push_back(attribute("index", nodeText(language.pIndex)) + " " + kEnd);
+  pieces.push_back(attribute("picture", nodeText(language.pPicture)) + ">" + kEnd);
 
   if (con.fTitlePage) {
     pieces.push_back(element("tipage", fieldText(con.szTitlePage)));

@@ -218,9 +218,10 @@ int writePart(FILE* f, uint16_t type, uint16_t size, const Part& part, Fields fi
   return Q7WriteRecord(f, type, data.data(), size);
 }
 
-// Length of an insert list with its closing empty insert (0 for none).
+// Length of an insert list with its closing empty insert; 0 for a message
+// without inserts, whether it has no list or an empty one.
 size_t insertListLength(const char* list) {
-  if (list == nullptr) return 0;
+  if (list == nullptr || list[0] == '\0') return 0;
   size_t n = 0;
   while (list[n] != '\0' && n < kMaxInsertList) n += std::strlen(list + n) + 1;
   return n + 1;

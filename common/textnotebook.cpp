@@ -109,13 +109,15 @@ void applyLine(BBOINFO& nb, std::string_view line) {
   line = trim(line);
   if (line.empty() || line.front() != '<') return;
   line.remove_prefix(1);
-  size_t eq = line.find('=');
-  size_t close = line.find('>');
-  // A line without "=" names a key with an empty value.
-  std::string_view key = line.substr(0, std::min(eq, close));
+  // The key runs to "=", the value from there to the next ">" (or the end
+  // of the line). A line without "=" names a key with an empty value.
+  const size_t eq = line.find('=');
+  std::string_view key = line.substr(0, eq == std::string_view::npos ? line.find('>') : eq);
   std::string_view value;
-  if (eq != std::string_view::npos && (close == std::string_view::npos || eq < close))
-    value = line.substr(eq + 1, close == std::string_view::npos ? std::string_view::npos : close - eq - 1);
+  if (eq != std::string_view::npos) {
+    value = line.substr(eq + 1);
+    value = value.substr(0, value.find('>'));
+  }
   key = trim(key);
   value = trim(value);
   for (const auto& k : kKeys) {

@@ -72,8 +72,9 @@ void readValue(std::string& value, Input& in, unsigned char tagEnd) {
   }
 }
 
-// The attribute reader on a string.
-int32_t readAttribute(std::string& text, Input& in) {
+// The attribute reader on a string; `name` receives the attribute's name as
+// read (what a handler that refuses the attribute names in its message).
+int32_t readAttribute(std::string& text, Input& in, std::string* name = nullptr) {
   const TagMarks marks = tagMarks(in.conv.g);
   text.clear();
   skipSpace(in, nullptr);
@@ -89,15 +90,16 @@ int32_t readAttribute(std::string& text, Input& in) {
     c = in.get();
   }
   in.unget(c);
+  if (name != nullptr) *name = text;
   int32_t code = isBIFAttribute(reinterpret_cast<const unsigned char*>(text.c_str()));
   if (code == TOK_TEXT) return TOK_TEXT;
   countAttributeForDebug(in.conv, code);
   skipSpace(in, nullptr);
   c = in.get();
   text.clear();
-  if (c == EOF) return TOK_EOF;
   if (c != '=') {
-    // No value: the name stands alone and the next attribute is left whole.
+    // No value (the end of input included): the name stands alone and the
+    // next attribute is left whole.
     in.unget(c);
     return code;
   }
@@ -113,15 +115,16 @@ int32_t readAttribute(std::string& text, Input& in) {
 // inside the tag, stops the conversion with the handler's message.
 template <typename Accepts>
 void copyInlineAttributes(std::string& token, Input& in, int message, Accepts accepts) {
-  std::string text;
+  std::string text, name;
   while (true) {
-    int32_t code = readAttribute(text, in);
+    int32_t code = readAttribute(text, in, &name);
     if (code == TOK_TAG_END) {
       token += text;
       return;
     }
     if (code == TOK_EOF || code == TOK_TEXT || !accepts(code)) {
-      const char* what = code == TOK_EOF ? token.c_str() : text.c_str();
+      // The message names the refused attribute, not its value.
+      const char* what = code == TOK_EOF ? token.c_str() : name.c_str();
       convMessage(kCompTok, -message, "%s", what);
       Q7Abort(static_cast<int16_t>(message));
     }
@@ -211,12 +214,12 @@ void HandleIspot(std::string& token, Input& in) {
 
 void HandleSymbols(std::string& token, Input& in) {
   const TagMarks marks = tagMarks(in.conv.g);
-  std::string text;
+  std::string text, name;
   while (true) {
-    int32_t code = readAttribute(text, in);
+    int32_t code = readAttribute(text, in, &name);
     if (code == TOK_TAG_END) return;
     if (code != ATTR_CHAR) {
-      const char* what = code == TOK_EOF ? "SYM" : text.c_str();
+      const char* what = code == TOK_EOF ? "SYM" : name.c_str();
       convMessage(kCompTok, -5182, "%s", what);
       Q7Abort(5182);
     }

@@ -114,6 +114,7 @@ class Formatter {
     wordEndsBlank_ = false;
     tabMode_ = false;
     tabWord_ = false;
+    tabInForce_ = false;
     tabs_.clear();
   }
 
@@ -218,7 +219,7 @@ class Formatter {
           continue;
         }
         if (code == TAG_HRT) {
-          size_t hrtPos = pos;
+          const size_t hrtPos = pos;
           pos = end;
           WordResult r = endWord(pos, lastWordEnd, false, true, lineEnd);
           if (r == WordResult::LineDone && lineEnd == pos) {
@@ -231,6 +232,7 @@ class Formatter {
           if (code == TAG_SKIPOFF) skipInvalid_ = true;
           WordResult r = endWord(pos, lastWordEnd, false, false, lineEnd);
           if (r != WordResult::Continue) return r;
+          tabInForce_ = true;
           startTab(pos, end);
           pos = skipBlanks(end);
           lastWordEnd = pos;
@@ -275,10 +277,18 @@ class Formatter {
     tabMode_ = true;
   }
 
+  // Expanded cells (the first layout of a table's cells, with leading blanks
+  // kept): an HRT holds its whole line, so the cell widens to it.
+  bool expandedCells() const { return tf_.bExpandCells && g_.bKeepLeadingBlanks; }
+
+  // Past the wider of a book line and the given width, a tab line or a hard
+  // line of a cell stops growing and its words wrap: a wider line would be
+  // cut in the book.
+  int tabLineLimit() const { return std::max<int>(kBookLineMax, tf_.usWidth); }
+
   // Measures the word just read and places it on the line, or ends the line.
   WordResult endWord(size_t pos, size_t& lastWordEnd, bool atEnd, bool isHrt, size_t& lineEnd) {
     const int borderCut = (lBorder() && lineOffset_ != 0) ? 1 : 0;
-    int len = lineOffset_ + borderWidth_ + static_cast<int>(wordLen_) - borderCut;
     if (tabMode_ && wordLen_ > 0) {
       tabMode_ = false;
       int blanks = possAttr_ - (lineOffset_ + static_cast<int>(lineImage_.size())) -
@@ -288,21 +298,26 @@ class Formatter {
       lineImage_.append(static_cast<size_t>(blanks), ' ');
       tabWord_ = true;
     }
-    // A word placed at a tab position cannot move to the next line.
-    if (tabWord_) len += static_cast<int>(lineImage_.size());
-    if (wordEndsBlank_ && !isHrt) --len;
+    const int blankCut = (wordEndsBlank_ && !isHrt) ? 1 : 0;
+    // The whole line, as it stands with this word on it.
+    const int full = lineOffset_ + borderWidth_ + static_cast<int>(wordLen_ + lineImage_.size()) -
+                     borderCut - blankCut;
+    // A word placed at a tab position cannot move to the next line, nor can
+    // the words after it on that line, nor the end of a hard line in an
+    // expanded cell: they widen the text instead.
+    bool lineCounts = tabWord_ || tabInForce_ || (isHrt && expandedCells());
+    if (lineCounts && !tabWord_ && full > tabLineLimit()) lineCounts = false;
+    const int len =
+        lineCounts ? full : lineOffset_ + borderWidth_ + static_cast<int>(wordLen_) - borderCut - blankCut;
     if (len > tf_.usWidth) {
       if (len > UINT16_MAX) tooLong(word_);  // offsets beyond any line
       tf_.usWidth = static_cast<uint16_t>(len);
       return WordResult::Restart;
     }
+    tabWord_ = false;
     // No word (a tab tag at the start, say): nothing to place, and nothing
     // that could end the line.
     if (wordLen_ == 0 && !isHrt && !atEnd) return WordResult::Continue;
-    int full = lineOffset_ + borderWidth_ + static_cast<int>(wordLen_ + lineImage_.size()) -
-               borderCut - ((wordEndsBlank_ && !isHrt) ? 1 : 0);
-    if (tabWord_) full = len;
-    tabWord_ = false;
     if (tf_.usWidth > full && !isHrt && !atEnd) {
       placeWord();
       lastWordEnd = pos;
@@ -334,9 +349,12 @@ class Formatter {
   }
 
   // ---- output phase ------------------------------------------------------
-  void newLine() {
+  // Ends a line and counts it; 2 when that reaches the EXACT limit.
+  int16_t newLine() {
     out_ += '\n';
     ++linesWritten_;
+    if (tf_.eSpace == EXACT && linesWritten_ >= tf_.usHeight) return TXT_HEIGHT_REACHED;
+    return TXT_OK;
   }
 
   void firstLineOut() {
@@ -391,6 +409,9 @@ class Formatter {
     firstLineOut();
     const int indent = indentFor(static_cast<int>(lineImage_.size()));
     lineOffset_ = offset_;
+    // A link open from the line before opens again ahead of the whole line,
+    // its left border and indent included.
+    if (linkOpen_) out_ += frontTag_;
     int visible = 0;
     if (lBorder()) {
       borderOut(std::string(1, static_cast<char>(kVertical)));
@@ -398,26 +419,31 @@ class Formatter {
     }
     out_.append(static_cast<size_t>(indent), ' ');
     visible += indent;
-    if (linkOpen_) out_ += frontTag_;
     visible += copyLine(lineStart, lineEnd);
-    if (linkOpen_) out_ += endTag_;
+    // The padding up to the right border still lies inside an open link;
+    // the link closes just before the border.
     if (rBorder() && (tf_.eAlign == LEFT || tf_.eAlign == CENTER)) {
       int pad = std::max(0, static_cast<int>(tf_.usWidth) - visible - 1);
       out_.append(static_cast<size_t>(pad), ' ');
     }
+    if (linkOpen_) out_ += endTag_;
     if (rBorder()) borderOut(std::string(1, static_cast<char>(kVertical)));
     if (endsAtHrt && borderWidth_ == 0 && tf_.bAllowBreak) {
-      out_ += '\n';
-      out_ += marks_.start;
-      out_ += strings_.ppuzUMisc[misc::kBREAK];
-      out_ += marks_.end;
-      out_ += ' ' + std::to_string(tf_.usFLOffset) + ' ' + std::to_string(tf_.usOffset) + '\n';
-      ++linesWritten_;
-    } else {
-      newLine();
+      breakLine();
+      return TXT_OK;
     }
-    if (tf_.eSpace == EXACT && linesWritten_ >= tf_.usHeight) return TXT_HEIGHT_REACHED;
-    return TXT_OK;
+    return newLine();
+  }
+
+  // A line ended by a hard return where breaks are allowed: the BREAK tag
+  // line with the two offsets. Only lines ended by a line feed count toward
+  // the height, so it neither counts nor meets the EXACT limit.
+  void breakLine() {
+    out_ += '\n';
+    out_ += marks_.start;
+    out_ += strings_.ppuzUMisc[misc::kBREAK];
+    out_ += marks_.end;
+    out_ += ' ' + std::to_string(tf_.usFLOffset) + ' ' + std::to_string(tf_.usOffset) + '\n';
   }
 
   // True when only blanks and tags follow `pos` up to `end`.
@@ -556,6 +582,7 @@ class Formatter {
   bool wordEndsBlank_ = false;
   bool tabMode_ = false;
   bool tabWord_ = false;
+  bool tabInForce_ = false;  // an HPOS or SKIPOFF stands earlier on this line
   int possAttr_ = 0;
   std::vector<TabSlot> tabs_;
 

@@ -168,46 +168,57 @@ std::string linkFrontTag(const std::string& text, size_t pos, size_t end, int co
   return tag;
 }
 
-std::string EditInBuffer(const char* text, const TFSTRUCT& tf, TagMarks marks) {
-  const std::string raw(text);
+namespace {
+
+// First step of the editing: line feeds joined into blanks, or turned into
+// HRT tags when the source's line breaks are kept.
+std::string editLineFeeds(const std::string& raw, const TFSTRUCT& tf, TagMarks marks) {
   const std::string hrt = tagText(marks, TAG_HRT);
   std::string out;
   out.reserve(raw.size() + raw.size() / 8);
   for (size_t i = 0; i < raw.size(); ++i) {
-    const char c = raw[i];
-    if (c == '\n') {
-      if (tf.bHRT) {
-        out += hrt;
-      } else if (lineFeedBecomesBlank(raw, i, marks)) {
-        out += ' ';
-      }
-      continue;
+    if (raw[i] != '\n') {
+      out += raw[i];
+    } else if (tf.bHRT) {
+      out += hrt;
+    } else if (lineFeedBecomesBlank(raw, i, marks)) {
+      out += ' ';
     }
+  }
+  return out;
+}
+
+// Second step, on the text whose line feeds are edited: blanks around hot
+// links, punctuation taken into a link, an ARTWORK with "SPEC=" closed.
+std::string editHotLinks(const std::string& text, TagMarks marks) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  for (size_t i = 0; i < text.size(); ++i) {
     size_t end = 0;
-    int16_t code = bareTagAt(raw, i, marks, end);
+    int16_t code = bareTagAt(text, i, marks, end);
     if (isHotLinkStart(code)) {
       if (!out.empty() && out.back() != ' ') out += ' ';
-      out.append(raw, i, end - i);
-      if (code == TAG_ARTWORK && findSpec(raw, i, end) != std::string::npos &&
-          nextTag(raw, end, marks) != TAG_E_ARTWORK) {
+      out.append(text, i, end - i);
+      if (code == TAG_ARTWORK && findSpec(text, i, end) != std::string::npos &&
+          nextTag(text, end, marks) != TAG_E_ARTWORK) {
         // A picture reference stands as an empty element.
         out += tagText(marks, TAG_E_ARTWORK);
-        if (end >= raw.size() || raw[end] != ' ') out += ' ';
+        if (end >= text.size() || text[end] != ' ') out += ' ';
       }
       i = end - 1;
       continue;
     }
     if (isHotLinkEnd(code)) {
       const size_t tagStart = out.size();
-      out.append(raw, i, end - i);
-      if (end < raw.size() && static_cast<unsigned char>(raw[end]) != marks.start &&
-          raw[end] != ' ' && raw[end] != '\n') {
-        if (std::strchr(kLinkPunctuation, raw[end]) != nullptr) {
-          out.insert(tagStart, 1, raw[end]);
+      out.append(text, i, end - i);
+      if (end < text.size() && static_cast<unsigned char>(text[end]) != marks.start &&
+          text[end] != ' ') {
+        if (std::strchr(kLinkPunctuation, text[end]) != nullptr) {
+          // The link takes the punctuation; a blank still parts it from
+          // what follows, be that a word or a tag.
+          out.insert(tagStart, 1, text[end]);
           ++end;
-          if (end < raw.size() && static_cast<unsigned char>(raw[end]) != marks.start &&
-              raw[end] != ' ' && raw[end] != '\n')
-            out += ' ';
+          if (end >= text.size() || text[end] != ' ') out += ' ';
         } else {
           out += ' ';
         }
@@ -215,8 +226,15 @@ std::string EditInBuffer(const char* text, const TFSTRUCT& tf, TagMarks marks) {
       i = end - 1;
       continue;
     }
-    out += c;
+    out += text[i];
   }
+  return out;
+}
+
+}  // namespace
+
+std::string EditInBuffer(const char* text, const TFSTRUCT& tf, TagMarks marks) {
+  std::string out = editHotLinks(editLineFeeds(text, tf, marks), marks);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }

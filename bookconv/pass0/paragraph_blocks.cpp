@@ -152,6 +152,9 @@ int16_t preformattedBlock(const BlockCall& call, const PreformattedKind& kind) {
   if (kind.example) g.bInBorder = a.borders.bothSides() && !a.borders.top ? 1 : 0;
   sink.line(bareTag(g, kind.tag));
   if (kind.example && g.bInBorder) {
+    // A bordered blank line is the same everywhere, in an example too: a P
+    // layout line with three numbers, then the bordered blank at the
+    // example's width. Pass 1 reads that P line inside the example block.
     writeBlockBlankLines(sink, g, a.lines(), layout.flOffset, layout.offset);
     layout.blankLines = 0;
   }

@@ -111,7 +111,9 @@ TEST(GetAttribute, ReadsNamesAndValues) {
       // The end of input inside an attribute list ends it.
       {" ID='abc", {{ATTR_ID, "'abc"}, {TOK_EOF, ""}}},
       {" ID=", {{TOK_EOF, ""}}},
-      {" ID", {{TOK_EOF, ""}}},
+      // The end of input right after a name: the attribute, then the end.
+      {" ID", {{ATTR_ID, ""}, {TOK_EOF, ""}}},
+      {" ID  ", {{ATTR_ID, ""}, {TOK_EOF, ""}}},
       {"", {{TOK_EOF, ""}}},
   };
   for (const auto& c : cases) {
@@ -239,11 +241,25 @@ TEST(GetToken, BadAttributesOnInlineTagsEndTheConversion) {
   }
 }
 
-TEST(GetToken, MessageQuotesTheBadAttribute) {
-  MessageLog log;
-  Reader r("x<HP2 BOGUS=1>");
-  convtest::abortCodeOf([&] { r.token(); });
-  EXPECT_EQ(test::textOf(log, -5186), "BOGUS");
+TEST(GetToken, MessageNamesTheBadAttributeNotItsValue) {
+  const struct {
+    const char* input;
+    int message;
+    const char* quoted;
+  } cases[] = {
+      {"x<HP2 BOGUS=1>", -5186, "BOGUS"},
+      {"x<ISPOT NAME=a>", -5184, "NAME"},
+      {"x<ISPOT ID=a refid='b c'>", -5184, "refid"},
+      {"x<SYM ID=1>", -5182, "ID"},
+      {"x<SYM CHAR=169 num=7>", -5182, "num"},
+      {"x<SYM WHAT=169>", -5182, "WHAT"},
+  };
+  for (const auto& c : cases) {
+    MessageLog log;
+    Reader r(c.input);
+    convtest::abortCodeOf([&] { r.token(); });
+    EXPECT_EQ(test::textOf(log, c.message), c.quoted) << c.input;
+  }
 }
 
 TEST(GetToken, CountsLines) {

@@ -118,12 +118,69 @@ TEST_F(TxtFmtLayout, TabTagsReachTheirColumns) {
        "ab<HPOS POSITION=1440>        cd<HPOS POSITION=2880>        ef", 30, 1},
       {"position behind the text", leftText(30), "abcdef<HPOS POSITION=288>gh",
        "abcdef<HPOS POSITION=288>gh", 30, 1},
-      // SKIPOFF tabs the first line only, and the next lines hang at the offset.
+      // SKIPOFF tabs the first line only; the words after it widen the text
+      // (4 + 6 tab blanks + "one two three" is 23 columns), and the lines
+      // after a hard return hang at the offset.
       {"SKIPOFF", with(leftText(20), [](TFSTRUCT& t) { t.usOffset = 10; }),
-       "<HP2>term</HP2><SKIPOFF POSITION=1440>one two three",
-       "<HP2>term</HP2><SKIPOFF POSITION=1440>      one two\n          three", 20, 2},
+       "<HP2>term</HP2><SKIPOFF POSITION=1440>one two three<HRT>four",
+       "<HP2>term</HP2><SKIPOFF POSITION=1440>      one two three\n          four", 23, 2},
+      // A SKIPOFF after the first line is no tab.
+      {"SKIPOFF on a later line", leftText(20), "one<HRT>two<SKIPOFF POSITION=1440>three",
+       "one\ntwo<SKIPOFF POSITION=1440>three", 20, 2},
   };
   for (const auto& c : cases) check(c);
+}
+
+// Every word after a tab tag counts the line before it: at width 20 the word
+// "ij" would end at column 21, so the width becomes 21 (and "ij" then fills
+// the line exactly, which ends it) where plain text would wrap.
+TEST_F(TxtFmtLayout, WordsAfterATabWidenTheLine) {
+  const LayoutCase cases[] = {
+      {"after HPOS", leftText(20), "ab<HPOS POSITION=1440>cd ef gh ij kl",
+       "ab<HPOS POSITION=1440>        cd ef gh ij\nkl", 21, 2},
+      {"plain text wraps", leftText(20), "ab        cd ef gh ij kl", "ab        cd ef gh\nij kl", 20, 2},
+      // The tab holds under any alignment, without the blanks to its column:
+      // "ab" "cd" "ef" right-aligned at width 6 become one line 7 wide.
+      {"right-aligned", with(leftText(6), [](TFSTRUCT& t) { t.eAlign = RIGHT; }),
+       "ab<HPOS POSITION=1440>cd ef", "ab<HPOS POSITION=1440>cd ef", 7, 1},
+  };
+  for (const auto& c : cases) check(c);
+}
+
+// A tab line grows only as far as a book line (255 columns): a word that
+// would take it further goes to the next line rather than being cut from
+// the book. "ab", the tab to column 10 and "cd " take 13 columns; 250 more
+// would make 263, so the long word starts the next line, whose width it sets.
+TEST_F(TxtFmtLayout, TabLineStopsGrowingAtABookLine) {
+  const std::string word(250, 'w');
+  MessageLog log;
+  check({"book line", leftText(74), "ab<HPOS POSITION=1440>cd " + word,
+         "ab<HPOS POSITION=1440>        cd\n" + word, 250, 2});
+  EXPECT_EQ(log.count(5375), 0);
+}
+
+// Expanded cells (a table's first layout, leading blanks kept): a hard
+// line's last word counts its whole line, so the cell widens to "aaa bbb"
+// rather than wrapping it.
+TEST_F(TxtFmtLayout, ExpandedCellsWidenToTheirHardLines) {
+  auto expand = [](TFSTRUCT& t) { t.bExpandCells = 1; };
+  const struct {
+    const char* name;
+    bool expand;
+    bool keepBlanks;
+    std::string expected;
+    uint16_t width, height;
+  } cases[] = {
+      {"expanded", true, true, "aaa bbb\nccc", 7, 2},
+      {"not expanded", false, true, "aaa\nbbb\nccc", 5, 3},
+      {"blanks not kept", true, false, "aaa\nbbb\nccc", 5, 3},
+  };
+  for (const auto& c : cases) {
+    state_.g.bKeepLeadingBlanks = c.keepBlanks ? 1 : 0;
+    check({c.name, c.expand ? with(leftText(5), expand) : leftText(5), "aaa bbb<HRT>ccc", c.expected,
+           c.width, c.height});
+  }
+  state_.g.bKeepLeadingBlanks = 0;
 }
 
 TEST_F(TxtFmtLayout, HotLinksAreClosedAtLineEndAndReopened) {
@@ -135,6 +192,14 @@ TEST_F(TxtFmtLayout, HotLinksAreClosedAtLineEndAndReopened) {
        "a <HDREF REFID=h1>ref.</HDREF> Next", 40, 1},
       {"blank before a link", leftText(40), "(<CIT>x</CIT>)", "( <CIT>x)</CIT>", 40, 1},
       {"blank after a link", leftText(40), "<CIT>x</CIT>y", "<CIT>x</CIT> y", 40, 1},
+      // Punctuation taken in: a blank follows unless a blank does already.
+      {"punctuation before a tag", leftText(40), "<L REFID=x>link</L>.<HP2>bold</HP2>",
+       "<L REFID=x>link.</L> <HP2>bold</HP2>", 40, 1},
+      {"punctuation before a line feed", leftText(40), "<L REFID=x>link</L>.\nNext",
+       "<L REFID=x>link.</L> Next", 40, 1},
+      {"punctuation before a blank", leftText(40), "<L REFID=x>link</L>, and",
+       "<L REFID=x>link,</L> and", 40, 1},
+      {"punctuation at the end", leftText(40), "<CIT>x</CIT>.", "<CIT>x.</CIT>", 40, 1},
       // A picture reference with SPEC= stands as an empty element.
       {"artwork", leftText(40), "a <ARTWORK NAME=p SPEC=AUTOGEN>b",
        "a <ARTWORK NAME=p SPEC=AUTOGEN></ARTWORK> b", 40, 1},
@@ -145,12 +210,25 @@ TEST_F(TxtFmtLayout, HotLinksAreClosedAtLineEndAndReopened) {
   for (const auto& c : cases) check(c);
 }
 
+// At a right border the padding comes before the link's end tag; on the next
+// line the link opens again ahead of the left border.
+TEST_F(TxtFmtLayout, LinkAtABorder) {
+  auto sides = [](TFSTRUCT& t) { t.eLBorder = t.eRBorder = SOLID; };
+  check({"link across two bordered lines", with(leftText(8), sides), "<L REFID=x>aaa bbb</L>",
+         V + "<L REFID=x>aaa   </L>" + V + "\n<L REFID=x>" + V + "bbb</L>   " + V, 8, 2});
+  check({"link at an indent", with(leftText(8), [](TFSTRUCT& t) { t.usOffset = 2; }),
+         "<L REFID=x>aaa bbbbb</L>", "<L REFID=x>aaa</L>\n<L REFID=x>  bbbbb</L>", 8, 2});
+}
+
 TEST_F(TxtFmtLayout, HardReturnsAndBreaks) {
   auto breaks = [](TFSTRUCT& t) { t.bAllowBreak = 1; t.usFLOffset = 1; t.usOffset = 2; };
   auto sides = [](TFSTRUCT& t) { t.eLBorder = t.eRBorder = SOLID; };
   auto keep = [](TFSTRUCT& t) { t.bHRT = 1; };
   const LayoutCase cases[] = {
-      {"break line", with(leftText(20), breaks), "one<HRT>two", " one\n<BREAK> 1 2\n  two", 20, 2},
+      // A BREAK line is no line of the height: only the last line counts.
+      {"break line", with(leftText(20), breaks), "one<HRT>two", " one\n<BREAK> 1 2\n  two", 20, 1},
+      {"two break lines", with(leftText(20), breaks), "one<HRT>two<HRT>three",
+       " one\n<BREAK> 1 2\n  two\n<BREAK> 1 2\n  three", 20, 1},
       {"hard return without breaks", leftText(20), "one<HRT>two", "one\ntwo", 20, 2},
       // With a side border a hard return ends the line plainly.
       {"hard return between borders", with(with(leftText(10), breaks), sides), "one<HRT>two",
@@ -174,6 +252,24 @@ TEST(TxtFmt, ExactSpacingStopsAtTheLineLimit) {
   EXPECT_EQ(format(tf, "aa bb cc dd ee", state, &rc), "aa\nbb\ncc");
   EXPECT_EQ(rc, TXT_HEIGHT_REACHED);
   EXPECT_EQ(tf.usHeight, 3);
+}
+
+// The EXACT limit counts only lines ended by a line feed: BREAK lines pass it.
+TEST(TxtFmt, BreakLinesDoNotReachTheLineLimit) {
+  Pass0State state;
+  TFSTRUCT tf = leftText(10);
+  tf.eSpace = EXACT;
+  tf.usHeight = 2;
+  tf.bAllowBreak = 1;
+  int16_t rc = -1;
+  EXPECT_EQ(format(tf, "aa<HRT>bb<HRT>cc", state, &rc), "aa\n<BREAK> 0 0\nbb\n<BREAK> 0 0\ncc");
+  EXPECT_EQ(rc, TXT_OK);
+  EXPECT_EQ(tf.usHeight, 1);
+  tf = leftText(10);
+  tf.eSpace = EXACT;
+  tf.usHeight = 2;
+  EXPECT_EQ(format(tf, "aa<HRT>bb<HRT>cc", state, &rc), "aa\nbb");
+  EXPECT_EQ(rc, TXT_HEIGHT_REACHED);
 }
 
 TEST(TxtFmt, MissingInputAndTagAtTheEnd) {

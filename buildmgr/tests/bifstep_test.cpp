@@ -186,6 +186,35 @@ TEST(BifText, ALessThanSignInTextIsTheLiteralForm) {
   EXPECT_EQ(bm::literalText("no tags"), "no tags");
 }
 
+// Only the user's security and copyright texts have their apostrophes
+// doubled; the section names of the language table are written once.
+TEST(BifText, SectionNamesKeepTheirApostrophes) {
+  BBOGENINFO gen{};
+  BBOCONINFO con{};
+  BBOADVINFO adv{};
+  BBOMSGINFO msg{};
+  BBOWNDINFO wnd{};
+  BBOINFO notebook{&gen, &con, &adv, &msg, &wnd, 0};
+  std::strcpy(adv.szDictionary, "FRA");
+  con.fCopyright = 1;
+  std::strcpy(con.szCopyright, "l'auteur");
+  char front[] = "Page d'accueil", contents[] = "Sommaire", figures[] = "Figures",
+       tables[] = "Tableaux", index[] = "Index de l'ouvrage", picture[] = "Image";
+  LANGDATA language{};
+  language.pFront = front;
+  language.pContents = contents;
+  language.pFigures = figures;
+  language.pTables = tables;
+  language.pIndex = index;
+  language.pPicture = picture;
+  const Strings pieces = bm::bifHeadPieces(notebook, language, "850");
+  const Strings bifdoc(pieces.begin() + 4, pieces.begin() + 13);
+  EXPECT_EQ(bifdoc, (Strings{"<bifdoc ", " copyr='l''auteur' \r\n", "language='FRA' \r\n",
+                             "front='Page d'accueil' \r\n", "contents='Sommaire' \r\n",
+                             "figures='Figures' \r\n", "tables='Tableaux' \r\n",
+                             "index='Index de l'ouvrage' \r\n", "picture='Image'>\r\n"}));
+}
+
 TEST(DelTMP, RemovesOnlyTheWriteFiltersTemporaryFiles) {
   TempDir dir;
   for (const char* name : {"WW1.TMP", "ww2.tmp", "WWx.TMP", "AWW3.TMP", "WW4.TMPX", "BW000000.bif"})

@@ -161,6 +161,25 @@ TEST_F(NotebookTest, SavedNotebookReadsBackFieldForField) {
   EXPECT_EQ(nb->fChanged, 0);
 }
 
+// A message whose insert list is there but holds no insert (only the
+// closing empty insert) is stored as a message without inserts.
+TEST_F(NotebookTest, EmptyInsertListIsStoredWithLengthTwo) {
+  const std::string path = dir.file("empty.bbo");
+  Notebook n = sampleNotebook(path);
+  FreeMsgStruct(n->pBBOMsgInfo);
+  LogErrorData(n.get(), newMessage(1203, std::string("\0\0", 2)));
+  ASSERT_EQ(SaveBBOFile(nullptr, n.get()), 0);
+  const std::string bytes = ScratchDir::read(path);
+  // The message record (0xFF, type 0x0140, length 2, number 1203 = 0x04B3)
+  // and the end record close the file.
+  const std::string tail("\xFF\x40\x01\x02\x00\xB3\x04" "\xFF\xFF\xFF\x00\x00", 12);
+  EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
+  ASSERT_EQ(read(path), 0);
+  ASSERT_NE(nb->pBBOMsgInfo->pFirstError, nullptr);
+  EXPECT_EQ(nb->pBBOMsgInfo->pFirstError->usErrorID, 1203);
+  EXPECT_EQ(nb->pBBOMsgInfo->pFirstError->ErrorMsgData, nullptr);
+}
+
 TEST_F(NotebookTest, ReadOnlyNotebookCanBeRead) {
   const std::string path = dir.file("ro.bbo");
   ASSERT_EQ(SaveBBOFile(nullptr, sampleNotebook(path).get()), 0);

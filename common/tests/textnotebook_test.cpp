@@ -112,6 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(c.fListOfFig, 0);
                    EXPECT_STREQ(c.szSecurity, "Internal");
                  }},
+        // The key runs to "=", even past a ">": the value follows the "=".
+        TextCase{"KeyClosedBeforeTheEqualsSign", "<Title Page>=x\n<Book Title>= A > B\n",
+                 [](const BBOINFO& n) {
+                   EXPECT_EQ(n.pBBOConInfo->fTitlePage, 1);
+                   EXPECT_STREQ(n.pBBOConInfo->szTitlePage, "x");
+                   EXPECT_STREQ(n.pBBOConInfo->szTitle, "A");
+                 }},
         TextCase{"FilesAndOddLines",
                  "<Document Name = /src/a b.doc>\nnot a key line\n\n<Unknown = x>\n"
                  "<Book File Name=/books/a.boo\n<Author>\n<Document Number = DN-7>\n",

@@ -32,8 +32,12 @@ std::string literalText(std::string_view text) {
   return out;
 }
 
+std::string attribute(const char* name, std::string_view value) {
+  return std::string(name) + "='" + std::string(value) + "'";
+}
+
 std::string quotedAttribute(const char* name, std::string_view value) {
-  return std::string(name) + "='" + massageText(value, kQuotedValueSize, 1) + "'";
+  return attribute(name, massageText(value, kQuotedValueSize, 1));
 }
 
 std::string element(const char* tag, std::string_view text) {

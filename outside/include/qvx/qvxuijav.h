@@ -9,6 +9,12 @@
 QVX_API void qvxReportMessage(int number, const char* component, const char* text);
 QVX_API void qvxUpdateProgressBar(int percent);
 
+// The same two entries under names that only the bridge exports: the common
+// services re-export qvxReportMessage and qvxUpdateProgressBar as
+// forwarders, and a forwarder calling those names could reach itself.
+QVX_API void QvxUiReportMessage(int number, const char* component, const char* text);
+QVX_API void QvxUiUpdateProgressBar(int percent);
+
 struct QvxUiSink {
   void (*report)(void* context, int number, const char* component, const char* text);
   void (*progress)(void* context, int percent);

@@ -18,7 +18,10 @@ std::string massageText(std::string_view text, size_t size, int mode);
 // Text that cannot open a tag: every "<" becomes the literal tag "<<>".
 std::string literalText(std::string_view text);
 
-// "name='value'" with the value's apostrophes doubled (at most 511 bytes).
+// "name='value'" with the value as it is given.
+std::string attribute(const char* name, std::string_view value);
+// "name='value'" with the value's apostrophes doubled (at most 511 bytes):
+// a value of the user's own.
 std::string quotedAttribute(const char* name, std::string_view value);
 
 // "<tag>text" and the line end; the text cannot open a tag.
