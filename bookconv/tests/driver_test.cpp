@@ -194,8 +194,10 @@ TEST_F(Conversion, Pass2GetsALongRecordInPieces) {
   EXPECT_EQ(pass2Lines, (std::vector<std::string>{std::string(256, 'z'), std::string(44, 'z')}));
 }
 
-TopicNode* newTopic(int16_t type, int16_t level) {
-  auto* topic = static_cast<TopicNode*>(BMS_Calloc(1, sizeof(TopicNode), __FILE__, __LINE__));
+// A topic as pass 1 makes one: from the conversion's run pool, which the
+// clean-up releases.
+TopicNode* newTopic(ConverterState& s, int16_t type, int16_t level) {
+  auto* topic = s.pool.make<TopicNode>();
   topic->sTopicType = type;
   topic->sTopicLevel = level;
   return topic;
@@ -208,7 +210,7 @@ TEST_F(Conversion, QuickBuildHandsEachTopicItsHeadingRecord) {
     const std::pair<int16_t, int16_t> kinds[] = {{0, 2}, {1, 1}, {9, 1}, {10, 1}, {11, 0}, {42, 0}};
     TopicNode** link = &s.g.pTopicAnchor;
     for (auto [type, level] : kinds) {
-      *link = newTopic(type, level);
+      *link = newTopic(s, type, level);
       s.g.pCurrentTopic = *link;
       link = &(*link)->pNextTopic;
     }
