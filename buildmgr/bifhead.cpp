@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "bm.h"
+#include "qvx/bif/writer.h"
 
 namespace qvx::bm {
 namespace {
 
-// Line end of every BIF line: the file is written in binary mode, so the
-// bytes are the same whatever the platform.
-constexpr char kEnd[] = "\r\n";
+constexpr const char* kEnd = qvx::bif::kLineEnd;
 
 // The field's text up to its NUL (a field that lost its NUL ends at its
 // size).
@@ -23,48 +22,11 @@ std::string_view fieldText(const char (&field)[N]) {
 
 std::string_view nodeText(const char* text) { return text != nullptr ? text : ""; }
 
-// "name='value'" with the value as it is given.
-std::string attribute(const char* name, std::string_view value) {
-  return std::string(name) + "='" + std::string(value) + "'";
-}
-
-// The security and copyright texts are the user's own: their apostrophes
-// are doubled, as a quoted BIF value needs. The language id and the section
-// names of the language table go in as the table gives them.
-std::string userAttribute(const char* name, std::string_view value) {
-  return attribute(name, massageText(value, 512, 1));
-}
-
-// "<tag>text" and the line end; the text cannot open a tag.
-std::string element(const char* tag, std::string_view text) {
-  return std::string("<") + tag + ">" + literalText(text) + kEnd;
-}
+using qvx::bif::attribute;
+using qvx::bif::element;
+using qvx::bif::quotedAttribute;
 
 }  // namespace
-
-std::string massageText(std::string_view text, size_t size, int mode) {
-  std::string out;
-  if (size == 0) return out;
-  const size_t limit = size - 1;
-  for (char c : text) {
-    size_t need = mode == 1 && c == '\'' ? 2 : 1;
-    if (out.size() + need > limit) break;  // a pair goes whole or not at all
-    out.append(need, c);
-  }
-  return out;
-}
-
-std::string literalText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    if (c == '<')
-      out += "<<>";
-    else
-      out += c;
-  }
-  return out;
-}
 
 std::vector<std::string> bifHeadPieces(const BBOINFO& notebook, const LANGDATA& language,
                                        const char* codePageName) {
@@ -79,9 +41,11 @@ std::vector<std::string> bifHeadPieces(const BBOINFO& notebook, const LANGDATA& 
   pieces.push_back(std::string("<front>") + kEnd);
 
   pieces.push_back("<bifdoc ");
-  if (con.fSecurity) pieces.push_back(userAttribute("sec", fieldText(con.szSecurity)) + " " + kEnd);
+  if (con.fSecurity) pieces.push_back(quotedAttribute("sec", fieldText(con.szSecurity)) + " " + kEnd);
   if (con.fCopyright)
-    pieces.push_back(" " + userAttribute("copyr", fieldText(con.szCopyright)) + " " + kEnd);
+    pieces.push_back(" " + quotedAttribute("copyr", fieldText(con.szCopyright)) + " " + kEnd);
+  // The language id and the section names of the language table go in as
+  // the table gives them.
   pieces.push_back(attribute("language", fieldText(adv.szDictionary)) + " " + kEnd);
   pieces.push_back(attribute("front", nodeText(language.pFront)) + " " + kEnd);
   pieces.push_back(attribute("contents", nodeText(language.pContents)) + " " + kEnd);

@@ -14,6 +14,7 @@
 #include "qvx/msgnumbers.h"
 #include "qvx/records.h"
 #include "qvx/stage.h"
+#include "qvx/bif/writer.h"
 
 struct Q7BookInfo;
 
@@ -101,14 +102,9 @@ class LoadedModule {
 };
 
 // ---- the BIF head (bifhead.cpp) -------------------------------------------------------
-// Mode 1: every apostrophe doubled (a value inside a quoted BIF attribute);
-// other modes: the text unchanged. At most size-1 characters, an apostrophe
-// pair never split. The result is a new text: the caller's field stays as
-// it is.
-std::string massageText(std::string_view text, size_t size, int mode);
-// Text of a BIF element: every "<" written in the form the BIF reader takes
-// as a literal "<", so that no text can open a tag.
-std::string literalText(std::string_view text);
+// Quoting and the literal "<" of BIF text belong to formats/bif.
+using qvx::bif::literalText;
+using qvx::bif::massageText;
 // The pieces of the head, in order, each with its CR LF line ends (the
 // first has none).
 std::vector<std::string> bifHeadPieces(const BBOINFO& notebook, const LANGDATA& language,

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bm.h"
-#include "qvx/bookconv.h"
+#include "qvx/bookconv/bookconv.h"
 #include "qvx/buildmgr.h"
 #include "qvx/module.h"
 

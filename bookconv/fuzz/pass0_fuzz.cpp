@@ -11,7 +11,7 @@
 #include "bif_format.h"
 #include "bif_tokenizer.h"
 #include "convstate.h"
-#include "convutil.h"
+#include "text_services.h"
 #include "qvx/qvxerror.h"
 #include "symbols.h"
 #include "textfmt.h"
@@ -31,15 +31,15 @@ void readTokens(ConverterState& state, const std::string& bif) {
   buffer* token = createBuffer(64);
   try {
     for (size_t calls = 0; calls <= bif.size() + 1; ++calls) {
-      int16_t code = GetToken(token, in, &state.g, &state.uni);
+      int16_t code = GetToken(token, in, state);
       if (code == TOK_EOF) break;
       if (code == TOK_TEXT) continue;
       int32_t a;
       size_t attributes = 0;
-      do a = GetAttribute(token, in, &state.g);
+      do a = GetAttribute(token, in, state);
       while (a != TOK_TAG_END && a != TOK_EOF && a != TOK_TEXT && ++attributes <= bif.size());
     }
-  } catch (const Q7AbortError&) {
+  } catch (const qvx::StageExit&) {
   }
   freeBuffer(token);
   std::fclose(in);
@@ -58,7 +58,7 @@ void formatText(ConverterState& state, uint8_t flags, const std::string& text) {
   bufferPutString(text.c_str(), in);
   try {
     TxtFmt(&tf, in, out, &state.g, &state.uni);
-  } catch (const Q7AbortError&) {
+  } catch (const qvx::StageExit&) {
   }
   freeBuffer(in);
   freeBuffer(out);
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.g.puzTagEndChar = end;
   state.g.sCodePage = 437;
   BuildUniStrings(state.uni);
-  buildTranslationTable(437);
+  buildTranslationTable(state.pass0.symbols, 437);
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   readTokens(state, bytes);
   formatText(state, data[0], std::string(bytes.c_str()));  // the formatter's text ends at a zero byte

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "qvx/bookconv.h"
+#include "qvx/bookconv/bookconv.h"
 #include "qvx/qvxerror.h"
 
 namespace {

@@ -42,11 +42,13 @@ class Reader {
   ~Reader() { freeBuffer(buf_); }
 
   Token token() {
-    int code = GetToken(buf_, in_.get(), &state_.g, &state_.strings);
+    int code = GetToken(buf_, in_.get(), state_.conv);
     return {code, buf_->bufferPtr};
   }
+  // The conversion's line counter, which starts at 1.
+  uint32_t lineNumber() const { return state_.conv.pass0.lineNumber; }
   Attribute attribute() {
-    int code = GetAttribute(buf_, in_.get(), &state_.g);
+    int code = GetAttribute(buf_, in_.get(), state_.conv);
     return {code, buf_->bufferPtr};
   }
   // Every token to the end; a block tag's attributes are read the way a
@@ -122,9 +124,8 @@ TEST(GetAttribute, ReadsNamesAndValues) {
 
 TEST(GetAttribute, CountsLineFeedsInsideQuotes) {
   Reader r(" DESC='a\nb'\n>");
-  initParserGlobal();
   r.attributes();
-  EXPECT_EQ(_parserGlobal.lineNumber, 3u);
+  EXPECT_EQ(r.lineNumber(), 3u);
 }
 
 // ---- tokens ---------------------------------------------------------------
@@ -263,9 +264,8 @@ TEST(GetToken, MessageNamesTheBadAttributeNotItsValue) {
 
 TEST(GetToken, CountsLines) {
   Reader r("a\nb<P>\nc\n");
-  initParserGlobal();
   r.tokens();
-  EXPECT_EQ(_parserGlobal.lineNumber, 4u);
+  EXPECT_EQ(r.lineNumber(), 4u);
 }
 
 TEST(GetToken, EndOfInputInsideBlockTagAttributes) {

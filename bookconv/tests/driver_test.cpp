@@ -13,6 +13,7 @@
 
 #include "convtest.h"
 #include "driver.h"
+#include "pass0.h"
 #include "qvx/qvxmem.h"
 #include "qvx/status.h"
 #include "recordline.h"
@@ -38,7 +39,6 @@ int16_t codePageAtPass0 = 0;
 class Conversion : public testing::Test {
  protected:
   void SetUp() override {
-    convtest::installNoOpStages();
     pass1Lines.clear();
     pass2Lines.clear();
     topicRecords.clear();
@@ -56,7 +56,9 @@ class Conversion : public testing::Test {
     return out;
   }
 
-  convtest::StagesScope stages;
+  // The stages of the conversions a test runs: none doing anything until
+  // the test sets one.
+  ConverterStages stages = convtest::noOpStages();
   convtest::MessageLog log;
   convtest::TempFolder source;
   convtest::TempFolder work;
@@ -109,7 +111,7 @@ TEST_F(Conversion, FirstInputCases) {
     size_t from = log.size();
     Job job(bif(c.bytes), work.path());
     job.info.sTagType = c.tagType;
-    EXPECT_EQ(job.run(), c.code);
+    EXPECT_EQ(job.run(stages), c.code);
     EXPECT_EQ(messageNumbers(from), c.messages);
     if (c.insert != nullptr && !c.messages.empty()) {
       EXPECT_EQ(log.find(c.messages[0], from)->text, c.insert);
@@ -121,22 +123,22 @@ TEST_F(Conversion, FirstInputCases) {
 
 TEST_F(Conversion, ReportsItsStatusesInOrder) {
   Job job(bif(convtest::bifHead()), work.path());
-  EXPECT_EQ(job.run(), 0);
+  EXPECT_EQ(job.run(stages), 0);
   EXPECT_EQ(log.numbers(), (std::vector<int>{kQvxStatusPass0, kQvxStatusPass1}));
 }
 
 // The prescan reads the head up to VERSION; pass 1 must still meet every
 // line once, the ones before VERSION included.
 TEST_F(Conversion, PrescanLeavesEveryLineToThePasses) {
-  converterStages.pass0 = copyPass0;
-  converterStages.pass1Line = recordPass1;
+  stages.pass0 = copyPass0;
+  stages.pass1Line = recordPass1;
   std::string text = "<!DOCTYPE Quirepk Public \"x\"><Quirepk>\r\n"
                      "<p>text before the version\r\n"
                      "<h1>A heading\r\n"
                      "<version level='1.2' codepage=850>\r\n"
                      "<p>body\r\n";
   Job job(bif(text), work.path());
-  EXPECT_EQ(job.run(), 0);
+  EXPECT_EQ(job.run(stages), 0);
   EXPECT_EQ(codePageAtPass0, 850);
   EXPECT_EQ(pass1Lines, (std::vector<std::string>{
                             "<!DOCTYPE Quirepk Public \"x\"><Quirepk>", "<p>text before the version",
@@ -144,33 +146,33 @@ TEST_F(Conversion, PrescanLeavesEveryLineToThePasses) {
 }
 
 TEST_F(Conversion, MissingStageEndsTheConversionWithItsName) {
-  converterStages.pass1Line = nullptr;
+  stages.pass1Line = nullptr;
   Job job(bif(convtest::bifHead()), work.path());
-  EXPECT_EQ(job.run(), 5090);
+  EXPECT_EQ(job.run(stages), 5090);
   EXPECT_EQ(log.numbers(), (std::vector<int>{kQvxStatusPass0, kQvxStatusPass1, -5090}));
   EXPECT_EQ(log.find(-5090)->text, "pass 1");
   EXPECT_EQ(work.names(), std::vector<std::string>{});
 }
 
 TEST_F(Conversion, Pass1TakesLinesOf1024CharactersAndRefusesLonger) {
-  converterStages.pass0 = [](ConverterState& s) {
+  stages.pass0 = [](ConverterState& s) {
     std::string line(s.info->usDocType == 1 ? 1025 : 1024, 'y');
     PutLine(line.c_str(), static_cast<int>(line.size()), s.g, s.io.fhOutFile);
   };
-  converterStages.pass1Line = recordPass1;
+  stages.pass1Line = recordPass1;
   for (uint16_t longer : {0, 1}) {
     size_t from = log.size();
     pass1Lines.clear();
     Job job(bif(convtest::bifHead()), work.path());
     job.info.usDocType = longer;  // the test's pass 0 reads it
     if (longer) {
-      EXPECT_EQ(job.run(), 5108);
+      EXPECT_EQ(job.run(stages), 5108);
       EXPECT_TRUE(pass1Lines.empty());
       ASSERT_NE(log.find(-5138, from), nullptr);
       EXPECT_EQ(log.find(-5138, from)->text.size(), 1025u);
       EXPECT_EQ(log.count(-5108, from), 1);
     } else {
-      EXPECT_EQ(job.run(), 0);
+      EXPECT_EQ(job.run(stages), 0);
       ASSERT_EQ(pass1Lines.size(), 1u);
       EXPECT_EQ(pass1Lines[0].size(), 1024u);
     }
@@ -179,41 +181,43 @@ TEST_F(Conversion, Pass1TakesLinesOf1024CharactersAndRefusesLonger) {
 
 // Pass 2 reads with the interchange limit and no length check.
 TEST_F(Conversion, Pass2GetsALongRecordInPieces) {
-  converterStages.pass1Line = [](ConverterState& s, char*) {
+  stages.pass1Line = [](ConverterState& s, char*) {
     if (!pass1Lines.empty()) return;
     pass1Lines.emplace_back("once");
     std::string record(300, 'z');
     PutLine(record.c_str(), 300, s.g, s.io.fhOutFile);
   };
-  converterStages.pass0 = copyPass0;
-  converterStages.pass2Line = recordPass2;
+  stages.pass0 = copyPass0;
+  stages.pass2Line = recordPass2;
   Job job(bif(convtest::bifHead()), work.path());
-  EXPECT_EQ(job.run(), 0);
+  EXPECT_EQ(job.run(stages), 0);
   EXPECT_EQ(pass2Lines, (std::vector<std::string>{std::string(256, 'z'), std::string(44, 'z')}));
 }
 
-TopicNode* newTopic(int16_t type, int16_t level) {
-  auto* topic = static_cast<TopicNode*>(BMS_Calloc(1, sizeof(TopicNode), __FILE__, __LINE__));
+// A topic as pass 1 makes one: from the conversion's run pool, which the
+// clean-up releases.
+TopicNode* newTopic(ConverterState& s, int16_t type, int16_t level) {
+  auto* topic = s.pool.make<TopicNode>();
   topic->sTopicType = type;
   topic->sTopicLevel = level;
   return topic;
 }
 
 TEST_F(Conversion, QuickBuildHandsEachTopicItsHeadingRecord) {
-  converterStages.pass0 = copyPass0;
-  converterStages.pass1Line = [](ConverterState& s, char*) {
+  stages.pass0 = copyPass0;
+  stages.pass1Line = [](ConverterState& s, char*) {
     if (s.g.pTopicAnchor != nullptr) return;
     const std::pair<int16_t, int16_t> kinds[] = {{0, 2}, {1, 1}, {9, 1}, {10, 1}, {11, 0}, {42, 0}};
     TopicNode** link = &s.g.pTopicAnchor;
     for (auto [type, level] : kinds) {
-      *link = newTopic(type, level);
+      *link = newTopic(s, type, level);
       s.g.pCurrentTopic = *link;
       link = &(*link)->pNextTopic;
     }
     s.g.usLinesInTopic = 7;
   };
-  converterStages.pass2Line = recordPass2;
-  converterStages.buildTopic = [](ConverterState& s, char* record, TopicNode* topic) {
+  stages.pass2Line = recordPass2;
+  stages.buildTopic = [](ConverterState& s, char* record, TopicNode* topic) {
     topicRecords.emplace_back(record);
     if (topic->pNextTopic == nullptr) {
       EXPECT_EQ(topic->sNumLines, 7);  // the lines of the last topic, stored after pass 1
@@ -222,7 +226,7 @@ TEST_F(Conversion, QuickBuildHandsEachTopicItsHeadingRecord) {
   };
   Job job(bif(convtest::bifHead()), work.path());
   job.info.bQuickBuild = 1;
-  EXPECT_EQ(job.run(), 0);
+  EXPECT_EQ(job.run(stages), 0);
   EXPECT_EQ(topicRecords, (std::vector<std::string>{"chdlevel :H2", "chdlevel :ABSTRACT",
                                                      "chdlevel :FRONT", "chdlevel :TITLE",
                                                      "chdlevel :INDEX", "chdlevel "}));
@@ -239,28 +243,28 @@ TEST_F(Conversion, CancelBeforePass0RemovesOnlyThisConversionsFiles) {
   work.write("notes.txt", "the user's");
   Job job(work.file("BW000001.bif"), work.path());
   job.build.fAbortFlag = 1;
-  EXPECT_EQ(job.run(), 5088);
+  EXPECT_EQ(job.run(stages), 5088);
   EXPECT_EQ(messageNumbers(), std::vector<int>{});
   EXPECT_EQ(work.names(), (std::vector<std::string>{"BW000001.bif", "BW000001x.txt",
                                                      "BW000002.fif", "notes.txt"}));
 }
 
 // Pass stages that leave a record in each work file.
-void installWritingStages() {
-  converterStages.pass0 = copyPass0;
-  converterStages.pass1Line = [](ConverterState& s, char* line) {
+void installWritingStages(ConverterStages& stages) {
+  stages.pass0 = copyPass0;
+  stages.pass1Line = [](ConverterState& s, char* line) {
     PutLine(line, static_cast<int>(std::strlen(line)), s.g, s.io.fhOutFile);
   };
-  converterStages.pass2Line = converterStages.pass1Line;
+  stages.pass2Line = stages.pass1Line;
 }
 
 TEST_F(Conversion, DebugModeKeepsEveryWorkFile) {
-  installWritingStages();
+  installWritingStages(stages);
   for (BOOL32 debug : {1, 0}) {
     convtest::TempFolder folder;
     Job job(bif(convtest::bifHead()), folder.path());
     job.info.bDebugFlag = debug;
-    EXPECT_EQ(job.run(), 0);
+    EXPECT_EQ(job.run(stages), 0);
     if (debug) {
       EXPECT_EQ(folder.names(), (std::vector<std::string>{"BW000001.fif", "BW000001.fp1",
                                                            "BW000001.ft1", "BW000001.int",
@@ -275,7 +279,7 @@ TEST_F(Conversion, DebugModeKeepsEveryWorkFile) {
 TEST_F(Conversion, NoInstanceNameNamesTheWorkFilesQvxbibo) {
   Job job(bif(convtest::bifHead()), work.path(), nullptr);
   job.info.bDebugFlag = 1;
-  EXPECT_EQ(job.run(), 0);
+  EXPECT_EQ(job.run(stages), 0);
   EXPECT_TRUE(work.exists("~qvxbibo.fif"));
   EXPECT_TRUE(work.exists("~qvxbibo.int"));
   EXPECT_TRUE(work.exists("~qvxbibo.pic"));
@@ -289,7 +293,7 @@ TEST_F(Conversion, DebugModeTracesTheParametersWithoutMarkingTheBuild) {
   job.build.pBBOInfo = &notebook;
   job.info.bDebugFlag = 1;
   job.info.TagStart[1] = '<';  // two characters, no end byte in the field
-  EXPECT_EQ(job.run(), 0);
+  EXPECT_EQ(job.run(stages), 0);
   // 5057: the interchange file, which book assembly would have closed.
   EXPECT_EQ(messageNumbers(), (std::vector<int>{5043, 5045, 5047, 5049, 5051, 5053, 5055, 5057}));
   EXPECT_EQ(log.find(5043)->text, job.bif);
@@ -300,15 +304,15 @@ TEST_F(Conversion, DebugModeTracesTheParametersWithoutMarkingTheBuild) {
 
   Job failing(bif(convtest::bifHead("1252")), work.path());
   failing.build.pBBOInfo = &notebook;
-  EXPECT_EQ(failing.run(), 5012);
+  EXPECT_EQ(failing.run(stages), 5012);
   EXPECT_EQ(messages.sNumMsgs, 1);  // an error marks the build
 }
 
 TEST_F(Conversion, TerminateWordUnwindsTheConversionWithMinus5002) {
-  converterStages.pass0 = [](ConverterState& s) { qvx::storeWord(s.build->fTerminateProcess, 1); };
-  converterStages.pass1Line = recordPass1;
+  stages.pass0 = [](ConverterState& s) { qvx::storeWord(s.sink.build->fTerminateProcess, 1); };
+  stages.pass1Line = recordPass1;
   Job job(bif(convtest::bifHead()), work.path());
-  EXPECT_EQ(job.run(), -5002);
+  EXPECT_EQ(job.run(stages), -5002);
   EXPECT_EQ(job.build.fTerminateProcess, 0);
   EXPECT_EQ(job.build.fAbortFlag, 0);
   EXPECT_EQ(log.count(kQvxStatusPass1), 0);  // the status that met the word shows nothing
@@ -321,11 +325,11 @@ TEST_F(Conversion, TerminateWordUnwindsTheConversionWithMinus5002) {
 }
 
 TEST_F(Conversion, AbortFromAnotherThreadStopsAtTheNextCheck) {
-  converterStages.pass0 = [](ConverterState&) {
+  stages.pass0 = [](ConverterState&) {
     std::thread([] { ::Q7Abort(4242); }).join();
   };
   Job job(bif(convtest::bifHead()), work.path());
-  EXPECT_EQ(job.run(), 4242);
+  EXPECT_EQ(job.run(stages), 4242);
   ::Q7Abort(17);  // no conversion runs: nothing happens
 }
 
@@ -345,13 +349,13 @@ TEST_F(Conversion, FailedCloseDuringCleanUpEndsWithACode) {
   for (const CloseFailure& c : cases) {
     SCOPED_TRACE(c.what);
     size_t from = log.size();
-    converterStages.pass0 = [](ConverterState&) {
+    stages.pass0 = [](ConverterState&) {
       FILE* full = Q7Fopen("/dev/full", "w");
       std::fputs("bytes the device cannot take", full);
     };
-    converterStages.pass1Line = c.passesMissing ? nullptr : recordPass1;
+    stages.pass1Line = c.passesMissing ? nullptr : recordPass1;
     Job job(bif(convtest::bifHead()), work.path());
-    EXPECT_EQ(job.run(), c.code);
+    EXPECT_EQ(job.run(stages), c.code);
     EXPECT_EQ(log.count(-5040, from), 1);
     EXPECT_EQ(work.names(), std::vector<std::string>{});
   }
@@ -361,22 +365,22 @@ TEST_F(Conversion, SecondConversionWhileOneRunsIsRefused) {
   static Job* inner;
   Job second(bif(convtest::bifHead(), "second.bif"), work.path(), "BW000009");
   inner = &second;
-  converterStages.pass0 = [](ConverterState&) { inner->run(); };
+  stages.pass0 = [](ConverterState&) { inner->run(); };
   Job first(bif(convtest::bifHead()), work.path());
-  EXPECT_EQ(first.run(), 0);
+  EXPECT_EQ(first.run(stages), 0);
   EXPECT_EQ(second.info.sBI2BOrc, 5030);
   EXPECT_EQ(log.count(-5030), 1);
   // Once the first has ended, a conversion runs again.
-  EXPECT_EQ(second.run(), 0);
+  EXPECT_EQ(second.run(stages), 0);
 }
 
 TEST_F(Conversion, MemoryExhaustionEndsTheConversionWith502) {
-  converterStages.pass0 = [](ConverterState&) {
+  stages.pass0 = [](ConverterState&) {
     BMS_Malloc(SIZE_MAX / 2, __FILE__, __LINE__);
     ADD_FAILURE() << "the memory service returned";
   };
   Job job(bif(convtest::bifHead()), work.path());
-  EXPECT_EQ(job.run(), 502);
+  EXPECT_EQ(job.run(stages), 502);
   EXPECT_EQ(log.count(502), 1);
   EXPECT_EQ(work.names(), std::vector<std::string>{});
 }
@@ -384,11 +388,11 @@ TEST_F(Conversion, MemoryExhaustionEndsTheConversionWith502) {
 TEST_F(Conversion, StandardInputIsCopiedToAWorkFileFirst) {
   std::string path = bif(convtest::bifHead());
   ASSERT_NE(std::freopen(path.c_str(), "r", stdin), nullptr);
-  converterStages.pass0 = copyPass0;  // reads the input again after the prescan
-  converterStages.pass1Line = recordPass1;
+  stages.pass0 = copyPass0;  // reads the input again after the prescan
+  stages.pass1Line = recordPass1;
   Job job("", work.path());
   job.info.bDebugFlag = 1;
-  EXPECT_EQ(job.run(), 0);
+  EXPECT_EQ(job.run(stages), 0);
   std::freopen("/dev/null", "r", stdin);
   EXPECT_EQ(work.read("BW000001.ft0"), convtest::bifHead());
   EXPECT_EQ(pass1Lines.size(), 12u);
@@ -400,7 +404,7 @@ TEST_F(Conversion, OwnWorkFolderGoesWhenNothingElseIsLeftInIt) {
     std::filesystem::create_directory(folder);
     if (foreign) work.write("kept.bnt/keep.txt", "x");
     Job job(bif(convtest::bifHead()), folder);
-    EXPECT_EQ(job.run(), 0);
+    EXPECT_EQ(job.run(stages), 0);
     EXPECT_EQ(std::filesystem::exists(folder), foreign);
     if (foreign) {
       EXPECT_EQ(convtest::TempFolder::namesIn(folder), std::vector<std::string>{"keep.txt"});
@@ -441,6 +445,34 @@ TEST(PictureList, AnOverLongLineRemovesNoFileNamedByAPartOfIt) {
   work.write("BW000001.fpi", head + path + ",0,1\n");
   DelPicInFPI(work.file("BW000001.fpi").c_str(), work.path().c_str());
   EXPECT_TRUE(work.exists(cutName));
+}
+
+// Nothing of a conversion outlives it: a bordered empty paragraph is laid
+// out at the width of its own conversion (74 columns before any block set
+// one), not at the heading width an earlier conversion left behind.
+TEST_F(Conversion, TwoConversionsInOneProcessGiveTheSameResultWhateverRanBefore) {
+  stages.pass0 = pass0Stage;
+  const std::string head = "<!DOCTYPE Quirepk Public \"x\"><Quirepk>\r\n"
+                           "<version level='1.2' codepage=850>\r\n";
+  const std::string heading = bif(head + "<h1>A heading that sets the wide layout\r\n", "heading.bif");
+  const std::string bordered = bif(head + "<p tborder='solid'>\r\n<p>x\r\n", "bordered.bif");
+  // Debug mode keeps the pass-0 file; the later stages do nothing.
+  auto pass0File = [&](const std::string& input) {
+    convtest::TempFolder folder;
+    Job job(input, folder.path());
+    job.info.bDebugFlag = 1;
+    EXPECT_EQ(job.run(stages), 0);
+    return folder.read("BW000001.fif");
+  };
+  const std::string alone = pass0File(bordered);
+  pass0File(heading);
+  const std::string afterHeading = pass0File(bordered);
+  EXPECT_EQ(afterHeading, alone);
+  // The top border runs across the paragraph's 74 columns.
+  const size_t line = alone.find("<P> 0 0 1\r\n");
+  ASSERT_NE(line, std::string::npos) << alone;
+  const size_t from = line + 11;
+  EXPECT_EQ(alone.find("\r\n", from) - from, size_t{kParagraphWidth}) << alone;
 }
 
 TEST(Environment, KeepBlanksIsTrueWhenTheValueBeginsWithTrue) {

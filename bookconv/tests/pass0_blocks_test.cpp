@@ -79,13 +79,12 @@ TEST(Paragraph, IntoTheWorkBuffer) {
     test::Pass0State state;
     test::TextStream in(c.rest);
     test::TextStream out;
-    Q7FileIO files{in.get(), out.get(), nullptr};
+    state.conv.io = Q7FileIO{in.get(), out.get(), nullptr};
     buffer* token = createBuffer(16);
     buffer* work = createBuffer(16);
     int16_t next = 0;
-    const int16_t rc = c.list ? HandleOL(&state.g, &state.strings, &files, token, work, &next, 1, 0, 1,
-                                         kDefaultOLStyle, 0)
-                              : HandleP(&state.g, &state.strings, &files, token, work, &next, 0, 2, 3);
+    const BlockCall call{state.conv, token, work, &next};
+    const int16_t rc = c.list ? HandleOL(call, 1, 0, 1, kDefaultOLStyle, 0) : HandleP(call, 0, 2, 3);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(next, TAG_P);
     EXPECT_EQ(std::string(work->bufferPtr), c.buffer);

@@ -50,17 +50,17 @@ TEST(Pass0Fuzz, ReadersEndOnAnyInput) {
     try {
       // Each call consumes input, so the end comes within as many calls.
       for (size_t calls = 0; calls <= input.size() + 1 && !ended; ++calls) {
-        int16_t code = GetToken(token, in.get(), &state.g, &state.strings);
+        int16_t code = GetToken(token, in.get(), state.conv);
         if (code == TOK_EOF) {
           ended = true;
         } else if (code != TOK_TEXT) {
           int32_t a;
           size_t attributes = 0;
-          do a = GetAttribute(token, in.get(), &state.g);
+          do a = GetAttribute(token, in.get(), state.conv);
           while (a != TOK_TAG_END && a != TOK_EOF && a != TOK_TEXT && ++attributes <= input.size());
         }
       }
-    } catch (const Q7AbortError& e) {
+    } catch (const qvx::StageExit& e) {
       ended = true;
       EXPECT_TRUE(e.code() == 5182 || e.code() == 5184 || e.code() == 5186) << e.code();
     }
@@ -91,7 +91,7 @@ TEST(Pass0Fuzz, FormatterEndsOnAnyInput) {
     try {
       test::format(tf, input, state, &rc);
       EXPECT_TRUE(rc == TXT_OK || rc == TXT_TAG_AT_END || rc == TXT_HEIGHT_REACHED) << rc;
-    } catch (const Q7AbortError& e) {
+    } catch (const qvx::StageExit& e) {
       EXPECT_EQ(e.code(), -5002);  // a word over 1024 characters
     }
   }

@@ -75,9 +75,9 @@ TEST(DocumentHead, LanguageIsStoredWithoutQuotesInUpperCase) {
 TEST(DocumentHead, TheIndexFollowsTheBooksLanguage) {
   static std::vector<std::string> started;
   started.clear();
-  convtest::StagesScope keep;
-  converterStages.initIndex = [](ConverterState&, const char* language) { started.push_back(language); };
-  EXPECT_EQ(runBlocks("<bifdoc sec='x' language='deu'>").code, 0);
+  ConverterStages stages = defaultConverterStages();
+  stages.initIndex = [](ConverterState&, const char* language) { started.push_back(language); };
+  EXPECT_EQ(runBlocks("<bifdoc sec='x' language='deu'>", 0, stages).code, 0);
   EXPECT_EQ(started, std::vector<std::string>{"DEU"});
 }
 

@@ -27,10 +27,11 @@ Pass0Run runPass0(const std::string& bif, BOOL32* cancel = nullptr) {
   Pass0State state;
   TextStream in(bif);
   TextStream out;
-  Q7FileIO files{in.get(), out.get(), nullptr};
+  state.conv.io = Q7FileIO{in.get(), out.get(), nullptr};
   Q7BookInfo info{};
   info.pfAbortFlag = cancel;
-  int16_t code = convtest::abortCodeOf([&] { EXPECT_EQ(BIFFormatter(&state.g, &state.strings, &files, &info), 0); });
+  state.conv.info = &info;
+  int16_t code = convtest::abortCodeOf([&] { EXPECT_EQ(BIFFormatter(state.conv), 0); });
   return {code, out.contents()};
 }
 
@@ -120,18 +121,17 @@ TEST(MergeText, CutTextIsReported) {
 
 TEST(WriteBlankBorder, BorderedBlankLine) {
   Pass0State state;
-  usLayoutWidth = 10;
+  state.conv.pass0.layoutWidth = 10;
   // Into a buffer: the P layout line, then the blank between the borders.
   buffer* into = createBuffer(8);
-  WriteBlankBorder(&state.g, &state.strings, nullptr, 2, 4, into);
+  WriteBlankBorder(state.conv, 2, 4, into);
   EXPECT_EQ(std::string(into->bufferPtr), "<P> 2 4 1\n\xB3        \xB3\n");
   freeBuffer(into);
   // Into the work file: records end with CR LF.
   TextStream out;
-  Q7FileIO files{nullptr, out.get(), nullptr};
-  WriteBlankBorder(&state.g, &state.strings, &files, 0, 0, nullptr);
+  state.conv.io.fhOutFile = out.get();
+  WriteBlankBorder(state.conv, 0, 0, nullptr);
   EXPECT_EQ(out.contents(), "<P> 0 0 1\r\n\xB3        \xB3\r\n");
-  usLayoutWidth = kParagraphWidth;
 }
 
 }  // namespace

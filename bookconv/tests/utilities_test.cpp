@@ -7,7 +7,7 @@
 #include <string>
 
 #include "convtest.h"
-#include "convutil.h"
+#include "text_services.h"
 #include "qvx/qvxmem.h"
 #include "symbols.h"
 #include "vocab.h"
@@ -183,12 +183,13 @@ TEST(Symbols, TableOfTheBookCodePages) {
       {65535, 177, 177},
       {-1, 177, 177},
   };
-  buildTranslationTable(850);
-  for (const Case& c : cases) EXPECT_EQ(convertISOSymbol(c.codePoint), c.cp850) << c.codePoint;
-  buildTranslationTable(437);
-  for (const Case& c : cases) EXPECT_EQ(convertISOSymbol(c.codePoint), c.cp437) << c.codePoint;
-  buildTranslationTable(1252);
-  EXPECT_EQ(convertISOSymbol('A'), kNoSuchSymbol);
+  SymbolTable table = emptySymbolTable();
+  buildTranslationTable(table, 850);
+  for (const Case& c : cases) EXPECT_EQ(convertISOSymbol(table, c.codePoint), c.cp850) << c.codePoint;
+  buildTranslationTable(table, 437);
+  for (const Case& c : cases) EXPECT_EQ(convertISOSymbol(table, c.codePoint), c.cp437) << c.codePoint;
+  buildTranslationTable(table, 1252);
+  EXPECT_EQ(convertISOSymbol(table, 'A'), kNoSuchSymbol);
 }
 
 }  // namespace

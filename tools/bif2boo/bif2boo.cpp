@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "qvx/bookconv.h"
+#include "qvx/bookconv/bookconv.h"
 #include "qvx/messages.h"
 #include "qvx/oemtext.h"
 #include "qvx/qvxerror.h"

@@ -1,3 +1,4 @@
+// Pass 0 run over a small BIF body for the block handlers' tests.
 #include "blocks_testkit.h"
 
 #include "pass0.h"
@@ -20,22 +21,20 @@ const qvx::test::Written* BlockRun::message(int number) const {
   return nullptr;
 }
 
-BlockRun runBlocks(const std::string& body, uint16_t docType) {
+BlockRun runBlocks(const std::string& body, uint16_t docType, const ConverterStages& stages) {
   BlockRun run;
   convtest::MessageLog log;
   Pass0State state;
   state.g.usDocType = docType;
-  usLayoutWidth = kParagraphWidth;
+  state.conv.stages = stages;
   TextStream in(kDoctype + body);
   TextStream out;
-  Q7FileIO files{in.get(), out.get(), nullptr};
-  Q7BookInfo info{};
-  run.code = convtest::abortCodeOf([&] { BIFFormatter(&state.g, &state.strings, &files, &info); });
+  state.conv.io = Q7FileIO{in.get(), out.get(), nullptr};
+  run.code = convtest::abortCodeOf([&] { BIFFormatter(state.conv); });
   run.fif = out.contents();
   run.messages = log.written;
   run.inBorder = state.g.bInBorder != 0;
   if (state.g.puzLanguage != nullptr) run.language = state.g.puzLanguage;
-  state.g.puzLanguage = static_cast<char*>(BMS_Free(state.g.puzLanguage, __FILE__, __LINE__));
   return run;
 }
 

@@ -22,8 +22,10 @@ struct BlockRun {
 };
 
 // Runs pass 0 over the document type declaration and `body` (tag
-// characters "<" and ">", code page 437).
-BlockRun runBlocks(const std::string& body, uint16_t docType = 0);
+// characters "<" and ">", code page 437) in a conversion of its own, with
+// the given stages.
+BlockRun runBlocks(const std::string& body, uint16_t docType = 0,
+                   const ConverterStages& stages = defaultConverterStages());
 
 // Lines of the pass-0 file, each ended by CR LF.
 std::string records(const std::vector<std::string>& lines);

@@ -1,4 +1,7 @@
+// Helpers of the converter's tests: folders, messages, jobs, states.
 #include "convtest.h"
+
+#include "driver.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,17 +55,19 @@ std::vector<std::string> TempFolder::namesIn(const std::string& folder) {
   return out;
 }
 
-void installNoOpStages() {
+qvx::conv::ConverterStages noOpStages() {
   using namespace qvx::conv;
-  converterStages.pass0 = [](ConverterState&) {};
-  converterStages.pass1Line = [](ConverterState&, char*) {};
-  converterStages.writeFootnotes = [](ConverterState&) {};
-  converterStages.initIndex = [](ConverterState&, const char*) {};
-  converterStages.checkTopicLines = [](ConverterState&) {};
-  converterStages.writeHeader = [](ConverterState&) {};
-  converterStages.buildTopic = [](ConverterState&, char*, TopicNode*) {};
-  converterStages.pass2Line = [](ConverterState&, char*) {};
-  converterStages.buildBook = [](ConverterState&) {};
+  ConverterStages stages = defaultConverterStages();
+  stages.pass0 = [](ConverterState&) {};
+  stages.pass1Line = [](ConverterState&, char*) {};
+  stages.writeFootnotes = [](ConverterState&) {};
+  stages.initIndex = [](ConverterState&, const char*) {};
+  stages.checkTopicLines = [](ConverterState&) {};
+  stages.writeHeader = [](ConverterState&) {};
+  stages.buildTopic = [](ConverterState&, char*, TopicNode*) {};
+  stages.pass2Line = [](ConverterState&, char*) {};
+  stages.buildBook = [](ConverterState&) {};
+  return stages;
 }
 
 std::string bifHead(const std::string& codePage) {
@@ -95,15 +100,15 @@ Job::Job(std::string bifPath, std::string workDir, const char* instance)
 }
 
 int16_t Job::run() {
-  Bif2Boo(&build, &info);
+  info.sBI2BOrc = qvx::conv::convert(&build, info, stages);
   return info.sBI2BOrc;
 }
 
 int16_t abortCodeOf(const std::function<void()>& body) {
   try {
     body();
-  } catch (const qvx::conv::Q7AbortError& e) {
-    return e.code();
+  } catch (const qvx::StageExit& e) {
+    return qvx::conv::exitCode(e);
   }
   return 0;
 }

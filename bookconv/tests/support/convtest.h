@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "convstate.h"
-#include "qvx/bookconv.h"
+#include "qvx/bookconv/bookconv.h"
 #include "stages.h"
 #include "tempdir.h"
 #include "uirecorder.h"
@@ -42,18 +42,8 @@ class TempFolder : public qvx::test::TempDir {
   std::string path_ = str();
 };
 
-// Keeps the converter's stage table and puts it back at the end.
-class StagesScope {
- public:
-  StagesScope() : saved_(qvx::conv::converterStages) {}
-  ~StagesScope() { qvx::conv::converterStages = saved_; }
-
- private:
-  qvx::conv::ConverterStages saved_;
-};
-
 // Every stage present, none doing anything: a conversion runs to its end.
-void installNoOpStages();
+qvx::conv::ConverterStages noOpStages();
 
 // The head of a BIF file as the build manager writes it (CR LF line ends):
 // document type declaration, QUIREPK, VERSION with the code page, FRONT,
@@ -62,17 +52,23 @@ std::string bifHead(const std::string& codePage = "850");
 
 // One conversion as the build manager asks for it: a BIF file (empty: the
 // standard input), a work folder and a base name, tag type 1 with "<" and
-// ">", book level 12, the build record's cancel word.
+// ">", book level 12, the build record's cancel word; the stages it runs
+// are its own (none doing anything unless a test sets them).
 struct Job {
   Job(std::string bifPath, std::string workDir, const char* instance = "BW000001");
   Job(const Job&) = delete;
   Job& operator=(const Job&) = delete;
-  int16_t run();  // Bif2Boo; returns sBI2BOrc
+  int16_t run();  // as Bif2Boo, with these stages; returns sBI2BOrc
+  int16_t run(const qvx::conv::ConverterStages& with) {
+    stages = with;
+    return run();
+  }
 
   std::string bif;
   std::string work;
   BUILDINFO build{};
   Q7BookInfo info{};
+  qvx::conv::ConverterStages stages = noOpStages();
 };
 
 // The code with which body ended the conversion (Q7Abort), or 0.

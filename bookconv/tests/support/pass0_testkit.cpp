@@ -1,3 +1,4 @@
+// A pass-0 state, BIF streams and the formatter for tests.
 #include "pass0_testkit.h"
 
 #include <memory>
@@ -14,14 +15,14 @@ std::string textOf(const convtest::MessageLog& log, int number) {
   return m != nullptr ? m->text : "";
 }
 
-Pass0State::Pass0State() : g(scope_.state().g), strings(scope_.state().uni) {
+Pass0State::Pass0State() : conv(scope_.state()), g(conv.g), strings(conv.uni) {
   g.sCodePage = 437;
   g.puzTagStartChar = start_;
   g.puzTagEndChar = end_;
   BuildUniStrings(strings);
   // Building the vocabulary closes the string service; the record lines need it open.
   Scm_Sopen(200, 437, "ephu*.tab", &stringToken());
-  buildTranslationTable(437);
+  buildTranslationTable(conv.pass0.symbols, 437);
 }
 
 Pass0State::~Pass0State() { FreeUniStrings(strings); }

@@ -9,7 +9,7 @@
 
 #include "convstate.h"
 #include "convtest.h"
-#include "convutil.h"
+#include "text_services.h"
 #include "textfmt.h"
 
 namespace qvx::conv::test {
@@ -30,6 +30,7 @@ class Pass0State {
   char end_[2] = ">";
 
  public:
+  ConverterState& conv;
   Q7Global& g;
   Q7UniStrings& strings;
 };

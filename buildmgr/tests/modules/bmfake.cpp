@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "qvx/bookconv.h"
+#include "qvx/bookconv/bookconv.h"
 #include "qvx/export.h"
 #include "qvx/j7jaddr.h"
 #include "qvx/messages.h"

@@ -55,9 +55,9 @@ Reading ReadWithConverter(const std::string& bif) {
   conv::test::TextStream in(bif);
   conv::buffer* token = conv::createBuffer(64);
   reading.abortCode = convtest::abortCodeOf([&] {
-    conv::GetToken(token, in.get(), &state.g, &state.strings);
+    conv::GetToken(token, in.get(), state.conv);
     for (;;) {
-      int16_t code = conv::GetToken(token, in.get(), &state.g, &state.strings);
+      int16_t code = conv::GetToken(token, in.get(), state.conv);
       if (code == conv::TOK_EOF) break;
       if (code == conv::TOK_TEXT) {
         JudgeTextTags(token->bufferPtr, reading);
@@ -65,7 +65,7 @@ Reading ReadWithConverter(const std::string& bif) {
       }
       ++reading.blockTags;
       for (;;) {
-        int32_t attribute = conv::GetAttribute(token, in.get(), &state.g);
+        int32_t attribute = conv::GetAttribute(token, in.get(), state.conv);
         if (attribute == conv::TOK_TAG_END || attribute == conv::TOK_EOF) break;
         if (attribute == conv::TOK_TEXT) {
           reading.unknownAttributes.push_back(token->bufferPtr);

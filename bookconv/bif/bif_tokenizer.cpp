@@ -1,0 +1,306 @@
+// The BIF readers and the inline-tag handlers.
+#include "bif_tokenizer.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "abort.h"
+#include "bif_format.h"
+#include "convmsg.h"
+#include "pass0_debug.h"
+#include "symbols.h"
+#include "textfmt_edit.h"
+
+namespace qvx::conv {
+
+namespace {
+
+constexpr int kSymCopyright = 169, kSymRegistered = 174, kSymTrademark = 8482;
+constexpr int kSymTagStart = 60;
+
+// The input of a conversion's pass 0 with its line counter.
+struct Input {
+  FILE* file;
+  ConverterState& conv;
+
+  // Reads one character, counting line feeds.
+  int get() {
+    int c = std::getc(file);
+    if (c == '\n') ++conv.pass0.lineNumber;
+    return c;
+  }
+  // Gives a character back; a line feed given back is counted again when read.
+  void unget(int c) {
+    if (c == EOF) return;
+    if (c == '\n') --conv.pass0.lineNumber;
+    std::ungetc(c, file);
+  }
+};
+
+bool isBifSpace(int c) { return c != EOF && isWhitespace(c); }
+
+// Skips whitespace; blanks skipped go into `kept` when it is given.
+void skipSpace(Input& in, std::string* kept) {
+  int c;
+  while (isBifSpace(c = in.get())) {
+    if (c == ' ' && kept != nullptr) *kept += ' ';
+  }
+  in.unget(c);
+}
+
+void putBuffer(buffer* buf, const std::string& text) {
+  resetBuffer(buf);
+  bufferPutString(text.c_str(), buf);
+}
+
+// Reads an attribute's value: up to a blank, line end or tag end character
+// outside quotes. Apostrophes are kept; a line feed inside quotes is dropped.
+void readValue(std::string& value, Input& in, unsigned char tagEnd) {
+  bool quoted = false;
+  int c;
+  while ((c = in.get()) != EOF) {
+    if (c == '\'') {
+      quoted = !quoted;
+    } else if (!quoted && (c == ' ' || c == '\r' || c == '\n' || c == tagEnd)) {
+      if (c == tagEnd) in.unget(c);
+      return;
+    } else if ((quoted && c == '\n') || c == '\0') {
+      continue;
+    }
+    value += static_cast<char>(c);
+  }
+}
+
+// The attribute reader on a string; `name` receives the attribute's name as
+// read (what a handler that refuses the attribute names in its message).
+int32_t readAttribute(std::string& text, Input& in, std::string* name = nullptr) {
+  const TagMarks marks = tagMarks(in.conv.g);
+  text.clear();
+  skipSpace(in, nullptr);
+  int c = in.get();
+  if (c == EOF) return TOK_EOF;
+  if (c == marks.end) {
+    text += static_cast<char>(c);
+    return TOK_TAG_END;
+  }
+  // The name runs to an equals sign, whitespace or the tag end character.
+  while (c != EOF && c != '=' && !isBifSpace(c) && c != marks.end) {
+    text += static_cast<char>(c);
+    c = in.get();
+  }
+  in.unget(c);
+  if (name != nullptr) *name = text;
+  int32_t code = isBIFAttribute(reinterpret_cast<const unsigned char*>(text.c_str()));
+  if (code == TOK_TEXT) return TOK_TEXT;
+  countAttributeForDebug(in.conv, code);
+  skipSpace(in, nullptr);
+  c = in.get();
+  text.clear();
+  if (c != '=') {
+    // No value (the end of input included): the name stands alone and the
+    // next attribute is left whole.
+    in.unget(c);
+    return code;
+  }
+  skipSpace(in, nullptr);
+  readValue(text, in, marks.end);
+  if (text.empty() && std::feof(in.file)) return TOK_EOF;
+  return code;
+}
+
+// Reads an inline tag's attributes to its end, appending each accepted one
+// to the token as " NAME=value" and the tag end character at the end.
+// `accepts` decides on an attribute; a refused one, or the end of input
+// inside the tag, stops the conversion with the handler's message.
+template <typename Accepts>
+void copyInlineAttributes(std::string& token, Input& in, int message, Accepts accepts) {
+  std::string text, name;
+  while (true) {
+    int32_t code = readAttribute(text, in, &name);
+    if (code == TOK_TAG_END) {
+      token += text;
+      return;
+    }
+    if (code == TOK_EOF || code == TOK_TEXT || !accepts(code)) {
+      // The message names the refused attribute, not its value.
+      const char* what = code == TOK_EOF ? token.c_str() : name.c_str();
+      convMessage(kCompTok, -message, "%s", what);
+      Q7Abort(static_cast<int16_t>(message));
+    }
+    token += ' ';
+    token += bifAttrName(code);
+    token += '=';
+    token += text;
+  }
+}
+
+// The symbol for a code point; points outside the symbol table get the
+// table's "no such character".
+std::string symbolText(long codePoint, const TagMarks& marks, const SymbolTable& symbols) {
+  switch (codePoint) {
+    case kSymCopyright:
+      return "(C)";
+    case kSymRegistered:
+      return "(R)";
+    case kSymTrademark:
+      return "(TM)";
+    case kSymTagStart: {
+      std::string lt(2, static_cast<char>(marks.start));
+      lt += static_cast<char>(marks.end);
+      return lt;
+    }
+    default:
+      break;
+  }
+  if (codePoint < 0 || codePoint >= kSymbolTableSize) return std::string(1, static_cast<char>(kNoSuchSymbol));
+  return std::string(1, static_cast<char>(convertISOSymbol(symbols, static_cast<int32_t>(codePoint))));
+}
+
+// A decimal code point, with or without apostrophes round it; -1 when the
+// value is no number.
+long parseCodePoint(const std::string& value) {
+  std::string digits = value;
+  if (digits.size() >= 2 && digits.front() == '\'' && digits.back() == '\'')
+    digits = digits.substr(1, digits.size() - 2);
+  if (digits.empty()) return -1;
+  for (char c : digits)
+    if (c < '0' || c > '9') return -1;
+  errno = 0;
+  long n = std::strtol(digits.c_str(), nullptr, 10);
+  return errno == ERANGE ? -1 : n;
+}
+
+// Reads the characters of a tag text after its start character: up to
+// whitespace, the tag end character or the end of input.
+void readTagText(std::string& token, Input& in, unsigned char tagEnd) {
+  int c;
+  while ((c = in.get()) != EOF && !isBifSpace(c) && c != tagEnd) token += static_cast<char>(c);
+  in.unget(c);
+}
+
+bool hasText(const std::string& s, size_t upTo) {
+  for (size_t i = 0; i < upTo; ++i)
+    if (!isWhitespace(static_cast<unsigned char>(s[i]))) return true;
+  return false;
+}
+
+}  // namespace
+
+void skipWhitespace(FILE* file, ConverterState& conv) {
+  Input in{file, conv};
+  skipSpace(in, nullptr);
+}
+
+int32_t GetAttribute(buffer* value, FILE* file, ConverterState& conv) {
+  Input in{file, conv};
+  std::string text;
+  int32_t code = readAttribute(text, in);
+  putBuffer(value, text);
+  return code;
+}
+
+namespace {
+
+// Inline-tag handlers, called by GetToken: they read the tag's attributes
+// and append the tag's rest (or, for SYM, its symbol) to the token text.
+void HandleGenericInline(std::string& token, Input& in) {
+  copyInlineAttributes(token, in, 5186, [](int32_t) { return true; });
+}
+
+void HandleIspot(std::string& token, Input& in) {
+  copyInlineAttributes(token, in, 5184, [](int32_t code) { return code == ATTR_ID; });
+}
+
+void HandleSymbols(std::string& token, Input& in) {
+  const TagMarks marks = tagMarks(in.conv.g);
+  std::string text, name;
+  while (true) {
+    int32_t code = readAttribute(text, in, &name);
+    if (code == TOK_TAG_END) return;
+    if (code != ATTR_CHAR) {
+      const char* what = code == TOK_EOF ? "SYM" : name.c_str();
+      convMessage(kCompTok, -5182, "%s", what);
+      Q7Abort(5182);
+    }
+    token += symbolText(parseCodePoint(text), marks, in.conv.pass0.symbols);
+  }
+}
+
+}  // namespace
+
+int16_t GetToken(buffer* tokenBuf, FILE* file, ConverterState& conv) {
+  Input in{file, conv};
+  const TagMarks marks = tagMarks(conv.g);
+  std::string token;
+  skipSpace(in, &token);
+  bool comment = false;
+  int16_t lastTag = TOK_TEXT;
+  int16_t result = TOK_TEXT;
+  bool done = false;
+  while (!done) {
+    const long position = std::ftell(file);
+    const size_t length = token.size();
+    int c = in.get();
+    if (c == EOF) break;
+    if (c == marks.start) {
+      token += static_cast<char>(c);
+      readTagText(token, in, marks.end);
+      const unsigned char* tagText = reinterpret_cast<const unsigned char*>(token.c_str()) + length;
+      int16_t code = isBIFTag(tagText, marks.start, marks.end);
+      lastTag = code;
+      if (code == TOK_TEXT) continue;
+      if (isinline(code)) {
+        countTagForDebug(conv, code);
+        if (code == TAG_SYM) {
+          token.resize(length);
+          HandleSymbols(token, in);
+        } else if (code == TAG_ISPOT) {
+          HandleIspot(token, in);
+        } else {
+          HandleGenericInline(token, in);
+        }
+        if (comment) token.resize(length);  // checked, but a comment keeps nothing
+        continue;
+      }
+      if (!comment && hasText(token, length)) {
+        // The block tag ends this text; the next call reads it again.
+        std::fseek(file, position, SEEK_SET);
+        token.resize(length);
+        break;
+      }
+      if (code == TAG_COMMENT) {
+        comment = true;
+        token.clear();
+        continue;
+      }
+      size_t lead = 0;
+      while (lead < token.size() && isWhitespace(static_cast<unsigned char>(token[lead]))) ++lead;
+      token.erase(0, lead);
+      result = code;
+      done = true;
+      continue;
+    }
+    // A run of text up to the next tag start character.
+    const bool afterHrt = lastTag == TAG_HRT;
+    bool onlyBlanks = true;
+    while (c != EOF && c != marks.start) {
+      if (c == '\n') {
+        const bool dropped = comment || (afterHrt && onlyBlanks);
+        onlyBlanks = false;
+        if (!dropped) token += '\n';
+      } else if (c != '\r' && c != '\0') {  // a zero byte would end the text early
+        if (c != ' ') onlyBlanks = false;
+        if (!comment) token += static_cast<char>(c);
+      }
+      c = in.get();
+    }
+    in.unget(c);
+  }
+  if (!done && token.empty()) result = TOK_EOF;
+  if (result != TOK_TEXT && result != TOK_EOF) countTagForDebug(conv, result);
+  putBuffer(tokenBuf, token);
+  return result;
+}
+
+}  // namespace qvx::conv

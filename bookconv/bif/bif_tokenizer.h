@@ -1,0 +1,32 @@
+// The BIF readers: GetToken cuts the input into text and block tags (inline
+// tags stay inside the text, checked and written in their table spelling),
+// GetAttribute reads a block tag's attributes one by one.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "convstate.h"
+#include "text_services.h"
+
+namespace qvx::conv {
+
+inline constexpr char kCompTok[] = "TOK";
+
+// Skips whitespace, counting line feeds (the conversion's pass-0 line
+// counter: 1 when pass 0 starts, raised by every line feed read).
+void skipWhitespace(FILE* in, ConverterState& conv);
+
+// The next token's code: a block tag's code (the buffer then holds the tag
+// text up to its name; its attributes are unread), TOK_TEXT (the buffer
+// holds the text with its inline tags) or TOK_EOF.
+int16_t GetToken(buffer* token, FILE* in, ConverterState& conv);
+
+// The next attribute's code with its value in the buffer (quotes kept);
+// TOK_TAG_END at the tag end character (which the buffer then holds);
+// TOK_TEXT for an unknown name (the buffer holds it); TOK_EOF at the end of
+// input. A name without an equals sign has an empty value.
+int32_t GetAttribute(buffer* value, FILE* in, ConverterState& conv);
+
+}  // namespace qvx::conv

@@ -1,0 +1,96 @@
+// The growable text buffer of the handlers and the formatter.
+#include <cstring>
+#include <string>
+
+#include "abort.h"
+#include "convmsg.h"
+#include "text_services.h"
+#include "qvx/qvxmem.h"
+#include "recordline.h"
+
+namespace qvx::conv {
+
+namespace {
+
+// A buffer operation on a missing buffer stops the build.
+void requireBuffer(const buffer* buf) {
+  if (buf == nullptr || buf->bufferPtr == nullptr) {
+    convMessage(kCompDriver, -5002);
+    Q7Abort(-5002);
+  }
+}
+
+}  // namespace
+
+buffer* createBuffer(uint32_t size) {
+  auto* buf = static_cast<buffer*>(BMS_Malloc(sizeof(buffer), __FILE__, __LINE__));
+  if (size == 0) size = 1;  // room for the end byte
+  buf->bufferPtr = static_cast<char*>(BMS_Calloc(size, 1, __FILE__, __LINE__));
+  buf->size = size;
+  return buf;
+}
+
+void reallocBuffer(buffer* buf) {
+  requireBuffer(buf);
+  if (buf->size > UINT32_MAX - kBufferStep) q7bFail(5028);
+  uint32_t size = buf->size + kBufferStep;
+  auto* area = static_cast<char*>(BMS_Calloc(size, 1, __FILE__, __LINE__));
+  std::memcpy(area, buf->bufferPtr, buf->size);
+  BMS_Free(buf->bufferPtr, __FILE__, __LINE__);
+  buf->bufferPtr = area;
+  buf->size = size;
+}
+
+void bufferPutString(const char* text, buffer* buf) {
+  requireBuffer(buf);
+  size_t length = std::strlen(buf->bufferPtr);
+  size_t add = std::strlen(text);
+  while (length + add + 1 > buf->size) reallocBuffer(buf);
+  std::memcpy(buf->bufferPtr + length, text, add + 1);
+}
+
+void bufferPutc(int ch, buffer* buf) {
+  requireBuffer(buf);
+  size_t length = std::strlen(buf->bufferPtr);
+  if (length + 2 > buf->size) reallocBuffer(buf);
+  buf->bufferPtr[length] = static_cast<char>(ch);
+  buf->bufferPtr[length + 1] = '\0';
+}
+
+void bufferPutInt(int number, buffer* buf) { bufferPutString(std::to_string(number).c_str(), buf); }
+
+void resetBuffer(buffer* buf) {
+  requireBuffer(buf);
+  std::memset(buf->bufferPtr, 0, buf->size);
+}
+
+void freeBuffer(buffer* buf) {
+  if (buf == nullptr) return;
+  BMS_Free(buf->bufferPtr, __FILE__, __LINE__);
+  BMS_Free(buf, __FILE__, __LINE__);
+}
+
+void WriteBuffer2File(Q7Global& g, FILE* stream, const char* text) {
+  if (text == nullptr) {
+    convMessage(kCompDriver, -5002);
+    Q7Abort(-5002);
+  }
+  constexpr size_t kLongLine = 1024;
+  const char* line = text;
+  while (*line != '\0') {
+    const char* end = std::strchr(line, '\n');
+    size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
+    if (length >= kLongLine) {
+      convMessage(kCompDriver, 5109);
+      convMessage(kCompDriver, -5138, "%s", std::string(line, kLongLine).c_str());
+      PutLine("  ", 2, g, stream);
+    } else {
+      std::string record(line, length);
+      PutLine(record.c_str(), static_cast<int>(length), g, stream);
+    }
+    if (end == nullptr) break;
+    line = end + 1;
+  }
+}
+
+}  // namespace qvx::conv

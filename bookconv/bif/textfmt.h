@@ -1,0 +1,57 @@
+// The text formatter: lays a run of BIF text with inline tags into lines of
+// a fixed width for the pass-0 work file (paragraphs, list items, table
+// cells, captions all go through it).
+#pragma once
+
+#include <cstdint>
+
+#include "convstate.h"
+#include "text_services.h"
+
+namespace qvx::conv {
+
+inline constexpr char kCompTxt[] = "TXT";
+
+// Layout enumerations shared by the formatter, the pass-0 handlers and the
+// table layout.
+enum HSPACE : int16_t { AUTO = 0, MIN = 1, EXACT = 2 };
+enum HALIGN : int16_t { CENTER = 0, LEFT = 1, RIGHT = 2, CHARACTER = 3 };
+enum BORDER : uint8_t { NONE = 0, SOLID = 1, DOT = 2, DASH = 3 };
+enum VALIGN : int16_t { TOP = 0, MIDDLE = 1, BOTTOM = 2 };
+
+// Parameters of one call, filled by the caller and partly written back.
+struct TFSTRUCT {
+  uint16_t usBLines;      // blank lines before the first line
+  BOOL32 bFlow;           // caller's flow flag (not read here)
+  BOOL32 bNoLeftJust;     // caller's flag (not read here)
+  BOOL32 bExpandCells;    // caller's flag (not read: blanks kept at a line start
+                          // under bKeepLeadingBlanks are measured like text)
+  uint16_t usWidth;       // line width, borders included; grows to fit a word
+  uint16_t usHeight;      // in: line limit under EXACT; out: lines written
+  HSPACE eSpace;
+  uint16_t usOffset;      // indent of the lines after the first (left alignment)
+  uint16_t usFLOffset;    // indent of the first line (left alignment)
+  HALIGN eAlign;
+  char* ucAlignChar;      // caller's alignment character (not read here)
+  int16_t sRC;
+  BORDER eRBorder;
+  BORDER eLBorder;
+  BORDER eTBorder;
+  BORDER eBBorder;
+  char* pBegOutstream;    // out: the output text
+  char* pBegInstream;     // out: the edited input (valid during the call only)
+  BOOL32 bHRT;            // keep the source's line breaks as HRT tags
+  BOOL32 bAllowBreak;     // a line ended by HRT is followed by a BREAK line
+};
+
+// Results in sRC.
+constexpr int16_t TXT_OK = 0;
+constexpr int16_t TXT_NO_INPUT = -1;
+constexpr int16_t TXT_TAG_AT_END = -6;
+constexpr int16_t TXT_HEIGHT_REACHED = 2;
+
+// Lays out `in` into `out` (lines separated by line feeds, no line feed
+// after the last). Returns sRC.
+int16_t TxtFmt(TFSTRUCT* tf, buffer* in, buffer* out, Q7Global* g, Q7UniStrings* strings);
+
+}  // namespace qvx::conv

@@ -1,0 +1,32 @@
+// The converter's fatal stop and its cancel checks.
+#include "abort.h"
+
+#include <thread>
+
+#include "convstate.h"
+#include "qvx/bookconv/bookconv.h"
+#include "qvx/records.h"
+
+namespace qvx::conv {
+
+void Q7Abort(int16_t code) { throw qvx::StageExit(code); }
+
+void cancelCheck(ConverterState& state) {
+  if (int pending = state.pendingAbort.exchange(0)) Q7Abort(static_cast<int16_t>(pending));
+  BOOL32* cancel = state.info ? state.info->pfAbortFlag : nullptr;
+  if (cancel != nullptr && qvx::loadWord(*cancel) != 0) Q7Abort(kCodeCancelled);
+}
+
+}  // namespace qvx::conv
+
+// The C entry for callers outside the converter. On the conversion's thread
+// the caller runs below Bif2Boo (the terminate hook, the memory service), so
+// the exception unwinds through it back to Bif2Boo's catch. Another thread
+// cannot unwind the conversion: it leaves the code for the next check.
+QVX_API void Q7Abort(int16_t code) {
+  using namespace qvx::conv;
+  ConverterState* state = runningConversion();
+  if (state == nullptr) return;
+  if (state->owner == std::this_thread::get_id()) throw qvx::StageExit(code);
+  state->pendingAbort.store(code != 0 ? code : kCodeCancelled);
+}

@@ -1,0 +1,190 @@
+// The converter's context: everything one conversion owns, handed to every
+// pass, stage and pass-0 handler as one parameter. The process-wide pointer
+// to the running conversion serves only the hooks the common services call.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <thread>
+
+#include "attribinfo.h"
+#include "qvx/bookconv/bookconv.h"
+#include "qvx/stage.h"
+#include "stages.h"
+#include "symbols.h"
+#include "topic.h"
+#include "vocab.h"
+
+namespace qvx::conv {
+
+// Registries of the passes; each is defined where it is filled.
+struct IDNode;
+struct ReferenceInfo;
+struct HighlightNode;
+struct RevInfoNode;
+struct ActiveRevNode;
+struct LDescNode;
+struct DocDescNode;
+struct ISpotNode;
+struct CaptionNode;
+struct DebugInfo;
+struct ReflowNode;
+struct Q7FileNode;
+
+inline constexpr int kTempLineSize = 1025;
+// The pass line buffer: a record of up to 1024 characters, the one
+// character that shows it was longer, and the end byte.
+inline constexpr int kLineLimit = 1024;
+inline constexpr int kLineBufferSize = kLineLimit + 2;
+inline constexpr int kSRLISIdSize = 116;
+// Record length limit of the interchange file.
+inline constexpr int16_t kIntRecordLimit = 255;
+
+struct Q7TempLines {
+  char* pTempLine1;
+  char* pTempLine2;
+  char* pTempLine3;
+};
+
+// The current files of a pass.
+struct Q7FileIO {
+  FILE* fhInFile;
+  FILE* fhOutFile;
+  FILE* fhFntFile;  // the footnote file of pass 1
+};
+
+struct Q7Global {
+  int16_t sCodePage;  // 0 until the input declares it; 437, 850, or -1 (16-bit input)
+  int16_t sLevel;
+  TopicNode* pTopicAnchor;
+  TopicNode* pCurrentTopic;
+  uint16_t usTopicCount;
+  BOOL32 bForceTopic;
+  uint16_t usLinesInTopic;
+  int16_t sMaxLineLen;
+  BOOL32 bFirstLine;
+  uint16_t usFLOffset;
+  uint16_t usOffset;
+  AttribInfoNode* pAttribInfo[kAttribInfoLists];
+  HighlightNode* pHighlightAnchor;
+  ReferenceInfo* pReferenceInfo;
+  int16_t sAutoFigNum;
+  int16_t sMaxFigCaptionLen;
+  char* pLastFigCaptionID;
+  CaptionNode* pFigAnchor;
+  int16_t sAutoTblNum;
+  int16_t sMaxTblCaptionLen;
+  char* pLastTblCaptionID;
+  CaptionNode* pTblAnchor;
+  int16_t sAutoFtnNum;
+  int16_t sAutoHdrNum;
+  uint32_t ulAutoPicNum;
+  uint32_t ulAutoPicNumString;
+  uint16_t usIBHighlight;
+  Q7TempLines* pTempLines;
+  DebugInfo* pDebugInfo;
+  char* puzTagStartChar;
+  char* puzTagEndChar;
+  char* pTempPicString;
+  BOOL32 bUniIn;
+  BOOL32 bUniOut;
+  BOOL32 bArtaltActive;
+  BOOL32 bIgnoreActive;
+  BOOL32 bSRLISActive;
+  BOOL32 bInBorder;
+  BOOL32 bKeepLeadingBlanks;
+  char* pSRLISActiveRealID;
+  int16_t sOutTruncLen;  // record length limit of PutLine, 0 = none
+  char* puzLastHdrId;
+  char* puzLastTblId;
+  char* puzLastFigId;
+  char* puzLastFtnId;
+  char* puzLanguage;
+  ISpotNode* pISpotAnchor;
+  RevInfoNode* pRevInfoAnchor;
+  DocDescNode* pDocDescAnchor;
+  LDescNode* pLDescAnchor;
+  ActiveRevNode* pActiveRevAnchor;
+  RevInfoNode* pCurrentRevInfoNode;
+  char* pPICname;  // picture list path once a picture was met
+  uint32_t ulAutoIDNum;
+  IDNode* pIDAnchor;
+  char* puzIndex1;
+  char* puzIndex2;
+  char* puzIndex3;
+  char* puzTitleComment;
+  BOOL32 bFootNoteActive;
+  BOOL32 debugFlag;
+  int16_t priorNoninlineTag;
+  uint16_t usDocType;
+  ReflowNode* pTopTagStack;
+  uint32_t hfMessagePipe;
+};
+
+// Where a conversion's messages go: the error writer's handle, the build
+// record that a message marks (so that a build with messages ends with
+// 1203) and whether debug-mode traces are written.
+struct MessageSink {
+  BUILDINFO* build = nullptr;  // the caller's build handle, for SendStatus
+  uint32_t handle = 0;
+  bool debug = false;
+  // Marks the build for a message that was written.
+  void mark(int number) const;
+};
+
+// Pass 0's reader and layout state, which lives exactly as long as the
+// conversion.
+struct Pass0Context {
+  // The parser's line counter: 1 when pass 0 starts, raised by every line
+  // feed read.
+  uint32_t lineNumber = 1;
+  // The layout width the block handlers last set: bordered blank lines use
+  // it (74 columns for paragraphs, 255 for document type 3, 241 for headings).
+  uint16_t layoutWidth = 74;
+  // Containers nested inside one another right now.
+  int nestingDepth = 0;
+  // The symbol table of the book's code page (built when pass 0 starts).
+  SymbolTable symbols = emptySymbolTable();
+};
+
+struct ConverterState {
+  // Registries, nodes and lines of the run; released at once by the
+  // clean-up (or when the state goes).
+  qvx::RunPool pool;
+  MessageSink sink;
+  Q7BookInfo* info = nullptr;
+  // The stages this conversion runs (a copy: tests build their own).
+  ConverterStages stages = defaultConverterStages();
+  Q7Global g{};
+  Q7UniStrings uni{};
+  Q7FileIO io{};
+  Pass0Context pass0;
+  char* lineBuffer = nullptr;  // kLineBufferSize bytes while the passes run
+  int32_t lToken = 0;          // string service token, 0 when closed
+  Q7FileNode* openFiles = nullptr;  // the work files open now
+  void* fixedColumns = nullptr;  // work area of the table code
+  std::thread::id owner;         // the thread the conversion runs on
+  std::atomic<int> pendingAbort{0};  // a code asked for from another thread
+};
+
+// The running conversion, or null.
+ConverterState* runningConversion();
+
+// Makes state the process's one running conversion for as long as the claim
+// lives; claimed() is false when another conversion already runs.
+class ConversionClaim {
+ public:
+  explicit ConversionClaim(ConverterState& state);
+  ~ConversionClaim();
+  ConversionClaim(const ConversionClaim&) = delete;
+  ConversionClaim& operator=(const ConversionClaim&) = delete;
+  bool claimed() const { return claimed_; }
+
+ private:
+  bool claimed_;
+};
+
+// The string service token of the running conversion.
+int32_t& stringToken();
+
+}  // namespace qvx::conv

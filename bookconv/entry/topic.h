@@ -1,0 +1,42 @@
+// A topic of the book: opened by a heading or a section tag in pass 1,
+// written with its records in pass 2. The topic list runs from
+// Q7Global::pTopicAnchor in book order.
+#pragma once
+#include <cstdint>
+
+namespace qvx::conv {
+
+struct TopicNode {
+  TopicNode* pNextTopic;  // next topic in book order
+  TopicNode* pForward;    // next sibling
+  TopicNode* pBackward;   // previous sibling
+  TopicNode* pParent;
+  int16_t sTopicLevel;        // level given by the tag
+  int16_t sActualTopicLevel;  // depth in the tree
+  int16_t sTopicNum;          // 1-based number in book order
+  int16_t sSubTopicNum;       // number among its siblings
+  int16_t sNumLines;          // lines of the topic
+  int16_t sTopicType;         // TopicType
+  char* puzTopicKey;
+  char* puzTopicPrefix;
+  char* puzTopicText;
+  char* puzTopicID;
+};
+
+// Topic kinds.
+enum TopicType : int16_t {
+  kTopicHeading = 0,
+  kTopicAbstract = 1,
+  kTopicGlossary = 2,
+  kTopicSynopsis = 3,
+  kTopicPreface = 4,
+  kTopicAppendix = 5,
+  kTopicFigList = 6,
+  kTopicTList = 7,
+  kTopicToc = 8,
+  kTopicFront = 9,
+  kTopicTitle = 10,
+  kTopicIndex = 11,
+};
+
+}  // namespace qvx::conv

@@ -1,0 +1,79 @@
+// Building and freeing the converter's vocabulary.
+#include "vocab.h"
+
+#include <cstring>
+
+#include "convmsg.h"
+#include "convstate.h"
+#include "qvx/qvxmem.h"
+#include "unistr.h"
+
+namespace qvx::conv {
+
+namespace {
+
+#define QVX_CONV_TABLE_ENTRY(name, word) word,
+const char* const kBlockTags[] = {QVX_CONV_BLOCK_TAGS(QVX_CONV_TABLE_ENTRY)};
+const char* const kInlineTags[] = {QVX_CONV_INLINE_TAGS(QVX_CONV_TABLE_ENTRY)};
+const char* const kP2Words[] = {QVX_CONV_P2_WORDS(QVX_CONV_TABLE_ENTRY)};
+const char* const kTagEnds[] = {QVX_CONV_TAG_ENDS(QVX_CONV_TABLE_ENTRY)};
+const char* const kEndMarks[] = {QVX_CONV_END_MARKS(QVX_CONV_TABLE_ENTRY)};
+const char* const kMiscWords[] = {QVX_CONV_MISC_WORDS(QVX_CONV_TABLE_ENTRY)};
+const char* const kAttributes[] = {QVX_CONV_ATTRIBUTES(QVX_CONV_TABLE_ENTRY)};
+#undef QVX_CONV_TABLE_ENTRY
+
+static_assert(blk::kCount == 73 && inl::kCount == 41 && p2::kCount == 3 && tend::kCount == 2 &&
+              etag::kCount == 1 && misc::kCount == 183 && attr::kCount == 44);
+
+template <size_t N>
+void copyTable(const char* const (&table)[N], char**& words, int16_t& count) {
+  words = static_cast<char**>(BMS_Calloc(N, sizeof(char*), __FILE__, __LINE__));
+  count = 0;
+  for (const char* word : table) {
+    words[count] = static_cast<char*>(BMS_Malloc(std::strlen(word) + 1, __FILE__, __LINE__));
+    Scm_Xincpy(stringToken(), words[count], word);
+    ++count;
+  }
+}
+
+void freeTable(char**& words, int16_t& count) {
+  if (words != nullptr) {
+    for (int16_t i = 0; i < count; ++i) BMS_Free(words[i], __FILE__, __LINE__);
+    BMS_Free(words, __FILE__, __LINE__);
+  }
+  words = nullptr;
+  count = 0;
+}
+
+}  // namespace
+
+int16_t BuildUniStrings(Q7UniStrings& s) {
+  if (s.ppuzUNILVerb != nullptr) return 0;
+  int32_t& token = stringToken();
+  if (token == 0) {
+    if (int32_t rc = Scm_Sopen(200, 437, "ephu*.tab", &token)) q7bFail(5010, "%d", rc);
+  }
+  copyTable(kBlockTags, s.ppuzUNILVerb, s.sNumNILVerb);
+  copyTable(kInlineTags, s.ppuzUILVerb, s.sNumILVerb);
+  copyTable(kP2Words, s.ppuzUP2Verb, s.sNumP2Verb);
+  copyTable(kTagEnds, s.ppuzUTEnd, s.sNumUTEnd);
+  copyTable(kEndMarks, s.ppuzUETag, s.sNumUETag);
+  copyTable(kMiscWords, s.ppuzUMisc, s.sNumUMisc);
+  copyTable(kAttributes, s.ppuzUAttrib, s.sNumUAttrib);
+  int32_t rc = Scm_Sclose(token);
+  token = 0;
+  if (rc != 0) q7bFail(5008, "%d", rc);
+  return 0;
+}
+
+void FreeUniStrings(Q7UniStrings& s) {
+  freeTable(s.ppuzUNILVerb, s.sNumNILVerb);
+  freeTable(s.ppuzUILVerb, s.sNumILVerb);
+  freeTable(s.ppuzUP2Verb, s.sNumP2Verb);
+  freeTable(s.ppuzUTEnd, s.sNumUTEnd);
+  freeTable(s.ppuzUETag, s.sNumUETag);
+  freeTable(s.ppuzUMisc, s.sNumUMisc);
+  freeTable(s.ppuzUAttrib, s.sNumUAttrib);
+}
+
+}  // namespace qvx::conv

@@ -1,0 +1,238 @@
+// Shared services of the pass-0 block handlers.
+#include "handler_services.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "abort.h"
+#include "bif_tokenizer.h"
+#include "convmsg.h"
+#include "textfmt_edit.h"
+
+namespace qvx::conv {
+
+namespace {
+
+constexpr uint32_t kSmallBuffer = 64;
+constexpr size_t kMessageCopy = 175;  // characters of a token that messages quote
+
+}  // namespace
+
+int16_t BlockCall::next() const { return GetToken(token, in(), conv); }
+
+// ---- sink -------------------------------------------------------------------
+
+void BlockSink::text(const std::string& s) const {
+  if (into_ != nullptr) {
+    bufferPutString(s.c_str(), into_);
+    return;
+  }
+  if (!s.empty() && std::fwrite(s.data(), 1, s.size(), call_.conv.io.fhOutFile) != s.size()) Q7Abort(5094);
+}
+
+void BlockSink::endLine() const { text(into_ != nullptr ? "\n" : "\r\n"); }
+
+void BlockSink::formatted(const std::string& lines) const {
+  if (into_ != nullptr) {
+    if (lines.empty()) return;
+    bufferPutString(lines.c_str(), into_);
+    bufferPutc('\n', into_);
+    return;
+  }
+  WriteBuffer2File(call_.g(), call_.conv.io.fhOutFile, lines.c_str());
+}
+
+void BlockSink::emptyLines(int n) const {
+  for (int i = 0; i < n; ++i) endLine();
+}
+
+void BlockSink::lineFeeds(int n) const {
+  for (int i = 0; i < n; ++i) text("\n");
+}
+
+void BlockSink::borderedBlank(uint16_t flOffset, uint16_t offset) const {
+  WriteBlankBorder(call_.conv, flOffset, offset, into_);
+}
+
+// ---- attributes ---------------------------------------------------------------
+
+bool readAttributes(const BlockCall& call, const std::function<bool(int32_t, const std::string&)>& take,
+                    std::string& refused) {
+  OwnedBuffer value(createBuffer(kSmallBuffer));
+  while (true) {
+    int32_t code = GetAttribute(value.get(), call.in(), call.conv);
+    if (code == TOK_TAG_END) return true;
+    if (code == TOK_EOF) {
+      refused = quoted(call.text());
+      return false;
+    }
+    if (code == TOK_TEXT) {
+      refused = quoted(value->bufferPtr);
+      return false;
+    }
+    if (!take(code, value->bufferPtr)) {
+      refused = bifAttrName(code);
+      return false;
+    }
+  }
+}
+
+bool tagEndFollows(const BlockCall& call) {
+  OwnedBuffer value(createBuffer(kSmallBuffer));
+  return GetAttribute(value.get(), call.in(), call.conv) == TOK_TAG_END;
+}
+
+std::string unquoted(const std::string& value) {
+  std::string out;
+  for (char c : value)
+    if (c != '\'') out += c;
+  return out;
+}
+
+int32_t numberOf(const std::string& value) {
+  const std::string digits = unquoted(value);
+  const char* text = digits.c_str();
+  char* end = nullptr;
+  errno = 0;
+  long n = std::strtol(text, &end, 10);
+  if (end == text) return 0;
+  if (errno == ERANGE || n > INT32_MAX) return INT32_MAX;
+  if (n < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(n);
+}
+
+uint16_t columnsOf(int32_t twips) {
+  int16_t columns = TWIPs2Chars(twips);
+  return columns < 0 ? 0 : static_cast<uint16_t>(columns);
+}
+
+uint16_t linesOf(int32_t twips) {
+  int16_t lines = TWIPs2Lines(twips);
+  return lines < 0 ? 0 : static_cast<uint16_t>(lines);
+}
+
+std::string keptAttribute(int32_t code, const std::string& value) {
+  return std::string(" ") + bifAttrName(code) + "=" + value;
+}
+
+bool equalsNoCase(const std::string& a, const char* b) {
+  const size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// ---- layout -----------------------------------------------------------------
+
+bool Borders::take(int32_t code, const std::string& value) {
+  bool* side = code == ATTR_LBORDER   ? &left
+               : code == ATTR_RBORDER ? &right
+               : code == ATTR_TBORDER ? &top
+               : code == ATTR_BBORDER ? &bottom
+                                      : nullptr;
+  if (side == nullptr) return false;
+  *side = determineBorderType(value.c_str(), messageHandle()) != 0;
+  return true;
+}
+
+std::string layoutText(const BlockCall& call, const Layout& layout, const std::string& text) {
+  OwnedBuffer in(createBuffer(static_cast<uint32_t>(text.size() + 1)));
+  OwnedBuffer out(createBuffer(static_cast<uint32_t>(text.size() + kSmallBuffer)));
+  bufferPutString(text.c_str(), in.get());
+  TFSTRUCT tf{};
+  tf.usBLines = layout.blankLines;
+  tf.bFlow = layout.flow ? 1 : 0;
+  tf.usWidth = layout.width;
+  tf.eSpace = AUTO;
+  tf.usOffset = layout.offset;
+  tf.usFLOffset = layout.flOffset;
+  tf.eAlign = layout.align;
+  tf.eLBorder = layout.borders.left ? SOLID : NONE;
+  tf.eRBorder = layout.borders.right ? SOLID : NONE;
+  tf.eTBorder = layout.borders.top ? SOLID : NONE;
+  tf.eBBorder = layout.borders.bottom ? SOLID : NONE;
+  tf.bHRT = layout.hardReturns ? 1 : 0;
+  tf.bAllowBreak = layout.allowBreak ? 1 : 0;
+  // A result other than 0 still leaves the lines laid out so far.
+  TxtFmt(&tf, in.get(), out.get(), &call.g(), &call.conv.uni);
+  return out->bufferPtr;
+}
+
+uint16_t paragraphWidth(ConverterState& conv) {
+  uint16_t& width = conv.pass0.layoutWidth;
+  width = conv.g.usDocType == 3 ? kWideParagraphWidth : kParagraphWidth;
+  return width;
+}
+
+std::string tagStart(const Q7Global& g) { return std::string(1, static_cast<char>(tagMarks(g).start)); }
+std::string tagEnd(const Q7Global& g) { return std::string(1, static_cast<char>(tagMarks(g).end)); }
+std::string bareTag(const Q7Global& g, int tag) { return tagText(tagMarks(g), tag); }
+
+std::string layoutTagLine(const Q7Global& g, int tag, uint16_t flOffset, uint16_t offset, bool keepLayout) {
+  std::string line = bareTag(g, tag) + ' ' + std::to_string(flOffset) + ' ' + std::to_string(offset);
+  if (keepLayout) line += " 1";
+  return line;
+}
+
+void beginBorderedBlock(Q7Global& g, const Borders& borders) {
+  if (borders.any() && !borders.bothSides()) g.bInBorder = 0;
+}
+
+void writeBlockBlankLines(const BlockSink& sink, const Q7Global& g, int count, uint16_t flOffset,
+                          uint16_t offset) {
+  for (int i = 0; i < count; ++i) {
+    if (g.bInBorder)
+      sink.borderedBlank(flOffset, offset);
+    else
+      sink.emptyLines(1);
+  }
+}
+
+void endBorderedBlankLines(Q7Global& g, const Borders& borders) {
+  g.bInBorder = borders.bothSides() && !borders.bottom ? 1 : 0;
+}
+
+bool hasText(const char* text) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; ++p)
+    if (!isWhitespace(*p)) return true;
+  return false;
+}
+
+std::string trimmedTrailing(const std::string& text) {
+  size_t n = text.size();
+  while (n > 0 && isWhitespace(static_cast<unsigned char>(text[n - 1]))) --n;
+  return text.substr(0, n);
+}
+
+// ---- nesting ----------------------------------------------------------------------
+
+NestingLevel::NestingLevel(const BlockCall& call) : depth_(call.conv.pass0.nestingDepth) {
+  if (++depth_ > kMaxNesting) {
+    --depth_;
+    convMessage(kCompTok, -5379, "%d", kMaxNesting);
+    Q7Abort(5379);
+  }
+}
+
+NestingLevel::~NestingLevel() { --depth_; }
+
+// ---- failures -------------------------------------------------------------------
+
+std::string quoted(const std::string& text) { return text.substr(0, kMessageCopy); }
+
+int16_t failBlock(const char* component, int number, const std::string& insert) {
+  convMessage(component, number, "%s", insert.c_str());
+  return HANDLER_FAILED;
+}
+
+void abortBlock(const char* component, int number, const std::string& insert, int16_t code) {
+  convMessage(component, number, "%s", insert.c_str());
+  Q7Abort(code);
+}
+
+}  // namespace qvx::conv

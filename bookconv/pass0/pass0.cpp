@@ -1,0 +1,163 @@
+// The pass-0 driver and the routines the block handlers share.
+#include "pass0.h"
+
+#include <cstring>
+#include <memory>
+
+#include "abort.h"
+#include "bif_format.h"
+#include "bif_tokenizer.h"
+#include "convmsg.h"
+#include "pass0_dispatch.h"
+#include "pass0_handlers.h"
+#include "symbols.h"
+#include "textfmt.h"
+#include "textfmt_edit.h"
+
+namespace qvx::conv {
+
+namespace {
+
+constexpr uint32_t kTokenBufferSize = 1024;
+constexpr size_t kMessageCopy = 175;  // characters of a token that messages quote
+
+struct BufferFree {
+  void operator()(buffer* b) const { freeBuffer(b); }
+};
+using BufferPtr = std::unique_ptr<buffer, BufferFree>;
+
+bool cancelled(const Q7BookInfo* info) {
+  return info != nullptr && info->pfAbortFlag != nullptr && qvx::loadWord(*info->pfAbortFlag) != 0;
+}
+
+bool onlyWhitespace(const char* text) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; ++p)
+    if (!isWhitespace(*p)) return false;
+  return true;
+}
+
+// What messages quote of a token.
+std::string messageCopy(const char* text) {
+  std::string copy(text != nullptr ? text : "");
+  if (copy.size() > kMessageCopy) copy.resize(kMessageCopy);
+  return copy;
+}
+
+bool equalsNoCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (std::toupper(static_cast<unsigned char>(*a)) != std::toupper(static_cast<unsigned char>(*b)))
+      return false;
+  return *a == *b;
+}
+
+}  // namespace
+
+int16_t rejectBlockTag(const char* tokenText) {
+  convMessage(kCompTok, -5276, "%s", messageCopy(tokenText).c_str());
+  return HANDLER_FAILED;
+}
+
+void acceptTopLevelText(const char* text) {
+  if (onlyWhitespace(text)) return;
+  convMessage(kCompTok, -5280, "%s", messageCopy(text).c_str());
+  Q7Abort(5280);
+}
+
+int16_t BIFFormatter(ConverterState& conv) {
+  Q7Global& g = conv.g;
+  conv.pass0.lineNumber = 1;
+  g.bInBorder = 0;
+  g.puzLanguage = nullptr;
+  buildTranslationTable(conv.pass0.symbols, g.sCodePage);
+  BufferPtr token(createBuffer(kTokenBufferSize));
+  BufferPtr work(createBuffer(kTokenBufferSize));
+
+  FILE* in = conv.io.fhInFile;
+  GetToken(token.get(), in, conv);  // the document type declaration
+  int16_t sToken = GetToken(token.get(), in, conv);
+  int16_t rc = HANDLER_OK;
+  while (sToken != TOK_EOF) {
+    if (cancelled(conv.info)) break;
+    if (sToken == TOK_TEXT) {
+      acceptTopLevelText(token->bufferPtr);
+      sToken = GetToken(token.get(), in, conv);
+      continue;
+    }
+    const Pass0DispatchRow* row = findPass0Handler(sToken);
+    if (row == nullptr) {
+      rc = rejectBlockTag(token->bufferPtr);
+      break;
+    }
+    rc = row->handle(BlockCall{conv, token.get(), work.get(), &sToken});
+    if (rc != HANDLER_OK) break;
+    if (!row->readsAhead) sToken = GetToken(token.get(), in, conv);
+  }
+  token.reset();
+  work.reset();
+  if (cancelled(conv.info)) Q7Abort(5088);
+  if (rc != HANDLER_OK) Q7Abort(-5002);
+  return 0;
+}
+
+void pass0Stage(ConverterState& state) { BIFFormatter(state); }
+
+int16_t determineBorderType(const char* value, uint32_t /*messageHandle*/) {
+  static const char* const kDrawn[] = {"'SOLID'", "'DOTTED'", "'DASHED'"};
+  for (const char* drawn : kDrawn)
+    if (equalsNoCase(value, drawn)) return 1;
+  if (equalsNoCase(value, "'NONE'")) return 0;
+  convMessage(kCompTok, -5140, "%s", value);
+  Q7Abort(5140);
+}
+
+void WriteBlankBorder(ConverterState& conv, uint16_t flOffset, uint16_t offset, buffer* into) {
+  const TagMarks marks = tagMarks(conv.g);
+  const std::string layout = tagText(marks, TAG_P) + ' ' + std::to_string(flOffset) + ' ' +
+                             std::to_string(offset) + " 1";
+  const std::string blank = " " + tagText(marks, TAG_HRT);
+  BufferPtr in(createBuffer(static_cast<uint32_t>(blank.size() + 1)));
+  bufferPutString(blank.c_str(), in.get());
+  BufferPtr out(createBuffer(kTokenBufferSize));
+  TFSTRUCT tf{};
+  tf.usWidth = conv.pass0.layoutWidth;
+  tf.eSpace = AUTO;
+  tf.eAlign = LEFT;
+  tf.usFLOffset = flOffset;
+  tf.usOffset = offset;
+  tf.eLBorder = SOLID;
+  tf.eRBorder = SOLID;
+  tf.bFlow = 1;
+  TxtFmt(&tf, in.get(), out.get(), &conv.g, &conv.uni);
+
+  if (into != nullptr) {
+    bufferPutString((layout + "\n").c_str(), into);
+    bufferPutString(out->bufferPtr, into);
+    bufferPutc('\n', into);
+    return;
+  }
+  std::fprintf(conv.io.fhOutFile, "%s\r\n", layout.c_str());
+  WriteBuffer2File(conv.g, conv.io.fhOutFile, out->bufferPtr);
+}
+
+std::string mergeText(const char* text) {
+  std::string merged;
+  const size_t n = std::strlen(text);
+  for (size_t i = 0; i < n; ++i) {
+    if (text[i] != '\n') {
+      merged += text[i];
+      continue;
+    }
+    const bool wordBefore = i > 0 && !isWhitespace(static_cast<unsigned char>(text[i - 1]));
+    const bool wordAfter = i + 1 < n && !isWhitespace(static_cast<unsigned char>(text[i + 1]));
+    if (wordBefore && wordAfter) merged += ' ';
+  }
+  if (merged.size() > kMergeLimit) {
+    // The caption line has room for 241 characters; say what is cut.
+    const int dropped = static_cast<int>(merged.size() - kMergeLimit);
+    merged.resize(kMergeLimit);
+    convMessage(kCompTok, 5373, "%d %s", dropped, merged.substr(0, 60).c_str());
+  }
+  return merged;
+}
+
+}  // namespace qvx::conv

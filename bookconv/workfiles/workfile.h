@@ -1,0 +1,40 @@
+// The work-file layer: every file the converter opens goes through it and
+// stays on the open-file list until it is closed, so that the clean-up can
+// close whatever an ended conversion left open.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "qvx/bookconv/bookconv.h"
+
+namespace qvx::conv {
+
+struct Q7FileNode {
+  FILE* fhFile;
+  Q7FileNode* pNextNode;
+};
+
+// Opens path with the C library's mode and puts the stream on the list; a
+// failure writes -5038 with the path and ends the conversion with 5038.
+FILE* Q7Fopen(const char* path, const char* mode);
+// Opens the prescan file ".ft<number>" (0-9; any other number adds no
+// digit) of the conversion "w+b".
+FILE* Q7Tmpfile(int16_t number, const Q7BookInfo& info);
+// Closes the stream and takes it off the list. A failing close takes it off
+// the list first (the stream is gone either way), then writes -5040 and ends
+// the conversion with 5040.
+int16_t Q7Fclose(FILE* stream);
+// Closes every stream on the list; returns how many.
+int16_t Q7Fcloseall();
+
+// List operations: the new head.
+Q7FileNode* AddFileTree(FILE* stream, Q7FileNode* head);
+Q7FileNode* DelFileTree(FILE* stream, Q7FileNode* head);
+
+// The base name of the conversion's work files.
+const char* baseName(const Q7BookInfo& info);
+// work folder / base name + ext.
+std::string buildFileName(const Q7BookInfo& info, const char* ext);
+
+}  // namespace qvx::conv
