@@ -2,6 +2,7 @@
 #include "hooks.h"
 
 #include "context.h"
+#include "dict/dict.h"
 #include "qvx/lexkern/status.h"
 
 namespace qvx::lex {
@@ -20,12 +21,6 @@ void noFreeAnalysis(void*) {}
 void noMixedMode(Context&, uint32_t) {}
 
 uint16_t noEngine(LX_CB&, Context&) { return kRcUnknownFunction; }
-// Nothing can activate a slot without the dictionary services, so there is
-// nothing to deactivate.
-uint16_t clearSlot(Context& ctx, int slot) {
-  ctx.dicts[slot] = {};
-  return kRcOk;
-}
 int noAidValues(Context&, uint16_t*, int) { return 0; }
 const void* noDictionaryTable(uint8_t& rows) {
   rows = 0;
@@ -38,9 +33,9 @@ constexpr TextAnalysisHooks kNoTextAnalysis = {
 };
 
 constexpr EngineServices kNoEngine = {
-    noEngine, noEngine, noEngine, noEngine, noEngine, noEngine, noEngine,
-    noEngine, noEngine, noEngine, noEngine, noEngine, noEngine, noEngine,
-    noEngine, noEngine, noEngine, noEngine, noEngine, clearSlot, noAidValues,
+    noEngine, noEngine, noEngine, noEngine, noEngine, noEngine, NlpActivateDicts,
+    NlpDeactivateDicts, noEngine, noEngine, noEngine, noEngine, noEngine, noEngine,
+    noEngine, noEngine, noEngine, noEngine, noEngine, deactivateDictSlot, noAidValues,
     noDictionaryTable,
 };
 

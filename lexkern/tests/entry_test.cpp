@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"elements counted but no list", 17, 1, 0, 850, 1, 3, 13},
         Refusal{"code page 0", 17, 1, 0, 0, 1, 0, 109},
         Refusal{"code page 437", 17, 1, 0, 437, 1, 0, 109},
-        Refusal{"deactivate skips the code page", 10, 1, 0, 437, 0, 0, 19},
+        Refusal{"deactivate skips the code page", 10, 1, 0, 437, 0, 0, 12},
         Refusal{"3841 as continuation", 3841, 0, 1, 500, 0, 0, 27},
         Refusal{"continuation without more", 1, 1, 1, 850, 0, 0, 27},
         Refusal{"tokenizer language not bound", 258, 0, 0, 850, 0, 0, 22}));

@@ -1,0 +1,93 @@
+// The dictionary services inside the library: loading binary dictionaries,
+// the header probe, activation, deactivation and the listing of found files.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "qvx/lexkern/lxcb.h"
+
+namespace qvx::lex {
+
+struct Context;
+
+inline constexpr size_t kMaxDictName = 256;
+inline constexpr size_t kEngineBufferSize = 16220;
+inline constexpr size_t kHyphenBufferSize = 9216;
+inline constexpr size_t kEngineWorkBuffer = 128;
+
+// A binary dictionary in memory (private to the context that loaded it).
+struct LoadedDict {
+  uint8_t* image = nullptr;  // 64-byte head, index area, index table, sections
+  size_t imageSize = 0;
+  uint8_t* data = nullptr;  // 64-byte head and the data area
+  size_t dataSize = 0;
+  uint8_t* morph = nullptr;
+  uint8_t* engine = nullptr;
+  uint8_t* work = nullptr;
+  int fd = -1;
+};
+
+// What a load answers: the kind, level and language of the file and the
+// slot's flags word.
+struct LoadAnswer {
+  uint8_t kind = 0;
+  uint8_t level = 0;
+  uint8_t content = 0;
+  uint16_t language = 0;
+  uint16_t flags = 0;
+};
+
+inline constexpr uint16_t kFlagEntryOffset = 256;
+inline constexpr uint16_t kFlagDataArea = 512;
+inline constexpr uint16_t kFlagIndexBlocks = 1024;
+inline constexpr uint16_t kFlagLoaded = 2048;
+inline constexpr uint16_t kFlagNewerLayout = 8192;
+
+uint16_t NlpLoadDict(const char* path, bool algHyph, LoadedDict& dict, LoadAnswer& answer,
+                     Context* ctx);
+// Loads from an open descriptor (taken over: closed by the unload); the
+// mutex name is made from `path`.
+uint16_t NlpLoadDictFd(int fd, const char* path, bool algHyph, LoadedDict& dict,
+                       LoadAnswer& answer);
+uint16_t NlpUnloadDict(LoadedDict& dict);
+
+// "\SEM32\" and the path with every separator, ':' and '.' made '_'.
+std::string loadMutexName(const char* path);
+// The newer layout by the build date (level 23 headers).
+bool newerLayoutByDate(const uint8_t* header);
+
+// The language list of the header's byte 3 and its reverse look-up.
+uint16_t languageOfIndex(uint8_t index);
+uint8_t NlpLangIndex(uint16_t language);
+// The built-in table of dictionary names (function 512).
+const void* builtinDictionaryTable(uint8_t& rows);
+
+// Everything a slot keeps about its dictionary.
+struct DictRecord {
+  char path[kMaxDictName + 1];
+  uint8_t kind;
+  uint8_t level;
+  uint8_t content;
+  uint16_t language;
+  uint8_t languageIndex;
+  uint16_t flags;
+  LoadedDict dict;
+  LoadedDict* companion;
+};
+
+// The probe's findings about a file.
+struct ProbeResult {
+  uint8_t kind = 0;
+  uint8_t content = 0;
+  uint8_t level = 0;
+  uint16_t language = 0;
+};
+uint16_t NlpProbeDict(const char* path, bool retried, ProbeResult& result);
+uint16_t NlpResolveDictName(Context& ctx, const char* name, char* fullPath, ProbeResult& result);
+
+uint16_t NlpActivateDicts(LX_CB& cb, Context& ctx);
+uint16_t NlpDeactivateDicts(LX_CB& cb, Context& ctx);
+uint16_t deactivateDictSlot(Context& ctx, int slot);
+
+}  // namespace qvx::lex

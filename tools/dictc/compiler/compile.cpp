@@ -1,0 +1,241 @@
+// The writer of the binary dictionary format, profile 1: header, index
+// area, word blocks, lemma records and the category, ending and paradigm
+// tables, each section starting on a block of its own.
+#include <algorithm>
+#include <cstring>
+
+#include "dict/dict.h"
+#include "dictc.h"
+#include "qvx/lexkern/dictformat.h"
+
+namespace qvx::dictc {
+namespace {
+
+using namespace lex::dictfmt;
+
+struct WordEntry {
+  std::vector<uint8_t> codes;
+  uint16_t lemma;
+};
+
+struct Image {
+  std::vector<uint8_t> bytes;
+  uint32_t blockSize;
+  std::string error;
+
+  uint32_t blocks() const { return static_cast<uint32_t>(bytes.size() / blockSize); }
+  // Appends a section padded to whole blocks: its first block and count.
+  bool append(const std::vector<uint8_t>& section, uint16_t& start, uint16_t& count) {
+    uint64_t n = (section.size() + blockSize - 1) / blockSize;
+    if (blocks() + n > 0xFFFF) {
+      error = "the dictionary needs more than 65535 blocks";
+      return false;
+    }
+    start = static_cast<uint16_t>(blocks());
+    count = static_cast<uint16_t>(n);
+    bytes.insert(bytes.end(), section.begin(), section.end());
+    bytes.resize(size_t{blocks() + (bytes.size() % blockSize ? 1u : 0u)} * blockSize);
+    return true;
+  }
+};
+
+void put16At(std::vector<uint8_t>& v, size_t at, uint16_t value) { put16(v.data() + at, value); }
+void push16(std::vector<uint8_t>& v, uint16_t value) {
+  v.push_back(static_cast<uint8_t>(value >> 8));
+  v.push_back(static_cast<uint8_t>(value));
+}
+void push32(std::vector<uint8_t>& v, uint32_t value) {
+  for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<uint8_t>(value >> s));
+}
+
+bool checkOptions(const CompileOptions& o, std::string& error) {
+  if (o.blockSize < kMinBlockSize || o.blockSize > kMaxBlockSize) error = "block size must be 16-2048";
+  else if (o.indexSpacing < 1) error = "index spacing must be at least 1";
+  else if (o.kind > 2) error = "kind must be 0, 1 or 2";
+  else if (o.level < 21 || o.level > 23) error = "level must be 21-23";
+  else if (o.date.size() != kDateSize) error = "date must be MM/DD/YY";
+  return error.empty();
+}
+
+// Every form (the lemma itself included) with its lemma's number, in
+// letter-code order.
+bool collectWords(const std::vector<LemmaEntry>& lemmas, std::vector<WordEntry>& words,
+                  std::vector<std::vector<uint8_t>>& lemmaCodes, std::string& error) {
+  if (lemmas.size() > 0xFFFF) return error = "more than 65535 lemmas", false;
+  for (size_t i = 0; i < lemmas.size(); ++i) {
+    std::vector<uint8_t> codes;
+    if (!toLetterCodes(lemmas[i].lemma, codes)) return error = "no letter codes for \"" + lemmas[i].lemma + "\"", false;
+    lemmaCodes.push_back(codes);
+    words.push_back({codes, static_cast<uint16_t>(i)});
+    for (const std::string& form : lemmas[i].forms) {
+      if (!toLetterCodes(form, codes)) return error = "no letter codes for \"" + form + "\"", false;
+      words.push_back({codes, static_cast<uint16_t>(i)});
+    }
+  }
+  auto less = [](const WordEntry& a, const WordEntry& b) {
+    return a.codes != b.codes ? a.codes < b.codes : a.lemma < b.lemma;
+  };
+  auto same = [](const WordEntry& a, const WordEntry& b) { return a.codes == b.codes && a.lemma == b.lemma; };
+  std::sort(words.begin(), words.end(), less);
+  words.erase(std::unique(words.begin(), words.end(), same), words.end());
+  return true;
+}
+
+// Word blocks: form, 0, ending (empty), 0, lemma number; a block ends at a
+// 0 where an entry would start, or at its end. firstForms gets each block's
+// first form.
+bool writeWordBlocks(const std::vector<WordEntry>& words, uint32_t blockSize, std::vector<uint8_t>& out,
+                     std::vector<const std::vector<uint8_t>*>& firstForms, std::string& error) {
+  size_t used = blockSize;  // forces a first block
+  for (const WordEntry& w : words) {
+    size_t length = w.codes.size() + 4;
+    if (length > blockSize) return error = "a form is longer than a block", false;
+    if (used + length > blockSize) {
+      out.resize(out.size() + (blockSize - used) % blockSize, 0);
+      firstForms.push_back(&w.codes);
+      used = 0;
+    }
+    out.insert(out.end(), w.codes.begin(), w.codes.end());
+    out.push_back(0);
+    out.push_back(0);
+    push16(out, w.lemma);
+    used += length;
+  }
+  return true;
+}
+
+std::vector<uint8_t> lemmaRecords(const std::vector<LemmaEntry>& lemmas,
+                                  const std::vector<std::vector<uint8_t>>& codes,
+                                  const std::vector<std::string>& categories) {
+  std::vector<uint8_t> out;
+  push16(out, static_cast<uint16_t>(lemmas.size()));
+  uint32_t at = static_cast<uint32_t>(2 + 4 * lemmas.size());
+  std::vector<uint8_t> records;
+  for (size_t i = 0; i < lemmas.size(); ++i) {
+    push32(out, at + static_cast<uint32_t>(records.size()));
+    auto c = std::find(categories.begin(), categories.end(), lemmas[i].category);
+    records.push_back(static_cast<uint8_t>(c - categories.begin() + 1));
+    records.insert(records.end(), codes[i].begin(), codes[i].end());
+    records.push_back(0);
+  }
+  out.insert(out.end(), records.begin(), records.end());
+  return out;
+}
+
+std::vector<uint8_t> textTable(const std::vector<std::string>& texts) {
+  std::vector<uint8_t> out;
+  push16(out, static_cast<uint16_t>(texts.size()));
+  for (const std::string& t : texts) {
+    out.insert(out.end(), t.begin(), t.end());
+    out.push_back(0);
+  }
+  return out;
+}
+
+// Index area: the header followed by one entry per index point.
+bool writeIndexArea(Image& img, const std::vector<const std::vector<uint8_t>*>& points,
+                    const CompileOptions& o) {
+  size_t greatest = 0;
+  for (auto* p : points) greatest = std::max(greatest, p->size() + 1);
+  std::vector<uint8_t> area(kHeaderSize, 0);
+  for (auto* p : points) {
+    area.insert(area.end(), p->begin(), p->end());
+    area.resize(area.size() + (o.level == 23 ? 1 : greatest - p->size()), 0);
+  }
+  uint64_t bytes = (area.size() + o.blockSize - 1) / o.blockSize * o.blockSize;
+  if (kHeadSize + bytes > 0xFFFF || points.size() > 0xFFFF)
+    return img.error = "the index area exceeds 64 KiB; raise the index spacing", false;
+  uint16_t start, count;
+  if (!img.append(area, start, count)) return false;
+  put16At(img.bytes, kIndexBlocks, count);
+  put16At(img.bytes, kFirstEntry, points.empty() ? 0 : kHeaderSize);
+  put16At(img.bytes, kEntryCount, static_cast<uint16_t>(points.size()));
+  put16At(img.bytes, kGreatestEntry, static_cast<uint16_t>(greatest));
+  return true;
+}
+
+void writeHeaderBytes(std::vector<uint8_t>& b, const CompileOptions& o) {
+  b[kKindByte] = static_cast<uint8_t>(o.kind | kKindBit);
+  b[kContentByte] = o.content;
+  b[kLevelByte] = o.level;
+  uint8_t index = lex::NlpLangIndex(o.language);
+  b[kLanguageIndexByte] = index < 32 ? index : 0;
+  b[kProfileByte] = kProfile;
+  put16(b.data() + kBlockSize, static_cast<uint16_t>(o.blockSize));
+  put16(b.data() + kIndexSpacing, static_cast<uint16_t>(o.indexSpacing));
+  if (o.level > 21) put16(b.data() + kLanguageId, o.language);
+  for (size_t i = 0; i < kDateSize; ++i) {
+    char c = o.date[i];
+    b[kBuildDate + i] = c >= '0' && c <= '9' ? static_cast<uint8_t>(0xF0 + c - '0') : 0x61;  // '/'
+  }
+  std::memcpy(b.data() + kNoticeAt, kNotice, kNoticeSize);
+}
+
+bool appendField(Image& img, const std::vector<uint8_t>& section, uint16_t startField, uint16_t countField) {
+  if (section.empty()) return true;
+  uint16_t start, count;
+  if (!img.append(section, start, count)) return false;
+  put16At(img.bytes, startField, start);
+  if (countField) put16At(img.bytes, countField, count);
+  return true;
+}
+
+// Sections the profile does not fill from lemmas, as the options give them.
+bool appendRawSections(Image& img, const CompileOptions& o) {
+  for (const auto& [number, bytes] : o.rawSections) {
+    if (number < 6 || number > 9) return img.error = "only sections 6-9 can be given raw", false;
+    if (!appendField(img, bytes, kSections[number].start, kSections[number].blocks)) return false;
+  }
+  if (!o.versionSection.empty()) {
+    std::vector<uint8_t> v(kVersionMark, kVersionMark + 4);
+    push16(v, 0);
+    v.insert(v.end(), o.versionSection.begin(), o.versionSection.end());
+    uint16_t start, count;
+    if (!img.append(v, start, count)) return false;
+    put16At(img.bytes, kVersionBlock, start);
+    put16At(img.bytes, size_t{start} * img.blockSize + 4, count);
+  }
+  if (!o.dataArea.empty()) {
+    if (o.dataArea.size() > 0xFFFF) return img.error = "the data area exceeds 65535 bytes", false;
+    if (!appendField(img, o.dataArea, kDataStart, 0)) return false;
+    put16At(img.bytes, kDataBytes, static_cast<uint16_t>(o.dataArea.size()));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& o,
+                       std::vector<uint8_t>& out, std::string& error) {
+  if (!checkOptions(o, error)) return false;
+  std::vector<WordEntry> words;
+  std::vector<std::vector<uint8_t>> lemmaCodes;
+  if (!collectWords(lemmas, words, lemmaCodes, error)) return false;
+  std::vector<uint8_t> blocks;
+  std::vector<const std::vector<uint8_t>*> firsts;
+  if (!writeWordBlocks(words, o.blockSize, blocks, firsts, error)) return false;
+  std::vector<const std::vector<uint8_t>*> points;
+  for (size_t i = 0; i < firsts.size(); i += o.indexSpacing) points.push_back(firsts[i]);
+  std::vector<std::string> categories;
+  for (const LemmaEntry& l : lemmas)
+    if (std::find(categories.begin(), categories.end(), l.category) == categories.end())
+      categories.push_back(l.category);
+  if (categories.size() > 255) return error = "more than 255 categories", false;
+
+  Image img{{}, o.blockSize, {}};
+  bool ok = writeIndexArea(img, points, o);
+  if (ok) writeHeaderBytes(img.bytes, o);
+  ok = ok && appendField(img, blocks, kSect1Start, kSect1Blocks) &&
+       appendField(img, lemmaRecords(lemmas, lemmaCodes, categories), kSect2Start, kSect2Blocks) &&
+       appendField(img, textTable(categories), kSect3Start, kSect3Blocks) &&
+       appendField(img, textTable({""}), kSect4Start, kSect4Blocks) &&
+       appendField(img, textTable({}), kSect5Start, kSect5Blocks) && appendRawSections(img, o);
+  if (!ok) {
+    error = img.error;
+    return false;
+  }
+  out = std::move(img.bytes);
+  return true;
+}
+
+}  // namespace qvx::dictc

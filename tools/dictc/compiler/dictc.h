@@ -1,0 +1,48 @@
+// The dictionary compiler's library: the lemma entries any front end yields
+// (the readable lemma list, or other sources) and the writer of the binary
+// dictionary format (docs/dictionary-format.md, profile 1).
+#pragma once
+#include <cstdint>
+#include <istream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qvx::dictc {
+
+// One lemma with its category and its surface forms (UTF-8).
+struct LemmaEntry {
+  std::string lemma;
+  std::string category;
+  std::vector<std::string> forms;
+};
+
+struct CompileOptions {
+  uint32_t blockSize = 512;    // 16-2048
+  uint32_t indexSpacing = 1;   // word blocks per index point
+  uint8_t kind = 0;            // 0, 1 or 2
+  uint8_t level = 23;          // 21-23
+  uint8_t content = 0x20;
+  uint16_t language = 6011;
+  std::string date = "01/01/26";  // MM/DD/YY
+  // Raw contents of sections the profile does not fill from lemmas (further
+  // sections 6-9, the data area, the version section): for tools and tests.
+  std::map<int, std::vector<uint8_t>> rawSections;
+  std::vector<uint8_t> dataArea;
+  std::vector<uint8_t> versionSection;  // after its mark and block count
+};
+
+// Reads "lemma<TAB>category<TAB>form..." lines; empty lines and lines
+// starting with '#' are skipped. False with a message naming the line.
+bool readLemmaList(std::istream& in, std::vector<LemmaEntry>& out, std::string& error);
+
+// UTF-8 text to letter codes (through code page 500); false when a
+// character has no letter code.
+bool toLetterCodes(const std::string& text, std::vector<uint8_t>& codes);
+
+// Writes the dictionary image; false with a message when the input cannot
+// be represented (too many lemmas, a form longer than a block, bad options).
+bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& options,
+                       std::vector<uint8_t>& out, std::string& error);
+
+}  // namespace qvx::dictc
