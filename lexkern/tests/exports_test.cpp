@@ -24,7 +24,8 @@ std::set<std::string> definedDynamicSymbols(const std::string& lib) {
 TEST(LexkernExports, OnlyTheLibrarysEntries) {
   std::set<std::string> names = definedDynamicSymbols(LEXKERN_SO);
   std::set<std::string> expected = {"NlpEntry",         "NlpSetDictDef",       "NlpSetSearchPath",
-                                    "NlpQrySearchPath", "NlpRegisterCodePage", "NlpMixedMode"};
+                                    "NlpQrySearchPath", "NlpRegisterCodePage", "NlpMixedMode",
+                                    "NlpFindDicts"};
   EXPECT_EQ(names, expected);
 }
 

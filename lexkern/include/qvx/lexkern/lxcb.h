@@ -181,3 +181,9 @@ LX_API LX_USHORT NlpQrySearchPath(LX_HNLPSERV handle, const char** result);
 LX_API LX_USHORT NlpRegisterCodePage(LX_HNLPSERV handle, LX_USHORT codePage,
                                      const LX_USHORT* table);
 LX_API LX_USHORT NlpMixedMode(LX_HNLPSERV handle, LX_ULONG value);
+// Lists the dictionaries of the search path the probe recognises: records of
+// kind, content, level, language id (u16, unaligned) and the full path with
+// its NUL; mode 1 lists the folders instead ("folder/;" each). *used counts
+// the bytes written, *count the records.
+LX_API LX_USHORT NlpFindDicts(LX_HNLPSERV handle, LX_UCHAR mode, void* buffer, LX_UINT bufferSize,
+                              LX_UINT* used, LX_UINT* count);
