@@ -23,12 +23,6 @@ std::string readSample() {
 TEST(Sample, EveryBlockReachesThePass0File) {
   std::string bif = readSample();
   ASSERT_FALSE(bif.empty());
-  // INTERIM: tables are laid out by their own handler, which is not built
-  // yet; the sample's table is left out until it is.
-  const size_t table = bif.find("<table");
-  const size_t tableEnd = bif.find("</table>");
-  ASSERT_NE(table, std::string::npos);
-  bif.erase(table, tableEnd + std::string("</table>").size() - table);
   // The document type declaration comes from the test kit.
   bif.erase(0, bif.find('>') + 1);
 
@@ -66,6 +60,11 @@ TEST(Sample, EveryBlockReachesThePass0File) {
       "<FIG ID='fig1'>\r\n<FIGCAP>The winch and its cleats\r\n<P> 0 0\r\nThe winch and its cleats\r\n",
       "</FIG>\r\n",
       "<H2 ID='parts'>Parts list\r\n",
+      // The table's caption comes first; three columns of 1440 twips, 3 x 3 cells.
+      "<P> 0 0 1 \r\n Parts in the box                \r\n<TABLE>     ",
+      "<TABLE>            3        3        0        0\r\n'tbl1'\r\n<COMMENT>   ",
+      "<TBLCOL>          10        0        0\r\n<TBLCOL>          10        0        0\r\n",
+      "</TABLE>\r\n",
       "<INDEX>Index\r\n",
   };
   size_t at = 0;
