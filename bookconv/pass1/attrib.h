@@ -1,0 +1,58 @@
+// Attributes of a tag in pass 1: where each value lies in the line (location
+// lists, one per attribute name) and the ordered attribute text lists.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "convstate.h"
+
+namespace qvx::conv {
+
+struct AttribLocNode {
+  int16_t sOffset;  // where the value begins in the line
+  int16_t sLength;
+  AttribLocNode* pNextNode;
+};
+
+// One list per attribute name of the vocabulary, and the last one for
+// attributes with any other name (read by nobody).
+inline constexpr int kAttribLocLists = attr::kCount + 1;
+inline constexpr int kOtherAttribList = attr::kCount;
+
+// The location lists of one tag; they live only while the tag is read, so
+// they own their nodes (not the run pool).
+struct AttribLists {
+  std::array<AttribLocNode*, kAttribLocLists> list{};
+  AttribLists() = default;
+  AttribLists(const AttribLists&) = delete;
+  AttribLists& operator=(const AttribLists&) = delete;
+  ~AttribLists() { AttribFree(*this); }
+  AttribLocNode*& operator[](int i) { return list[static_cast<size_t>(i)]; }
+  const AttribLocNode* operator[](int i) const { return list[static_cast<size_t>(i)]; }
+  static void AttribFree(AttribLists& lists);
+};
+
+// Puts a node in front of list (the head is the last occurrence).
+AttribLocNode* AddAttribTree(AttribLocNode* list, int16_t offset, int16_t length);
+
+// Reads the attributes of the tag in line from offset (just after the tag
+// name) up to the tag's end character or the line's end; returns the offset
+// just after the end character (the line's length when it has none).
+int16_t ParseAttrib(const char* line, int16_t offset, AttribLists& lists, const Q7UniStrings& uni,
+                    const Q7Global& g);
+
+// The value of the last occurrence of attribute `name` (attr::k...), or
+// empty; present tells whether the tag had it.
+std::string attribValue(const char* line, const AttribLists& lists, int name, bool* present = nullptr);
+
+// Appends a copy of length characters of text with its quote escapes undone
+// ("''", doubled double quote and doubled backslash each become one).
+AttribInfoNode* AddAttribInfoTree(RunPool& pool, AttribInfoNode* list, const char* text, int length);
+
+// The tag end and start characters of the book (">" and "<" until the
+// input declares them).
+unsigned char tagEndChar(const Q7Global& g);
+unsigned char tagStartChar(const Q7Global& g);
+
+}  // namespace qvx::conv

@@ -1,0 +1,95 @@
+// What pass 1 learns about identifiers, descriptions, links and tag use:
+// small lists hung from the converter state, their nodes and texts taken
+// from the conversion's run pool.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "attrib.h"
+#include "convstate.h"
+
+namespace qvx::conv {
+
+struct IDNode {
+  IDNode* pNextNode;
+  char* pRealID;    // the identifier as written, in capitals
+  char* pMappedID;  // the identifier used in the book
+  char* pRefType;   // kind, in capitals, at most 10 characters
+};
+
+struct LDescNode {
+  LDescNode* pNextNode;
+  char* puzLDescID;
+  char* puzDocID;
+  char* puzObject;
+  char* puzObjtype;
+  char* puzData;
+};
+
+struct DocDescNode {
+  DocDescNode* pNextNode;
+  char* puzDocID;
+  char* puzDocNum;
+  char* puzDocLevel;
+};
+
+// A reference run of a text line.
+struct SelectNode {
+  SelectNode* pNextNode;
+  int16_t sOffset;
+  int16_t sLength;
+  int16_t sReferenceLevel;
+  char* pRefIDText;
+  char* pRefType;
+};
+
+struct HighlightNode {
+  HighlightNode* pNextNode;
+  int16_t sHighlightLevel;
+};
+
+// Tag use counters of debug mode.
+inline constexpr int kDebugAttributes = 71;
+inline constexpr int kDebugP2Words = 3;
+inline constexpr int kDebugBifTags = 230;
+struct DebugInfo {
+  int16_t* pAttribute;
+  int16_t* pP2Verb;
+  int16_t* pBIFTags;
+};
+
+// Registers an identifier (stored in capitals) with its kind; its mapped
+// form is "L" and the running number. An identifier already registered
+// (whatever its case) writes -5118 and ends the conversion. Returns the
+// new head.
+IDNode* AddIDTree(ConverterState& state, IDNode* list, const char* id, int length, const char* kind);
+// Registers a pair without the duplicate test.
+IDNode* AddIDTree2(ConverterState& state, IDNode* list, const char* id, int length, const char* mapped,
+                   const char* kind);
+// The mapped form of id (ignoring case), or null.
+const char* GetMappedID(const char* id, const Q7Global& g);
+// The identifier in capitals whose mapped form is mapped, or null.
+const char* GetRealID(const char* mapped, const Q7Global& g);
+// Each blank in the first length characters becomes "_".
+void RemoveBlanks(char* text, int length);
+
+LDescNode* AddLDescTree(ConverterState& state, LDescNode* list, const std::string& id, const std::string& docId,
+                        const std::string& object, const std::string& objtype, const std::string& data);
+// A document description from its tag: the identifier in capitals, the
+// "NUM=" value and the "LEVEL=" value in capitals.
+DocDescNode* AddDocDescTree(ConverterState& state, DocDescNode* list, const char* line, const std::string& id,
+                            const AttribLists& lists);
+SelectNode* AddSelectTree(RunPool& pool, SelectNode* list, int16_t start, int16_t end, int16_t level,
+                          const char* id, const char* type);
+
+HighlightNode* AddHighlightTree(RunPool& pool, HighlightNode* stack, int16_t level);
+// Removes the topmost node of that level; an absent level changes nothing.
+HighlightNode* DelHighlightTree(HighlightNode* stack, int16_t level);
+
+// Counts one use: kind 0 an attribute, 1 a pass-2 word, 2 a BIF tag.
+// Numbers outside their table are not counted; another kind writes 5065.
+void Q7DebugInfo(ConverterState& state, int kind, int number);
+
+std::string upper(std::string text);
+
+}  // namespace qvx::conv

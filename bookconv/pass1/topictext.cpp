@@ -1,0 +1,79 @@
+// Reading a heading into topic text, and the topic numbers a prefix gives.
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+
+#include "convmsg.h"
+#include "qvx/bif/tags.h"
+#include "topics.h"
+
+namespace qvx::conv {
+
+namespace {
+
+bool startsIndexSkip(int16_t code) { return code == bif::TAG_I1 || code == bif::TAG_I2 || code == bif::TAG_I3; }
+bool endsIndexSkip(int16_t code) {
+  return code == bif::TAG_E_I1 || code == bif::TAG_E_I2 || code == bif::TAG_E_I3;
+}
+
+}  // namespace
+
+std::string topicTextOf(const std::string& heading, const Q7Global& g) {
+  const unsigned char start = tagStartChar(g);
+  const unsigned char end = tagEndChar(g);
+  std::string out;
+  bool skipping = false;
+  const auto* at = reinterpret_cast<const unsigned char*>(heading.c_str());
+  while (*at != '\0') {
+    if (*at != start) {
+      if (!skipping) out += static_cast<char>(*at);
+      ++at;
+      continue;
+    }
+    const int16_t code = bif::isBIFTag(at, start, end);
+    if (code == bif::TOK_TEXT) {  // no tag: the character stays text
+      if (!skipping) out += static_cast<char>(*at);
+      ++at;
+    } else if (code == bif::TAG_LT) {
+      if (!skipping) out += static_cast<char>(start);
+    } else if (startsIndexSkip(code)) {
+      skipping = true;
+    } else if (endsIndexSkip(code)) {
+      skipping = false;
+    }
+  }
+  return out;
+}
+
+std::string ParseTopicText(const std::string& heading, ConverterState& state) {
+  std::string out = topicTextOf(heading, state.g);
+  for (const TopicNode* t = state.g.pTopicAnchor; t != nullptr; t = t->pNextTopic)
+    if (t->puzTopicKey != nullptr && strcasecmp(t->puzTopicKey, out.c_str()) == 0)
+      convMessage(kCompDriver, 5364, "%s", t->puzTopicKey);
+  return out;
+}
+
+void CheckTopicNum(TopicNode& topic) {
+  const char* at = topic.puzTopicPrefix;
+  if (at == nullptr) return;
+  for (int dots = 0; dots < topic.sActualTopicLevel; ++dots) {
+    at = std::strchr(at, '.');
+    if (at == nullptr) return;  // too few parts: nothing to check
+    ++at;
+  }
+  long number = 0;
+  while (std::isdigit(static_cast<unsigned char>(*at)) && number < 32767) number = number * 10 + (*at++ - '0');
+  if (*at != '.' && *at != '\0') number = 0;
+  if (number > topic.sSubTopicNum) topic.sSubTopicNum = static_cast<int16_t>(number);
+}
+
+TopicNode* AddTopicTree(TopicNode* anchor, TopicNode* node) {
+  node->pNextTopic = nullptr;
+  if (anchor == nullptr) return node;
+  TopicNode* last = anchor;
+  while (last->pNextTopic != nullptr) last = last->pNextTopic;
+  last->pNextTopic = node;
+  return anchor;
+}
+
+}  // namespace qvx::conv
