@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "qvx/module.h"
+#include "qvx/os.h"
 #include "qvx/winerr.h"
 
 namespace qvx::plat {
@@ -111,27 +112,26 @@ std::string formatKey(const std::vector<StoredValue>& values) {
 }
 
 int readFile(const std::string& path, std::string& text) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = qvx::os::openFile(path.c_str(), O_RDONLY);
   if (fd < 0) return winErrorFromErrno(errno);
   struct stat st;
   if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
-    ::close(fd);
+    qvx::os::closeFile(fd);
     return kErrAccessDenied;
   }
   text.clear();
   char buf[4096];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = qvx::os::readFile(fd, buf, sizeof buf);
     if (n < 0) {
       int err = winErrorFromErrno(errno);
-      ::close(fd);
+      qvx::os::closeFile(fd);
       return err;
     }
     if (n == 0) break;
     text.append(buf, static_cast<size_t>(n));
   }
-  ::close(fd);
+  qvx::os::closeFile(fd);
   return kErrNone;
 }
 
@@ -161,17 +161,6 @@ int loadKey(const std::string& path, std::vector<StoredValue>& values) {
   return kErrNone;
 }
 
-bool writeAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 void syncFolder(const std::string& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
@@ -183,15 +172,16 @@ void syncFolder(const std::string& folder) {
 // Temporary file beside the key, fsync, rename over the key.
 int replaceFile(const std::string& path, const std::string& text) {
   std::string tmp = path + ".XXXXXX";
-  int fd = ::mkstemp(tmp.data());  // mode 0600
+  int fd = qvx::os::makeTempFile(tmp.data());  // mode 0600
   if (fd < 0) return winErrorFromErrno(errno);
   int err = kErrNone;
-  if (!writeAll(fd, text) || ::fsync(fd) != 0) err = winErrorFromErrno(errno);
-  if (::close(fd) != 0 && err == kErrNone) err = winErrorFromErrno(errno);
-  if (err == kErrNone && ::rename(tmp.c_str(), path.c_str()) != 0)
+  if (!qvx::os::writeFile(fd, text.data(), text.size()) || qvx::os::syncFile(fd) != 0)
+    err = winErrorFromErrno(errno);
+  if (qvx::os::closeFile(fd) != 0 && err == kErrNone) err = winErrorFromErrno(errno);
+  if (err == kErrNone && qvx::os::renameFile(tmp.c_str(), path.c_str()) != 0)
     err = winErrorFromErrno(errno);
   if (err != kErrNone) {
-    ::unlink(tmp.c_str());
+    qvx::os::removeFile(tmp.c_str());
     return err == kErrNone ? kErrGeneral : err;
   }
   syncFolder(folderPart(path));
@@ -223,7 +213,7 @@ class FolderLock {
 // mkdir -p; folders made here get mode 0700.
 int makeFolders(const std::string& folder) {
   struct stat st;
-  if (::stat(folder.c_str(), &st) == 0) {
+  if (qvx::os::fileStatus(folder.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return kErrNone;
     errno = ENOTDIR;  // callers tell the user why
     return kErrPathNotFound;
@@ -233,7 +223,8 @@ int makeFolders(const std::string& folder) {
     int rc = makeFolders(folder.substr(0, slash));
     if (rc != kErrNone) return rc;
   }
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return winErrorFromErrno(errno);
+  if (qvx::os::makeFolder(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    return winErrorFromErrno(errno);
   return kErrNone;
 }
 
@@ -263,12 +254,12 @@ std::string defaultSettingsFile(std::string_view product) {
 int SettingsKey::open(const std::string& path, std::unique_ptr<SettingsKey>& key) {
   key.reset();
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return winErrorFromErrno(errno);
+  if (qvx::os::fileStatus(path.c_str(), &st) != 0) return winErrorFromErrno(errno);
   if (!S_ISREG(st.st_mode)) {
     errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;  // callers tell the user why
     return kErrAccessDenied;
   }
-  if (::access(path.c_str(), R_OK) != 0) return winErrorFromErrno(errno);
+  if (qvx::os::fileAccess(path.c_str(), R_OK) != 0) return winErrorFromErrno(errno);
   key.reset(new SettingsKey(path));
   return kErrNone;
 }
@@ -277,16 +268,16 @@ int SettingsKey::create(const std::string& path, std::unique_ptr<SettingsKey>& k
   key.reset();
   int rc = makeKeyFolder(path);
   if (rc != kErrNone) return rc;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  int fd = qvx::os::openFile(path.c_str(), O_WRONLY | O_CREAT, 0600);
   if (fd < 0) return winErrorFromErrno(errno);
-  ::close(fd);
+  qvx::os::closeFile(fd);
   key.reset(new SettingsKey(path));
   return kErrNone;
 }
 
 int SettingsKey::destroy(const std::string& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return winErrorFromErrno(errno);
-  ::rmdir(folderPart(path).c_str());  // fails harmlessly when not empty
+  if (qvx::os::removeFile(path.c_str()) != 0 && errno != ENOENT) return winErrorFromErrno(errno);
+  qvx::os::removeFolder(folderPart(path).c_str());  // fails harmlessly when not empty
   return kErrNone;
 }
 

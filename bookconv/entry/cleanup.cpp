@@ -6,7 +6,6 @@
 // alone, and nothing is removed through a shell.
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -15,6 +14,7 @@
 #include "abort.h"
 #include "convmsg.h"
 #include "driver.h"
+#include "qvx/os.h"
 #include "qvx/oswrap.h"
 #include "qvx/piclist/piclist.h"
 #include "qvx/qvxmem.h"
@@ -38,15 +38,15 @@ int16_t combine(int16_t result, int16_t code) {
 
 bool sameFile(const struct stat& a, const char* path) {
   struct stat b;
-  return path != nullptr && ::stat(path, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  return path != nullptr && qvx::os::fileStatus(path, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Removes a plain file, but never the caller's input or book.
 void removeWorkFile(const Q7BookInfo& info, const std::string& path) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (qvx::os::linkStatus(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   if (sameFile(st, info.pszInFile) || sameFile(st, info.pszBookFile)) return;
-  ::unlink(path.c_str());
+  qvx::os::removeFile(path.c_str());
 }
 
 // Every name in folder that matches pattern, as "folder/name".
@@ -83,7 +83,7 @@ void removePictureFolder(const Q7BookInfo& info) {
   forEachMatch(folder, "*.*", [&](const std::string& path, const QVXFINDDATA&) {
     removeWorkFile(info, path);
   });
-  ::rmdir(folder.c_str());  // a failure leaves the folder: no harm
+  qvx::os::removeFolder(folder.c_str());  // a failure leaves the folder: no harm
 }
 
 void removeWorkFiles(const Q7BookInfo& info) {
@@ -107,7 +107,7 @@ void removeWorkFiles(const Q7BookInfo& info) {
                });
   // A work folder of the build's own (".bnt") goes too, but only when
   // nothing is left in it (rmdir removes no folder that holds anything).
-  if (endsWithNoCase(folder, ".bnt")) ::rmdir(folder.c_str());
+  if (endsWithNoCase(folder, ".bnt")) qvx::os::removeFolder(folder.c_str());
 }
 
 void closeAllFiles(ConverterState& state, int16_t& result) {
@@ -149,7 +149,7 @@ void closeStringService() {
 }  // namespace
 
 void DelPicInFPI(const char* picList, const char* workDir) {
-  FILE* list = std::fopen(picList, "r");
+  FILE* list = qvx::os::openStream(picList, "r");
   if (list == nullptr) return;
   std::string folder = folderOf(workDir) + "/";
   std::string text;
@@ -164,9 +164,10 @@ void DelPicInFPI(const char* picList, const char* workDir) {
         path.ends_with("/.."))
       continue;
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    if (qvx::os::linkStatus(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      qvx::os::removeFile(path.c_str());
   }
-  std::fclose(list);
+  qvx::os::closeStream(list);
 }
 
 int16_t cleanupBif2Boo(ConverterState& state, int16_t code) {

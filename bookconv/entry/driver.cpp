@@ -92,7 +92,7 @@ void traceParameters(const Q7BookInfo& info) {
 void outputToInput(ConverterState& state) {
   Q7FileIO& io = state.io;
   std::fflush(io.fhOutFile);
-  Q7Fclose(io.fhInFile);
+  Q7Fclose(state, io.fhInFile);
   io.fhInFile = io.fhOutFile;
   io.fhOutFile = nullptr;
   std::rewind(io.fhInFile);
@@ -117,7 +117,7 @@ void runPass1(ConverterState& state) {
   const Q7BookInfo& info = *state.info;
   outputToInput(state);
   reportStatus(state, kQvxStatusPass1, 56);
-  state.io.fhOutFile = Q7Fopen(buildFileName(info, qvx::ext::kFp1).c_str(), "w+b");
+  state.io.fhOutFile = Q7Fopen(state, buildFileName(info, qvx::ext::kFp1).c_str(), "w+b");
   require(state.stages.initIndex, "index")(state, "ENU");
   state.lineBuffer = static_cast<char*>(state.pool.allocate(kLineBufferSize));
   auto pass1Line = require(state.stages.pass1Line, "pass 1");
@@ -153,7 +153,7 @@ void runPass2(ConverterState& state) {
   Q7Global& g = state.g;
   const Q7BookInfo& info = *state.info;
   outputToInput(state);
-  state.io.fhOutFile = Q7Fopen(buildFileName(info, qvx::ext::kInt).c_str(), "w+b");
+  state.io.fhOutFile = Q7Fopen(state, buildFileName(info, qvx::ext::kInt).c_str(), "w+b");
   g.pCurrentTopic = g.pTopicAnchor;
   cancelCheck(state);
   require(state.stages.checkTopicLines, "topic line check")(state);

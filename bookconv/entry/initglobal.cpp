@@ -1,11 +1,11 @@
 // Fills the context's record for a new conversion.
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdlib>
 
 #include "driver.h"
+#include "qvx/os.h"
 #include "qvx/workfiles.h"
 #include "workfile.h"
 
@@ -36,7 +36,7 @@ void initGlobal(ConverterState& state) {
   g.pTempLines->pTempLine3 = static_cast<char*>(pool.allocate(kTempLineSize));
   g.pSRLISActiveRealID = static_cast<char*>(pool.allocate(kSRLISIdSize));
   // A folder that is already there is no error.
-  ::mkdir(buildFileName(info, qvx::ext::kPic).c_str(), 0777);
+  qvx::os::makeFolder(buildFileName(info, qvx::ext::kPic).c_str(), 0777);
 }
 
 }  // namespace qvx::conv

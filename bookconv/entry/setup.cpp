@@ -8,6 +8,7 @@
 #include "abort.h"
 #include "convmsg.h"
 #include "driver.h"
+#include "qvx/os.h"
 #include "qvx/workfiles.h"
 #include "recordline.h"
 #include "unistr.h"
@@ -28,9 +29,7 @@ FILE* openInput(const Q7BookInfo& info) {
   FILE* copy = Q7Tmpfile(0, info);
   char chunk[4096];
   size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
-    if (std::fwrite(chunk, 1, n, copy) != n) q7bFail(5094);
-  }
+  while ((n = qvx::os::readStream(chunk, sizeof chunk, stdin)) > 0) writeWorkFile(copy, chunk, n);
   std::rewind(copy);
   return copy;
 }
@@ -155,7 +154,7 @@ void Q7Setup(ConverterState& state) {
     case 2: prescanTagType2(state, in); break;
     default: q7bFail(5020, "%d", info.sTagType);
   }
-  state.io.fhOutFile = Q7Fopen(buildFileName(info, qvx::ext::kFif).c_str(), "w+b");
+  state.io.fhOutFile = Q7Fopen(state, buildFileName(info, qvx::ext::kFif).c_str(), "w+b");
 }
 
 }  // namespace qvx::conv

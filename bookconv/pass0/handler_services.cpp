@@ -11,6 +11,7 @@
 #include "bif_tokenizer.h"
 #include "convmsg.h"
 #include "textfmt_edit.h"
+#include "workfile.h"
 
 namespace qvx::conv {
 
@@ -30,7 +31,7 @@ void BlockSink::text(const std::string& s) const {
     bufferPutString(s.c_str(), into_);
     return;
   }
-  if (!s.empty() && std::fwrite(s.data(), 1, s.size(), call_.conv.io.fhOutFile) != s.size()) Q7Abort(5094);
+  writeWorkFile(call_.conv.io.fhOutFile, s.data(), s.size());
 }
 
 void BlockSink::endLine() const { text(into_ != nullptr ? "\n" : "\r\n"); }

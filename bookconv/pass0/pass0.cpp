@@ -13,6 +13,7 @@
 #include "symbols.h"
 #include "textfmt.h"
 #include "textfmt_edit.h"
+#include "workfile.h"
 
 namespace qvx::conv {
 
@@ -135,7 +136,8 @@ void WriteBlankBorder(ConverterState& conv, uint16_t flOffset, uint16_t offset, 
     bufferPutc('\n', into);
     return;
   }
-  std::fprintf(conv.io.fhOutFile, "%s\r\n", layout.c_str());
+  const std::string line = layout + "\r\n";
+  writeWorkFile(conv.io.fhOutFile, line.data(), line.size());
   WriteBuffer2File(conv.g, conv.io.fhOutFile, out->bufferPtr);
 }
 

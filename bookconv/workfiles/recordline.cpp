@@ -6,6 +6,7 @@
 #include "abort.h"
 #include "convmsg.h"
 #include "unistr.h"
+#include "workfile.h"
 
 namespace qvx::conv {
 
@@ -27,9 +28,8 @@ int16_t PutLine(const char* record, int length, Q7Global& g, FILE* stream) {
   requireStringService();
   // The record goes out as it stands (the service's output copy is a plain
   // copy), so a record of any length needs no line buffer.
-  size_t size = std::strlen(record);
-  if (std::fwrite(record, 1, size, stream) != size || std::fwrite("\r\n", 1, 2, stream) != 2)
-    q7bFail(5094);
+  writeWorkFile(stream, record, std::strlen(record));
+  writeWorkFile(stream, "\r\n", 2);
   return 0;
 }
 

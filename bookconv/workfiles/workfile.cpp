@@ -4,30 +4,39 @@
 #include "abort.h"
 #include "convmsg.h"
 #include "convstate.h"
-#include "qvx/qvxmem.h"
+#include "qvx/os.h"
+#include "qvx/stage.h"
 #include "qvx/workfiles.h"
 
 namespace qvx::conv {
 
 namespace {
-// Allocations of this layer name their source module so.
-constexpr char kModule[] = "qvxbi3bo";
 
-Q7FileNode** listHead() {
-  ConverterState* state = runningConversion();
-  return state ? &state->openFiles : nullptr;
+void push(ConverterState& state, FILE* stream) {
+  state.openFiles = AddFileTree(stream, state.openFiles, state.pool);
 }
 
-void push(FILE* stream) {
-  if (Q7FileNode** head = listHead()) *head = AddFileTree(stream, *head);
+// Opens path and lists the stream; a failure ends the conversion with 5038
+// naming what.
+FILE* openListed(ConverterState* state, const char* path, const char* mode, const char* what) {
+  FILE* stream = qvx::os::openStream(path, mode);
+  if (stream == nullptr) q7bFail(5038, "%s", what);
+  if (state != nullptr) {
+    try {
+      push(*state, stream);
+    } catch (...) {
+      // No node for it (memory ran out): the stream would be lost to the clean-up.
+      qvx::os::closeStream(stream);
+      throw;
+    }
+  }
+  return stream;
 }
+
 }  // namespace
 
-Q7FileNode* AddFileTree(FILE* stream, Q7FileNode* head) {
-  auto* node = static_cast<Q7FileNode*>(BMS_Malloc(sizeof(Q7FileNode), kModule, __LINE__));
-  node->fhFile = stream;
-  node->pNextNode = head;
-  return node;
+Q7FileNode* AddFileTree(FILE* stream, Q7FileNode* head, qvx::RunPool& pool) {
+  return pool.make<Q7FileNode>(Q7FileNode{stream, head});
 }
 
 Q7FileNode* DelFileTree(FILE* stream, Q7FileNode* head) {
@@ -35,18 +44,18 @@ Q7FileNode* DelFileTree(FILE* stream, Q7FileNode* head) {
     if ((*link)->fhFile == stream) {
       Q7FileNode* node = *link;
       *link = node->pNextNode;
-      BMS_Free(node, kModule, __LINE__);
       break;
     }
   }
   return head;
 }
 
+FILE* Q7Fopen(ConverterState& state, const char* path, const char* mode) {
+  return openListed(&state, path, mode, path);
+}
+
 FILE* Q7Fopen(const char* path, const char* mode) {
-  FILE* stream = std::fopen(path, mode);
-  if (stream == nullptr) q7bFail(5038, "%s", path);
-  push(stream);
-  return stream;
+  return openListed(runningConversion(), path, mode, path);
 }
 
 const char* baseName(const Q7BookInfo& info) {
@@ -61,28 +70,35 @@ FILE* Q7Tmpfile(int16_t number, const Q7BookInfo& info) {
   std::string ext = qvx::ext::kFt;
   if (number >= 0 && number <= 9) ext += static_cast<char>('0' + number);
   std::string path = buildFileName(info, ext.c_str());
-  FILE* stream = std::fopen(path.c_str(), "w+b");
-  if (stream == nullptr) q7bFail(5038, "%s", "Temp file");
-  push(stream);
-  return stream;
+  return openListed(runningConversion(), path.c_str(), "w+b", "Temp file");
 }
 
-int16_t Q7Fclose(FILE* stream) {
-  // fclose releases the stream even when it fails: unlink it first, so that
-  // nothing closes it a second time.
-  if (Q7FileNode** head = listHead()) *head = DelFileTree(stream, *head);
-  if (std::fclose(stream) != 0) q7bFail(5040);
+namespace {
+// fclose releases the stream even when it fails: unlist it first, so that
+// nothing closes it a second time.
+int16_t closeListed(ConverterState* state, FILE* stream) {
+  if (state != nullptr) state->openFiles = DelFileTree(stream, state->openFiles);
+  if (qvx::os::closeStream(stream) != 0) q7bFail(5040);
   return 0;
 }
+}  // namespace
+
+int16_t Q7Fclose(ConverterState& state, FILE* stream) { return closeListed(&state, stream); }
+
+int16_t Q7Fclose(FILE* stream) { return closeListed(runningConversion(), stream); }
 
 int16_t Q7Fcloseall() {
   int16_t count = 0;
-  Q7FileNode** head = listHead();
-  while (head != nullptr && *head != nullptr) {
+  ConverterState* state = runningConversion();
+  while (state != nullptr && state->openFiles != nullptr) {
     ++count;
-    Q7Fclose((*head)->fhFile);
+    Q7Fclose(*state, state->openFiles->fhFile);
   }
   return count;
+}
+
+void writeWorkFile(FILE* stream, const void* data, size_t size) {
+  if (size != 0 && qvx::os::writeStream(data, size, stream) != size) q7bFail(5094);
 }
 
 }  // namespace qvx::conv

@@ -8,15 +8,23 @@
 
 #include "qvx/bookconv/bookconv.h"
 
+namespace qvx {
+class RunPool;
+}
+
 namespace qvx::conv {
+
+struct ConverterState;
 
 struct Q7FileNode {
   FILE* fhFile;
   Q7FileNode* pNextNode;
 };
 
-// Opens path with the C library's mode and puts the stream on the list; a
-// failure writes -5038 with the path and ends the conversion with 5038.
+// Opens path with the C library's mode and puts the stream on the list of
+// state (the running conversion's when none is named); a failure writes
+// -5038 with the path and ends the conversion with 5038.
+FILE* Q7Fopen(ConverterState& state, const char* path, const char* mode);
 FILE* Q7Fopen(const char* path, const char* mode);
 // Opens the prescan file ".ft<number>" (0-9; any other number adds no
 // digit) of the conversion "w+b".
@@ -24,12 +32,18 @@ FILE* Q7Tmpfile(int16_t number, const Q7BookInfo& info);
 // Closes the stream and takes it off the list. A failing close takes it off
 // the list first (the stream is gone either way), then writes -5040 and ends
 // the conversion with 5040.
+int16_t Q7Fclose(ConverterState& state, FILE* stream);
 int16_t Q7Fclose(FILE* stream);
 // Closes every stream on the list; returns how many.
 int16_t Q7Fcloseall();
 
-// List operations: the new head.
-Q7FileNode* AddFileTree(FILE* stream, Q7FileNode* head);
+// Writes size bytes of data to a work file; a short write writes -5094 and
+// ends the conversion with 5094.
+void writeWorkFile(FILE* stream, const void* data, size_t size);
+
+// List operations: the new head. Nodes come from the conversion's run pool,
+// so a node taken off the list is released with the run.
+Q7FileNode* AddFileTree(FILE* stream, Q7FileNode* head, qvx::RunPool& pool);
 Q7FileNode* DelFileTree(FILE* stream, Q7FileNode* head);
 
 // The base name of the conversion's work files.

@@ -98,6 +98,8 @@ int makeFolder(const char* path, mode_t mode) {
 
 int fileStatus(const char* path, struct stat* info) { return ::stat(path, info); }
 
+int linkStatus(const char* path, struct stat* info) { return ::lstat(path, info); }
+
 int fileAccess(const char* path, int how) { return ::access(path, how); }
 
 }  // namespace qvx::os

@@ -73,8 +73,11 @@ QVX_VISIBLE int removeFile(const char* path);    // unlink
 QVX_VISIBLE int removeFolder(const char* path);  // rmdir
 QVX_VISIBLE int makeFolder(const char* path, mode_t mode);
 
-// Looks only (never fails by the hook): stat and access.
+// Looks only (never fails by the hook): stat, lstat and access.
 QVX_VISIBLE int fileStatus(const char* path, struct stat* info);
+// The link itself, not what it points to: a clean-up removes no file
+// through a link.
+QVX_VISIBLE int linkStatus(const char* path, struct stat* info);
 QVX_VISIBLE int fileAccess(const char* path, int how);
 
 }  // namespace qvx::os
