@@ -1,6 +1,7 @@
 // The elements that the rules give a paragraph: headings of every level and
 // the front- and back-matter headings, alerts, captions and examples.
 #include "state/output.h"
+#include "qvx/filt/icfread.h"
 #include "qvx/filt/spill.h"
 #include "tags/tags.h"
 
@@ -11,6 +12,7 @@ using namespace qvx::filt;
 namespace {
 
 constexpr int32_t kCaptionSpace = 144;
+constexpr size_t kMaxCapture = 255;
 
 // The element of a topic rule's level; empty for a level with none.
 std::string HeadingName(int32_t level, bool bodyWritten) {
@@ -162,6 +164,27 @@ void CloseNavigatorTag() {
   WriteNL(0);
   CloseInlineTag(state->Navigator.EndGraphString, 0);
   state->Navigator.EndGraphString.clear();
+}
+
+void CaptureHeadingCharacter(StateType& state, int c) {
+  static const int32_t kBMT = StrToIcfCode("BMT");
+  NavigatorType& nav = state.Navigator;
+  if (!nav.CaptureBlocks) return;
+  auto append = [c](std::string& block) {
+    if (block.size() < kMaxCapture) block.push_back(static_cast<char>(c));
+  };
+  if (nav.AutoNumberingOn) append(nav.AutoNumber);
+  if (state.WaitingForThisICFToTerminate == kBMT) return;
+  if (c == ' ' || c == 0) {
+    nav.WaitingForAWord = true;
+    return;
+  }
+  if (nav.WaitingForAWord) {
+    if (nav.WordCount >= 2) return;  // both words are complete
+    ++nav.WordCount;
+    nav.WaitingForAWord = false;
+  }
+  append(nav.WordCount == 1 ? nav.FirstWord : nav.SecondWord);
 }
 
 void ClearPrematureNumbering() {

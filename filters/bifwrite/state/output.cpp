@@ -94,6 +94,7 @@ int32_t CharWidth(int) { return kNoFontWidth; }
 void NoteParsedCharacter(int c) {
   StateType* state = CurrentState();
   if (!state) return;
+  CaptureHeadingCharacter(*state, c);
   if (c != 0) {
     MakePendingParagraphAttributesCurrent();
     MakePendingCharacterAttributesCurrent();

@@ -34,6 +34,9 @@ void PutParsedDataString(std::string_view text);
 void PutTextCharacter(int c);
 // Brings the layout up to date for a text character before it is written.
 void NoteParsedCharacter(int c);
+// A heading's first two words and its generated number are collected as
+// its text is read, for the heading's number.
+void CaptureHeadingCharacter(StateType& state, int c);
 void MakePendingParagraphAttributesCurrent();
 void MakePendingCharacterAttributesCurrent();
 // The document buffer that PutChar (c, 0) writes to.

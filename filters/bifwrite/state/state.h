@@ -278,6 +278,7 @@ struct WriterState {
   int32_t ICFcode = 0;
   char ICFbuffer[4] = {};
   int32_t SYTCount = 0;
+  int32_t GlossaryHeadingCount = 0;
   int32_t WroteBody = 0;
   int32_t ProcessingATable = 0;
   uint32_t ErrorMessageThread = 0;

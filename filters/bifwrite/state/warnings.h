@@ -7,10 +7,13 @@
 namespace qvx::bifw {
 
 enum WarningNumber : int {
+  kMsgBadCommand = 7001,         // "Bad command", "Bad command parameters"
   kMsgNoStyleSheet = 7003,       // "No style sheet."
+  kMsgGlossaryHeadings = 7017,   // "More than one glossary heading."
   kMsgMalformedRecords = 7024,   // damaged records of the stream, counted
   kMsgStrayControlBytes = 7025,  // control bytes dropped from the text, counted
   kMsgRulesFile = 7026,          // the rules file cannot be read
+  kMsgCommentWithoutEnd = 7027,  // a comment style's text has no end record
 };
 
 template <typename... Inserts>

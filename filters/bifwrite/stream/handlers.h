@@ -2,6 +2,11 @@
 // paragraph-level handlers that the writer core calls directly. Each group
 // of records has a file of its own.
 #pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "qvx/rulesdata.h"
 
 namespace qvx::bifw {
 
@@ -18,5 +23,45 @@ int tt_TAB();
 // would be (not forced), with no fields to read.
 int ParagraphEnd(bool forced, bool fromRecord);
 int Tab(bool forced, bool fromRecord);
+
+// Paragraph styles (styles.cpp): matched against the rules.
+int tt_STY();
+int tt_STE();
+int tt_STF();
+// Reads a style name field: at most 99 characters, a longer name cut.
+std::string ReadStyleName();
+// Rules matching (rulematch.cpp): the first list holding `name`, in the
+// fixed order of the lists, gives its category and index; topic-like lists
+// also give the rule's keyword and number templates (at most 99 characters).
+bool MatchedStyleWithRule(std::string_view name, uint8_t& category, int32_t& index,
+                          std::string& keywordTemplate, std::string& numberTemplate);
+bool FoundInTopicData(const TOPICDATA* list, std::string_view name, std::string& keywordTemplate,
+                      std::string& numberTemplate);
+bool FoundInFigureData(const FIGUREDATA* list, std::string_view name);
+// Takes a comment style's paragraph out of the input (commentstyle.cpp).
+void StripTextFromInput(const std::string& name);
+
+// Generated numbering (numbering.cpp).
+int tt_PGN();
+int tt_EPN();
+
+// Spacing, alignment, borders, language (layout.cpp).
+int tt_SBF();
+int tt_SAF();
+int tt_BCA();
+int tt_BRA();
+int tt_ERJ();
+int tt_CTX();
+int tt_AFR();
+int tt_PBC();
+int tt_SLG();
+
+// Line breaks and character records (linebreaks.cpp).
+int tt_NLN();
+int tt_SNL();
+int tt_HHC();
+int tt_NBR();
+int tt_BGT();
+int tt_BSI();
 
 }  // namespace qvx::bifw

@@ -12,7 +12,11 @@ namespace qvx::bifw {
 namespace {
 
 const RecordRow kTranslationTable[] = {
-    {"SYT", tt_SYT},
+    {"HNL", tt_HNL}, {"PGN", tt_PGN}, {"EPN", tt_EPN}, {"SYT", tt_SYT}, {"STY", tt_STY},
+    {"STE", tt_STE}, {"STF", tt_STF}, {"BGT", tt_BGT}, {"NBR", tt_NBR}, {"TAB", tt_TAB},
+    {"PBC", tt_PBC}, {"BCA", tt_BCA}, {"CTX", tt_CTX}, {"BRA", tt_BRA}, {"AFR", tt_AFR},
+    {"BRJ", tt_ERJ}, {"ERJ", tt_ERJ}, {"SBF", tt_SBF}, {"SAF", tt_SAF}, {"NLN", tt_NLN},
+    {"SNL", tt_SNL}, {"BSI", tt_BSI}, {"HHC", tt_HHC}, {"SLG", tt_SLG},
 };
 
 // Codes of the records that give characters by number.

@@ -108,6 +108,20 @@ std::string SampleBif() {
   return out.bif;
 }
 
+// The sample's styles under the sample rules: "Heading 1" to "Heading 3"
+// are topic groups 0 to 2, numbered and dashed items are lists, "Note" and
+// "Warning" are alerts.
+TEST(ConverterReader, TheSampleDocumentHasHeadingsListsAndAlerts) {
+  std::string bif = SampleBif();
+  for (const char* part :
+       {"<h0>\r\nWelcome", "<h1>\r\nBuilding a book", "<h2>\r\nBefore a build", "<ol>",
+        "<li nomen='1.'>\r\nWrite the document", "</ol>", "<ul>", "<li nomen='-'>", "</ul>",
+        "<note>\r\nThe work files", "</note>", "<warning>\r\nA build replaces", "</warning>"}) {
+    SCOPED_TRACE(part);
+    EXPECT_NE(bif.find(part), std::string::npos) << bif;
+  }
+}
+
 TEST(ConverterReader, TheSampleDocumentHasOnlyKnownTagsAndAttributes) {
   convtest::MessageLog log;
   Reading reading = ReadWithConverter(SampleBif());

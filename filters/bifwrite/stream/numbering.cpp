@@ -1,0 +1,51 @@
+// Generated numbering: in a plain paragraph, an alert or a term list the
+// number text makes the paragraph a list item with that number.
+#include "state/output.h"
+#include "qvx/filt/icfread.h"
+#include "qvx/filt/spill.h"
+#include "stream/handlers.h"
+#include "tags/tags.h"
+
+namespace qvx::bifw {
+
+using namespace qvx::filt;
+
+namespace {
+
+bool TakesListItems(uint8_t category) {
+  return category == kNoRule || category == kAlertRule || category == kTermListRule;
+}
+
+}  // namespace
+
+int tt_PGN() {
+  ClearPrematureNumbering();
+  StateType* state = CurrentState();
+  if (state) {
+    state->Navigator.AutoNumberingOn = true;
+    if (!InsideTable(*state) && TakesListItems(state->Navigator.RuleCategory)) {
+      ResetBuffer(state->ParagraphBuffer);  // the number's text begins now
+      state->AnyParagraphText = 0;
+      state->List.Item = 1;
+    }
+  }
+  x_icf();
+  return 0;
+}
+
+int tt_EPN() {
+  StateType* state = CurrentState();
+  if (state) {
+    state->Navigator.AutoNumberingOn = false;
+    if (state->List.Item) {
+      state->List.Nomen.clear();
+      if (state->AnyParagraphText) FromBufferToParaNomen(state->ParagraphBuffer, state->List.Nomen);
+      ResetBuffer(state->ParagraphBuffer);
+      if (state->List.Nomen.empty()) state->List.Item = 0;  // no number: an ordinary paragraph
+    }
+  }
+  x_icf();
+  return 0;
+}
+
+}  // namespace qvx::bifw

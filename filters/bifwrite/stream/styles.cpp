@@ -1,0 +1,159 @@
+// The paragraph style records: the style of the next paragraph matched
+// against the rules, the end of its definition part and of its text.
+#include "state/output.h"
+#include "state/warnings.h"
+#include "qvx/filt/byteio.h"
+#include "qvx/filt/icfread.h"
+#include "stream/handlers.h"
+#include "stream/records.h"
+#include "tags/tags.h"
+
+namespace qvx::bifw {
+
+using namespace qvx::filt;
+
+namespace {
+
+// A style name field holds at most 99 characters; a longer name is cut.
+constexpr size_t kMaxStyleName = 99;
+
+void FreeCaptures(NavigatorType& nav) {
+  nav.CaptureBlocks = false;
+  nav.FirstWord.clear();
+  nav.SecondWord.clear();
+  nav.AutoNumber.clear();
+  nav.WordCount = 0;
+}
+
+void OpenCaptures(NavigatorType& nav) {
+  FreeCaptures(nav);
+  nav.CaptureBlocks = true;
+  nav.WaitingForAWord = true;
+  nav.ISPOTBuffer = kNoBuffer;
+}
+
+// Glossary and appendix headings are collected apart and written with the
+// back matter; a new heading rule ends the diversion that is open.
+void CloseHeadingDiversion() {
+  WriterState& w = Writer();
+  uint8_t kind = GetAlternateOutputType();
+  if (kind != kAppendixHeading && kind != kGlossaryHeading) return;
+  int buffer = PopAlternateOutput();
+  if (buffer == kNoBuffer) return;
+  (kind == kAppendixHeading ? w.AppendixHeadBuffer : w.GlossaryHeadBuffer) = buffer;
+}
+
+void OpenHeadingDiversion(int32_t level) {
+  WriterState& w = Writer();
+  if (level == 9) {
+    PushAlternateOutput(w.AppendixHeadBuffer, kAppendixHeading);
+    w.AppendixHeadBuffer = kNoBuffer;
+  } else if (level == 10) {
+    PushAlternateOutput(w.GlossaryHeadBuffer, kGlossaryHeading);
+    w.GlossaryHeadBuffer = kNoBuffer;
+    if (++w.GlossaryHeadingCount > 1)
+      ReportWarning(kMsgGlossaryHeadings, "%s", "More than one glossary heading.");
+  }
+}
+
+bool EndedByLineRecord(const StateType& state) {
+  static const int32_t kNLN = StrToIcfCode("NLN");
+  static const int32_t kHNL = StrToIcfCode("HNL");
+  return state.LastICFProcessed == kNLN || state.LastICFProcessed == kHNL;
+}
+
+void TakeMatchedStyle(StateType& state, const std::string& name, uint8_t category, int32_t index,
+                      std::string keyword, std::string number) {
+  NavigatorType& nav = state.Navigator;
+  if (state.HasContent() && category != kCommandRule && !nav.AlternateCommandBufferInUse &&
+      !EndedByLineRecord(state)) {
+    state.ForcedICFCall = 1;
+    tt_HNL();
+  }
+  if (nav.RuleCategory == kTopicRule) FreeCaptures(nav);
+  if (category == kTopicRule) {
+    CloseHeadingDiversion();
+    OpenHeadingDiversion(index);
+  }
+  if (category == kTermListRule) nav.TermListUsed = false;
+  nav.RuleCategory = category;
+  nav.Level = index;
+  nav.RuleStyleName = name;
+  nav.KeywordTemplate = std::move(keyword);
+  nav.NumberTemplate = std::move(number);
+  nav.STFSeen = false;
+  if (category == kTopicRule) OpenCaptures(nav);
+}
+
+void ForgetFinishedStyle(NavigatorType& nav) {
+  if (nav.RuleCategory == kNoRule || !nav.STFSeen) return;
+  if (nav.RuleCategory == kTopicRule) FreeCaptures(nav);
+  if (!(nav.RuleCategory == kTermListRule && !nav.TermListUsed)) nav.RuleCategory = kNoRule;
+}
+
+}  // namespace
+
+std::string ReadStyleName() {
+  std::string name;
+  for (;;) {
+    int c = b_getc();
+    if (c == -1 || c == ICF_US) break;
+    if (c == ICF_RS) {
+      b_unget(c);
+      break;
+    }
+    if (c < 32) continue;  // nothing but text belongs in a name
+    if (name.size() < kMaxStyleName) name.push_back(static_cast<char>(c));
+  }
+  return name;
+}
+
+int tt_STY() {
+  StateType* state = CurrentState();
+  if (!state) return 0;
+  std::string name = ReadStyleName();
+  uint8_t category = kNoRule;
+  int32_t index = 0;
+  std::string keyword, number;
+  if (MatchedStyleWithRule(name, category, index, keyword, number)) {
+    if (category == kCommentRule) {
+      x_icf();
+      StripTextFromInput(name);
+      return 0;
+    }
+    TakeMatchedStyle(*state, name, category, index, std::move(keyword), std::move(number));
+  } else {
+    ForgetFinishedStyle(state->Navigator);
+  }
+  state->Navigator.STESeen = false;
+  x_icf();
+  return 0;
+}
+
+int tt_STE() {
+  if (StateType* state = CurrentState()) state->Navigator.STESeen = true;
+  x_icf();
+  return 0;
+}
+
+int tt_STF() {
+  StateType* state = CurrentState();
+  if (!state) return 0;
+  NavigatorType& nav = state->Navigator;
+  nav.LastRuleCategory = nav.RuleCategory;
+  nav.LastLevel = nav.Level;
+  bool finished = false;
+  if (!nav.RuleStyleName.empty() && ReadStyleName() == nav.RuleStyleName) {
+    nav.STFSeen = true;
+    nav.RuleStyleName.clear();
+    finished = true;
+  }
+  x_icf();
+  if (!finished) return 0;
+  if (nav.RuleCategory == kFigureRule && nav.Level == 2) return 0;  // the example goes on
+  state->ForcedICFCall = 1;
+  tt_HNL();
+  return 0;
+}
+
+}  // namespace qvx::bifw

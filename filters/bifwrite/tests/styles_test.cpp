@@ -1,0 +1,314 @@
+// Styled paragraphs: the rules matching, headings with their numbers,
+// alerts, comment styles, list items from generated numbering and the
+// layout records of a paragraph, with BIF worked out by hand.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <cstring>
+
+#include "bifw_test_support.h"
+#include "qvx/icf/writer.h"
+#include "state/output.h"
+#include "stream/handlers.h"
+
+namespace qvx::bifw::test {
+namespace {
+
+using qvx::icf::Field;
+using qvx::icf::Highlight;
+using Icf = qvx::icf::Writer;
+
+// Rules built in memory, as the build manager hands them over.
+class MemoryRules {
+ public:
+  MemoryRules() { std::memset(&rules_, 0, sizeof rules_); }
+  TOPICDATA* topic(const char* style, const char* keyword = "", const char* number = "") {
+    INSPECDATA& rule = specs_.emplace_back();
+    std::memset(&rule, 0, sizeof rule);
+    std::strncpy(rule.szStyleName, style, sizeof rule.szStyleName - 1);
+    std::strncpy(rule.szKeyWordRE, keyword, sizeof rule.szKeyWordRE - 1);
+    std::strncpy(rule.szNumberRE, number, sizeof rule.szNumberRE - 1);
+    TOPICDATA& item = topics_.emplace_back();
+    item = TOPICDATA{&rule, nullptr, nullptr};
+    return &item;
+  }
+  FIGUREDATA* figure(const char* style) {
+    FIGUREDATA& item = figures_.emplace_back();
+    std::memset(&item, 0, sizeof item);
+    std::strncpy(item.szStyleName, style, sizeof item.szStyleName - 1);
+    return &item;
+  }
+  // Appends to a list, keeping its order.
+  static void add(TOPICDATA*& list, TOPICDATA* item) {
+    TOPICDATA** at = &list;
+    while (*at) at = &(*at)->pNextTopicData;
+    *at = item;
+  }
+  RULESDATA& rules() { return rules_; }
+
+ private:
+  RULESDATA rules_;
+  std::deque<INSPECDATA> specs_;
+  std::deque<TOPICDATA> topics_;
+  std::deque<FIGUREDATA> figures_;
+};
+
+// The sample rules' shape: headings, alerts, an example and a comment style.
+MemoryRules& SampleRules() {
+  static MemoryRules* memory = [] {
+    auto* m = new MemoryRules;
+    RULESDATA& r = m->rules();
+    r.ulCodePage = 1252;
+    MemoryRules::add(r.pTopicData[1], m->topic("Heading 1"));
+    MemoryRules::add(r.pTopicData[2], m->topic("Heading 2", "", "1.1"));
+    MemoryRules::add(r.pTopicData[3], m->topic("Chapter", "Chapter", "1"));
+    MemoryRules::add(r.pTopicData[7], m->topic("Synopsis"));
+    MemoryRules::add(r.pTopicData[10], m->topic("Glossary"));
+    MemoryRules::add(r.pAlertData[1], m->topic("Warning"));
+    MemoryRules::add(r.pAlertData[3], m->topic("Note"));
+    MemoryRules::add(r.pIgnoreData, m->topic("Heading 1"));
+    MemoryRules::add(r.pIgnoreData, m->topic("Plain"));
+    r.pCommentData = m->figure("Comment");
+    r.pFigureData[2] = m->figure("Code");
+    r.pCommandStyle[0] = m->figure("Command");
+    return m;
+  }();
+  return *memory;
+}
+
+// Runs the stream through the main pass under the sample rules; the
+// document buffer of the main level.
+std::string Converted(const Icf& stream, const std::function<void()>& after = {}) {
+  return RunInside(
+             [&] {
+               Writer().Rules = &SampleRules().rules();
+               ReadThroughMainPass();
+               if (after) after();
+             },
+             stream.bytes())
+      .document;
+}
+
+TEST(RulesMatching, FirstListInTheFixedOrderGivesCategoryAndIndex) {
+  struct Case {
+    const char* name;
+    uint8_t category;
+    int32_t index;
+    const char* number;
+  };
+  const Case cases[] = {
+      {"Heading 1", kTopicRule, 1, ""},   // a topic although the ignore list holds it too
+      {"heading 1", kNoRule, 0, ""},      // names differing in case differ
+      {"Heading 2", kTopicRule, 2, "1.1"},  // topic list 0 is empty and passed over
+      {"Warning", kAlertRule, 1, ""},
+      {"Code", kFigureRule, 2, ""},
+      {"Comment", kCommentRule, 1, ""},
+      {"Plain", kIgnoreRule, 1, ""},
+      {"Command", kCommandRule, 0, ""},
+      {"Heading 2 ", kNoRule, 0, ""},  // the whole name is compared
+  };
+  RunInside([&] {
+    Writer().Rules = &SampleRules().rules();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      uint8_t category = 99;
+      int32_t index = 99;
+      std::string keyword = "x", number = "x";
+      bool matched = MatchedStyleWithRule(c.name, category, index, keyword, number);
+      EXPECT_EQ(matched, c.category != kNoRule);
+      EXPECT_EQ(category, c.category);
+      EXPECT_EQ(index, c.index);
+      EXPECT_EQ(number, c.number);
+    }
+  });
+}
+
+TEST(RulesMatching, NoRulesMatchNothing) {
+  RunInside([] {
+    uint8_t category = 5;
+    int32_t index = 5;
+    std::string keyword, number;
+    EXPECT_FALSE(MatchedStyleWithRule("Heading 1", category, index, keyword, number));
+    EXPECT_EQ(category, kNoRule);
+  });
+}
+
+TEST(StyleRecords, LongStyleNamesAndTemplatesAreCut) {
+  MemoryRules memory;
+  std::string pattern(118, '1');
+  memory.rules().pTopicData[0] = memory.topic("Long", pattern.c_str(), pattern.c_str());
+  std::string longName(300, 'N');
+  RunInside(
+      [&] {
+        Writer().Rules = &memory.rules();
+        EXPECT_EQ(ReadStyleName(), std::string(99, 'N'));
+        uint8_t category = 0;
+        int32_t index = 0;
+        std::string keyword, number;
+        ASSERT_TRUE(MatchedStyleWithRule("Long", category, index, keyword, number));
+        EXPECT_EQ(keyword.size(), 99u);
+        EXPECT_EQ(number.size(), 99u);
+      },
+      Field::text(longName).bytes());
+}
+
+TEST(Headings, NumberTemplateTakesTheNumberOutOfTheText) {
+  Icf stream;
+  stream.paragraph("2.1 Setup", "Heading 2");
+  // The number's characters leave the text; the blank after it stays.
+  EXPECT_EQ(Converted(stream), "\r\n<body>\r\n\r\n<h2 number='2.1'>\r\n Setup");
+}
+
+TEST(Headings, KeywordTemplateTakesKeywordAndNumber) {
+  Icf stream;
+  stream.paragraph("Chapter 3 Tools", "Chapter");
+  EXPECT_EQ(Converted(stream), "\r\n<body>\r\n\r\n<h3 number='Chapter 3'>\r\n  Tools");
+}
+
+TEST(Headings, GeneratedNumberIsTheHeadingsNumber) {
+  Icf stream;
+  stream.styleStart("Heading 1").listNumber("4.").text("Intro").paragraphEnd().styleEnd(
+      "Heading 1");
+  // The tab after the number is a blank in a heading.
+  EXPECT_EQ(Converted(stream), "\r\n<body>\r\n\r\n<h1 number='4.'>\r\n Intro");
+}
+
+TEST(Headings, LevelSevenBeforeTheBodyIsASynopsisAfterItAHeading) {
+  Icf stream;
+  stream.paragraph("Short", "Synopsis").paragraph("Top", "Heading 1").paragraph("Late",
+                                                                                "Synopsis");
+  EXPECT_EQ(Converted(stream),
+            "\r\n<synopsis>\r\nShort"
+            "\r\n<body>\r\n\r\n<h1>\r\nTop"
+            "\r\n<h1>\r\nLate");
+}
+
+TEST(Headings, TabInAHeadingIsASpaceThoughAStopLiesAhead) {
+  Icf stream;
+  stream.styleStart("Heading 1").text("A").record("TAB").text("B").paragraphEnd();
+  std::string document = RunInside(
+                             [] {
+                               Writer().Rules = &SampleRules().rules();
+                               RulerType& ruler = CurrentState()->Ruler;
+                               ruler.TabCount = 1;
+                               ruler.TabStops[0] = 1440;
+                               ReadThroughMainPass();
+                             },
+                             stream.bytes())
+                             .document;
+  EXPECT_EQ(document, "\r\n<body>\r\n\r\n<h1>\r\nA B");
+}
+
+TEST(Headings, SecondGlossaryHeadingIsWarnedOf) {
+  MessageLog log;
+  Icf stream;
+  stream.paragraph("G1", "Glossary").paragraph("G2", "Glossary").paragraph("G3", "Glossary");
+  Converted(stream);
+  ASSERT_EQ(log.numbered(7017).size(), 2u);
+  EXPECT_EQ(log.numbered(7017)[0].text, "More than one glossary heading.");
+}
+
+TEST(Alerts, AlertParagraphIsClosedAfterItsText) {
+  Icf stream;
+  stream.paragraph("Mind the gap", "Warning").paragraph("After");
+  EXPECT_EQ(Converted(stream),
+            "\r\n<warning>\r\nMind the gap\r\n</warning>"
+            "\r\n<p>\r\nAfter");
+}
+
+TEST(CommentStyles, TextVanishesWhileAHighlightSwitchedInsideItStays) {
+  Icf stream;
+  stream.styleStart("Comment")
+      .text("hidden ")
+      .highlightOn(Highlight::Bold)
+      .text("words")
+      .paragraphEnd()
+      .styleEnd("Comment")
+      .paragraph("after");
+  EXPECT_EQ(Converted(stream), "\r\n<p>\r\n<hp2>after</hp2>");
+}
+
+TEST(CommentStyles, WithoutItsEndRecordTheTextIsKeptAndWarnedOf) {
+  MessageLog log;
+  Icf stream;
+  stream.styleStart("Comment").text("kept").paragraphEnd().paragraph("rest");
+  EXPECT_EQ(Converted(stream), "\r\n<p>\r\nkept\r\n<p>\r\nrest");
+  EXPECT_EQ(log.numbered(7027).size(), 1u);
+}
+
+TEST(ListItems, NumberedItemsOpenAListThatAPlainParagraphCloses) {
+  Icf stream;
+  stream.listItem("1.", "First").listItem("2.", "Second").paragraph("Plain");
+  EXPECT_EQ(Converted(stream),
+            "\r\n<ol>"
+            "\r\n<li nomen='1.'>\r\nFirst"
+            "\r\n<li nomen='2.'>\r\nSecond"
+            "\r\n</ol>"
+            "\r\n<p>\r\nPlain");
+}
+
+TEST(ListItems, BulletIsAnUnorderedList) {
+  Icf stream;
+  stream.listItem("*", "Dot").paragraph("Plain");
+  EXPECT_EQ(Converted(stream), "\r\n<ul>\r\n<li nomen='*'>\r\nDot\r\n</ul>\r\n<p>\r\nPlain");
+}
+
+TEST(Layout, EmptyParagraphsAndSpaceBeforeGiveBlines) {
+  Icf stream;
+  stream.paragraphEnd().paragraphEnd().record("SBF", {Field::dec(60)}).paragraph("x");
+  // Two empty paragraphs of 144 twips each and 60 twips before.
+  EXPECT_EQ(Converted(stream), "\r\n<p blines=348>\r\nx");
+}
+
+TEST(Layout, AlignmentRecords) {
+  struct Case {
+    const char* code;
+    std::vector<Field> fields;
+    const char* tag;
+  };
+  const Case cases[] = {
+      {"BCA", {}, "<p halign='center'>"},
+      {"BRA", {}, "<p halign='right'>"},
+      {"CTX", {}, "<p halign='center'>"},
+      {"AFR", {Field::dec(10)}, "<p halign='right'>"},
+      {"AFR", {Field::dec(3)}, "<p>"},
+      {"ERJ", {}, "<p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Icf stream;
+    stream.record(c.code, c.fields).paragraph("x");
+    EXPECT_EQ(Converted(stream), std::string("\r\n") + c.tag + "\r\nx");
+  }
+}
+
+TEST(Layout, BordersOverThreeParagraphs) {
+  Icf stream;
+  stream.record("PBC", {Field::hex(0xFFFF)})
+      .paragraph("a")
+      .paragraph("b")
+      .paragraph("c")
+      .record("PBC", {Field::hex(0)})
+      .paragraph("d");
+  EXPECT_EQ(Converted(stream),
+            "\r\n<p tborder='solid' lborder='solid' rborder='solid'>\r\na"
+            "\r\n<p lborder='solid' rborder='solid'>\r\nb"
+            "\r\n<p lborder='solid' rborder='solid' bborder='solid'>\r\nc"
+            "\r\n<p>\r\nd");
+}
+
+TEST(Layout, LanguageRecordSetsTheLanguage) {
+  Icf stream;
+  stream.record("SLG", {Field::dec(1031)});
+  Converted(stream, [] { EXPECT_EQ(CurrentState()->LanguageCode, 1031); });
+}
+
+TEST(LineRecords, CharacterRecordsAndLineBreaks) {
+  Icf stream;
+  stream.text("a").record("HHC").text("b").record("NBR").text("c").record("NLN").text("d");
+  stream.record("HNL", {Field::dec(1)}).text("e").paragraphEnd();
+  EXPECT_EQ(Converted(stream), "\r\n<p>\r\na-b c<hrt>\r\nde");
+}
+
+}  // namespace
+}  // namespace qvx::bifw::test
