@@ -4,6 +4,7 @@
 #include "bookout.h"
 #include "bldmain.h"
 #include "builderpart.h"
+#include "reader.h"
 #include "vocabulary.h"
 
 namespace qvx::bookidx {
@@ -15,7 +16,7 @@ int32_t bldmain(XG& xg) {
             xg);
   bldopenbook(xg);
   bldvinit(xg);
-  // The reader of the interchange records takes its place here.
+  bldread(xg);
   std::fclose(xg.SOURCE);
   xg.SOURCE = nullptr;
   bldheaderinit(xg);

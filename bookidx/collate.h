@@ -1,0 +1,34 @@
+// Case folding and letter classes over EBCDIC code page 500, the book's code
+// page: the tables every comparison and word split of the builder uses.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace qvx::bookidx {
+
+// Lower-case fold: capitals (accented ones included) to their small letters;
+// every other byte to itself.
+extern const std::array<unsigned char, 256> kFoldLower;
+// Upper-case fold: the reverse.
+extern const std::array<unsigned char, 256> kFoldUpper;
+// Non-zero for letters of either case.
+extern const std::array<unsigned char, 256> kLetter;
+
+inline bool isLetter(unsigned char c) { return kLetter[c] != 0; }
+inline bool isDigit(unsigned char c) { return c >= 0xF0 && c <= 0xF9; }
+inline bool isSmall(unsigned char c) { return isLetter(c) && kFoldUpper[c] != c; }
+inline bool isSmallOnly(unsigned char c) {  // ß and ÿ have no capital
+  return isSmall(c) || (isLetter(c) && kFoldLower[c] == c);
+}
+
+// Byte order of two NUL-terminated texts, as strcmp.
+inline int bytecmp(const unsigned char* a, const unsigned char* b) {
+  return std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b));
+}
+
+// Case-insensitive compare of two NUL-terminated texts through kFoldLower:
+// 0 when equal, 1 when a sorts after b, -1 otherwise.
+int strcmpn(const unsigned char* a, const unsigned char* b);
+
+}  // namespace qvx::bookidx

@@ -1,0 +1,201 @@
+// The reader of the interchange file: records to vocabulary numbers in the
+// tokenized source work file.
+#include "reader.h"
+
+#include <cstring>
+
+#include "collate.h"
+#include "sorts.h"
+#include "vocabulary.h"
+
+namespace qvx::bookidx {
+
+namespace {
+constexpr const char* kModule = "BLDREAD";
+constexpr unsigned char kEscape = 0x16;
+constexpr int32_t kLogEvery = 10000;
+constexpr size_t kOutSize = 9000;
+constexpr size_t kOutFlush = 8000;
+constexpr int32_t kLongRecord = 255;
+// Room for a 256-byte record and the three letters the language rewrite adds.
+constexpr size_t kRecordRoom = 264;
+
+// Removes 0x16 with the blank after it, or at the end; false when 0x16 is
+// followed by anything else.
+bool removeEscapes(unsigned char* r, size_t& len) {
+  size_t out = 0;
+  for (size_t i = 0; i < len; ++i) {
+    if (r[i] != kEscape) {
+      r[out++] = r[i];
+      continue;
+    }
+    if (i + 1 == len) break;
+    if (r[i + 1] != ' ') return false;
+    ++i;
+  }
+  len = out;
+  return true;
+}
+
+bool startsWith(const unsigned char* r, size_t len, const char* text, const unsigned char* tr) {
+  size_t n = std::strlen(text);
+  if (len < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (r[i] != tr[static_cast<unsigned char>(text[i])]) return false;
+  return true;
+}
+
+// "L" records: the text after the L in capitals, old language names renamed,
+// behind "LEIJ".
+void rewriteLanguage(unsigned char* r, size_t& len, const unsigned char* tr) {
+  static const char* const kRenames[][2] = {
+      {"BDUT", "DUTC"}, {"BFRE", "FREN"}, {"SFRE", "FREN"}, {"SGER", "GERM"}, {"SITA", "ITAL"}};
+  unsigned char text[kRecordRoom];
+  size_t n = len - 1;
+  for (size_t i = 0; i < n; ++i) text[i] = kFoldUpper[r[i + 1]];
+  for (const auto& rename : kRenames)
+    if (startsWith(text, n, rename[0], tr)) {
+      for (size_t i = 0; i < 4; ++i) text[i] = tr[static_cast<unsigned char>(rename[1][i])];
+      break;
+    }
+  for (size_t i = 0; i < 3; ++i) r[1 + i] = tr[static_cast<unsigned char>("EIJ"[i])];
+  std::memcpy(r + 4, text, n);
+  len = n + 4;
+}
+
+struct Out {
+  unsigned char* buffer;
+  size_t used = 0;
+};
+
+void flush(Out& out, XG& xg) {
+  if (out.used != 0 && std::fwrite(out.buffer, 1, out.used, xg.TSRC) != out.used)
+    bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
+  out.used = 0;
+}
+
+void writeRecord(const std::vector<uint16_t>& numbers, Out& out, XG& xg) {
+  size_t size = 2 + 2 * numbers.size();
+  if (out.used + size > kOutSize) flush(out, xg);
+  uint16_t count = static_cast<uint16_t>(numbers.size());
+  std::memcpy(out.buffer + out.used, &count, 2);
+  std::memcpy(out.buffer + out.used + 2, numbers.data(), 2 * numbers.size());
+  out.used += size;
+  if (out.used > kOutFlush) flush(out, xg);
+}
+
+void logProgress(int32_t records, XG& xg) {
+  bldmsg(bldfmt(" BLDREAD: Source records read: %ld,  Unique character strings: %ld",
+                static_cast<long>(records), static_cast<long>(xg.unique)),
+         xg);
+  bldabort(xg);
+}
+
+// Translates and rewrites one record; true when it is displayable text.
+bool prepare(unsigned char* r, size_t& len, XG& xg) {
+  const unsigned char* tr = xg.tr_table;
+  for (size_t i = 0; i < len; ++i) r[i] = tr[r[i]];
+  if (startsWith(r, len, "SH", tr)) {
+    for (size_t i = 0; i < len; ++i) r[i] = kFoldLower[r[i]];
+    return true;
+  }
+  if (startsWith(r, len, "L", tr)) rewriteLanguage(r, len, tr);
+  return startsWith(r, len, " ", tr);
+}
+
+void tokenize(const unsigned char* r, size_t len, Out& out, XG& xg) {
+  std::vector<Piece> pieces = bldpieces(r, len, false);
+  if (pieces.size() > kLongRecord) pieces = bldpieces(r, len, true);
+  if (pieces.empty()) return;
+  std::vector<uint16_t> numbers;
+  numbers.reserve(pieces.size());
+  for (const Piece& piece : pieces) {
+    if (piece.text.empty()) {
+      ++xg.wordcnt[piece.fixed];  // the fixed entries never leave positions 0 to 2
+      numbers.push_back(piece.fixed);
+    } else {
+      numbers.push_back(bldlookup(kModule, piece.text.data(), piece.text.size(), xg));
+    }
+  }
+  writeRecord(numbers, out, xg);
+}
+}  // namespace
+
+int32_t bldscan(const unsigned char* word, unsigned char* const* list, int32_t n) {
+  int32_t low = 0, high = n - 1;
+  while (low <= high) {
+    int32_t mid = low + (high - low) / 2;
+    int c = bytecmp(word, list[mid]);
+    if (c == 0) return mid;
+    if (c < 0)
+      high = mid - 1;
+    else
+      low = mid + 1;
+  }
+  return -1;
+}
+
+uint16_t bldlookup(const char* module, const unsigned char* text, size_t len, XG& xg) {
+  unsigned char word[kRecordRoom];
+  std::memcpy(word, text, len);
+  word[len] = 0;
+  int32_t at = bldscan(word, xg.wordptr, xg.sorted);
+  for (int32_t i = xg.sorted; at < 0 && i < xg.unique; ++i)
+    if (bytecmp(word, xg.wordptr[i]) == 0) at = i;
+  if (at >= 0) {
+    ++xg.wordcnt[at];
+    return xg.wordocc[at];
+  }
+  if (xg.unique - xg.sorted >= xg.limit) {
+    bldsorta(xg.wordptr, xg.unique, xg);
+    xg.sorted = xg.unique;
+  }
+  return static_cast<uint16_t>(bldvadd(module, word, len, 1, xg));
+}
+
+int32_t bldread(XG& xg) {
+  xg.TSRC = xg.pTSRname != nullptr ? std::fopen(xg.pTSRname, "wb") : nullptr;
+  if (xg.TSRC == nullptr)
+    bldretn(kModule, "Open of tokenized source file failed", BLDX_OPEN_WORK, xg);
+  Out out{static_cast<unsigned char*>(bldgstor("BLDREAD:outbuf", kOutSize, xg))};
+  xg.work4 = out.buffer;  // released with the record's buffers on any exit
+  unsigned char record[kRecordRoom];
+  int32_t records = 0;
+  bool displayable = false;
+  for (;;) {
+    int32_t got = bldfgets(xg.line, kRecordBuffer, xg);
+    if (got == kEndOfSource) break;
+    ++records;
+    if (got == kRecordTooLong)
+      bldretn(kModule,
+              bldfmt("Maximum line length (%d) exceeded for record %d", 255, records),
+              BLDX_LINE_TOO_LONG, xg);
+    if (records > xg.max_recs) {
+      if (xg.debug == 0)
+        bldretn(kModule, "Max number of Interchange records encountered", BLDX_MAX_RECORDS, xg);
+      bldmsg(bldfmt("BLDREAD: Max number of Interchange records encountered; debug build "
+                    "stopped reading early, after record %d",
+                    xg.max_recs),
+             xg);
+      break;
+    }
+    size_t len = static_cast<size_t>(got) - 1;  // without the line end
+    std::memcpy(record, xg.line, len);
+    if (!removeEscapes(record, len))
+      bldretn(kModule, bldfmt("hex 16 character in record %d", records), BLDX_HEX16, xg);
+    if (records % kLogEvery == 0) logProgress(records, xg);
+    displayable = prepare(record, len, xg) || displayable;
+    tokenize(record, len, out, xg);
+  }
+  flush(out, xg);
+  bldgfree("BLDREAD:outbuf", out.buffer, kOutSize, xg);
+  xg.work4 = nullptr;
+  bool closed = std::fclose(xg.TSRC) == 0;
+  xg.TSRC = nullptr;
+  if (!closed) bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
+  if (!displayable) bldretn(kModule, "Source data has no displayable text", BLDX_NO_TEXT, xg);
+  logProgress(records, xg);
+  return xg.unique;
+}
+
+}  // namespace qvx::bookidx

@@ -1,0 +1,46 @@
+// The reader: interchange records to vocabulary numbers. Each record that
+// holds a word becomes one record of the tokenized source work file: a
+// 16-bit count k, then k 16-bit vocabulary numbers, all in the machine's
+// byte order. The count is 16 bits so that a record of more than 254
+// numbers keeps all of them.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "builder.h"
+
+namespace qvx::bookidx {
+
+// How a record is split into words, from its first characters.
+struct RecordKind {
+  bool byClass = false;    // a blank, "ST", "SI", "SR", "ci", "cm": by character class
+  bool ciNumbers = false;  // "ci": a full stop between digits belongs to the number
+};
+RecordKind bldkind(const unsigned char* record, size_t len);
+
+// The next word of record[0, len) from pos into word (at most 63 bytes and a
+// NUL); returns the bytes consumed, 0 at the end of the record.
+size_t bldnext(size_t pos, const unsigned char* record, size_t len, unsigned char* word,
+               bool longRecord, RecordKind kind);
+
+// One piece of a tokenized record: a word's text, or a fixed number (0 join
+// mark, 1 full stop, 2 comma) when text is empty.
+struct Piece {
+  std::vector<unsigned char> text;
+  uint16_t fixed = 0;
+};
+// The pieces of one record, already in EBCDIC and rewritten.
+std::vector<Piece> bldpieces(const unsigned char* record, size_t len, bool longRecord);
+
+// Binary search of word among the first n list entries; the index or -1.
+int32_t bldscan(const unsigned char* word, unsigned char* const* list, int32_t n);
+
+// The vocabulary number of text: counted when present, added (count 1) when
+// not, re-sorting the word list every `limit` additions.
+uint16_t bldlookup(const char* module, const unsigned char* text, size_t len, XG& xg);
+
+// Reads the whole interchange file; returns the number of vocabulary entries.
+int32_t bldread(XG& xg);
+
+}  // namespace qvx::bookidx

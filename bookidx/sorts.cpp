@@ -1,0 +1,121 @@
+// The Shell sort family of the builder and the case-variant arrangement of
+// the index order.
+#include "sorts.h"
+
+#include <cstring>
+#include <numeric>
+#include <utility>
+#include <vector>
+
+#include "collate.h"
+
+namespace qvx::bookidx {
+
+namespace {
+// after(i, j): element i must come after element j; swap(i, j) exchanges them.
+template <class After, class Swap>
+void shellSort(int32_t n, After after, Swap swap) {
+  for (int32_t gap = n / 2; gap > 0; gap /= 2)
+    for (int32_t i = gap; i < n; ++i)
+      for (int32_t j = i - gap; j >= 0 && after(j, j + gap); j -= gap) swap(j, j + gap);
+}
+
+void raiseLimit(XG& xg) {
+  if (xg.sorted > 5000) xg.limit = 500;
+  if (xg.sorted > 10000) xg.limit = 900;
+  if (xg.sorted > 20000) xg.limit = 1400;
+  if (xg.sorted > 30000) xg.limit = 2000;
+}
+
+bool foldedBy(const unsigned char* text, const std::array<unsigned char, 256>& fold) {
+  for (; *text != 0; ++text)
+    if (fold[*text] != *text) return false;
+  return true;
+}
+
+// One run [first, end) of case variants in index; returns its flag byte.
+unsigned char arrangeRun(unsigned char* const* list, uint16_t* index, int32_t first,
+                         int32_t end) {
+  auto text = [&](int32_t pos) { return list[index[pos]]; };
+  auto moveTo = [&](int32_t from, int32_t to) { std::swap(index[from], index[to]); };
+  auto findFrom = [&](int32_t from, auto test) {
+    for (int32_t pos = from; pos < end; ++pos)
+      if (test(text(pos))) return pos;
+    return int32_t{-1};
+  };
+  unsigned char flag = 0;
+  int32_t placed = first;
+  // A run without a small-letter form keeps its first entry in front.
+  int32_t small = findFrom(first, [](auto t) { return foldedBy(t, kFoldLower); });
+  if (small >= 0) moveTo(small, first);
+  ++placed;
+  int32_t caps = findFrom(placed, [](auto t) { return foldedBy(t, kFoldUpper); });
+  if (caps >= 0) {
+    moveTo(caps, placed++);
+    flag |= 0x40;
+  }
+  const unsigned char* front = text(first);
+  size_t len = std::strlen(reinterpret_cast<const char*>(front));
+  bool letterAfterFirst = false;
+  for (size_t i = 1; i < len; ++i) letterAfterFirst = letterAfterFirst || isLetter(front[i]);
+  if (letterAfterFirst && placed < end) {
+    std::vector<unsigned char> initial(front, front + len + 1);
+    initial[0] = kFoldUpper[initial[0]];
+    int32_t cap = findFrom(placed, [&](auto t) { return bytecmp(t, initial.data()) == 0; });
+    if (cap >= 0) {
+      moveTo(cap, placed++);
+      flag |= 0x80;
+    }
+  }
+  int32_t rest = end - placed;
+  flag = static_cast<unsigned char>(flag + (rest & 0x3F));
+  uint16_t* tail = index + placed;
+  shellSort(
+      rest, [&](int32_t i, int32_t j) { return bytecmp(list[tail[i]], list[tail[j]]) > 0; },
+      [&](int32_t i, int32_t j) { std::swap(tail[i], tail[j]); });
+  return flag;
+}
+}  // namespace
+
+void bldsorta(unsigned char** list, int32_t n, XG& xg) {
+  bool wordList = list == xg.wordptr;
+  if (wordList) raiseLimit(xg);
+  shellSort(
+      n, [&](int32_t i, int32_t j) { return bytecmp(list[i], list[j]) > 0; },
+      [&](int32_t i, int32_t j) {
+        std::swap(list[i], list[j]);
+        if (!wordList) return;
+        std::swap(xg.wordcnt[i], xg.wordcnt[j]);
+        std::swap(xg.wordocc[i], xg.wordocc[j]);
+      });
+}
+
+void bldsortu(unsigned char** list, int32_t n) {
+  shellSort(
+      n, [&](int32_t i, int32_t j) { return bytecmp(list[i], list[j]) > 0; },
+      [&](int32_t i, int32_t j) { std::swap(list[i], list[j]); });
+}
+
+void bldsortf(int32_t n, uint16_t* index, XG& xg) {
+  std::iota(index, index + n, uint16_t{0});
+  shellSort(
+      n, [&](int32_t i, int32_t j) { return xg.wordcnt[index[i]] < xg.wordcnt[index[j]]; },
+      [&](int32_t i, int32_t j) { std::swap(index[i], index[j]); });
+}
+
+void bldsortn(unsigned char* const* list, int32_t n, uint16_t* index, unsigned char* flags,
+              uint16_t* values) {
+  std::iota(index, index + n, uint16_t{0});
+  shellSort(
+      n, [&](int32_t i, int32_t j) { return strcmpn(list[index[i]], list[index[j]]) > 0; },
+      [&](int32_t i, int32_t j) { std::swap(index[i], index[j]); });
+  for (int32_t first = 0; first < n;) {
+    int32_t end = first + 1;
+    while (end < n && strcmpn(list[index[first]], list[index[end]]) == 0) ++end;
+    flags[first] = end - first > 1 ? arrangeRun(list, index, first, end) : 0;
+    first = end;
+  }
+  for (int32_t pos = 0; pos < n; ++pos) values[index[pos]] = static_cast<uint16_t>(pos);
+}
+
+}  // namespace qvx::bookidx

@@ -1,0 +1,25 @@
+// The builder's sorts: in-place Shell sorts (gaps n/2, n/4, ... 1) over the
+// word list and its index arrays.
+#pragma once
+#include <cstdint>
+
+#include "builder.h"
+
+namespace qvx::bookidx {
+
+// Byte order of the texts; when list is the word list, wordcnt and wordocc
+// move along, and the re-sort interval `limit` grows with `sorted`.
+void bldsorta(unsigned char** list, int32_t n, XG& xg);
+// Byte order of the texts, nothing moves along.
+void bldsortu(unsigned char** list, int32_t n);
+// index = 0 .. n-1 ordered by descending wordcnt of the indexed entries.
+void bldsortf(int32_t n, uint16_t* index, XG& xg);
+// index = 0 .. n-1 ordered case-insensitively; each run of case variants is
+// arranged small letters, capitals, first capital, then the rest in byte
+// order, and the run's first flag byte says which of these exist (0x40
+// capitals, 0x80 first capital, low six bits the count of the rest); values
+// gets each list entry's position in index.
+void bldsortn(unsigned char* const* list, int32_t n, uint16_t* index, unsigned char* flags,
+              uint16_t* values);
+
+}  // namespace qvx::bookidx

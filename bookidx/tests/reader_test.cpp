@@ -1,0 +1,218 @@
+// The reader: interchange records to vocabulary numbers, its failures, and
+// the vocabulary it leaves.
+#include "reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "qvx/codepage/codepage.h"
+#include "scratchdir.h"
+#include "vocabulary.h"
+
+namespace {
+using namespace qvx::bookidx;
+using Numbers = std::vector<uint16_t>;
+
+// One reader run over an interchange file written by the test.
+class Reader {
+ public:
+  Reader() : xg_(std::make_unique<XG>()) {
+    xg_->limit = 150;
+    xg_->max_recs = 500000;
+    tsr_ = dir_.file("T.tsr");
+    log_ = dir_.file("T.fmg");
+  }
+  ~Reader() { bldcleanup(*xg_); }
+  XG& xg() { return *xg_; }
+
+  // Runs the reader over `source`; 0 or the build's failure code.
+  int32_t run(const std::string& source, int32_t cecp = 850) {
+    src_ = dir_.write("T.int", source);
+    xg_->pSRCname = src_.data();
+    xg_->pTSRname = tsr_.data();
+    xg_->pMSGfile = log_.data();
+    xg_->cecp = cecp;
+    xg_->tr_table = qvx::codepage::ebcdicTable(cecp);
+    try {
+      bldlogbegin(*xg_);
+      if (!bldfopen(*xg_)) return -1;
+      bldvinit(*xg_);
+      bldread(*xg_);
+      bldlogend(*xg_);
+    } catch (const qvx::StageExit& exit) {
+      return exit.code();
+    }
+    return 0;
+  }
+  // The tokenized source as a reader of the work file sees it.
+  std::vector<Numbers> records() const {
+    std::string bytes = qvx::test::ScratchDir::read(tsr_);
+    std::vector<Numbers> out;
+    for (size_t at = 0; at + 2 <= bytes.size();) {
+      uint16_t k;
+      std::memcpy(&k, bytes.data() + at, 2);
+      Numbers numbers(k);
+      std::memcpy(numbers.data(), bytes.data() + at + 2, 2u * k);
+      out.push_back(numbers);
+      at += 2 + 2u * k;
+    }
+    return out;
+  }
+  // Entry text back in code page 850; the fixed entries as "#0" to "#2".
+  std::string text(uint16_t number) const {
+    if (number < 3) return "#" + std::to_string(number);
+    std::string out;
+    for (const unsigned char* p = xg_->occptr[number]; *p != 0; ++p)
+      out.push_back(static_cast<char>(qvx::codepage::kEbcdicToCp850[*p]));
+    return out;
+  }
+  std::vector<std::string> words(const Numbers& numbers) const {
+    std::vector<std::string> out;
+    for (uint16_t n : numbers) out.push_back(text(n));
+    return out;
+  }
+  std::string log() const { return qvx::test::ScratchDir::read(log_); }
+
+ private:
+  qvx::test::ScratchDir dir_;
+  std::unique_ptr<XG> xg_;
+  std::string src_, tsr_, log_;
+};
+
+struct TokenCase {
+  const char* record;
+  std::vector<std::string> words;
+};
+
+TEST(Reader, RecordsBecomeWordNumbers) {
+  const TokenCase cases[] = {
+      {" The end.", {" ", "The", "end", "#1"}},
+      {" a,b", {" ", "a", "#2", "#0", "b"}},
+      {" a  b", {" ", "a", " ", "b"}},
+      {" a.b", {" ", "a", "#1", "#0", "b"}},
+      {" x-ray", {" ", "x", "#0", "-", "#0", "ray"}},
+      {" 1.2", {" ", "1", "#1", "#0", "2"}},
+      {"ci 1.2 x", {"ci", "1.2", "x"}},
+      {"SHA Title", {"sha", "title"}},
+      {"Lsger", {"LEIJGERM"}},
+      {"LBDUT x", {"LEIJDUTC", "X"}},
+      {"LENU", {"LEIJENU"}},
+      {" a\x16 b", {" ", "ab"}},
+      {" end\x16", {" ", "end"}},
+      {"   ", {}},
+  };
+  for (const TokenCase& c : cases) {
+    SCOPED_TRACE(c.record);
+    Reader reader;
+    // a text record first, so every file has displayable text
+    ASSERT_EQ(reader.run(std::string(" x\r\n") + c.record + "\r\n"), 0);
+    std::vector<Numbers> records = reader.records();
+    ASSERT_EQ(records.size(), c.words.empty() ? 1u : 2u);
+    if (!c.words.empty()) {
+      EXPECT_EQ(reader.words(records[1]), c.words);
+    }
+  }
+}
+
+TEST(Reader, ALongRecordKeepsAllItsWords) {
+  // 256 characters: the blank, 127 times a, comma and join mark, a last a
+  std::string record = " ";
+  for (int i = 0; i < 127; ++i) record += "a,";
+  record += "b";
+  Reader reader;
+  ASSERT_EQ(reader.run(record + "\r\n"), 0);
+  std::vector<Numbers> records = reader.records();
+  ASSERT_EQ(records.size(), 1u);
+  ASSERT_EQ(records[0].size(), 1u + 3 * 127 + 1);
+  EXPECT_EQ(reader.text(records[0][382]), "b");
+  EXPECT_EQ(reader.text(records[0][381]), "#0");
+}
+
+struct ErrorCase {
+  const char* name;
+  std::string source;
+  int32_t code;
+  int32_t maxRecords = 500000;
+};
+
+TEST(Reader, BadInputEndsTheBuildWithItsCode) {
+  std::string distinct;
+  for (int i = 0; i < 61440; ++i) distinct += " w" + std::to_string(i) + "\r\n";
+  const ErrorCase cases[] = {
+      {"escape", " a\x16x\r\n", BLDX_HEX16},
+      {"long record", " " + std::string(299, 'a') + "\r\n", BLDX_LINE_TOO_LONG},
+      {"no text", "cm abc\r\nci 1\r\nSTx\r\n", BLDX_NO_TEXT},
+      {"records", " a\r\n b\r\n c\r\n d\r\n", BLDX_MAX_RECORDS, 3},
+      {"vocabulary", distinct, BLDX_VOCABULARY},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reader reader;
+    reader.xg().max_recs = c.maxRecords;
+    reader.xg().msgs = 1;
+    EXPECT_EQ(reader.run(c.source), c.code);
+    EXPECT_NE(reader.log().find("BLDREAD: "), std::string::npos);
+  }
+}
+
+TEST(Reader, DebugBuildStopsAtTheRecordLimitAndSaysSo) {
+  Reader reader;
+  reader.xg().max_recs = 2;
+  reader.xg().debug = 1;
+  reader.xg().msgs = 1;
+  ASSERT_EQ(reader.run(" a\r\n b\r\n c\r\n"), 0);
+  EXPECT_EQ(reader.records().size(), 2u);
+  EXPECT_NE(reader.log().find("stopped reading early"), std::string::npos);
+}
+
+TEST(Reader, ManyNewWordsAreEachNumberedOnce) {
+  std::mt19937 random(29);
+  std::vector<std::string> words;
+  std::map<std::string, int> expected;
+  for (int i = 0; i < 700; ++i) {
+    std::string word = "w" + std::to_string(random() % 400);
+    words.push_back(word);
+    ++expected[word];
+  }
+  std::string source;
+  for (size_t i = 0; i < words.size(); i += 7) {
+    source += " ";
+    for (size_t k = i; k < i + 7 && k < words.size(); ++k) source += words[k] + " ";
+    source += "\r\n";
+  }
+  Reader reader;
+  ASSERT_EQ(reader.run(source), 0);
+  XG& xg = reader.xg();
+  // 3 fixed entries, the one-blank entry, the distinct words
+  ASSERT_EQ(xg.unique, static_cast<int32_t>(3 + 1 + expected.size()));
+  EXPECT_GT(xg.sorted, 150);
+  std::map<std::string, int> counted;
+  for (int32_t i = 0; i < xg.unique; ++i) {
+    std::string text = reader.text(xg.wordocc[i]);
+    EXPECT_EQ(counted.count(text), 0u) << text;
+    counted[text] = xg.wordcnt[i];
+  }
+  for (const auto& [word, count] : expected) EXPECT_EQ(counted[word], count) << word;
+  std::vector<std::string> read;
+  for (const Numbers& record : reader.records())
+    for (uint16_t n : record)
+      if (reader.text(n) != " ") read.push_back(reader.text(n));
+  EXPECT_EQ(read, words);
+}
+
+TEST(Reader, CodePageDecidesTheTranslation) {
+  Reader cp850, cp437;
+  ASSERT_EQ(cp850.run(" \x9D\r\n", 850), 0);
+  ASSERT_EQ(cp437.run(" \x9D\r\n", 437), 0);
+  // 0x9D is O with stroke in 850 (EBCDIC 0x80) and the yen sign in 437 (0xB2)
+  EXPECT_EQ(cp850.xg().occptr[cp850.records()[0][1]][0], 0x80);
+  EXPECT_EQ(cp437.xg().occptr[cp437.records()[0][1]][0], 0xB2);
+}
+
+}  // namespace

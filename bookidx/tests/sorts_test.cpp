@@ -1,0 +1,93 @@
+// The builder's sorts and case-insensitive compare over EBCDIC texts.
+#include "sorts.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "collate.h"
+#include "qvx/codepage/codepage.h"
+
+namespace {
+using namespace qvx::bookidx;
+
+// Code page 850 text in EBCDIC, NUL-terminated.
+std::basic_string<unsigned char> ebc(const std::string& text) {
+  std::basic_string<unsigned char> out;
+  for (unsigned char c : text) out.push_back(qvx::codepage::kCp850ToEbcdic[c]);
+  return out;
+}
+
+struct Texts {
+  std::vector<std::basic_string<unsigned char>> store;
+  std::vector<unsigned char*> ptrs;
+  explicit Texts(const std::vector<std::string>& words) {
+    for (const auto& w : words) store.push_back(ebc(w));
+    for (auto& s : store) ptrs.push_back(s.data());
+  }
+};
+
+TEST(Collate, CapitalAndSmallAccentedLettersCompareEqual) {
+  // É and é of code page 850 (0x90, 0x82)
+  EXPECT_EQ(strcmpn(ebc("\x90t\x82").c_str(), ebc("\x82T\x82").c_str()), 0);
+  EXPECT_EQ(strcmpn(ebc("APPLE").c_str(), ebc("apple").c_str()), 0);
+  EXPECT_EQ(strcmpn(ebc("apple").c_str(), ebc("APPLES").c_str()), -1);
+  EXPECT_EQ(strcmpn(ebc("b").c_str(), ebc("A").c_str()), 1);
+  EXPECT_EQ(kFoldLower[0xC1], 0x81);
+  EXPECT_EQ(kFoldUpper[0xA9], 0xE9);
+}
+
+TEST(Sorts, CaseVariantsAreArrangedWithTheirFlags) {
+  Texts t({"pear", "ApPlE", "aPPle", "APPLE", "apple", "Apple", "fig", "Fig"});
+  int32_t n = static_cast<int32_t>(t.ptrs.size());
+  std::vector<uint16_t> index(n), values(n);
+  std::vector<unsigned char> flags(n, 0xEE);
+  bldsortn(t.ptrs.data(), n, index.data(), flags.data(), values.data());
+  std::vector<std::string> order;
+  for (uint16_t i : index) order.push_back(
+      std::vector<std::string>{"pear", "ApPlE", "aPPle", "APPLE", "apple", "Apple", "fig", "Fig"}[i]);
+  // small, capitals, first capital, then the rest in EBCDIC byte order
+  // (small letters below capitals)
+  EXPECT_EQ(order, (std::vector<std::string>{"apple", "APPLE", "Apple", "aPPle", "ApPlE", "fig",
+                                             "Fig", "pear"}));
+  EXPECT_EQ(flags[0], 0xC2);
+  EXPECT_EQ(flags[5], 0x80);  // "Fig" is the first-capital form, not the capitals one
+  EXPECT_EQ(flags[7], 0);
+  for (int32_t pos = 0; pos < n; ++pos) EXPECT_EQ(values[index[pos]], pos);
+}
+
+TEST(Sorts, FrequencyOrderDescends) {
+  XG xg{};
+  int32_t counts[] = {5, 9, 9, 1};
+  xg.wordcnt = counts;
+  uint16_t index[4];
+  bldsortf(4, index, xg);
+  EXPECT_EQ(counts[index[0]], 9);
+  EXPECT_EQ(counts[index[1]], 9);
+  EXPECT_EQ(index[2], 0);
+  EXPECT_EQ(index[3], 3);
+}
+
+TEST(Sorts, WordListSortMovesCountsAndNumbersAlong) {
+  Texts t({"zeta", "alpha", "mid", "Beta"});
+  auto xg = std::make_unique<XG>();
+  int32_t counts[] = {1, 2, 3, 4};
+  uint16_t numbers[] = {10, 11, 12, 13};
+  xg->wordptr = t.ptrs.data();
+  xg->wordcnt = counts;
+  xg->wordocc = numbers;
+  xg->sorted = 20001;
+  bldsorta(t.ptrs.data(), 4, *xg);
+  // EBCDIC: small letters before capitals
+  EXPECT_EQ(std::basic_string<unsigned char>(t.ptrs[0]), ebc("alpha"));
+  EXPECT_EQ(std::basic_string<unsigned char>(t.ptrs[3]), ebc("Beta"));
+  EXPECT_EQ(numbers[0], 11);
+  EXPECT_EQ(counts[0], 2);
+  EXPECT_EQ(numbers[3], 13);
+  EXPECT_EQ(counts[3], 4);
+  EXPECT_EQ(xg->limit, 1400);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Splitting an EBCDIC record into words and the numbers between them.
+#include <cstring>
+
+#include "collate.h"
+#include "reader.h"
+
+namespace qvx::bookidx {
+
+namespace {
+constexpr unsigned char kBlank = 0x40;
+constexpr unsigned char kStop = 0x4B;
+constexpr unsigned char kComma = 0x6B;
+constexpr size_t kMaxWord = 63;
+constexpr uint16_t kJoinNumber = 0, kStopNumber = 1, kCommaNumber = 2;
+
+// Punctuation that may join words ("-", "/", "'", "&", "_", "@" in EBCDIC
+// 500); docs/book-file.md lists them.
+bool isJoining(unsigned char c) {
+  return c == 0x60 || c == 0x61 || c == 0x7D || c == 0x50 || c == 0x6D || c == 0x7C;
+}
+bool isAlnum(unsigned char c) { return isLetter(c) || isDigit(c); }
+
+bool startsWith(const unsigned char* record, size_t len, unsigned char a, unsigned char b) {
+  return len >= 2 && record[0] == a && record[1] == b;
+}
+
+// Length of the word of a by-class record that starts at record[pos].
+size_t classWord(const unsigned char* r, size_t pos, size_t len, bool longRecord,
+                 RecordKind kind) {
+  size_t end = pos + 1;
+  unsigned char first = r[pos];
+  if (isAlnum(first)) {
+    bool number = isDigit(first);
+    while (end < len && (isAlnum(r[end]) ||
+                         (number && kind.ciNumbers && r[end] == kStop && end + 1 < len &&
+                          isDigit(r[end - 1]) && isDigit(r[end + 1]))))
+      ++end;
+    return end - pos;
+  }
+  while (end < len && r[end] == first) ++end;
+  if (!isJoining(first)) return end - pos;
+  if (!longRecord)
+    while (end < len && !isLetter(r[end]) && r[end] != kBlank) ++end;
+  else
+    while (end < len && !isAlnum(r[end]) && r[end] != kBlank) ++end;
+  return end - pos;
+}
+}  // namespace
+
+RecordKind bldkind(const unsigned char* r, size_t len) {
+  RecordKind kind;
+  bool ci = startsWith(r, len, 0x83, 0x89);
+  kind.byClass = (len > 0 && r[0] == kBlank) || startsWith(r, len, 0xE2, 0xE3) ||
+                 startsWith(r, len, 0xE2, 0xC9) || startsWith(r, len, 0xE2, 0xD9) || ci ||
+                 startsWith(r, len, 0x83, 0x94);
+  kind.ciNumbers = ci;
+  return kind;
+}
+
+size_t bldnext(size_t pos, const unsigned char* r, size_t len, unsigned char* word,
+               bool longRecord, RecordKind kind) {
+  if (pos >= len) return 0;
+  size_t size;
+  if (r[pos] == kBlank) {
+    size_t end = pos;
+    while (end < len && r[end] == kBlank) ++end;
+    if (end == len) return 0;  // only blanks before the line end
+    size = end - pos;
+  } else if (kind.byClass) {
+    size = classWord(r, pos, len, longRecord, kind);
+  } else {
+    size_t end = pos;
+    while (end < len && r[end] != kBlank) ++end;
+    size = end - pos;
+  }
+  if (size > kMaxWord) size = kMaxWord;
+  std::memcpy(word, r + pos, size);
+  word[size] = 0;
+  return size;
+}
+
+std::vector<Piece> bldpieces(const unsigned char* r, size_t len, bool longRecord) {
+  RecordKind kind = bldkind(r, len);
+  std::vector<Piece> pieces;
+  auto fixed = [&](uint16_t number) { pieces.push_back(Piece{{}, number}); };
+  unsigned char word[kMaxWord + 1];
+  size_t pos = 0;
+  while (size_t size = bldnext(pos, r, len, word, longRecord, kind)) {
+    pieces.push_back(Piece{{word, word + size}, 0});
+    bool blanks = word[0] == kBlank;
+    pos += size;
+    if (blanks || pos >= len) continue;
+    unsigned char next = r[pos];
+    if (next == kBlank) {
+      ++pos;
+    } else if (next == kStop || next == kComma) {
+      fixed(next == kStop ? kStopNumber : kCommaNumber);
+      ++pos;
+      if (pos < len && r[pos] == kBlank)
+        ++pos;
+      else if (pos < len)
+        fixed(kJoinNumber);
+    } else {
+      fixed(kJoinNumber);
+    }
+  }
+  return pieces;
+}
+
+}  // namespace qvx::bookidx
