@@ -1,8 +1,10 @@
+// The picture converter's messages, work paths and list lines.
 #include "artstate.h"
 
 #include <cstdarg>
 #include <cstdio>
 
+#include "qvx/piclist/piclist.h"
 #include "qvx/qvxerror.h"
 #include "qvx/workfiles.h"
 
@@ -32,13 +34,6 @@ std::string memberPath(const std::string& dir, std::string_view memberName,
   return joinPath(dir, name);
 }
 
-bool readLine(FILE* file, std::string& line) {
-  line.clear();
-  int c;
-  while ((c = std::getc(file)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
-  if (c == EOF && line.empty()) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
-}
+bool readLine(FILE* file, std::string& line) { return piclist::readLine(file, line); }
 
 }  // namespace qvx::artconv

@@ -55,8 +55,8 @@ inline constexpr char kMarker[] = ".nul";       // a picture that was not conver
 std::string memberPath(const std::string& dir, std::string_view memberName,
                        std::string_view extension);
 
-// Reads one line of any length without its line end (LF, or CR LF). False at
-// the end of the file.
+// Reads one line of any length without its line end (LF, or CR LF), as the
+// picture list's lines are read. False at the end of the file.
 bool readLine(FILE* file, std::string& line);
 
 }  // namespace qvx::artconv

@@ -1,3 +1,4 @@
+// Choosing the conversion of one picture by its type.
 #include "dispatch.h"
 
 namespace qvx::artconv {

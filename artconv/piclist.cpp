@@ -1,3 +1,4 @@
+// The picture-list driver of the picture converter.
 #include "piclist.h"
 
 #include <algorithm>
@@ -9,29 +10,6 @@
 namespace qvx::artconv {
 
 namespace {
-const char kMissing[] = "NULL";
-
-// Splits into the five fields; returns how many were present.
-size_t splitFields(const std::string& line, ListFields& fields) {
-  fields.field.fill(kMissing);
-  size_t dot = line.find('.');
-  fields.field[0] = line.substr(0, dot);
-  if (dot == std::string::npos) return 1;
-  const size_t last = fields.field.size() - 1;
-  size_t start = dot + 1;
-  for (size_t i = 1; i <= last; ++i) {
-    size_t comma = line.find(',', start);
-    if (comma == std::string::npos || i == last) {
-      // The text left is this field; no field follows it.
-      fields.field[i] = line.substr(start, comma == std::string::npos ? comma : comma - start);
-      return i + 1;
-    }
-    fields.field[i] = line.substr(start, comma - start);
-    start = comma + 1;
-  }
-  return last + 1;
-}
-
 bool validOrdinal(const std::string& text) {
   return !text.empty() && text.size() <= 8 &&
          std::all_of(text.begin(), text.end(),
@@ -70,8 +48,8 @@ int finishList(const bldginit& block, FILE* list, uint32_t count) {
 }  // namespace
 
 int qvxParseListElement(const bldginit& block, const std::string& line, ListFields& fields) {
-  size_t present = splitFields(line, fields);
-  bool bad = present < fields.field.size() || !validOrdinal(fields.ordinal()) ||
+  fields = piclist::parse(line);
+  bool bad = !fields.complete() || !validOrdinal(fields.ordinal()) ||
              line.size() > kMaxListLine;
   if (bad) message(block.hfMessagePipe, kMsgBadListLine, "%s", line.c_str());
   if (bad || block.debug != 0) traceFields(block, fields);

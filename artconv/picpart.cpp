@@ -1,3 +1,4 @@
+// Writing the picture part at the head of the book file.
 #include "picpart.h"
 
 #include <sys/stat.h>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "dispatch.h"
-#include "qvx/bookfile.h"
+#include "qvx/bookfile/bookfile.h"
 #include "worklist.h"
 
 namespace qvx::artconv {

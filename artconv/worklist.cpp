@@ -1,3 +1,4 @@
+// The work lists of converted pictures: count line, entries, sorting.
 #include "worklist.h"
 
 #include <algorithm>

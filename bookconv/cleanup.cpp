@@ -16,6 +16,7 @@
 #include "convmsg.h"
 #include "driver.h"
 #include "qvx/oswrap.h"
+#include "qvx/piclist/piclist.h"
 #include "qvx/qvxmem.h"
 #include "qvx/workfiles.h"
 #include "stages.h"
@@ -25,8 +26,6 @@
 namespace qvx::conv {
 
 namespace {
-
-constexpr int kPicListLineLimit = 256;
 
 void release(char*& text) { text = static_cast<char*>(BMS_Free(text, __FILE__, __LINE__)); }
 
@@ -187,18 +186,14 @@ void DelPicInFPI(const char* picList, const char* workDir) {
   FILE* list = std::fopen(picList, "r");
   if (list == nullptr) return;
   std::string folder = folderOf(workDir) + "/";
-  char line[kPicListLineLimit + 1];
-  while (std::fgets(line, sizeof line, list) != nullptr) {
-    size_t length = std::strlen(line);
-    if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
-    // number "." type "," file name "," ...
-    char* type = std::strchr(line, '.');
-    char* name = type ? std::strchr(type + 1, ',') : nullptr;
-    if (name == nullptr) continue;
-    ++name;
-    if (char* rest = std::strchr(name, ',')) *rest = '\0';
+  std::string text;
+  while (piclist::readLine(list, text)) {
+    // A line longer than the list allows was not written by the converter.
+    if (text.size() > piclist::kMaxLine) continue;
+    piclist::Line line = piclist::parse(text);
+    if (line.present < 3) continue;
     // Only a file inside the work folder, never one reached through "..".
-    std::string path = name;
+    const std::string& path = line.fileName();
     if (path.compare(0, folder.size(), folder) != 0 || path.find("/../") != std::string::npos ||
         path.ends_with("/.."))
       continue;

@@ -3,16 +3,13 @@
 #pragma once
 #include <cstdint>
 
+#include "qvx/codepage/codepage.h"
+
 namespace qvx::conv {
 
-// One row of the symbol table.
-struct convert {
-  uint16_t ISO_point;  // code point of the character
-  uint8_t point_850;   // its byte in code page 850
-  uint8_t point_437;   // its byte in code page 437
-};
-// Rows by code point, ended by a row with code point 0 (symtable.cpp).
-extern const convert kSymbolRows[];
+// The rows of the symbol table (the code-page tables' own).
+using codepage::convert;
+using codepage::kSymbolRows;
 
 // Code points below this have a place in the symbol table.
 inline constexpr int kSymbolTableSize = 10000;

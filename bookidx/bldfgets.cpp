@@ -1,7 +1,7 @@
 // Reader of the interchange file: 8192-byte portions, one record at a time.
 #include <cstdio>
 
-#include "bldx.h"
+#include "builder.h"
 
 namespace qvx::bookidx {
 

@@ -1,10 +1,10 @@
 // The driver: the phases of one build in order.
 #include <cstdio>
 
-#include "bldbook.h"
+#include "bookout.h"
 #include "bldmain.h"
-#include "bldpart.h"
-#include "bldvocab.h"
+#include "builderpart.h"
+#include "vocabulary.h"
 
 namespace qvx::bookidx {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "bldx.h"
+#include "builder.h"
 #include "qvx/records.h"
 
 namespace qvx::bookidx {
@@ -38,7 +38,7 @@ void bldcleanup(XG& xg) {
 void bldretn(const char* module, const std::string& text, int32_t code, XG& xg) {
   bldmsg(bldfmt("%s: %s", module, text.c_str()), xg);
   bldcleanup(xg);
-  throw BuildExit{code};
+  throw StageExit(code);
 }
 
 void bldabort(XG& xg) {

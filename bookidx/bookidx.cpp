@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "bldmain.h"
-#include "ebcdic.h"
+#include "qvx/codepage/codepage.h"
 #include "qvx/bldxinit.h"
 
 namespace qvx::bookidx {
@@ -28,12 +28,12 @@ int32_t run(const bldxinit& block) {
   auto xg = std::make_unique<XG>();  // value-initialised: every member zero
   xg->limit = kFirstLimit;
   xg->max_recs = kMaxRecords;
-  xg->tr_table = ebcdicTable(block.cecp);
+  xg->tr_table = codepage::ebcdicTable(block.cecp);
   copyBlock(block, *xg);
   try {
     return bldmain(*xg);
-  } catch (const BuildExit& exit) {
-    return exit.code;
+  } catch (const StageExit& exit) {
+    return exit.code();
   } catch (...) {
     // Only the standard library throws anything else, and only when memory
     // runs out.

@@ -11,7 +11,9 @@
 #include "qvx/language.h"
 #include "qvx/qvxerror.h"
 #include "qvx/messages.h"
+#include "qvx/msgnumbers.h"
 #include "qvx/records.h"
+#include "qvx/stage.h"
 
 struct Q7BookInfo;
 
@@ -19,8 +21,9 @@ namespace qvx::bm {
 
 // ---- messages (bmmsg.cpp) ---------------------------------------------------------
 // Message numbers of the build manager's own (the rest are the system's).
-inline constexpr int kMsgIncomplete = 1206;  // a part of the build record is missing
-inline constexpr int kMsgPathTooLong = 1208;  // a path does not fit its field
+inline constexpr int kMsgIncomplete = msgno::kBuildCannotRunIsMissingFromBuildRecord;  // 1206
+inline constexpr int kMsgPathTooLong = msgno::kPathIsTooLongAtMostCharactersFit;  // 1208
+inline constexpr int kMsgNotNamed = 1212;     // the notebook leaves a file name empty
 // The code the BIF step returns after a failure it has reported.
 inline constexpr uint16_t kBifFailed = 1020;
 // The converter's code for a cancelled conversion.
@@ -34,17 +37,27 @@ void driverMessage(BUILDINFO* build, int number, const char* format, Args... arg
   QvxMarkMessage(build, number);
 }
 
-// Runs body at an exported entry: nothing is thrown past it. Running out
-// of memory writes message 502, any other fault message 6500; the entry then
-// answers `failed`.
+// A fatal exit of the build: message `number` (marking the build), then
+// the build ends with `code`, caught once at its entry.
+template <typename... Args>
+[[noreturn]] void stopBuild(BUILDINFO* build, uint16_t code, int number, const char* format,
+                            Args... args) {
+  driverMessage(build, number, format, args...);
+  throw qvx::StageExit(code);
+}
+
+// Runs body at an exported entry: nothing is thrown past it. A fatal exit
+// has written its message; running out of memory writes message 502, any
+// other fault message 6500; the entry then answers `failed`.
 template <typename Body, typename Result>
 Result guarded(BUILDINFO* build, Body body, Result failed) noexcept {
   try {
     return body();
+  } catch (const qvx::StageExit&) {
   } catch (const std::bad_alloc&) {
-    driverMessage(build, -502, "");
+    driverMessage(build, -msgno::kNotEnoughMemoryIsAvailableToContinue, "");
   } catch (...) {
-    driverMessage(build, -6500, "%s %d", __FILE_NAME__, __LINE__);
+    driverMessage(build, -msgno::kInternalErrorInAtLine, "%s %d", __FILE_NAME__, __LINE__);
   }
   return failed;
 }
@@ -106,8 +119,6 @@ std::vector<std::string> bifHeadPieces(const BBOINFO& notebook, const LANGDATA& 
 // after a reported failure; a cancel returns 0. The step's work files go
 // again on failure or cancel unless in debug mode.
 uint16_t BuildBIF(BUILDINFO& build);
-// Deletes the write filter's temporary files "WW*.TMP" of the folder.
-void DelTMP(const std::string& dir);
 // Name of a document type for message 564 (types 0-63), else null.
 const char* documentTypeName(int type);
 // Text of a filter result 1-17, else null.

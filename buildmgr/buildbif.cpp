@@ -10,6 +10,7 @@
 #include "bm.h"
 #include "qvx/buildmgr.h"
 #include "qvx/j7jaddr.h"
+#include "qvx/os.h"
 #include "qvx/oswrap.h"
 #include "qvx/paths.h"
 #include "qvx/probedoc.h"
@@ -76,15 +77,17 @@ class BifStep {
         adv_(*build.pBBOInfo->pBBOAdvInfo),
         dirs_(*build.pQ7Settings->pQ7TmpSet) {}
 
+  // The clean-up runs here, so that it runs once whether the step returns
+  // or the build's fatal exit passes through it.
   ~BifStep() {
+    cleanUp();
     FreeLangInfo(languages_);
     FreeCodePageInfo(codePages_);
   }
 
   uint16_t run() {
-    uint16_t result = convert();
-    cleanUp(result);
-    return result;
+    result_ = convert();
+    return result_;
   }
 
  private:
@@ -116,7 +119,7 @@ class BifStep {
     if (GetLangInfoCP(&languages_, adv_.szDictionary, &count, dirs_.szInstallDir,
                       adv_.ulCodePage) != 0 ||
         languages_ == nullptr || GetCodePageInfo(&codePages_, &count) != 0) {
-      message(-513, "");
+      message(-msgno::kLanguageOrCodePageInformationOfBookCannot, "");
       return false;
     }
     for (const CODEPAGEDATA* cp = codePages_; cp != nullptr; cp = cp->pNextNode) {
@@ -125,7 +128,7 @@ class BifStep {
         return true;
       }
     }
-    message(-9018, "");
+    message(-msgno::kCodePageOfNotebookIsNotSupported, "");
     return false;
   }
 
@@ -133,22 +136,22 @@ class BifStep {
     const std::string path = workFilePath(dirs_.szWorkDir, build_.szInstanceID, ext::kBif);
     if (!fitsField(build_, path, sizeof build_.szBIFName, kComponent)) return false;
     // A fresh file only: an existing file of that name is not this build's.
-    FILE* file = std::fopen(path.c_str(), "wbx");
+    FILE* file = qvx::os::openStream(path.c_str(), "wbx");
     if (file == nullptr) {
-      message(-508, "%s", path.c_str());
+      message(-msgno::kWorkFileCannotBeCreated, "%s", path.c_str());
       return false;
     }
     qvx::copyField(build_.szBIFName, sizeof build_.szBIFName, path);
     for (const std::string& piece :
          bifHeadPieces(*build_.pBBOInfo, *languages_, codePageName_.c_str())) {
-      if (std::fwrite(piece.data(), 1, piece.size(), file) != piece.size()) {
-        std::fclose(file);
-        message(-542, "%s %s %d", path.c_str(), __FILE_NAME__, __LINE__);
+      if (qvx::os::writeStream(piece.data(), piece.size(), file) != piece.size()) {
+        qvx::os::closeStream(file);
+        message(-msgno::kWritingFileFailedLine, "%s %s %d", path.c_str(), __FILE_NAME__, __LINE__);
         return false;
       }
     }
-    if (std::fclose(file) != 0) {
-      message(-544, "%s %s %d", path.c_str(), __FILE_NAME__, __LINE__);
+    if (qvx::os::closeStream(file) != 0) {
+      message(-msgno::kClosingFileFailedLine, "%s %s %d", path.c_str(), __FILE_NAME__, __LINE__);
       return false;
     }
     return true;
@@ -156,31 +159,40 @@ class BifStep {
 
   // Frees a module after its call; a failure is only a warning.
   void release(LoadedModule& module) {
-    if (!module.free() && !build_.fDebugFlag) message(550, "%s ", module.path().c_str());
+    if (!module.free() && !build_.fDebugFlag)
+      message(msgno::kModuleCannotBeUnloaded, "%s ", module.path().c_str());
   }
 
   bool recognise() {
     LoadedModule probe(dirs_.szDLLDir, "probedoc.DLL");
     if (!probe.load()) {
-      message(-506, "%s", probe.path().c_str());
+      message(-msgno::kModuleCannotBeLoaded, "%s", probe.path().c_str());
       return false;
     }
     auto sniff = reinterpret_cast<SniffDocFn>(probe.entry(QVX_SNIFFDOC_ENTRY));
     if (sniff == nullptr) {
       probe.free();
-      message(-546, "%s %s", QVX_SNIFFDOC_ENTRY, probe.path().c_str());
+      message(-msgno::kEntryIsMissingFromModule, "%s %s", QVX_SNIFFDOC_ENTRY, probe.path().c_str());
       return false;
     }
     type_ = sniff(gen_.szDocFName, 0, &subtype_);
     release(probe);
     switch (type_) {
-      case kQvxDocUnknown: message(-548, "%s ", gen_.szDocFName); return false;
-      case kQvxSniffCannotOpen: message(-7018, "%s ", gen_.szDocFName); return false;
-      case kQvxSniffCannotRead: message(-518, "%s ", gen_.szDocFName); return false;
-      case kQvxSniffNoType: message(-5024, nullptr); return false;
+      case kQvxDocUnknown:
+        message(-msgno::kDocumentIsOfTypeThatCannotBeConverted, "%s ", gen_.szDocFName);
+        return false;
+      case kQvxSniffCannotOpen:
+        message(-msgno::kDocumentCannotBeOpened, "%s ", gen_.szDocFName);
+        return false;
+      case kQvxSniffCannotRead:
+        message(-msgno::kDocumentCannotBeRead, "%s ", gen_.szDocFName);
+        return false;
+      case kQvxSniffNoType:
+        message(-msgno::kTypeOfDocumentCannotBeDetermined, nullptr);
+        return false;
       default:
         if (type_ < 0) {
-          message(-6500, "%s %d", __FILE_NAME__, __LINE__);
+          message(-msgno::kInternalErrorInAtLine, "%s %d", __FILE_NAME__, __LINE__);
           return false;
         }
         return true;
@@ -192,14 +204,14 @@ class BifStep {
   void missingReadFilter(const LoadedModule& filter) {
     for (int named : kNamedByModule) {
       if (type_ == named) {
-        message(-506, "%s", filter.path().c_str());
+        message(-msgno::kModuleCannotBeLoaded, "%s", filter.path().c_str());
         return;
       }
     }
     if (const char* name = type_ <= 62 ? documentTypeName(type_) : nullptr)
-      message(-564, "%s", name);
+      message(-msgno::kNoDocumentFilterIsInstalledForDocuments, "%s", name);
     else
-      message(-548, "%s ", gen_.szDocFName);
+      message(-msgno::kDocumentIsOfTypeThatCannotBeConverted, "%s ", gen_.szDocFName);
   }
 
   // Loads the filter and finds its entry; false after a message.
@@ -209,13 +221,13 @@ class BifStep {
       if (readFilter)
         missingReadFilter(filter);
       else
-        message(-506, "%s", filter.path().c_str());
+        message(-msgno::kModuleCannotBeLoaded, "%s", filter.path().c_str());
       return false;
     }
     entry = reinterpret_cast<FilterConvertFn>(filter.entry(entryName));
     if (entry == nullptr) {
       filter.free();
-      message(-546, "%s %s", entryName, filter.path().c_str());
+      message(-msgno::kEntryIsMissingFromModule, "%s %s", entryName, filter.path().c_str());
       return false;
     }
     return true;
@@ -224,9 +236,11 @@ class BifStep {
   // A filter's failure result: its text, or its number.
   void reportFilterResult(const LoadedModule& filter, int result) {
     if (const char* text = filterResultText(result))
-      message(-552, "%s %s", filter.path().c_str(), text);
+      message(-msgno::kConversionOfDocumentIntoBookInputFormatFailed, "%s %s",
+              filter.path().c_str(), text);
     else
-      message(-552, "%s %d", filter.path().c_str(), result);
+      message(-msgno::kConversionOfDocumentIntoBookInputFormatFailed, "%s %d",
+              filter.path().c_str(), result);
   }
 
   bool runReadFilter(int& result) {
@@ -272,13 +286,14 @@ class BifStep {
     return false;
   }
 
-  // The step's work files go after a failure or a cancel, and the
-  // intermediate stream always, unless in debug mode.
-  void cleanUp(uint16_t result) {
+  // The step's work files go after a failure, a cancel or a fatal exit,
+  // and the intermediate stream always, unless in debug mode. The write
+  // filter's temporary files are removed by the filter itself, by name, at
+  // the end of its conversion: nothing here sweeps the work folder.
+  void cleanUp() {
     if (build_.fDebugFlag == 1) return;
-    if (build_.szBIFName[0] != '\0' && (result != 0 || cancelled(build_))) {
+    if (build_.szBIFName[0] != '\0' && (result_ != 0 || cancelled(build_))) {
       QvxDelete(build_.szBIFName);
-      DelTMP(dirs_.szWorkDir);
       QvxDelete(workFilePath(dirs_.szWorkDir, build_.szInstanceID, ext::kFpi).c_str());
     }
     if (!icfPath_.empty()) QvxDelete(icfPath_.c_str());
@@ -294,6 +309,7 @@ class BifStep {
   int type_ = 0;
   uint16_t subtype_ = 0;
   std::string icfPath_;
+  uint16_t result_ = kBifFailed;  // until the step has run to its end
 };
 
 }  // namespace
@@ -302,22 +318,6 @@ uint16_t BuildBIF(BUILDINFO& build) {
   if (!recordIsWhole(&build)) return kBifFailed;
   build.szBIFName[0] = '\0';  // named once this step has made the file
   return BifStep(build).run();
-}
-
-void DelTMP(const std::string& dir) {
-  const std::string pattern = qvx::joinPath(dir, "WW*.TMP");
-  void* search = nullptr;
-  QVXFINDDATA entry{};
-  uint32_t count = 1;
-  if (QvxFindFirst(pattern.c_str(), &search, &entry, sizeof entry, &count) != 0) return;
-  std::vector<std::string> found;
-  do {
-    if ((entry.dwFileAttributes & QVX_FILE_ATTRIBUTE_DIRECTORY) == 0)
-      found.push_back(qvx::joinPath(dir, entry.cFileName));
-    count = 1;
-  } while (QvxFindNext(search, &entry, sizeof entry, &count) == 0 && count == 1);
-  QvxFindClose(search);
-  for (const std::string& path : found) QvxDelete(path.c_str());
 }
 
 }  // namespace qvx::bm

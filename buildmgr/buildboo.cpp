@@ -25,13 +25,14 @@ typedef void (*Bif2BooFn)(BUILDINFO* build, Q7BookInfo* info);
 void callConverter(BUILDINFO* build, Q7BookInfo& info, const std::string& dir) {
   LoadedModule converter(dir, kConverterModule);
   if (!converter.load()) {
-    driverMessage(build, -506, "%s", converter.path().c_str());
+    driverMessage(build, -msgno::kModuleCannotBeLoaded, "%s", converter.path().c_str());
     info.sBI2BOrc = 506;
     return;
   }
   auto entry = reinterpret_cast<Bif2BooFn>(converter.entry(kConverterEntry));
   if (entry == nullptr) {
-    driverMessage(build, -546, "%s %s", kConverterEntry, converter.path().c_str());
+    driverMessage(build, -msgno::kEntryIsMissingFromModule, "%s %s", kConverterEntry,
+                  converter.path().c_str());
     info.sBI2BOrc = 546;
     return;
   }

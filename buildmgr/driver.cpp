@@ -2,26 +2,59 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <new>
 #include <cstring>
+#include <new>
 #include <string>
+#include <thread>
 
 #include "bm.h"
 #include "qvx/buildmgr.h"
 #include "qvx/language.h"
 #include "qvx/oswrap.h"
 #include "qvx/paths.h"
+#include "qvx/qvxmem.h"
 #include "qvx/rulesio.h"
+#include "qvx/stage.h"
 #include "qvx/status.h"
 #include "qvx/workfiles.h"
 
 namespace qvx::bm {
 namespace {
 
-// The build that runs now, polled by the filters through QVX_Query_Status;
-// one build per process. Cleared when the build ends, so that the status
-// callback never reads a record its caller has since let go.
-std::atomic<BUILDINFO*> runningBuild{nullptr};
+// The thread the build runs on, and the exhaustion hook that was there
+// before the build put its own in place. One build per process.
+std::atomic<std::thread::id> buildThread{};
+std::atomic<QvxMemExhaustedHook> previousExhaustedHook{nullptr};
+
+// The memory service ran out and has written 502: end the build when it
+// runs on this thread (the entry catches the exit), else pass it on.
+void onMemoryExhausted() {
+  if (buildThread.load() == std::this_thread::get_id())
+    throw qvx::StageExit(msgno::kNotEnoughMemoryIsAvailableToContinue);
+  if (QvxMemExhaustedHook previous = previousExhaustedHook.load()) previous();
+}
+
+// For the length of one build: the build is the process's current one (the
+// filters' status callback polls it) and exhaustion ends it with 502.
+class BuildScope {
+ public:
+  explicit BuildScope(BUILDINFO* build) : previousBuild_(QvxSetCurrentBuild(build)) {
+    buildThread.store(std::this_thread::get_id());
+    previousExhaustedHook.store(BMS_SetExhaustedHook(onMemoryExhausted));
+  }
+  ~BuildScope() {
+    BMS_SetExhaustedHook(previousExhaustedHook.exchange(nullptr));
+    buildThread.store(std::thread::id{});
+    // Cleared, so that the callback never reads a record its caller has
+    // since let go.
+    QvxSetCurrentBuild(previousBuild_);
+  }
+  BuildScope(const BuildScope&) = delete;
+  BuildScope& operator=(const BuildScope&) = delete;
+
+ private:
+  BUILDINFO* previousBuild_;
+};
 
 // The work folder as message 1200 shows it: without its trailing "/".
 std::string workFolderShown(const DEFAULTINFO& dirs) {
@@ -31,55 +64,45 @@ std::string workFolderShown(const DEFAULTINFO& dirs) {
   return shown;
 }
 
-// The checks and the two stages. Returns the status word: 0, or the code
-// the build failed with.
+// The checks and the two stages. Returns the converter's code (0 when the
+// book was built); a failed check ends the build through stopBuild.
 uint16_t runStages(BUILDINFO& build) {
   const DEFAULTINFO& dirs = *build.pQ7Settings->pQ7TmpSet;
   BBOINFO& nb = *build.pBBOInfo;
   const BBOADVINFO& adv = *nb.pBBOAdvInfo;
 
-  if (uint16_t rc = verifyOutputDirectory(dirs.szWorkDir, 1)) {
-    driverMessage(&build, -1200, "%s", workFolderShown(dirs).c_str());
-    return rc;
-  }
+  if (uint16_t rc = verifyOutputDirectory(dirs.szWorkDir, 1))
+    stopBuild(&build, rc, -msgno::kWorkDirectoryCannotBeWrittenTo, "%s",
+              workFolderShown(dirs).c_str());
   // The probe never touches a book that exists: it proves that the book
   // could be replaced (write access, a fresh file in its folder).
-  if (uint16_t rc = verifyOutputDirectory(nb.pBBOGenInfo->szBookFName, 0)) {
-    driverMessage(&build, -516, "%s", nb.pBBOGenInfo->szBookFName);
-    return rc;
-  }
+  if (uint16_t rc = verifyOutputDirectory(nb.pBBOGenInfo->szBookFName, 0))
+    stopBuild(&build, rc, -msgno::kBookFileCannotBeWritten, "%s", nb.pBBOGenInfo->szBookFName);
 
   LANGDATA* languages = nullptr;
   uint16_t count = 0;
   if (uint16_t rc = GetLangInfo(&languages, adv.szDictionary, &count, dirs.szInstallDir)) {
-    driverMessage(&build, -512, "");
     FreeLangInfo(languages);
-    return rc;
+    stopBuild(&build, rc, -msgno::kLanguageOfBookIsNotKnownOrIts, "");
   }
-  if (languages == nullptr) {
-    driverMessage(&build, -1204, "");
-    return 1;
-  }
+  if (languages == nullptr) stopBuild(&build, 1, -msgno::kNoLanguageIsInstalledForBook, "");
   const std::string dictionary =
       qvx::joinPath(dirs.szInstallDir, languages->pLEXFile != nullptr ? languages->pLEXFile : "");
   FreeLangInfo(languages);
-  if (uint16_t rc = CheckForFileExist(dictionary.c_str())) {
-    driverMessage(&build, -5096, "");
-    return rc;
-  }
+  if (uint16_t rc = CheckForFileExist(dictionary.c_str()))
+    stopBuild(&build, rc, -msgno::kDictionaryOfBooksLanguageIsNotInstalled, "");
 
   // Without a base name of its own the build would share work files with
   // another one.
-  if (uint16_t rc = GetNewInstanceID(build.szInstanceID, &build)) {
-    driverMessage(&build, -1200, "%s", workFolderShown(dirs).c_str());
-    return rc;
-  }
-  if (adv.fSaveBIF) WriteErrorMsg(0, 1036, nullptr, "%s", build.szInstanceID);  // a trace
+  if (uint16_t rc = GetNewInstanceID(build.szInstanceID, &build))
+    stopBuild(&build, rc, -msgno::kWorkDirectoryCannotBeWrittenTo, "%s",
+              workFolderShown(dirs).c_str());
+  if (adv.fSaveBIF)
+    WriteErrorMsg(0, msgno::kDebugModeWorkFilesOfThisBuildAre, nullptr, "%s",
+                  build.szInstanceID);  // a trace
 
-  if (BuildBIF(build) != 0) {
-    driverMessage(&build, -552, "");
-    return kBifFailed;
-  }
+  if (BuildBIF(build) != 0)
+    stopBuild(&build, kBifFailed, -msgno::kConversionOfDocumentIntoBookInputFormatFailed, "");
   // Only messages of the conversion decide between the two success ends.
   nb.pBBOMsgInfo->sNumMsgs = 0;
   return BuildBOO(build);
@@ -97,17 +120,20 @@ void enterInstallDir(const BUILDINFO* build) {
   }
 }
 
-// The stages; running out of memory (502) or any other fault (6500) ends
-// the build like a failed step, with its end status.
+// The build's one catch: a fatal exit (its message written where the fault
+// was found) ends the build with its code; running out of memory in the
+// C++ library (502) or any other fault (6500) ends it the same way.
 uint16_t runGuarded(BUILDINFO& build) {
   try {
     return runStages(build);
+  } catch (const qvx::StageExit& exit) {
+    return static_cast<uint16_t>(exit.code());
   } catch (const std::bad_alloc&) {
-    driverMessage(&build, -502, "");
-    return 502;
+    driverMessage(&build, -msgno::kNotEnoughMemoryIsAvailableToContinue, "");
+    return msgno::kNotEnoughMemoryIsAvailableToContinue;
   } catch (...) {
-    driverMessage(&build, -6500, "%s %d", __FILE_NAME__, __LINE__);
-    return 6500;
+    driverMessage(&build, -msgno::kInternalErrorInAtLine, "%s %d", __FILE_NAME__, __LINE__);
+    return msgno::kInternalErrorInAtLine;
   }
 }
 
@@ -150,7 +176,7 @@ void runBuild(BUILDINFO* build) {
     }
     return;
   }
-  runningBuild.store(build);
+  BuildScope scope(build);
   build->fDebugFlag = build->pBBOInfo->pBBOAdvInfo->fSaveBIF;
   qvx::storeWord(build->fAbortFlag, 0);
   build->szBIFName[0] = '\0';  // no file of an earlier build is this build's
@@ -158,7 +184,6 @@ void runBuild(BUILDINFO* build) {
   if (status == 0) status = runGuarded(*build);
   reportEnd(*build, status);
   CleanupBuild(*build);
-  runningBuild.store(nullptr);
 }
 }  // namespace
 
@@ -181,6 +206,6 @@ QVX_API uint16_t StartBuildBook(BUILDINFO* build) {
 }
 
 QVX_API int32_t QVX_STDCALL QVX_Query_Status(int32_t /*percent*/) {
-  BUILDINFO* build = runningBuild.load();
+  BUILDINFO* build = QvxCurrentBuild();
   return build != nullptr && qvx::loadWord(build->fAbortFlag) != 0 ? -1 : 0;
 }

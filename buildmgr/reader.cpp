@@ -134,7 +134,7 @@ uint16_t startSkim4(BUILDINFO* build) {
   const SKIM4INFO& reader = *build->pQ7Settings->pS4TmpSet;
   const std::string program = trimmedLeft(reader.szPath);
   if (program.empty()) {
-    driverMessage(build, -1068, "");
+    driverMessage(build, -qvx::msgno::kReaderProgramCannotBeStarted, "");
     return 1;
   }
   std::vector<std::string> arguments{program, build->pBBOInfo->pBBOGenInfo->szBookFName};
@@ -142,7 +142,8 @@ uint16_t startSkim4(BUILDINFO* build) {
   pid_t pid = 0;
   // The reader runs on its own; nobody waits for it.
   if (int error = startReader(program, arguments, trimmedLeft(reader.szWorkDir), &pid))
-    driverMessage(build, -1068, "%s", std::to_string(error).c_str());
+    driverMessage(build, -qvx::msgno::kReaderProgramCannotBeStarted, "%s",
+                  std::to_string(error).c_str());
   return 0;
 }
 }  // namespace

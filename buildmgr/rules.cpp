@@ -1,4 +1,11 @@
 // Loading the rules of a build.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "bm.h"
 #include "qvx/buildmgr.h"
 #include "qvx/oswrap.h"
@@ -7,9 +14,22 @@
 namespace qvx::bm {
 namespace {
 
-// The rules reader's failures as the user sees them: not a rules file,
-// another level, or else a file that cannot be read.
+// Why a file cannot be opened for reading: the text of the error a fresh
+// attempt gets.
+std::string whyNotOpened(const char* name) {
+  int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return "it went away or cannot be read";
+}
+
+// The rules reader's failures as the user sees them: a file that cannot be
+// opened (and why), not a rules file, another level, or else a damaged file.
 void reportRulesFailure(BUILDINFO* build, uint16_t rc, const char* name) {
+  if (rc == QVX_RULES_OPEN) {
+    driverMessage(build, -QVX_RULES_OPEN, "%s%s", name, whyNotOpened(name).c_str());
+    return;
+  }
   int number = rc == QVX_RULES_NOTRULES || rc == QVX_RULES_LEVEL ? rc : QVX_RULES_DAMAGED;
   driverMessage(build, -number, "%s", name);
 }
@@ -33,6 +53,10 @@ uint16_t loadRules(BUILDINFO* build) {
     return 1;
   }
   const char* name = build->pBBOInfo->pBBOGenInfo->szRulesFName;
+  if (*name == '\0') {  // a missing name is not a damaged file
+    driverMessage(build, -kMsgNotNamed, "%s", "rules file");
+    return 1;
+  }
   uint16_t kind = 0;
   if (uint16_t rc = QueryRulesFileType(name, &kind, 0)) {
     reportRulesFailure(build, rc, name);
@@ -40,7 +64,7 @@ uint16_t loadRules(BUILDINFO* build) {
   }
   auto* rules = static_cast<RULESDATA*>(_Q7Calloc(1, sizeof(RULESDATA)));
   if (rules == nullptr) {
-    driverMessage(build, -502, "");
+    driverMessage(build, -qvx::msgno::kNotEnoughMemoryIsAvailableToContinue, "");
     return 1;
   }
   InitRULESDATA(rules);

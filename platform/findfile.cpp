@@ -1,3 +1,4 @@
+// File search with Windows-style patterns over a folder.
 #include "qvx/findfile.h"
 
 #include <dirent.h>

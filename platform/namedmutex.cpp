@@ -1,3 +1,4 @@
+// A named mutex across processes: an exclusive lock on a file named after it in the run-time folder.
 #include "qvx/namedmutex.h"
 
 #include <fcntl.h>

@@ -1,13 +1,14 @@
+// Text of the book's code page converted for the terminal.
 #include "qvx/oemtext.h"
 
 #include <ctime>
 
-#include "codepages.h"
+#include "qvx/codepage/codepage.h"
 
 namespace qvx::plat {
 
 std::string oemToUtf8(std::string_view text, unsigned codePage) {
-  const char* const* upper = codePage == 437 ? kCp437Upper : kCp850Upper;
+  const char* const* upper = codePage == 437 ? codepage::kCp437Upper : codepage::kCp850Upper;
   std::string out;
   out.reserve(text.size() + text.size() / 4);
   for (char c : text) {

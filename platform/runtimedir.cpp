@@ -1,3 +1,4 @@
+// Where process-wide named objects (mutex lock files, pipes) live: the user's run-time folder or /tmp.
 #include "qvx/runtimedir.h"
 
 #include <cstdlib>

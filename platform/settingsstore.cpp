@@ -223,8 +223,11 @@ class FolderLock {
 // mkdir -p; folders made here get mode 0700.
 int makeFolders(const std::string& folder) {
   struct stat st;
-  if (::stat(folder.c_str(), &st) == 0)
-    return S_ISDIR(st.st_mode) ? kErrNone : kErrPathNotFound;
+  if (::stat(folder.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return kErrNone;
+    errno = ENOTDIR;  // callers tell the user why
+    return kErrPathNotFound;
+  }
   auto slash = folder.rfind('/');
   if (slash != std::string::npos && slash > 0) {
     int rc = makeFolders(folder.substr(0, slash));
@@ -240,6 +243,17 @@ std::string userSettingsFile(std::string_view product) {
   return configHome() + "/" + std::string(product) + "/settings.ini";
 }
 
+std::string userSettingsLock(std::string_view product) {
+  return configHome() + "/" + std::string(product) + "/settings.lock";
+}
+
+int makeKeyFolder(const std::string& keyPath) {
+  std::string folder = folderPart(keyPath);
+  int rc = makeFolders(folder);
+  if (rc == kErrNone) ::chmod(folder.c_str(), 0700);  // only the user may look into the store
+  return rc;
+}
+
 std::string defaultSettingsFile(std::string_view product) {
   std::string root = envValue(kStoreRootVariable);
   if (root.empty()) root = folderOf(reinterpret_cast<const void*>(&defaultSettingsFile));
@@ -250,7 +264,10 @@ int SettingsKey::open(const std::string& path, std::unique_ptr<SettingsKey>& key
   key.reset();
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return winErrorFromErrno(errno);
-  if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
+  if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;  // callers tell the user why
+    return kErrAccessDenied;
+  }
   if (::access(path.c_str(), R_OK) != 0) return winErrorFromErrno(errno);
   key.reset(new SettingsKey(path));
   return kErrNone;
@@ -258,10 +275,8 @@ int SettingsKey::open(const std::string& path, std::unique_ptr<SettingsKey>& key
 
 int SettingsKey::create(const std::string& path, std::unique_ptr<SettingsKey>& key) {
   key.reset();
-  std::string folder = folderPart(path);
-  int rc = makeFolders(folder);
+  int rc = makeKeyFolder(path);
   if (rc != kErrNone) return rc;
-  ::chmod(folder.c_str(), 0700);  // only the user may look into the store
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return winErrorFromErrno(errno);
   ::close(fd);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
 set -euo pipefail
-need=(cmake g++ make libgtest-dev libgmock-dev libjpeg62-turbo-dev hunspell-en-us hunspell-de-de wordnet-base)
+need=(cmake g++ make libgtest-dev libgmock-dev libjpeg62-turbo-dev hunspell-en-us hunspell-de-de wordnet-base
+      libtiff-tools netpbm)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

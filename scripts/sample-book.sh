@@ -27,9 +27,11 @@ mkdir -p "$run/store" "$run/work" "$run/book"
 } > "$run/store/quarn7-defaults.ini"
 rm -rf "$run/store/quarn7"
 
-echo "bookbuild --settings $run/store samples/sample-notebook.txt"
+# The command as it runs, ready to paste into a shell.
+cmd=("$bin/bookbuild" --settings "$run/store" "$top/samples/sample-notebook.txt")
+printf '%q' "${cmd[0]}"; printf ' %q' "${cmd[@]:1}"; echo
 status=0
-"$bin/bookbuild" --settings "$run/store" "$top/samples/sample-notebook.txt" || status=$?
+"${cmd[@]}" || status=$?
 case $status in
   0) echo "sample book: $run/book/" ;;
   1) echo "the sample build stopped at the first missing piece (see the messages above)" ;;

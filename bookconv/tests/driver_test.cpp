@@ -428,6 +428,21 @@ TEST(PictureList, OnlyPicturesInsideTheWorkFolderAreRemoved) {
   DelPicInFPI(work.file("missing.fpi").c_str(), work.path().c_str());  // nothing happens
 }
 
+// A line longer than the list allows is not cut into pieces that name some
+// other file: it is no entry at all.
+TEST(PictureList, AnOverLongLineRemovesNoFileNamedByAPartOfIt) {
+  convtest::TempFolder work;
+  std::string head = "1.BMP,";
+  std::string path = work.path() + "/" + std::string(300 - work.path().size(), 'p');
+  std::string cut = path.substr(0, 256 - head.size());  // what a 256-byte read would take
+  ASSERT_GT(cut.size(), work.path().size() + 1);
+  std::string cutName = cut.substr(work.path().size() + 1);
+  work.write(cutName, "innocent");
+  work.write("BW000001.fpi", head + path + ",0,1\n");
+  DelPicInFPI(work.file("BW000001.fpi").c_str(), work.path().c_str());
+  EXPECT_TRUE(work.exists(cutName));
+}
+
 TEST(Environment, KeepBlanksIsTrueWhenTheValueBeginsWithTrue) {
   const std::pair<const char*, BOOL32> cases[] = {
       {"TRUE", 1}, {"  true", 1}, {"TrueColor", 1}, {"\tTRUE ", 1},

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bldx.h"
+#include "builder.h"
 #include "scratchdir.h"
 
 namespace qvx::bookidx {

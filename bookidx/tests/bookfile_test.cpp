@@ -1,14 +1,14 @@
 // The book file's records byte by byte: offsets and values worked out by
 // hand from the layout in docs/book-file.md.
-#include "qvx/bookfile.h"
+#include "qvx/bookfile/bookfile.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <vector>
 
-#include "bldpart.h"
-#include "ebcdic.h"
+#include "builderpart.h"
+#include "qvx/codepage/codepage.h"
 
 namespace qvx::book {
 namespace {
@@ -109,7 +109,7 @@ TEST(BookIndexHeader, DateAndTimeInEbcdic) {
   when.tm_min = 5;
   when.tm_sec = 1;
   unsigned char date[8], time[8];
-  bookidx::blddate(date, time, when, bookidx::kCp850ToEbcdic);
+  bookidx::blddate(date, time, when, codepage::kCp850ToEbcdic);
   EXPECT_EQ(Bytes(date, date + 8), (Bytes{0xF0, 0xF3, 0x61, 0xF0, 0xF7, 0x61, 0xF2, 0xF6}));
   EXPECT_EQ(Bytes(time, time + 8), (Bytes{0xF0, 0xF9, 0x7A, 0xF0, 0xF5, 0x7A, 0xF0, 0xF1}));
 }

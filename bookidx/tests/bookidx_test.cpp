@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "qvx/bookfile.h"
+#include "qvx/bookfile/bookfile.h"
 #include "scratchdir.h"
 
 namespace {

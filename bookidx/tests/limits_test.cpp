@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "bldlimit.h"
+#include "booklimits.h"
 
 namespace qvx::bookidx {
 namespace {
@@ -22,8 +22,8 @@ Outcome check(Limit limit, int64_t value) {
   testing::internal::CaptureStderr();
   try {
     bldlimit("BLDTEXT", limit, value, *xg);
-  } catch (const BuildExit& exit) {
-    outcome.code = exit.code;
+  } catch (const StageExit& exit) {
+    outcome.code = exit.code();
   }
   outcome.log = testing::internal::GetCapturedStderr();
   return outcome;

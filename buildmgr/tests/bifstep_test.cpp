@@ -215,17 +215,20 @@ TEST(BifText, SectionNamesKeepTheirApostrophes) {
                              "index='Index de l'ouvrage' \r\n", "picture='Image'>\r\n"}));
 }
 
-TEST(DelTMP, RemovesOnlyTheWriteFiltersTemporaryFiles) {
-  TempDir dir;
-  for (const char* name : {"WW1.TMP", "ww2.tmp", "WWx.TMP", "AWW3.TMP", "WW4.TMPX", "BW000000.bif"})
-    dir.write(name, "x");
-  std::filesystem::create_directory(dir.path() / "WW5.TMP");
-  bm::DelTMP(dir.str());
-  Strings left;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-    left.push_back(e.path().filename().string());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (Strings{"AWW3.TMP", "BW000000.bif", "WW4.TMPX", "WW5.TMP"}));
+// The write filter removes its own temporary files by name at the end of
+// its conversion; the step's clean-up must not sweep the work folder, which
+// another build or the user may share.
+TEST_F(BifStep, AFailedStepLeavesTemporaryFilesItDidNotMake) {
+  const Strings foreign{"WW000001.TMP", "ww424242.tmp"};
+  for (const std::string& name : foreign) {
+    std::FILE* file = std::fopen((work + "/" + name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+  }
+  fake.to.result = 17;
+  run();
+  EXPECT_EQ(rec.end(), (Status{1105, 1020}));
+  EXPECT_EQ(workFiles(), foreign);
 }
 
 struct ModuleFailure {
@@ -234,6 +237,8 @@ struct ModuleFailure {
   int message;
   std::function<Strings(const BuildFixture&)> inserts;
 };
+// Cases show by name in test listings, not as raw bytes.
+void PrintTo(const ModuleFailure& c, std::ostream* os) { *os << c.name; }
 
 // Expected inserts; "*" stands for any text (a source line).
 bool sameInserts(const Strings& seen, const Strings& expected) {

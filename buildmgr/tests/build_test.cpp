@@ -12,6 +12,7 @@
 #include "buildfixture.h"
 #include "qvx/buildmgr.h"
 #include "qvx/messages.h"
+#include "qvx/msgnumbers.h"
 #include "qvx/oswrap.h"
 #include "qvx/paths.h"
 #include "qvx/rulesio.h"
@@ -66,6 +67,8 @@ struct FailingCheck {
   Status end;
   bool converterRuns;
 };
+// Cases show by name in test listings, not as raw bytes.
+void PrintTo(const FailingCheck& c, std::ostream* os) { *os << c.name; }
 
 class FailingChecks : public BuildFixture,
                       public ::testing::WithParamInterface<FailingCheck> {};
@@ -259,17 +262,15 @@ TEST(IncompleteBuildRecord, EndsWith1105) {
   EXPECT_EQ(GetRules(nullptr), 1);
 }
 
-// Every number the build manager and bookbuild write has its text in the
-// resource library.
-TEST(MessageTexts, EveryNumberTheBuildManagerWritesHasOne) {
+// The build manager writes its numbers by the catalogue's names: each of
+// them has its text through the route the build reads texts by.
+TEST(MessageTexts, EveryNumberOfTheCatalogueLoads) {
   void* resources = nullptr;
   ASSERT_EQ(QvxQueryModuleHandle("QVXRES", &resources), 0u);
-  const unsigned numbers[] = {502,  506,  508,  512,  513,  516,  518,  542,  544,  546,
-                              548,  550,  552,  564,  574,  576,  1036, 1068, 1200, 1204,
-                              1206, 1208, 4002, 4004, 4008, 5024, 5096, 6500, 7018, 9018};
-  for (unsigned n : numbers) {
+  for (int n : qvx::msgno::kAllNumbers) {
     char text[QVX_MSG_TEXT_SIZE];
-    EXPECT_GT(QvxLoadString(nullptr, resources, n, sizeof text, text), 0) << n;
+    EXPECT_GT(QvxLoadString(nullptr, resources, static_cast<unsigned>(n), sizeof text, text), 0)
+        << n;
   }
 }
 
@@ -310,11 +311,13 @@ TEST_F(Rules, FailuresWriteTheReadersMessageAndLeaveNoRules) {
     const char* file;
     std::string bytes;  // empty: the file is not there
     int message;
+    const char* why;  // the second insert, when there is one
   } cases[] = {
-      {"text.rul", "this is no rules file at all", -4002},
-      {"old.rul", oldLevel, -4008},
-      {"short.rul", damaged, -4004},
-      {"missing.rul", "", -4004},
+      {"text.rul", "this is no rules file at all", -4002, nullptr},
+      {"old.rul", oldLevel, -4008, nullptr},
+      {"short.rul", damaged, -4004, nullptr},
+      // A file that is not there is not called damaged: it cannot be opened.
+      {"missing.rul", "", -536, "No such file or directory"},
   };
   for (const auto& c : cases) {
     rec.messages.clear();
@@ -325,8 +328,21 @@ TEST_F(Rules, FailuresWriteTheReadersMessageAndLeaveNoRules) {
     EXPECT_EQ(build.pRulesData, nullptr) << c.file;
     ASSERT_EQ(rec.messages.size(), 1u) << c.file;
     EXPECT_EQ(rec.messages[0].number, c.message) << c.file;
-    EXPECT_EQ(rec.messages[0].inserts, std::vector<std::string>{path}) << c.file;
+    std::vector<std::string> inserts{path};
+    if (c.why != nullptr) inserts.push_back(c.why);
+    EXPECT_EQ(rec.messages[0].inserts, inserts) << c.file;
   }
+}
+
+// A notebook that names no rules file gets that said, not "damaged" with an
+// empty name.
+TEST_F(Rules, AMissingNameIsNotADamagedFile) {
+  useRules("");
+  EXPECT_EQ(GetRules(&build), 1);
+  EXPECT_EQ(build.pRulesData, nullptr);
+  ASSERT_EQ(rec.messages.size(), 1u);
+  EXPECT_EQ(rec.messages[0].number, -1212);
+  EXPECT_EQ(rec.messages[0].inserts, std::vector<std::string>{"rules file"});
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// Record framing over files: headers, records and their damaged forms.
 #include "qvx/framing.h"
 
 #include <gtest/gtest.h>

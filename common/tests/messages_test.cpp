@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qvx/messages.h"
+#include "qvx/status.h"
 #include "qvx/oswrap.h"
 #include "testbuild.h"
 #include "uirecorder.h"
@@ -58,9 +59,9 @@ class MessageTest : public ::testing::Test {
   void SetUp() override {
     TestResources::get().clear();
     t.modules.hmodResDLL = TestResources::get().module();
-    pBuildInfoGlobal = nullptr;
+    QvxSetCurrentBuild(nullptr);
   }
-  void TearDown() override { pBuildInfoGlobal = nullptr; }
+  void TearDown() override { QvxSetCurrentBuild(nullptr); }
 
   std::string compile(int number, const std::string& inserts) {
     char text[QVX_MSG_TEXT_SIZE];
@@ -109,9 +110,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "QVX0602W a b c d e f g h i j"},
         CompileCase{"inserts go where their markers stand", 603, "%2 before %1", {"one", "two"},
                     "QVX0603W two before one"},
-        // 20 characters with the marker: 256 - 20 of the insert fit.
-        CompileCase{"an over-long insert is cut, the text after it stays", 604, "Name %1 end",
-                    {kLong}, "QVX0604W Name " + std::string(236, 'x') + " end"},
+        // 20 characters with the marker: 256 - 20 of the insert fit, its
+        // middle given way to "...".
+        CompileCase{"an over-long insert is shortened in its middle, the text after it stays",
+                    604, "Name %1 end", {kLong},
+                    "QVX0604W Name " + std::string(117, 'x') + "..." + std::string(116, 'x') +
+                        " end"},
+        // 23 characters with the markers: 233 for the two inserts; the
+        // number keeps its 3, the path gets 230.
+        CompileCase{"a long insert gives way to a short one after it", 610, "Path %1 max %2",
+                    {std::string(150, 'a') + std::string(150, 'b'), "256"},
+                    "QVX0610W Path " + std::string(114, 'a') + "..." + std::string(113, 'b') +
+                        " max 256"},
+        // 17 characters with the markers: 239 for three inserts; the two
+        // long ones get 119 each of the 238 the short one leaves.
+        CompileCase{"two long inserts share the room evenly", 611, "%1 %2 %3",
+                    {std::string(200, 'p'), "7", std::string(200, 'q')},
+                    "QVX0611W " + std::string(58, 'p') + "..." + std::string(58, 'p') + " 7 " +
+                        std::string(58, 'q') + "..." + std::string(58, 'q')},
         CompileCase{"byte 0xFF and a digit in an insert come out intact", 605, "A %1 B %2",
                     {"\xFF"
                      "2",
@@ -139,6 +155,47 @@ TEST_F(MessageTest, WithoutBuildRecordTheTextsComeFromQvxres) {
   EXPECT_EQ(std::string(text).rfind("QVX1200E ", 0), 0u) << text;
   EXPECT_NE(std::string(text).find("/work"), std::string::npos) << text;
 }
+
+// The catalogue's messages that take a path and numbers, with a path far
+// longer than a message: the path gives way in its middle, the numbers and
+// the words around them stay whole.
+struct LongPathCase {
+  int number;
+  std::vector<std::string> inserts;  // the path first
+  std::string ending;                // what the message must end with
+};
+void PrintTo(const LongPathCase& c, std::ostream* os) { *os << "message " << c.number; }
+
+class LongPathInserts : public MessageTest, public ::testing::WithParamInterface<LongPathCase> {};
+
+TEST_P(LongPathInserts, ShortenThePathAndKeepTheNumbers) {
+  const LongPathCase& c = GetParam();
+  char text[QVX_MSG_TEXT_SIZE];
+  std::string inserts = list(c.inserts);
+  compileErrMsg(-c.number, inserts.data(), text, nullptr);  // the catalogue's own text
+  std::string shown = text;
+  EXPECT_LE(shown.size(), 256u);
+  const std::string& path = c.inserts[0];
+  EXPECT_NE(shown.find(" " + path.substr(0, 20)), std::string::npos) << shown;
+  EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+  EXPECT_NE(shown.find(path.substr(path.size() - 20)), std::string::npos) << shown;
+  ASSERT_GE(shown.size(), c.ending.size());
+  EXPECT_EQ(shown.substr(shown.size() - c.ending.size()), c.ending) << shown;
+}
+
+// A work folder of 416 characters, as a user's deep checkout gives.
+const std::string kDeepPath = "/home/ann/" + std::string(400, 'd') + "/work/";
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, LongPathInserts,
+    ::testing::Values(LongPathCase{1208, {kDeepPath, "256"}, ": at most 256 characters fit."},
+                      LongPathCase{542, {kDeepPath + "BW000001.bif", "28", "1024"},
+                                   "BW000001.bif failed (28, line 1024)."},
+                      LongPathCase{544, {kDeepPath + "BW000001.icf", "5", "77"},
+                                   "BW000001.icf failed (5, line 77)."}),
+    [](const ::testing::TestParamInfo<LongPathCase>& info) {
+      return "Message" + std::to_string(info.param.number);
+    });
 
 TEST_F(MessageTest, Message1092GivesTheTimeOfDay) {
   TestResources::get().set(1092, "Time %1");
@@ -214,13 +271,13 @@ TEST_F(MessageTest, HandleErrorAnswersOneInDebugMode) {
   EXPECT_TRUE(ui.reports[0].inserts.empty());
 }
 
-TEST_F(MessageTest, HandleErrorFallsBackOnTheGlobalBuild) {
+TEST_F(MessageTest, HandleErrorFallsBackOnTheCurrentBuild) {
   UiRecorder ui;
   ERRORDATA record{552, nullptr, nullptr};
   EXPECT_EQ(HandleError(nullptr, &record), 0);
   EXPECT_TRUE(ui.reports.empty()) << "no build at all: nothing is shown";
 
-  pBuildInfoGlobal = &t.build;
+  QvxSetCurrentBuild(&t.build);
   HandleError(nullptr, &record);
   EXPECT_TRUE(t.marked());
   EXPECT_EQ(ui.reports.size(), 1u);
@@ -264,7 +321,7 @@ TEST_F(MessageTest, QvxMarkMessageMarksAllButStatusNumbers) {
   }
   t.messages.sNumMsgs = 0;
   EXPECT_EQ(QvxMarkMessage(nullptr, -5038), 0);
-  pBuildInfoGlobal = &t.build;
+  QvxSetCurrentBuild(&t.build);
   EXPECT_EQ(QvxMarkMessage(nullptr, -5038), 1);
   EXPECT_TRUE(t.marked());
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qvx/messages.h"
+#include "qvx/status.h"
 #include "qvx/notebook.h"
 #include "scratchdir.h"
 #include "testbuild.h"
@@ -68,8 +69,8 @@ std::string messageRecord(unsigned number, const std::string& inserts) {
 
 class NotebookTest : public ::testing::Test {
  protected:
-  void SetUp() override { pBuildInfoGlobal = nullptr; }
-  void TearDown() override { pBuildInfoGlobal = nullptr; }
+  void SetUp() override { QvxSetCurrentBuild(nullptr); }
+  void TearDown() override { QvxSetCurrentBuild(nullptr); }
 
   // Reads a file into a fresh notebook of a fresh build record.
   uint16_t read(const std::string& path) {
@@ -150,7 +151,7 @@ TEST_F(NotebookTest, SavedNotebookReadsBackFieldForField) {
   EXPECT_EQ(bytes.substr(bytes.size() - 5), kEnd);
 
   ASSERT_EQ(read(path), 0);
-  EXPECT_EQ(pBuildInfoGlobal, &build);
+  EXPECT_EQ(QvxCurrentBuild(), nullptr);  // reading a notebook starts no build
   EXPECT_EQ(std::memcmp(nb->pBBOGenInfo, saved->pBBOGenInfo, sizeof(BBOGENINFO)), 0);
   EXPECT_EQ(std::memcmp(nb->pBBOConInfo, saved->pBBOConInfo, sizeof(BBOCONINFO)), 0);
   EXPECT_EQ(std::memcmp(nb->pBBOAdvInfo, saved->pBBOAdvInfo, sizeof(BBOADVINFO)), 0);
@@ -376,7 +377,7 @@ TEST_F(NotebookTest, NewNotebookTakesTheSettingsAndTheLanguagesHeadings) {
   t.defaults.fDoSkim4 = 1;
   Notebook n(AllocateNewBBOINFO());
   ASSERT_EQ(InitNewBBOStruct(&t.build, n.get()), 0);
-  EXPECT_EQ(pBuildInfoGlobal, &t.build);
+  EXPECT_EQ(QvxCurrentBuild(), nullptr);  // nor does a new notebook
   EXPECT_STREQ(n->pBBOGenInfo->szBBOFName, "/nb/");
   EXPECT_STREQ(n->pBBOGenInfo->szDocFName, "/doc/");
   EXPECT_STREQ(n->pBBOGenInfo->szRulesFName, "/rules/");

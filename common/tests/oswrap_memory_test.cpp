@@ -1,3 +1,4 @@
+// The heap wrappers of the common services and their remembering blocks.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The operating-system wrappers: modules, file search, files, threads, the mutex and pipes.
 #include "qvx/oswrap.h"
 
 #include <fcntl.h>

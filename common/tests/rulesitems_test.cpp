@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "qvx/os.h"
 #include "qvx/oswrap.h"
 #include "qvx/rulesdata.h"
 
@@ -36,10 +37,40 @@ TEST(RulesItems, AllocatedItemsAreZeroedWithTheirRuleAttached) {
   FreeTopicData11(old);
 }
 
-TEST(RulesItems, FreeingNothingIsHarmless) {
-  FreeTopicData(nullptr);
-  FreeUnicodeTopicData(nullptr);
-  FreeTopicData11(nullptr);
+// An item whose allocation fails part way comes back null with nothing
+// left allocated (its free function then gets a half-made item, and the
+// sanitizer build's leak checker sees any block left); the allocation stops
+// at the refused block. Freeing null is a no-op.
+TEST(RulesItems, AnAllocationFailingPartWayReturnsNullAndKeepsNothing) {
+  struct Case {
+    const char* name;
+    unsigned long blocks;  // allocations of a whole item
+    void* (*allocate)();
+    void (*free)(void*);
+  };
+  const Case cases[] = {
+      {"topic", 2, [] { return static_cast<void*>(AllocateTopicData()); },
+       [](void* p) { FreeTopicData(static_cast<TOPICDATA*>(p)); }},
+      {"unicode topic", 2, [] { return static_cast<void*>(AllocateUnicodeTopicData()); },
+       [](void* p) { FreeUnicodeTopicData(static_cast<UNICODETOPICDATA*>(p)); }},
+      {"level-11 topic", 3, [] { return static_cast<void*>(AllocateTopicData11()); },
+       [](void* p) { FreeTopicData11(static_cast<TOPICDATA11*>(p)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (unsigned long n = 1; n <= c.blocks; ++n) {
+      qvx::os::clearFaults();
+      qvx::os::failCall(qvx::os::Call::Allocation, n);
+      EXPECT_EQ(c.allocate(), nullptr) << "block " << n << " refused";
+      EXPECT_EQ(qvx::os::callsMade(qvx::os::Call::Allocation), n);
+    }
+    qvx::os::clearFaults();
+    void* whole = c.allocate();
+    EXPECT_NE(whole, nullptr);
+    EXPECT_EQ(qvx::os::callsMade(qvx::os::Call::Allocation), c.blocks);
+    c.free(whole);
+    c.free(nullptr);
+  }
 }
 
 // Three appends: the head stays the first item, previous links run back to

@@ -133,16 +133,33 @@ TEST_F(SettingsTest, MissingDefaultsGive566AndLeaveNoUserStore) {
   UiRecorder recorder;
   Settings s(InitSetInfo());
   EXPECT_EQ(ReadIni("/opt/q/prog", s.get()), 1);
-  ASSERT_EQ(recorder.written.size(), 1u);
+  ASSERT_EQ(recorder.written.size(), 2u);
   EXPECT_EQ(recorder.written[0].number, 566);
-  EXPECT_FALSE(fs::exists(dir.file("quarn7")));
+  // Which file is missing, and why.
+  EXPECT_EQ(recorder.written[1].number, -1210);
+  EXPECT_EQ(recorder.written[1].text,
+            dir.file("quarn7-defaults.ini") + "No such file or directory");
+  EXPECT_FALSE(fs::exists(userFile()));
 
   recorder.written.clear();
   EXPECT_EQ(WriteIni(s.get()), 1);
-  ASSERT_EQ(recorder.written.size(), 2u);
+  ASSERT_EQ(recorder.written.size(), 3u);
   EXPECT_EQ(recorder.written[0].number, 566);
-  EXPECT_EQ(recorder.written[1].number, 1064);
-  EXPECT_FALSE(fs::exists(dir.file("quarn7")));
+  EXPECT_EQ(recorder.written[2].number, 1064);
+  EXPECT_FALSE(fs::exists(userFile()));
+}
+
+// The lock of the first-use set-up is the user's own, in the user's store:
+// when it cannot be opened the message names it and says why.
+TEST_F(SettingsTest, ALockThatCannotBeOpenedIsNamedWithItsReason) {
+  writeDefaults("BookLang=DEU\n");
+  fs::create_directories(dir.file("quarn7/settings.lock"));  // a folder where the lock goes
+  UiRecorder recorder;
+  Settings s(InitSetInfo());
+  EXPECT_EQ(ReadIni("/opt/q/prog", s.get()), 1);
+  ASSERT_EQ(recorder.written.size(), 1u);
+  EXPECT_EQ(recorder.written[0].number, -1210);
+  EXPECT_EQ(recorder.written[0].text, dir.file("quarn7/settings.lock") + "Is a directory");
 }
 
 struct BinCase {
@@ -272,7 +289,8 @@ int waitFor(pid_t pid) {
 
 TEST_F(SettingsTest, FirstUseWaitsForTheNamedMutex) {
   writeDefaults("BookLang=DEU\n");
-  qvx::plat::NamedMutex mutex("Software/ZEV/QuireWright QUARN/2.2/PerUser");
+  fs::create_directories(dir.file("quarn7"));
+  qvx::plat::NamedMutex mutex(qvx::plat::NamedMutex::AtPath{}, dir.file("quarn7/settings.lock"));
   ASSERT_EQ(mutex.lock(), 0);
   pid_t child = spawn([] {
     Settings s(InitSetInfo());
@@ -283,6 +301,48 @@ TEST_F(SettingsTest, FirstUseWaitsForTheNamedMutex) {
   ASSERT_EQ(mutex.unlock(), 0);
   EXPECT_EQ(waitFor(child), 0);
   EXPECT_EQ(userValue("Installed"), "1");
+}
+
+// A second user of the machine, with the run-time folder shared (as /tmp
+// is when XDG_RUNTIME_DIR is unset): the first user's run leaves nothing
+// there that shuts the second out, and each reads its own store.
+TEST_F(SettingsTest, ASecondUserIsNotLockedOutByTheFirst) {
+  ScratchDir shared;
+  fs::permissions(shared.path(), fs::perms::all);  // like /tmp
+  const char* savedRuntime = std::getenv("XDG_RUNTIME_DIR");
+  std::string runtime = savedRuntime != nullptr ? savedRuntime : "";
+  setenv("XDG_RUNTIME_DIR", shared.path().c_str(), 1);
+  writeDefaults("BookLang=DEU\n");
+  EXPECT_STREQ(read()->pQ7TmpSet->szBookLang, "DEU");
+  EXPECT_TRUE(fs::exists(dir.file("quarn7/settings.lock")));
+
+  if (getuid() != 0) {
+    if (savedRuntime != nullptr) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    GTEST_SKIP() << "becoming a second user (nobody) needs root";
+  }
+  // The second user's store: a folder of its own with its own defaults.
+  ScratchDir other;
+  other.write("quarn7-defaults.ini", "BookLang=FRA\n");
+  const uid_t nobody = 65534;
+  ASSERT_EQ(chown(other.path().c_str(), nobody, nobody), 0);
+  ASSERT_EQ(chown(other.file("quarn7-defaults.ini").c_str(), nobody, nobody), 0);
+  const std::string otherRoot = other.path();
+  pid_t child = spawn([&] {
+    if (setgid(nobody) != 0 || setuid(nobody) != 0) return false;
+    setenv("QUARN7SETTINGS", otherRoot.c_str(), 1);
+    setenv("HOME", otherRoot.c_str(), 1);
+    UiRecorder recorder;
+    Settings s(InitSetInfo());
+    return ReadIni("/q/prog", s.get()) == 0 && std::strcmp(s->pQ7TmpSet->szBookLang, "FRA") == 0 &&
+           recorder.written.empty();
+  });
+  EXPECT_EQ(waitFor(child), 0) << "the second user cannot read its settings";
+  struct stat st{};
+  ASSERT_EQ(stat(other.file("quarn7/settings.lock").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, nobody);
+  if (savedRuntime != nullptr) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
 }
 
 // Two processes start on a new store together: one copies the defaults,

@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "qvx/notebook.h"
 #include "scratchdir.h"
+#include "uirecorder.h"
 
 using qvx::test::ScratchDir;
+using qvx::test::UiRecorder;
 
 namespace {
 
@@ -141,14 +144,44 @@ TEST_F(TextNotebookTest, FirstLineMustBeTheNotebookTag) {
             12);
 }
 
-// A line longer than 255 characters is read as two lines: its tail, not
-// being a key line, changes nothing.
-TEST_F(TextNotebookTest, LongLinesAreReadInPieces) {
-  std::string line = "<Author = " + std::string(300, 'a') + ">\n<Date = 2024>\n";
-  ASSERT_EQ(generate("<NotebookFile>\n" + line), 0);
+// Lines are read whole: what follows a long value on its line is part of
+// that line, never a key of its own.
+TEST_F(TextNotebookTest, LongLinesAreReadWhole) {
+  std::string title(241, 't');
+  ASSERT_EQ(generate("<NotebookFile>\n<Book Title = " + title + "<Rules File Name = evil.rul>\n"
+                     "<Author = " + std::string(300, 'a') + ">\n<Date = 2024>\n"),
+            0);
   Notebook nb = readBack();
+  EXPECT_STREQ(nb->pBBOGenInfo->szRulesFName, "");
+  EXPECT_EQ(std::string(nb->pBBOConInfo->szTitle), std::string(128, 't'));  // texts are cut
   EXPECT_EQ(std::string(nb->pBBOConInfo->szAuthor), std::string(128, 'a'));
   EXPECT_STREQ(nb->pBBOConInfo->szDate, "2024");
+}
+
+// A file name longer than its field is refused with message 1208 (the name
+// and the room), never cut to another file's name; no notebook is made.
+TEST_F(TextNotebookTest, AnOverLongFileNameIsRefusedNotCut) {
+  struct {
+    const char* key;
+    size_t length;
+    const char* room;
+  } cases[] = {{"Document Name", 100000, "257"},
+               {"Rules File Name", 257, "256"},
+               {"Book File Name", 300, "256"},
+               {"Notebook Name", 1000, "256"}};
+  for (const auto& c : cases) {
+    UiRecorder recorder;
+    std::string name = "/d/" + std::string(c.length - 3, 'n');
+    EXPECT_EQ(generate(std::string("<NotebookFile>\n<") + c.key + " = " + name + ">\n"), 20)
+        << c.key;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("book.bbo"))) << c.key;
+    ASSERT_EQ(recorder.written.size(), 1u) << c.key;
+    EXPECT_EQ(recorder.written[0].number, -1208);
+    EXPECT_EQ(recorder.written[0].text, name + c.room);
+  }
+  // A name of exactly its field's room fits.
+  ASSERT_EQ(generate("<NotebookFile>\n<Book File Name = /b/" + std::string(253, 'b') + ">\n"), 0);
+  EXPECT_EQ(std::strlen(readBack()->pBBOGenInfo->szBookFName), 256u);
 }
 
 TEST_F(TextNotebookTest, SampleNotebookConverts) {

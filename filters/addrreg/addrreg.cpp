@@ -1,3 +1,4 @@
+// The process-wide register of addresses that filters pass in option texts.
 #include "qvx/j7jaddr.h"
 
 #include <map>

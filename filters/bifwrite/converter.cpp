@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "output.h"
+#include "state/output.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/kernel.h"
@@ -12,7 +12,7 @@
 #include "qvx/filt/oslayer.h"
 #include "qvx/filt/services.h"
 #include "qvx/filt/settings.h"
-#include "warnings.h"
+#include "state/warnings.h"
 
 namespace qvx::bifw {
 

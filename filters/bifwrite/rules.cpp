@@ -8,7 +8,7 @@
 #include "qvx/j7jaddr.h"
 #include "qvx/oswrap.h"
 #include "qvx/rulesio.h"
-#include "warnings.h"
+#include "state/warnings.h"
 
 namespace qvx::bifw {
 

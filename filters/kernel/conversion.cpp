@@ -149,7 +149,7 @@ void cleanUpFailedConversion(KernelState& k) {
     } catch (...) {
     }
   }
-  throw ConversionEnd{code == 0 ? J7J_ENDED : code};
+  throw StageExit(code == 0 ? J7J_ENDED : code);
 }
 
 // Records `code` as the conversion's status: the first fatal code is kept,
@@ -194,7 +194,7 @@ void EndConversion(int32_t code) { finishConversion(noteCode(code)); }
 void J7JExitFunction(int32_t code) {
   if (code == 0) code = J7J_ENDED;
   GlobalShutDown();
-  throw ConversionEnd{code};
+  throw StageExit(code);
 }
 
 int32_t DoConversion(const FilterDefinition& filter, const ConversionCall& call) noexcept {
@@ -209,18 +209,18 @@ int32_t DoConversion(const FilterDefinition& filter, const ConversionCall& call)
     CopyArguments(filter, call);
     int32_t code;
     try {
-      if (!filter.main) throw ConversionEnd{J7J_ERR_INTERNAL};
+      if (!filter.main) throw StageExit(J7J_ERR_INTERNAL);
       code = filter.main(static_cast<int>(k.argv.size() - 1), k.argv.data());
       if (code == 0) code = J7J_ENDED;
       GlobalShutDown();
-    } catch (const ConversionEnd& end) {
-      code = end.code;
+    } catch (const StageExit& end) {
+      code = end.code();
     }
     result = code == J7J_ENDED ? J7J_OK : code;
   } catch (const std::bad_alloc&) {
     result = J7J_ERR_MEMORY;
-  } catch (const ConversionEnd& end) {
-    result = end.code == J7J_ENDED ? J7J_OK : end.code;
+  } catch (const StageExit& end) {
+    result = end.code() == J7J_ENDED ? J7J_OK : end.code();
   } catch (...) {
     result = J7J_ERR_INTERNAL;
   }

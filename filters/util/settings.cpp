@@ -1,3 +1,4 @@
+// The option settings of the running conversion.
 #include "qvx/filt/settings.h"
 
 #include "qvx/filt/options.h"

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "qvx/os.h"
 #include "qvx/qvxerror.h"
 
 static_assert(alignof(std::max_align_t) >= 16, "heap blocks must be aligned to 16 bytes");
@@ -26,24 +27,28 @@ std::atomic<QvxMemExhaustedHook> exhaustedHook{nullptr};
   std::exit(EXIT_FAILURE);
 }
 
+// The test hook of the operating-system seam may fail this allocation.
+bool refused() { return qvx::os::callFails(qvx::os::Call::Allocation); }
+
 }  // namespace
 
 QVX_API void* BMS_Malloc(size_t size, const char* file, int line) {
-  void* block = std::malloc(size ? size : 1);
+  void* block = refused() ? nullptr : std::malloc(size ? size : 1);
   if (!block) exhausted(file, line);
   return block;
 }
 
 QVX_API void* BMS_Calloc(size_t count, size_t size, const char* file, int line) {
   // A product that overflows is a request no heap can meet.
-  if (size && count > SIZE_MAX / size) exhausted(file, line);
+  if ((size && count > SIZE_MAX / size) || refused()) exhausted(file, line);
   void* block = (count && size) ? std::calloc(count, size) : std::calloc(1, 1);
   if (!block) exhausted(file, line);
   return block;
 }
 
 QVX_API void* BMS_Realloc(void* block, size_t size, const char* file, int line) {
-  void* moved = std::realloc(block, size ? size : 1);
+  // A refused move keeps the old block, as a failed realloc does.
+  void* moved = refused() ? nullptr : std::realloc(block, size ? size : 1);
   if (!moved) exhausted(file, line);
   return moved;
 }

@@ -1,3 +1,4 @@
+// File search: patterns, case, folders and the end of a search.
 #include "qvx/findfile.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Module loading by Windows-style name and entry lookup.
 #include "qvx/module.h"
 
 #include <gtest/gtest.h>

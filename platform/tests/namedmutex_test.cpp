@@ -1,3 +1,4 @@
+// The named mutex between processes.
 #include "qvx/namedmutex.h"
 
 #include <gtest/gtest.h>

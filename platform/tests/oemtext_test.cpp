@@ -1,3 +1,4 @@
+// Code-page text converted for the terminal.
 #include "qvx/oemtext.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Windows error numbers mapped from errno.
 #include "qvx/winerr.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "closing.h"
 #include "display.h"
 #include "qvx/buildmgr.h"
 #include "qvx/messages.h"
@@ -45,7 +46,8 @@ constexpr char kUsage[] =
     "  --quick         quick build: the book's topics without their text\n"
     "  --reader        start the reader program on the finished book (also when\n"
     "                  the notebook asks for it); the settings' Skim4Path names it\n"
-    "  --help          show this text\n"
+    "  -h, --help      show this text\n"
+    "  --version       show the version of the program\n"
     "\n"
     "The notebook's document, rules file and book names, when relative, are taken\n"
     "in the settings' DocumentDir, RuleDir and BookDir. The install and DLL\n"
@@ -54,11 +56,18 @@ constexpr char kUsage[] =
     "\n"
     "Every build gets a work folder of its own, \"build-XXXXXX\" in the work\n"
     "directory. It is removed when the build leaves nothing in it; in debug mode\n"
-    "it stays and its name is shown.\n"
+    "it stays and its name is shown. The work directory and the book's folder\n"
+    "are made when they do not exist yet.\n"
+    "\n"
+    "A text notebook's lines are read whole. A file name longer than its field\n"
+    "(256 characters) is refused, never cut; a longer title, author or other\n"
+    "text is cut to its field (128 characters).\n"
     "\n"
     "Output: progress on standard output, as a bar on a terminal and otherwise as\n"
     "lines \"[ 40%] QVX1012W text\"; the end status last (with the failure code\n"
-    "when the build failed). Messages go to standard error as \"QVX0552E text\".\n"
+    "when the build failed). Messages go to standard error as \"QVX0552E text\";\n"
+    "a failed build ends there with one line that says what failed, the number\n"
+    "of its message and where to look.\n"
     "\n"
     "Ctrl-C: the first asks the build to stop at its next check (it ends as\n"
     "cancelled), the second stops the running conversion at once, a third ends\n"
@@ -77,11 +86,11 @@ struct Options {
 };
 
 int usageError(const std::string& what) {
-  std::fprintf(stderr, "bookbuild: %s\n\n%s", what.c_str(), kUsage);
+  std::fprintf(stderr, "bookbuild: %s; try 'bookbuild --help'\n", what.c_str());
   return 2;
 }
 
-// 0 with the options, 2 after a usage message, -1 after --help.
+// 0 with the options, 2 after a usage message, -1 after --help or --version.
 int parse(int argc, char** argv, Options& opt) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -90,8 +99,11 @@ int parse(int argc, char** argv, Options& opt) {
       into = argv[++i];
       return true;
     };
-    if (arg == "--help") {
+    if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return -1;
+    } else if (arg == "--version") {
+      std::printf("bookbuild (Quarn book build) %s\n", QVX_VERSION);
       return -1;
     } else if (arg == "--settings") {
       if (!value(opt.settings)) return usageError("--settings needs a folder");
@@ -158,10 +170,26 @@ std::string field(const char (&f)[N]) {
   return std::string(f, strnlen(f, N));
 }
 
-// A message of the catalogue with one insert.
-void failWith(bookbuild::Display& display, int number, const std::string& insert) {
-  std::string list = insert + '\0' + '\0';
+// A message of the catalogue with one insert, or two.
+void failWith(bookbuild::Display& display, int number, const std::string& insert,
+              const std::string& second = {}) {
+  std::string list = insert + '\0';
+  if (!second.empty()) list += second + '\0';
+  list += '\0';
   display.message(number, list.data());
+}
+
+constexpr int kMsgNotNamed = 1212;   // the notebook leaves a file name empty
+constexpr int kMsgNoFolder = 1214;   // a folder cannot be made: the folder and why
+
+// Makes a folder (and its parents) when it does not exist; false after
+// message 1214, which says why.
+bool makeFolder(bookbuild::Display& display, const fs::path& folder) {
+  std::error_code error;
+  if (fs::is_directory(folder, error)) return true;
+  if (fs::create_directories(folder, error) || fs::is_directory(folder)) return true;
+  failWith(display, -kMsgNoFolder, folder.string(), error.message());
+  return false;
 }
 
 bool isTextNotebook(const std::string& path) {
@@ -187,6 +215,7 @@ bool readNotebook(bookbuild::Display& display, BUILDINFO& build, const std::stri
     case 0: ok = ReadBBOFile(&build, made.c_str()) == 0; break;
     case 4: display.message(-502, nullptr); break;
     case 8: failWith(display, -574, path); break;
+    case 20: break;  // a name that does not fit: its message is written
     default: failWith(display, -576, made); break;
   }
   std::remove(made.c_str());
@@ -211,8 +240,19 @@ bool setPath(bookbuild::Display& display, char (&f)[N], const std::string& path)
   return false;
 }
 
+// The document and the book must be named; the rules file is checked by
+// the rules loader. False after message 1212.
+bool namesGiven(bookbuild::Display& display, const BBOGENINFO& gen) {
+  for (auto [name, what] : {std::pair{gen.szDocFName, "document"}, std::pair{gen.szBookFName, "book file"}}) {
+    if (*name != '\0') continue;
+    failWith(display, -kMsgNotNamed, what);
+    return false;
+  }
+  return true;
+}
+
 bool makePathsAbsolute(bookbuild::Display& display, BBOGENINFO& gen, const DEFAULTINFO& dirs) {
-  return setPath(display, gen.szDocFName, absoluteIn(field(gen.szDocFName), field(dirs.szDocumentDir))) &&
+  return namesGiven(display, gen) && setPath(display, gen.szDocFName, absoluteIn(field(gen.szDocFName), field(dirs.szDocumentDir))) &&
          setPath(display, gen.szRulesFName, absoluteIn(field(gen.szRulesFName), field(dirs.szRuleDir))) &&
          setPath(display, gen.szBookFName, absoluteIn(field(gen.szBookFName), field(dirs.szBookDir)));
 }
@@ -222,10 +262,10 @@ bool makePathsAbsolute(bookbuild::Display& display, BBOGENINFO& gen, const DEFAU
 std::string makeWorkFolder(bookbuild::Display& display, const std::string& root) {
   std::error_code error;
   fs::path base = fs::absolute(root.empty() ? fs::path(".") : fs::path(root), error);
-  fs::create_directories(base, error);
+  if (!makeFolder(display, base)) return {};
   std::string pattern = (base / "build-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
-    failWith(display, -1200, base.string());
+    failWith(display, -1200, base.string() + " (" + std::strerror(errno) + ")");
     return {};
   }
   return pattern;
@@ -268,15 +308,21 @@ int build(const Options& opt) {
   DEFAULTINFO& dirs = *parts.settings->pQ7TmpSet;
 
   if (ReadIni(nullptr, parts.settings) != 0) {
-    display.note("the settings cannot be read");
+    display.note(bookbuild::closingLine(display.firstError(), 0, build));
     return 1;
   }
   const std::string workFolder =
       makeWorkFolder(display, opt.workDir.empty() ? field(dirs.szWorkDir) : opt.workDir);
-  if (workFolder.empty()) return 1;
+  if (workFolder.empty()) {
+    display.note(bookbuild::closingLine(display.firstError(), 0, build));
+    return 1;
+  }
+  // The book's folder is made as the work folder is: a missing folder is
+  // no reason to fail a build.
   bool ready = setPath(display, dirs.szWorkDir, workFolder + "/") &&
                readNotebook(display, build, opt.notebook, workFolder) &&
-               makePathsAbsolute(display, *parts.notebook->pBBOGenInfo, dirs);
+               makePathsAbsolute(display, *parts.notebook->pBBOGenInfo, dirs) &&
+               makeFolder(display, fs::path(parts.notebook->pBBOGenInfo->szBookFName).parent_path());
   const BBOADVINFO& adv = *parts.notebook->pBBOAdvInfo;
   build.fDebugFlag = opt.debug || adv.fSaveBIF ? 1 : 0;
   build.fQuickBuild = opt.quick ? 1 : 0;
@@ -292,8 +338,12 @@ int build(const Options& opt) {
   std::error_code error;
   if (!fs::remove(workFolder, error))  // only an empty folder goes
     display.note("the work files are kept in " + workFolder);
-  if (display.endNumber() == 0) return 1;
-  return exitStatus(display);
+  int status = display.endNumber() == 0 ? 1 : exitStatus(display);
+  if (status == 1) {
+    int code = display.endNumber() == kQvxEndFailed ? display.endValue() : 0;
+    display.note(bookbuild::closingLine(display.firstError(), code, build));
+  }
+  return status;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
+// How bookbuild shows a build: progress as lines or a bar, messages with their texts.
 #include "display.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -15,12 +17,6 @@ namespace {
 
 constexpr int kBarWidth = 30;
 const char kNoInserts[2] = {'\0', '\0'};
-
-// The progress numbers of the bridge, whose first insert is the percentage.
-bool isProgress(int number) {
-  return number == 1003 || number == 1007 || number == 1011 || number == 1013 ||
-         number == 1015 || number == 1017 || number == 1019;
-}
 
 // "QVX1012W text" from the catalogue, for the terminal; the blanks that
 // stand for missing inserts at its end are dropped.
@@ -70,7 +66,7 @@ void Display::written(int number, const char* text, const char* inserts) {
 }
 
 void Display::reported(int number, const char* inserts) {
-  if (isProgress(number) || number == kQvxStatusStart)
+  if (qvx::isProgressStatus(number))
     status(number, inserts);
   else if (!qvx::isEndStatus(number))  // end statuses arrive through the error writer
     message(number, inserts);
@@ -100,6 +96,7 @@ void Display::end(int number, const char* inserts) {
 }
 
 void Display::message(int number, const char* inserts) {
+  if (firstError_ == 0 && static_cast<int16_t>(number) < 0) firstError_ = number;
   clearBar();
   std::fprintf(stderr, "%s\n", textOf(number, inserts).c_str());
   std::fflush(stderr);

@@ -19,6 +19,8 @@ class Display {
   // that came with it: the failure code of 1105.
   int endNumber() const { return endNumber_; }
   int endValue() const { return endValue_; }
+  // The first error message shown (negative, as written), 0 before one.
+  int firstError() const { return firstError_; }
 
   // A line of bookbuild's own on standard error.
   void note(const std::string& text);
@@ -42,6 +44,7 @@ class Display {
   std::string barText_;
   int endNumber_ = 0;
   int endValue_ = 0;
+  int firstError_ = 0;
 };
 
 }  // namespace bookbuild

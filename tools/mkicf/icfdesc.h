@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "qvx/icfwriter.h"
+#include "qvx/icf/writer.h"
 
 namespace qvx::icf {
 

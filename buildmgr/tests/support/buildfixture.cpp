@@ -1,3 +1,4 @@
+// A build set up as a caller would, with recording stand-ins of the modules it loads.
 #include "buildfixture.h"
 
 #include <dlfcn.h>
@@ -137,14 +138,10 @@ BuildFixture::BuildFixture() : fake(fakeState()) {
   build.pQ7Settings = &settings;
   build.pModuleInfo = &modules;
   build.pRulesData = sampleRules();
-  // The notebook's reader makes its build the current one; messages of
-  // modules that do not know the build mark it through that.
-  pBuildInfoGlobal = &build;
 }
 
 BuildFixture::~BuildFixture() {
   if (build.pRulesData != nullptr) FreeRULESDATA(build.pRulesData);
-  pBuildInfoGlobal = nullptr;
 }
 
 void BuildFixture::link(const std::string& name, const std::string& target) {

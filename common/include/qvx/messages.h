@@ -15,8 +15,10 @@
 // Size of a message text buffer (256 characters and the NUL).
 #define QVX_MSG_TEXT_SIZE 257
 
-// The build record HandleError falls back on when given none; set when a
-// notebook is read or initialised.
+// The current build (the build manager's running build), HandleError's
+// fallback when given no build record. Read and set it through
+// QvxCurrentBuild and QvxSetCurrentBuild (qvx/status.h), which keep the
+// access atomic; reading or initialising a notebook does not set it.
 QVX_API BUILDINFO* pBuildInfoGlobal;
 
 // Builds the text of message `number` into text (QVX_MSG_TEXT_SIZE bytes).
@@ -45,7 +47,7 @@ QVX_API uint16_t LogError(BUILDINFO* build, int number, const char* format, ...)
 // Shows a message record through the user-interface bridge. Progress
 // numbers move the bar to their first insert, end numbers to 100 %; every
 // other number marks the build (the notebook's sNumMsgs becomes 1). With no
-// build record, pBuildInfoGlobal is used; with neither, nothing happens.
+// build record, the current build is used; with neither, nothing happens.
 // Returns 1 in debug mode, else 0.
 QVX_API uint16_t HandleError(BUILDINFO* build, ERRORDATA* record);
 
@@ -80,5 +82,5 @@ QVX_API int DisplayStdError(BUILDINFO* build, ERRORDATA* record);
 // afterwards, except for its debug-mode trace messages: any number that is
 // not a status or end number sets the notebook's sNumMsgs to 1, which turns
 // a successful build's end status into 1203. build may be null
-// (pBuildInfoGlobal is used). Returns 1 when the build was marked, else 0.
+// (the current build is used). Returns 1 when the build was marked, else 0.
 QVX_API int QvxMarkMessage(BUILDINFO* build, int number);

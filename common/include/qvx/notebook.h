@@ -45,7 +45,10 @@ QVX_API uint16_t SaveBBOINFOData(FILE* file, BBOINFO* notebook);
 // Makes the notebook file notebookPath from a text notebook. 0; 4 no
 // notebook could be allocated; 8 the text cannot be read or does not begin
 // with "<NotebookFile>"; 12 the notebook file cannot be created; 16
-// writing it failed (an existing notebook file is then kept).
+// writing it failed (an existing notebook file is then kept); 20 a file
+// name is longer than its field (message 1208 written: a name is never cut).
+// Lines are read whole, however long; a text value (title, author, ...)
+// longer than its field is cut to it.
 QVX_API uint16_t GenNoteBookFromText(const char* textPath, const char* notebookPath);
 
 // 1 when name can be a book file name for the reader (at most 8

@@ -11,43 +11,44 @@
 #include <cstdint>
 
 #include "qvx/export.h"
+#include "qvx/msgnumbers.h"
 #include "qvx/records.h"
 
-// Status numbers of a build, in the order they are sent.
+// Status numbers of a build, in the order they are sent; named, and listed
+// by role, in the header generated from the message catalogue.
 enum QvxStatusNumber : int {
-  kQvxStatusStart = 1099,        // build driver, 0 %
-  kQvxStatusReadFilter = 1009,   // BIF step, 1 %
-  kQvxStatusWriteFilter = 1002,  // BIF step, 37 %
-  kQvxStatusPass0 = 1012,        // converter, 40 %
-  kQvxStatusPass1 = 1014,        // converter, 56 %
-  kQvxStatusPictures = 1016,     // converter, 59 %
-  kQvxStatusBookFile = 1018,     // converter, 85 %
-  kQvxEndDone = 1101,            // 100 %, no counted message
-  kQvxEndCancelled = 1103,       // 0 %
-  kQvxEndFailed = 1105,          // the failure code as the percentage
-  kQvxEndDoneWithMessages = 1203 // 100 %, messages counted
+  kQvxStatusStart = qvx::msgno::kBookBuildHasStarted,                // build driver, 0 %
+  kQvxStatusReadFilter = qvx::msgno::kReadingSourceDocument,         // BIF step, 1 %
+  kQvxStatusWriteFilter = qvx::msgno::kConvertingDocumentIntoBookInputFormat,  // BIF step, 37 %
+  kQvxStatusPass0 = qvx::msgno::kFormattingTextOfBook,               // converter, 40 %
+  kQvxStatusPass1 = qvx::msgno::kCreatingTopicsAndReferencesOfBook,  // converter, 56 %
+  kQvxStatusPictures = qvx::msgno::kConvertingPicturesOfBook,        // converter, 59 %
+  kQvxStatusBookFile = qvx::msgno::kWritingBookFileAndItsSearchIndex,  // converter, 85 %
+  kQvxEndDone = qvx::msgno::kBookWasBuiltSuccessfully,               // 100 %, no counted message
+  kQvxEndCancelled = qvx::msgno::kBookBuildWasCancelled,             // 0 %
+  kQvxEndFailed = qvx::msgno::kBookBuildEndedBecauseOfError,         // the failure code as the percentage
+  kQvxEndDoneWithMessages = qvx::msgno::kBookWasBuiltWithMessagesCheckMessagesOf  // 100 %, messages counted
 };
 
-#ifdef __cplusplus
 namespace qvx {
 // A status a stage sends as it starts (1099, 1009, 1002, 1012 ... 1018).
-inline bool isStageStatus(int number) {
-  switch (number) {
-    case kQvxStatusStart: case kQvxStatusReadFilter: case kQvxStatusWriteFilter:
-    case kQvxStatusPass0: case kQvxStatusPass1: case kQvxStatusPictures:
-    case kQvxStatusBookFile:
-      return true;
-    default:
-      return false;
-  }
+inline bool isStageStatus(int number) { return msgno::listed(msgno::kStageStatuses, number); }
+// A status whose first insert is the percentage the bar moves to.
+inline bool isProgressStatus(int number) {
+  return msgno::listed(msgno::kProgressStatuses, number);
 }
 // One of the four end statuses of a build.
-inline bool isEndStatus(int number) {
-  return number == kQvxEndDone || number == kQvxEndCancelled || number == kQvxEndFailed ||
-         number == kQvxEndDoneWithMessages;
-}
+inline bool isEndStatus(int number) { return msgno::listed(msgno::kEndStatuses, number); }
 }  // namespace qvx
-#endif
+
+// The one build that runs in this process (pBuildInfoGlobal), held here
+// for every library: the build manager makes its build current for the
+// length of the build and clears it at the end; the filters' status callback
+// polls its cancel word, and messages without a build record go to it. Null
+// between builds.
+QVX_API BUILDINFO* QvxCurrentBuild(void);
+// Makes build the current one (null: none); returns the one it replaces.
+QVX_API BUILDINFO* QvxSetCurrentBuild(BUILDINFO* build);
 
 // The code the terminate hook is called with.
 #define QVX_TERMINATE_CODE (-5002)

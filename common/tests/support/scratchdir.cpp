@@ -1,3 +1,4 @@
+// A scratch folder for the common services' tests.
 #include "scratchdir.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// Records what reaches the user-interface bridge during a test.
 #include "uirecorder.h"
 
 #include "qvx/qvxerror.h"

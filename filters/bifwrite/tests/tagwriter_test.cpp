@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "bifw_test_support.h"
-#include "handlers.h"
-#include "output.h"
-#include "tags.h"
+#include "stream/handlers.h"
+#include "state/output.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw::test {
 namespace {

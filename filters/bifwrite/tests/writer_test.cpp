@@ -4,14 +4,14 @@
 
 #include "bifw_test_support.h"
 #include "converter.h"
-#include "output.h"
+#include "state/output.h"
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/options.h"
 #include "qvx/j7jaddr.h"
 #include "qvx/oswrap.h"
 #include "qvx/rulesio.h"
-#include "records.h"
-#include "tags.h"
+#include "stream/records.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw::test {
 namespace {

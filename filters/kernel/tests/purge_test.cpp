@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "filter_test_support.h"
+#include "qvx/filt/kernel.h"
 #include "qvx/filt/oslayer.h"
+#include "qvx/filt/services.h"
 #include "qvx/filt/settings.h"
 
 namespace qvx::filt {
@@ -47,6 +49,25 @@ TEST(PurgeList, ClosedTemporaryFilesAreStillRemovedAndUnlinkedOnesForgotten) {
             }),
             0);
   EXPECT_EQ(dir.names(), std::vector<std::string>{"unlinked.tmp"});
+}
+
+// A failed conversion removes the temporary files it made, by name, and no
+// other file of their folder that looks like one.
+TEST(PurgeList, AFailedConversionRemovesItsOwnTemporaryFilesOnly) {
+  TempDir dir;
+  std::string foreign = dir.file("WW000000.TMP");
+  test::writeFile(foreign, "another build's");
+  std::string made;
+  EXPECT_EQ(RunConversion([&](int, char**) {
+              EXPECT_EQ(gen_fnam(dir.file("q3q99int.tmp"), made), 0);
+              int32_t file = J7Jopen(made, 3, 3);
+              J7Jwrite(file, "spill", 5);
+              err_exit(J7J_ERR_SEEK);
+              return 0;
+            }),
+            J7J_ERR_SEEK);
+  EXPECT_NE(made, foreign);
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"WW000000.TMP"});
 }
 
 TEST(PurgeList, TheIntermediateFileIsNotPurged) {

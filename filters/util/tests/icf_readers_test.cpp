@@ -5,20 +5,20 @@
 #include <string>
 
 #include "icf_input.h"
-#include "icf_notation.h"
+#include "qvx/icf/notation.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
 
 namespace qvx::filt {
 namespace {
 
-using test::icf;
+using icf::test::icf;
 using test::StringInput;
 
 struct ReaderCase {
   const char* reader;
   int32_t (*read)();
-  const char* input;  // in the notation of icf_notation.h
+  const char* input;  // in the notation of qvx/icf/notation.h
   int32_t value;
   const char* rest;
 };

@@ -1,3 +1,4 @@
+// The memory service: blocks never null, and exhaustion through its hook.
 #include "qvx/qvxmem.h"
 
 #include <gtest/gtest.h>

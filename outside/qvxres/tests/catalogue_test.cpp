@@ -1,11 +1,14 @@
+// The resource library built from the message catalogue, and the named numbers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "qvx/module.h"
+#include "qvx/msgnumbers.h"
 #include "qvx/qvxres.h"
 
 namespace {
@@ -38,17 +41,31 @@ class Catalogue : public ::testing::Test {
   static inline QvxResIdsFn ids_ = nullptr;
 };
 
-TEST_F(Catalogue, HoldsATextForEveryNumberTheBuildServicesWrite) {
+// The code writes numbers by the names the catalogue gives them, so every
+// number it writes is one of these; each must reach the built library.
+TEST_F(Catalogue, HoldsATextForEveryNumberTheCatalogueNames) {
   ASSERT_NE(text_, nullptr);
-  const unsigned numbers[] = {
-      502,  506,  508,  512,  513,  516,  518,  542,  544,  546,  548,  550,  552,
-      564,  566,  568,  570,  572,  574,  576,  578,  1036, 1064, 1066, 1068, 1070,
-      1092, 1200, 1204, 3002, 3101, 4002, 4004, 4008, 5024, 5096, 6500, 7018, 9000,
-      9016, 9018,
-      // status and end numbers
-      1002, 1003, 1007, 1009, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018, 1019,
-      1099, 1101, 1103, 1105, 1203};
-  for (unsigned n : numbers) EXPECT_FALSE(text(n).empty()) << "no text for " << n;
+  for (int n : qvx::msgno::kAllNumbers) EXPECT_FALSE(text(n).empty()) << "no text for " << n;
+  EXPECT_EQ(allIds().size(), std::size(qvx::msgno::kAllNumbers));
+}
+
+// The roles of the status numbers: the statuses a build sends, the ones
+// that move the bar, and the four ends.
+TEST_F(Catalogue, StatusRolesAsTheBuildUsesThem) {
+  using qvx::msgno::listed;
+  for (int n : {1002, 1009, 1012, 1014, 1016, 1018, 1099})
+    EXPECT_TRUE(listed(qvx::msgno::kStageStatuses, n)) << n;
+  for (int n : {1003, 1007, 1009, 1011, 1013, 1015, 1017, 1019, 1099})
+    EXPECT_TRUE(listed(qvx::msgno::kProgressStatuses, n)) << n;
+  for (int n : {1101, 1103, 1105, 1203}) EXPECT_TRUE(listed(qvx::msgno::kEndStatuses, n)) << n;
+  EXPECT_EQ(std::size(qvx::msgno::kStageStatuses), 7u);
+  EXPECT_EQ(std::size(qvx::msgno::kProgressStatuses), 9u);
+  EXPECT_EQ(std::size(qvx::msgno::kEndStatuses), 4u);
+  // Every numbered status has a text whose percentage insert matches its role.
+  for (int n : qvx::msgno::kProgressStatuses) {
+    if (n == 1009 || n == 1099) continue;  // sent as stage statuses too, without a percentage
+    EXPECT_NE(text(n).find("%1 percent"), std::string::npos) << n;
+  }
 }
 
 TEST_F(Catalogue, LanguageDisplayNamesFollowTheLanguageTableRows) {

@@ -1,6 +1,7 @@
 // Named mutexes across processes (and across threads of one process): an
 // exclusive flock on a lock file named after the mutex in the run-time
-// folder (qvx/runtimedir.h).
+// folder (qvx/runtimedir.h), or on a lock file at a path the caller gives
+// (a lock that belongs to one user lives in that user's own folder).
 #pragma once
 #include <string>
 
@@ -9,6 +10,8 @@ namespace qvx::plat {
 class NamedMutex {
  public:
   explicit NamedMutex(const std::string& name);
+  struct AtPath {};
+  NamedMutex(AtPath, std::string lockFile) : path_(std::move(lockFile)) {}
   ~NamedMutex();  // releases the lock when held
   NamedMutex(const NamedMutex&) = delete;
   NamedMutex& operator=(const NamedMutex&) = delete;

@@ -30,10 +30,17 @@ struct StoredValue {
 std::string userSettingsFile(std::string_view product);
 // <folder of the libraries>/<product>-defaults.ini
 std::string defaultSettingsFile(std::string_view product);
+// <config>/<product>/settings.lock: the lock of the user's own store, so
+// that users of one machine never share (or block each other on) a lock.
+std::string userSettingsLock(std::string_view product);
+// Makes the folder of a key file, mode 0700, with its missing parents: 0 or
+// a Windows error (errno tells why).
+int makeKeyFolder(const std::string& keyPath);
 
 class SettingsKey {
  public:
-  // Opens an existing key: 0, 2 when there is none, another Windows error.
+  // Opens an existing key: 0, 2 when there is none, another Windows error;
+  // after a failure errno says why.
   static int open(const std::string& path, std::unique_ptr<SettingsKey>& key);
   // Creates the key (and its folder) or opens it: 0 or a Windows error.
   static int create(const std::string& path, std::unique_ptr<SettingsKey>& key);

@@ -1,3 +1,4 @@
+// Runs a program of a test and collects its output and exit status.
 #include "runprogram.h"
 
 #include <fcntl.h>

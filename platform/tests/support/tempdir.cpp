@@ -1,3 +1,4 @@
+// A fresh folder for one test, removed afterwards.
 #include "tempdir.h"
 
 #include <cstdlib>

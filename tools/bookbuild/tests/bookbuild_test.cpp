@@ -2,6 +2,7 @@
 // in a folder of the test, a DLL directory holding the real recogniser and
 // pass-through read filter and, for the write filter and the converter, the
 // recording stand-in steered through the environment.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -90,7 +91,7 @@ class Bookbuild : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     Strings env{"QUARN7BIN=" + root + "/install/"};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    qvx::test::ProgramRun ran = qvx::test::RunProgram(argv, env, {"QUARN7", "BMFAKE_"}, root);
+    qvx::test::ProgramRun ran = qvx::test::RunProgram(argv, env, {"QUARN7", "BMFAKE_", "XDG_RUNTIME_DIR"}, root);
     Outcome result;
     result.exit = ran.exit;
     result.out = ran.out;
@@ -116,18 +117,42 @@ class Bookbuild : public ::testing::Test {
 };
 
 TEST_F(Bookbuild, HelpDocumentsTheProgram) {
-  Outcome r = run({"--help"});
-  EXPECT_EQ(r.exit, 0);
-  for (const char* part : {"usage: bookbuild", "--settings", "--work-dir", "--debug", "--quick",
-                           "--reader", "Ctrl-C", "Exit status", "130"})
-    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  for (const char* flag : {"--help", "-h"}) {
+    Outcome r = run({flag});
+    EXPECT_EQ(r.exit, 0) << flag;
+    EXPECT_EQ(r.err, "") << flag;
+    for (const char* part : {"usage: bookbuild", "--settings", "--work-dir", "--debug", "--quick",
+                             "--reader", "--version", "Ctrl-C", "Exit status", "130"})
+      EXPECT_NE(r.out.find(part), std::string::npos) << flag << ": " << part;
+  }
 }
 
-TEST_F(Bookbuild, WrongUsageExitsWith2) {
-  EXPECT_EQ(run({}).exit, 2);
-  EXPECT_EQ(run({"--frobnicate", notebook}).exit, 2);
-  EXPECT_EQ(run({notebook, notebook}).exit, 2);
-  EXPECT_EQ(run({"--work-dir"}).exit, 2);
+TEST_F(Bookbuild, VersionIsOneLine) {
+  Outcome r = run({"--version"});
+  EXPECT_EQ(r.exit, 0);
+  EXPECT_TRUE(r.out.rfind("bookbuild ", 0) == 0) << r.out;
+  EXPECT_EQ(r.outLines().size(), 1u) << r.out;
+  EXPECT_EQ(r.err, "");
+}
+
+// A usage error is one line that says what is wrong and where help is, not
+// the whole help.
+TEST_F(Bookbuild, WrongUsageIsOneLineAndExitsWith2) {
+  const struct {
+    Strings args;
+    const char* line;
+  } cases[] = {
+      {{}, "bookbuild: no notebook given; try 'bookbuild --help'\n"},
+      {{"--frobnicate", "x.txt"}, "bookbuild: unknown option --frobnicate; try 'bookbuild --help'\n"},
+      {{"a.txt", "b.txt"}, "bookbuild: one notebook only; try 'bookbuild --help'\n"},
+      {{"--work-dir"}, "bookbuild: --work-dir needs a folder; try 'bookbuild --help'\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.exit, 2) << c.line;
+    EXPECT_EQ(r.err, c.line);
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 // The notebook's relative names are found in the settings' folders: the
@@ -141,6 +166,40 @@ TEST_F(Bookbuild, BuildsTheNotebooksBookShowingProgress) {
                                    "[100%] QVX1101W The book was built successfully."}));
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(workFolders().empty());  // the build's own folder went with its files
+}
+
+// A second user of the same machine builds after the first, with the
+// run-time folder left to /tmp (no XDG_RUNTIME_DIR): nothing the first
+// user's build left behind shuts the second out. The second user is
+// "nobody", reached with setpriv; that needs root.
+TEST_F(Bookbuild, ASecondUserBuildsAfterTheFirst) {
+  Outcome first = run({"--settings", root + "/store", notebook}, {});
+  ASSERT_EQ(first.exit, 0) << first.out << first.err;
+  if (getuid() != 0 || !fs::exists("/usr/bin/setpriv"))
+    GTEST_SKIP() << "a second user needs root and setpriv to become nobody";
+
+  const uid_t nobody = 65534;
+  fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  for (const char* sub : {"store2", "work2", "books2"}) {
+    fs::create_directories(root + "/" + sub);
+    ASSERT_EQ(chown((root + "/" + sub).c_str(), nobody, nobody), 0);
+  }
+  dir.write("store2/quarn7-defaults.ini",
+            "BookLang=ENU\nCodePage=850\nDocumentDir=" + root + "/docs/\nRuleDir=" + root +
+                "/rules/\nBookDir=" + root + "/books2/\nWorkDir=" + root + "/work2/\n");
+  Strings argv{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+               std::string(QVX_BIN_DIR) + "/bookbuild", "--settings", root + "/store2", notebook};
+  qvx::test::ProgramRun second = qvx::test::RunProgram(
+      argv, {"QUARN7BIN=" + root + "/install/", "HOME=" + root + "/store2"},
+      {"QUARN7", "BMFAKE_", "XDG_RUNTIME_DIR", "HOME"}, root);
+  EXPECT_EQ(second.exit, 0) << second.out << second.err;
+  EXPECT_EQ(second.err, "");
+  EXPECT_NE(second.out.find("[100%] QVX1101W The book was built successfully."), std::string::npos)
+      << second.out;
+  struct stat st {};
+  ASSERT_EQ(stat((root + "/store2/quarn7/settings.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, nobody);
 }
 
 TEST_F(Bookbuild, ReadsANotebookFileToo) {
@@ -179,13 +238,83 @@ TEST_F(Bookbuild, CtrlCCancelsTheBuild) {
   EXPECT_TRUE(workFolders().empty());
 }
 
-TEST_F(Bookbuild, MessagesGoToStandardErrorWithTheirTexts) {
+// A failed build's messages, then one closing line: what failed, its
+// message number and where to look (for a dictionary: the language, the
+// file the language table names and the folder looked in).
+TEST_F(Bookbuild, AFailedBuildEndsWithOneClosingLine) {
   fs::remove(root + "/install/US.DIC");
   Outcome r = build();
   EXPECT_EQ(r.exit, 1);
-  EXPECT_EQ(r.err, "QVX5096E The dictionary of the book's language is not installed.\n");
   EXPECT_EQ(r.outLines().back(),
             "[fail] QVX1105W The book build ended because of an error. Failure code: 1.");
+  std::istringstream err(r.err);
+  Strings lines;
+  for (std::string line; std::getline(err, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u) << r.err;
+  EXPECT_EQ(lines[0], "QVX5096E The dictionary of the book's language is not installed.");
+  EXPECT_TRUE(lines[1].rfind("bookbuild: failed: no dictionary of U.S. English (ENU) "
+                             "(QVX5096E, failure code 1); ", 0) == 0) << lines[1];
+  for (std::string part : {std::string("US.DIC"), root + "/install/", std::string("QUARN7BIN")})
+    EXPECT_NE(lines[1].find(part), std::string::npos) << part;
+}
+
+// Each failure before the build names its own fault, never a damaged file
+// for a name that is missing or a file that is not there.
+TEST_F(Bookbuild, MissingNamesAndFilesGetTheirOwnMessages) {
+  const std::string head = "<NotebookFile>\n<Language = U.S. English>\n";
+  const struct {
+    const char* what;
+    std::string lines;
+    std::string message;   // the first line of standard error
+    const char* closing;   // the start of the closing line
+  } cases[] = {
+      {"no rules name", "<Document Name = guide.icf>\n<Book File Name = guide.boo>\n",
+       "QVX1212E The notebook does not name its rules file.",
+       "bookbuild: failed: the notebook (QVX1212E); "},
+      {"no document name", "<Rules File Name = guide.rul>\n<Book File Name = guide.boo>\n",
+       "QVX1212E The notebook does not name its document.",
+       "bookbuild: failed: the notebook (QVX1212E); "},
+      {"no rules file",
+       "<Document Name = guide.icf>\n<Rules File Name = none.rul>\n<Book File Name = g.boo>\n",
+       "QVX0536E The rules file " + root + "/rules/none.rul cannot be opened: No such file or directory.",
+       "bookbuild: failed: the rules (QVX0536E); "},
+      {"a document name of 100,000 characters",
+       "<Document Name = " + std::string(100000, 'd') + ">\n<Rules File Name = guide.rul>\n",
+       "QVX1208E The path ddd", "bookbuild: failed: a path (QVX1208E); "},
+  };
+  for (const auto& c : cases) {
+    dir.write("case.txt", head + c.lines);
+    Outcome r = run({"--settings", root + "/store", root + "/case.txt"});
+    EXPECT_EQ(r.exit, 1) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;  // no build started
+    std::istringstream err(r.err);
+    std::string first, closing;
+    std::getline(err, first);
+    std::getline(err, closing);
+    EXPECT_EQ(first.substr(0, c.message.size()), c.message) << c.what;
+    EXPECT_LE(first.size(), 256u) << c.what;
+    EXPECT_TRUE(closing.rfind(c.closing, 0) == 0) << c.what << ": " << closing;
+    EXPECT_EQ(r.err.find("damaged"), std::string::npos) << c.what;
+  }
+}
+
+// A book folder that does not exist is made, as the work folder is; one
+// that cannot be made says why.
+TEST_F(Bookbuild, TheBooksFolderIsMadeOrTheReasonGiven) {
+  const std::string lines = "<NotebookFile>\n<Document Name = guide.icf>\n"
+                            "<Rules File Name = guide.rul>\n<Language = U.S. English>\n";
+  dir.write("new.txt", lines + "<Book File Name = new/shelf/guide.boo>\n");
+  Outcome made = run({"--settings", root + "/store", root + "/new.txt"});
+  EXPECT_EQ(made.exit, 0) << made.out << made.err;
+  EXPECT_TRUE(fs::is_directory(root + "/books/new/shelf"));
+
+  dir.write("books/plain", "a file where a folder should be");
+  dir.write("bad.txt", lines + "<Book File Name = plain/guide.boo>\n");
+  Outcome r = run({"--settings", root + "/store", root + "/bad.txt"});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_TRUE(r.err.rfind("QVX1214E The folder " + root + "/books/plain cannot be made: ", 0) == 0)
+      << r.err;
+  EXPECT_NE(r.err.find("bookbuild: failed: a folder (QVX1214E); "), std::string::npos) << r.err;
 }
 
 TEST_F(Bookbuild, DebugModeKeepsTheWorkFolder) {

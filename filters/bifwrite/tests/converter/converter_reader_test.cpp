@@ -11,10 +11,10 @@
 #include "blocks_testkit.h"
 #include "converter.h"
 #include "convtest.h"
-#include "output.h"
+#include "state/output.h"
 #include "pass0_testkit.h"
 #include "qvx/j7j.h"
-#include "tags.h"
+#include "tags/tags.h"
 
 namespace qvx::bifw::test {
 namespace {

@@ -1,16 +1,17 @@
+// Helpers of the write filter's tests: streams, rules and conversions run in-process.
 #include "bifw_test_support.h"
 
 #include <stdexcept>
 
 #include "converter.h"
-#include "output.h"
+#include "state/output.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/kernel.h"
 #include "qvx/filt/options.h"
 #include "qvx/filt/oslayer.h"
 #include "qvx/filt/spill.h"
 #include "qvx/qvxerror.h"
-#include "state.h"
+#include "state/state.h"
 
 namespace qvx::bifw::test {
 

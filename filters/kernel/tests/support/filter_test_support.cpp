@@ -1,3 +1,4 @@
+// Helpers of the filter core's tests: folders, files and conversions run in-process.
 #include "filter_test_support.h"
 
 #include <sys/stat.h>

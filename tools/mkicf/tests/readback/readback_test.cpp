@@ -11,7 +11,7 @@
 
 #include "../../../../filters/util/tests/icf_input.h"
 #include "qvx/filt/icfread.h"
-#include "qvx/icfwriter.h"
+#include "qvx/icf/writer.h"
 #include "qvx/oemtext.h"
 
 namespace qvx {

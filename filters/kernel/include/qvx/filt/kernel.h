@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "qvx/j7j.h"
+#include "qvx/stage.h"
 
 namespace qvx::filt {
 
@@ -59,11 +60,10 @@ int32_t DoConversion(const FilterDefinition& filter, const ConversionCall& call)
 int32_t MyJ7JGetInfo(const FilterDefinition& filter, int32_t request, intptr_t parameter,
                      char* buffer) noexcept;
 
-// Thrown to end a conversion; caught by DoConversion. Not a std::exception,
-// so a converter's own handlers do not swallow it.
-struct ConversionEnd {
-  int32_t code;
-};
+// A conversion ends by throwing qvx::StageExit (the stage's fatal exit),
+// caught once by DoConversion. It is not a std::exception, so a converter's
+// own handlers do not swallow it.
+using qvx::StageExit;
 
 // The conversion's status word: the first result code reported.
 extern int32_t last_err;

@@ -1,0 +1,70 @@
+// The vocabulary's storage: entry texts in blocks, and its tables.
+#include "vocabulary.h"
+
+#include <cstring>
+
+#include "booklimits.h"
+
+namespace qvx::bookidx {
+
+namespace {
+// A block is renewed once it holds more than this beyond its start, or when
+// the next text would not fit.
+constexpr size_t kVocabFill = 0x7FBF;
+constexpr unsigned char kJoin = 0x01;
+constexpr int32_t kJoinCount = 500000;
+
+void newVocabBlock(const char* module, const char* name, XG& xg) {
+  bldlimit(module, Limit::VocabBlocks, xg.vocblks + 1, xg);
+  auto* block = static_cast<unsigned char*>(bldgstor(name, kVocabBlockSize, xg));
+  xg.vocblk[xg.vocblks++] = block;
+  xg.vocab = xg.vocab_st = block;
+}
+
+unsigned char* storeText(const char* module, const unsigned char* text, size_t len, XG& xg) {
+  size_t used = static_cast<size_t>(xg.vocab - xg.vocab_st);
+  if (used > kVocabFill || used + len + 1 > kVocabBlockSize)
+    newVocabBlock(module, "HVBBUILD:XG_p->vocab", xg);
+  unsigned char* at = xg.vocab;
+  std::memcpy(at, text, len);
+  at[len] = '\0';
+  xg.vocab += len + 1;
+  return at;
+}
+
+template <class T>
+T* wordTable(const char* name, XG& xg) {
+  return static_cast<T*>(bldgstor(name, sizeof(T) * kMaxVocabulary, xg));
+}
+}  // namespace
+
+int32_t bldvadd(const char* module, const unsigned char* text, size_t len, int32_t count,
+                XG& xg) {
+  bldlimit(module, Limit::VocabEntries, int64_t{xg.unique} + 1, xg);
+  bldlimit(module, Limit::EntryLength, static_cast<int64_t>(len), xg);
+  unsigned char* stored = storeText(module, text, len, xg);
+  int32_t number = xg.unique++;
+  xg.occptr[number] = stored;
+  xg.wordptr[number] = stored;
+  xg.wordocc[number] = static_cast<uint16_t>(number);
+  xg.wordcnt[number] = count;
+  return number;
+}
+
+void bldvinit(XG& xg) {
+  newVocabBlock("HVBBUILD", "HVBBUILD:XG_p->vocab", xg);
+  xg.occptr = wordTable<unsigned char*>("HVBBUILD:XG_p->occptr", xg);
+  xg.wordptr = wordTable<unsigned char*>("HVBBUILD:XG_p->wordptr", xg);
+  xg.wordocc = wordTable<uint16_t>("HVBBUILD:XG_p->wordocc", xg);
+  xg.wordcnt = wordTable<int32_t>("HVBBUILD:XG_p->wordcnt", xg);
+  const unsigned char join[] = {kJoin};
+  const unsigned char stop[] = {kJoin, xg.tr_table['.']};
+  const unsigned char comma[] = {kJoin, xg.tr_table[',']};
+  xg.unique = 0;
+  bldvadd("HVBBUILD", join, sizeof join, kJoinCount, xg);
+  bldvadd("HVBBUILD", stop, sizeof stop, 0, xg);
+  bldvadd("HVBBUILD", comma, sizeof comma, 0, xg);
+  xg.newwords = xg.unique;
+}
+
+}  // namespace qvx::bookidx

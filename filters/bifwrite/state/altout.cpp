@@ -1,0 +1,59 @@
+// Alternate output: the text of glossary and appendix headings, comments
+// and hidden text is diverted into buffers of its own, and the level's
+// buffers are given back when the diversion ends.
+#include "state/output.h"
+#include "tags/tags.h"
+
+namespace qvx::bifw {
+
+void PushAlternateOutput(int documentBuffer, uint8_t kind) {
+  WriterState& w = Writer();
+  StateType* state = CurrentState();
+  if (!state || w.AlternateDepth >= kMaxAlternateOutputs) {
+    ++w.AlternateOverflow;
+    return;
+  }
+  if (state->List.StackTop > 0) FlushAndWrite_ListStack();
+  int paragraph = OpenBuffer(kMainParagraphSize);
+  int document = documentBuffer != kNoBuffer ? documentBuffer : OpenBuffer(kMainParagraphSize);
+  if (paragraph == kNoBuffer || document == kNoBuffer) {
+    CloseBuffer(paragraph);
+    if (documentBuffer == kNoBuffer) CloseBuffer(document);
+    ++w.AlternateOverflow;
+    return;
+  }
+  AlternateOutputEntry& entry = w.AlternateStack[w.AlternateDepth++];
+  entry.SavedDocBuffer = state->SubdocumentBuffer;
+  entry.SavedParaBuffer = state->ParagraphBuffer;
+  entry.AltID = kind;
+  state->ParagraphBuffer = paragraph;
+  state->SubdocumentBuffer = document;
+}
+
+int PopAlternateOutput() {
+  WriterState& w = Writer();
+  StateType* state = CurrentState();
+  if (w.AlternateOverflow > 0) {
+    --w.AlternateOverflow;
+    return kNoBuffer;
+  }
+  if (!state || w.AlternateDepth == 0) return kNoBuffer;
+  if (state->List.StackTop > 0) FlushAndWrite_ListStack();
+  MoveBuffer(state->ParagraphBuffer, state->SubdocumentBuffer);
+  CheckForPendingTableCaptions();
+  CloseBuffer(state->ParagraphBuffer);
+  AlternateOutputEntry& entry = w.AlternateStack[--w.AlternateDepth];
+  int diverted = state->SubdocumentBuffer;
+  state->SubdocumentBuffer = entry.SavedDocBuffer;
+  state->ParagraphBuffer = entry.SavedParaBuffer;
+  entry = AlternateOutputEntry{};
+  return diverted;
+}
+
+uint8_t GetAlternateOutputType() {
+  const WriterState& w = Writer();
+  if (w.AlternateDepth == 0) return kNoAlternate;
+  return w.AlternateStack[w.AlternateDepth - 1].AltID;
+}
+
+}  // namespace qvx::bifw

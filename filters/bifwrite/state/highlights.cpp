@@ -1,0 +1,72 @@
+// Highlight changes become elements before the next character: "hp" and a
+// number for bold, italic and underline, "md" for deleted and struck-out
+// text, and revision marks.
+#include "state/output.h"
+#include "tags/tags.h"
+
+namespace qvx::bifw {
+namespace {
+
+constexpr int32_t kHpBits = kBold | kItalic | kUnderline;
+constexpr int32_t kMdBits = kDeletedText | kStrikeout;
+
+// Headings and figures carry no highlights; the example block does.
+bool HighlightsAllowed(const StateType& state) {
+  const NavigatorType& nav = state.Navigator;
+  if (nav.RuleCategory == kTopicRule) return false;
+  if (nav.RuleCategory == kFigureRule && nav.Level != 2) return false;
+  return true;
+}
+
+void WriteHpChange(int32_t newMask, int32_t oldMask) {
+  if (((newMask ^ oldMask) & kHpBits) == 0) return;
+  std::string ending = MakeBIF_HPHighlightTag(oldMask);
+  if (!ending.empty()) WriteTag_Switched(ending, 0);
+  std::string beginning = MakeBIF_HPHighlightTag(newMask);
+  if (!beginning.empty()) WriteTag_Switched(beginning, 1);
+}
+
+// One "md" element stands for both bits: it changes when one bit changes
+// while the other is off. Answers whether a revision was ended first.
+bool WriteMdChange(int32_t newMask, int32_t oldMask) {
+  int32_t changed = newMask ^ oldMask;
+  int32_t bit = 0;
+  if ((changed & kStrikeout) && !(oldMask & kDeletedText))
+    bit = kStrikeout;
+  else if ((changed & kDeletedText) && !(oldMask & kStrikeout))
+    bit = kDeletedText;
+  if (bit == 0) return false;
+  bool revisionEnded = (oldMask & kRevision) && !(newMask & kRevision);
+  if (revisionEnded) WriteTag_EREV();
+  if (newMask & bit)
+    WriteTag_MD();
+  else
+    WriteTag_EMD();
+  return revisionEnded;
+}
+
+}  // namespace
+
+std::string MakeBIF_HPHighlightTag(int32_t mask) {
+  int number = ((mask & kBold) ? 2 : 0) + ((mask & kItalic) ? 1 : 0) + ((mask & kUnderline) ? 5 : 0);
+  if (number == 0) return {};
+  return "hp" + IntToString(number);
+}
+
+void AssertPendingCharacterAttributes(int32_t newMask, int32_t oldMask) {
+  StateType* state = CurrentState();
+  if (!state || !HighlightsAllowed(*state)) return;
+  int32_t writing = state->WritingParsedCharacter;
+  state->WritingParsedCharacter = 0;
+  WriteHpChange(newMask, oldMask);
+  bool revisionEnded = WriteMdChange(newMask, oldMask);
+  if (!revisionEnded && ((newMask ^ oldMask) & kRevision)) {
+    if (newMask & kRevision)
+      WriteTag_REV();
+    else
+      WriteTag_EREV();
+  }
+  state->WritingParsedCharacter = writing;
+}
+
+}  // namespace qvx::bifw

@@ -1,0 +1,104 @@
+// Nesting of ordered and unordered lists by indent: a list item at a deeper
+// indent opens a nested list, one at a shallower indent closes the lists
+// deeper than it. The nesting stops at the stack's size: an item past it
+// joins the deepest list instead of overrunning the stack.
+#include <climits>
+
+#include "state/output.h"
+#include "tags/tags.h"
+
+namespace qvx::bifw {
+namespace {
+
+constexpr int32_t kOrdered = 'o';
+constexpr int32_t kUnordered = 'u';
+
+// Ordered when the number text, past spaces and tags, begins with a
+// letter or digit.
+int32_t ListKindOf(const std::string& nomen) {
+  size_t at = 0;
+  for (;;) {
+    while (at < nomen.size() && nomen[at] == ' ') ++at;
+    if (at < nomen.size() && nomen[at] == '<') {
+      size_t end = nomen.find('>', at);
+      at = end == std::string::npos ? nomen.size() : end + 1;
+      continue;
+    }
+    break;
+  }
+  if (at >= nomen.size()) return kUnordered;
+  unsigned char c = static_cast<unsigned char>(nomen[at]);
+  bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return alnum ? kOrdered : kUnordered;
+}
+
+const char* ListName(int32_t kind) { return kind == kOrdered ? "ol" : "ul"; }
+
+void CloseList(int32_t kind) {
+  WriteNL(0);
+  CloseInlineTag(ListName(kind), 0);
+}
+
+void OpenList(StateType& state, int32_t kind) {
+  WriteNL(0);
+  BeginTag(ListName(kind), 0);
+  int32_t blines =
+      state.EmptyParagraphCount * 144 + state.SpaceBefore + state.LastParaSpaceAfter;
+  if (blines != 0) WriteAttribute_NUMBER("blines", blines, 0);
+  const RulerType& ruler = state.Ruler;
+  if (ruler.IndentPending) {
+    if (ruler.FirstIndent != 0) WriteAttribute_NUMBER("floffset", ruler.FirstIndent, 0);
+    if (ruler.RestIndent != 0) WriteAttribute_NUMBER("offset", ruler.RestIndent, 0);
+  }
+  EndTag(0);
+}
+
+void ResetToBottom(ListObjectType& list) {
+  list.StackTop = 0;
+  list.Stack[0] = ListStackEntry{};
+}
+
+// Brings the open lists to (indent, kind); flushing closes them all.
+void NestTo(StateType& state, int32_t indent, int32_t kind, bool flushing) {
+  ListObjectType& list = state.List;
+  if (list.StackTop < 0) {
+    if (flushing) return;
+    ResetToBottom(list);
+  }
+  while (list.StackTop >= 0) {
+    ListStackEntry top = list.Stack[list.StackTop];
+    if (top.Indent == indent && top.Kind == kind) break;
+    if (indent <= top.Indent && (top.Kind != 0 || flushing)) {
+      if (top.Kind != 0) CloseList(top.Kind);
+      --list.StackTop;
+      continue;
+    }
+    if (top.Indent < indent || (top.Indent == indent && top.Kind != kind)) {
+      if (list.StackTop + 1 >= kMaxListNesting) break;  // the deepest list takes the item
+      list.Stack[++list.StackTop] = ListStackEntry{indent, kind};
+      OpenList(state, kind);
+      continue;
+    }
+    break;
+  }
+  if (list.StackTop < 0) ResetToBottom(list);
+}
+
+}  // namespace
+
+void WriteTag_ListType() {
+  CheckForPendingTableCaptions();
+  StateType* state = CurrentState();
+  if (!state) return;
+  // Indents left of the margin nest as the margin: every item needs a list.
+  int32_t indent = state->Ruler.FirstIndent > 0 ? state->Ruler.FirstIndent : 0;
+  NestTo(*state, indent, ListKindOf(state->List.Nomen), false);
+}
+
+void FlushAndWrite_ListStack() {
+  StateType* state = CurrentState();
+  if (!state) return;
+  NestTo(*state, INT32_MIN, 0, true);
+}
+
+}  // namespace qvx::bifw

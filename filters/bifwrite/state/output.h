@@ -1,0 +1,67 @@
+// The writer core: nesting levels, the character output path into the
+// paragraph and document buffers, buffer moves, and the alternate output
+// that diverts text into buffers of its own.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "state/state.h"
+
+namespace qvx::bifw {
+
+// ---- levels --------------------------------------------------------------------
+// Pushes a level of `kind` whose document buffer is `buffer` (-1: a new
+// one). A push beyond 20 levels, or one whose buffers can't be had, is only
+// counted: output stays in the enclosing level.
+void PushState(uint8_t kind, int buffer);
+// Pops the current level and answers its document buffer; a counted
+// overflow is taken off instead (answer -1). Popping the main level writes
+// the end of the document.
+int PopState();
+bool AtMainDocumentLevel();
+
+// ---- characters -----------------------------------------------------------------
+// toParagraph 1: into the paragraph buffer (and the copies that marked text
+// and command paragraphs take); 0: into the document buffer.
+void PutChar(int c, int toParagraph);
+void PutString(std::string_view text, int toParagraph);
+void WriteNL(int toParagraph);
+// A text character of the document: noted, then written, "<" as "<<>".
+void PutParsedCharacter(int c);
+void PutParsedDataString(std::string_view text);
+// Writes a text character into the paragraph as the BIF wants it: "<" is
+// written as "<<>", the form of a literal tag start character.
+void PutTextCharacter(int c);
+// Brings the layout up to date for a text character before it is written.
+void NoteParsedCharacter(int c);
+void MakePendingParagraphAttributesCurrent();
+void MakePendingCharacterAttributesCurrent();
+// The document buffer that PutChar (c, 0) writes to.
+int DocumentBuffer();
+// Width of a character in twips (one column of 120 twips until the font
+// records give widths).
+int32_t CharWidth(int c);
+
+// ---- buffer moves (each reads the buffer to its end) ---------------------------------
+void FromBufferToDocument(int buffer);
+int64_t FromBufferToParagraph(int buffer);
+// At most 80 bytes into `text`; clears the paragraph flags.
+void FromBufferToParaNomen(int buffer, std::string& text);
+void ResetBuffer(int buffer);
+void FromBufferToFile(int buffer);
+// Appends the whole content of `from` to spill buffer `to`.
+void MoveBuffer(int from, int to);
+// Opens a spill buffer; a conversion that runs out of them ends (result 8).
+int OpenBuffer(int32_t size);
+// Closes a buffer that is open and sets its number to -1.
+void CloseBuffer(int& buffer);
+
+// ---- alternate output -----------------------------------------------------------------
+void PushAlternateOutput(int documentBuffer, uint8_t kind);
+int PopAlternateOutput();
+uint8_t GetAlternateOutputType();
+
+// ---- the end of the document (main level popped) ----------------------------------------
+void WriteDocumentEnd(StateType& main);
+
+}  // namespace qvx::bifw

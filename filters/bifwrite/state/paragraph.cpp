@@ -1,0 +1,160 @@
+// The paragraph end and the tab: the collected paragraph gets its start tag
+// and moves into the document; a tab becomes a position or a space.
+#include "stream/handlers.h"
+#include "state/output.h"
+#include "qvx/filt/icfread.h"
+#include "tags/tags.h"
+
+namespace qvx::bifw {
+
+using namespace qvx::filt;
+
+namespace {
+
+void WriteHeldAfterParagraph(int& buffer, bool asParagraph) {
+  if (buffer == kNoBuffer) return;
+  if (asParagraph) {
+    WriteNL(0);
+    BeginTag("p", 0);
+    EndTag(0);
+    WriteNL(0);
+  }
+  FromBufferToDocument(buffer);
+  CloseBuffer(buffer);
+}
+
+void EndParagraphWithContent(StateType& state) {
+  if (!state.DontAssertCharacterAttributes) {
+    AssertPendingCharacterAttributes(0, state.CharacterAttribute.HighlightFlags);
+    state.CharacterAttribute.HighlightFlags = 0;
+  }
+  if (state.List.Item) {
+    WriteTag_ListType();
+    WriteTag_Li();
+    state.List.Item = 0;
+  } else if (state.DocID != kFootnote) {
+    WriteTag_P();
+  }
+  FromBufferToDocument(state.ParagraphBuffer);
+  WriteHeldAfterParagraph(state.Navigator.ISPOTBuffer, true);
+  WriteHeldAfterParagraph(state.FootnoteBuffer, false);
+  if (!state.Navigator.EndGraphString.empty()) CloseNavigatorTag();
+  state.SpaceBefore = 0;
+  state.LastParaSpaceAfter = state.SpaceAfter > 0 ? state.SpaceAfter : 0;
+  state.SpaceAfter = 0;
+  state.EmptyParagraphCount = 0;
+  RulerType& ruler = state.Ruler;
+  ruler.CharacterPosition = ruler.CharacterPositionFromIndent = 0;
+  ruler.TabPosition = ruler.LastOffset = 0;
+}
+
+void EndEmptyParagraph(StateType& state, bool forced) {
+  static const int32_t kHNP = StrToIcfCode("HNP");
+  WriterState& w = Writer();
+  state.List.Item = 0;
+  if (w.ICFcode == kHNP) return;
+  if (!forced && !w.LastParagraphEndForced) ++state.EmptyParagraphCount;
+  RulerType& ruler = state.Ruler;
+  ruler.IndentPending = ruler.FirstIndent = ruler.RestIndent = ruler.RightIndent = 0;
+  ruler.TabPosition = ruler.LastOffset = ruler.CharacterPosition = 0;
+  if (state.ContinuingParagraphBorders &&
+      (state.BorderOffOnEmptyParagraph || state.BorderOffBeforeHNL ||
+       ParagraphBordersOffAhead())) {
+    state.BorderOffOnEmptyParagraph = 1;
+    WriteTag_P_Simplified();
+    state.ContinuingParagraphBorders = state.BorderOffOnEmptyParagraph =
+        state.BorderOffBeforeHNL = 0;
+  }
+}
+
+}  // namespace
+
+int tt_HNL() {
+  StateType* state = CurrentState();
+  bool forced = state && state->ForcedICFCall != 0;
+  return ParagraphEnd(forced, !forced);
+}
+
+int ParagraphEnd(bool forced, bool fromRecord) {
+  WriterState& w = Writer();
+  StateType* state = CurrentState();
+  if (!state) return 0;
+  if (forced && state->List.Item) {
+    state->ForcedICFCall = 0;
+    w.LastParagraphEndForced = 0;
+    return 0;
+  }
+  if (state->List.StackTop > 0 && !state->List.Item) FlushAndWrite_ListStack();
+  if (fromRecord) {
+    // A first field other than 0 makes the record a line end only.
+    if (get_dec() > 0) {
+      if (InsideTable(*state)) WriteTag_HRT();
+      x_icf();
+      return 0;
+    }
+    x_icf();
+  }
+  if (InsideTable(*state))
+    WriteTag_HRT();
+  else if (state->HasContent())
+    EndParagraphWithContent(*state);
+  else
+    EndEmptyParagraph(*state, forced);
+
+  state->ParagraphAttribute.LocalAlignment = state->ParagraphAttribute.ParagraphAlignment = 0;
+  state->PendingParagraphAttribute.LocalAlignment = 0;
+  state->PendingParagraphAttribute.ParagraphAlignment = 0;
+  NavigatorType& nav = state->Navigator;
+  if (nav.STFSeen && !(nav.RuleCategory == kTermListRule && !nav.TermListUsed))
+    nav.RuleCategory = kNoRule;
+  w.LastParagraphEndForced = forced ? 1 : 0;
+  state->ForcedICFCall = 0;
+  state->Ruler.NewLineGeneratorSeen = 0;
+  return 0;
+}
+
+int tt_TAB() {
+  StateType* state = CurrentState();
+  bool forced = state && state->ForcedICFCall != 0;
+  return Tab(forced, !forced);
+}
+
+int Tab(bool forced, bool fromRecord) {
+  StateType* state = CurrentState();
+  if (!state) return 0;
+  if (fromRecord) x_icf();
+  state->ForcedICFCall = 0;
+  if (state->List.Item) return 0;
+  RulerType& ruler = state->Ruler;
+  if (ruler.CharacterPositionFromIndent) {
+    ruler.CharacterPositionFromIndent = 0;  // an indent already moved there
+    return 0;
+  }
+  bool heading = state->Navigator.RuleCategory == kTopicRule;
+  bool found = false;
+  int32_t stop = 0;
+  for (int i = 0; i < ruler.TabCount && i < static_cast<int>(ruler.TabStops.size()); ++i) {
+    if (static_cast<int64_t>(ruler.TabStops[i]) > ruler.CharacterPosition) {
+      stop = static_cast<int32_t>(ruler.TabStops[i]);
+      found = true;
+      break;
+    }
+  }
+  if (!found || heading) {
+    PutParsedCharacter(' ');
+    return 0;
+  }
+  int32_t position = stop;
+  if (ruler.IndentPending && !forced && ruler.RestIndent >= ruler.CharacterPosition)
+    position = ruler.RestIndent;
+  if (position < 1) return 0;
+  if (InsideTable(*state)) {
+    PutParsedCharacter(' ');
+  } else {
+    ruler.TabPosition = position;
+    ruler.CharacterPosition = position;
+  }
+  return 0;
+}
+
+}  // namespace qvx::bifw

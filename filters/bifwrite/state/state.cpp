@@ -1,0 +1,118 @@
+// Nesting levels: each sub-document (footnote, positioned object, table
+// cell, header or footer, link or description text) collects its text in a
+// level of its own, pushed at its start record and popped at its end.
+#include "state/output.h"
+#include "qvx/filt/spill.h"
+#include "qvx/rulesio.h"
+#include "tags/tags.h"
+
+namespace qvx::bifw {
+namespace {
+
+constexpr int32_t kSubDocumentSize = 1280;
+
+// Zeroes the level and opens its buffers; false when a buffer can't be had
+// (nothing stays open then).
+bool AbleToInitializeState(StateType& state, int buffer, bool mainLevel) {
+  state = StateType{};
+  state.ParagraphBuffer = OpenBuffer(kMainParagraphSize);
+  if (state.ParagraphBuffer == kNoBuffer) return false;
+  if (buffer != kNoBuffer) {
+    state.SubdocumentBuffer = buffer;
+    return true;
+  }
+  state.SubdocumentBuffer = OpenBuffer(mainLevel ? kMainDocumentSize : kSubDocumentSize);
+  if (state.SubdocumentBuffer != kNoBuffer) return true;
+  CloseBuffer(state.ParagraphBuffer);
+  return false;
+}
+
+}  // namespace
+
+bool InsideTable(const StateType& state) {
+  return state.DocID == kTableCell || Writer().ProcessingATable;
+}
+
+WriterState& Writer() {
+  static WriterState state;
+  return state;
+}
+
+void ResetWriter() {
+  WriterState& w = Writer();
+  if (w.OwnRules) FreeRULESDATA(w.OwnRules);
+  w = WriterState{};
+}
+
+StateType* CurrentState() { return StateBelow(0); }
+
+StateType* StateBelow(int below) {
+  WriterState& w = Writer();
+  int index = w.Depth - 1 - below;
+  if (below < 0 || index < 0) return nullptr;
+  return w.StateStack[index].get();
+}
+
+StateType* MainState() {
+  WriterState& w = Writer();
+  return w.Depth > 0 ? w.StateStack[0].get() : nullptr;
+}
+
+bool AtMainDocumentLevel() { return Writer().Depth == 1; }
+
+void PushState(uint8_t kind, int buffer) {
+  WriterState& w = Writer();
+  StateType* previous = CurrentState();
+  if (kind != kMainDocument && kind != kTableCell && !w.ProcessingATable)
+    CheckForPendingTableCaptions();
+  if (w.Depth >= kMaxStateLevels) {
+    ++w.StateOverflow;
+    return;
+  }
+  auto state = std::make_unique<StateType>();
+  if (!AbleToInitializeState(*state, buffer, w.Depth == 0)) {
+    ++w.StateOverflow;
+    return;
+  }
+  state->DocID = kind;
+  if (previous) {
+    state->List.Item = previous->List.Item;
+    state->sInputFileType = previous->sInputFileType;
+    if ((kind == kTableCell || w.ProcessingATable) && kind != kDescriptionText) {
+      state->CharacterAttribute = previous->CharacterAttribute;
+      state->PendingCharacterAttribute = previous->PendingCharacterAttribute;
+    }
+  }
+  w.StateStack[w.Depth++] = std::move(state);
+}
+
+int PopState() {
+  WriterState& w = Writer();
+  StateType* state = CurrentState();
+  if (!state) return kNoBuffer;
+  if (state->List.StackTop > 0) FlushAndWrite_ListStack();
+  if (state->DocID == kMainDocument && w.Depth == 1 && w.StateOverflow == 0) {
+    WriteDocumentEnd(*state);
+  } else {
+    // Highlights never stay open across the end of a sub-document.
+    AssertPendingCharacterAttributes(0, state->CharacterAttribute.HighlightFlags);
+    state->CharacterAttribute.HighlightFlags = 0;
+    if (state->DocID != kTableCell && !w.ProcessingATable) CheckForPendingTableCaptions();
+  }
+  if (w.StateOverflow > 0) {
+    --w.StateOverflow;
+    return kNoBuffer;
+  }
+  FromBufferToDocument(state->ParagraphBuffer);
+  CloseBuffer(state->ParagraphBuffer);
+  int document = state->SubdocumentBuffer;
+  StateType* below = StateBelow(1);
+  if (below && InsideTable(*state)) {
+    below->CharacterAttribute = state->CharacterAttribute;
+    below->PendingCharacterAttribute = state->PendingCharacterAttribute;
+  }
+  w.StateStack[--w.Depth].reset();
+  return document;
+}
+
+}  // namespace qvx::bifw

@@ -1,0 +1,180 @@
+// Tables: the table element with its column definitions, rows and
+// entries, the cells that continue a spanned cell, and the caption, which
+// may come before the table (held until the table is written) or after it
+// (the table waits for it).
+#include "state/output.h"
+#include "qvx/filt/spill.h"
+#include "tags/tags.h"
+
+namespace qvx::bifw {
+
+using namespace qvx::filt;
+
+namespace {
+
+constexpr const char* kSolid = "solid";
+constexpr int32_t kHeldCaptionSpace = 144;
+constexpr int32_t kLeadingCaptionSpace = 288;
+
+const SpannedCellsInfoType* SpanOf(const TableDefinitionType& table) {
+  int column = table.CurrentColumn;
+  return column >= 0 && column < kMaxSpannedColumns ? &table.SpannedCellsInfo[column] : nullptr;
+}
+
+void DefaultEntry() {
+  BeginTag("tblentry", 1);
+  WriteAttribute_NUMBER("morerows", 0, 1);
+  WriteAttribute_NUMBER("morecols", 0, 1);
+  WriteAttribute_CDATA("halign", "left", 1);
+  EndTag(1);
+  WriteNL(1);
+}
+
+void WriteCaptionStart(int32_t blines) {
+  BeginTag("tcap", 0);
+  WriteAttribute_NUMBER("blines", blines, 0);
+  EndTag(0);
+  WriteNL(0);
+}
+
+}  // namespace
+
+void WriteTag_TABLE(int32_t n, StateType& state) {
+  TableDefinitionType& table = state.TableDefinition;
+  if (table.CaptionPending) {
+    table.CaptionPending = 0;
+    WriteTag_TABLE_EndInline(state);
+  }
+  WriteNL(0);
+  BeginTag("table", 0);
+  WriteAttribute_CDATA("id", CreateID("tbl", n), 0);
+  WriteAttribute_NUMBER("blines",
+                        int64_t{state.EmptyParagraphCount} * 144 + state.SpaceBefore +
+                            state.LastParaSpaceAfter,
+                        0);
+  WriteAttribute_NUMBER("colcount", table.Fixed.ColumnCount, 0);
+  WriteAttribute_NUMBER("rowcount", table.RowCount, 0);
+  EndTag(0);
+  WriteNL(0);
+  state.SpaceBefore = 0;
+  state.EmptyParagraphCount = 0;
+  if (table.CaptionBuffer != kNoBuffer) {
+    WriteCaptionStart(kLeadingCaptionSpace);
+    MoveBuffer(table.CaptionBuffer, DocumentBuffer());
+    CloseBuffer(table.CaptionBuffer);
+  } else {
+    table.CaptionPending = 1;
+  }
+}
+
+void WriteTag_TABLE_EndInline(StateType& state) {
+  TableDefinitionType& table = state.TableDefinition;
+  if (table.CaptionPending) return;
+  WriteNL(0);
+  CloseInlineTag("table", 0);
+  WriteNL(0);
+  if (table.FootnoteBuffer != kNoBuffer) {
+    MoveBuffer(table.FootnoteBuffer, DocumentBuffer());
+    CloseBuffer(table.FootnoteBuffer);
+  }
+}
+
+void WriteTag_AllTBLCOL(const StateType& state) {
+  const TableDefinitionType& table = state.TableDefinition;
+  size_t columns = table.Fixed.ColumnCount > 0 ? static_cast<size_t>(table.Fixed.ColumnCount) : 0;
+  bool perColumn = table.ColumnWidths.size() >= columns && table.GutterWidths.size() >= columns &&
+                   !table.ColumnWidths.empty();
+  for (size_t i = 0; i < columns; ++i) {
+    BeginTag("tblcol", 0);
+    WriteAttribute_NUMBER("width", perColumn ? table.ColumnWidths[i] : table.Fixed.ColumnWidth, 0);
+    WriteAttribute_NUMBER("lgutter", 0, 0);
+    WriteAttribute_NUMBER("rgutter", perColumn ? table.GutterWidths[i] : table.Fixed.GutterWidth,
+                          0);
+    EndTag(0);
+    WriteNL(0);
+    CloseInlineTag("tblcol", 0);
+    WriteNL(0);
+  }
+}
+
+void WriteTag_TBLROW() {
+  BeginTag("tblrow", 1);
+  WriteAttribute_NUMBER("height", 0, 1);
+  WriteAttribute_CDATA("heightspace", "auto", 1);
+  WriteAttribute_NUMBER("topgutter", 0, 1);
+  WriteAttribute_NUMBER("botgutter", 0, 1);
+  WriteAttribute_CDATA("tblhead", "no", 1);
+  EndTag(1);
+  WriteNL(1);
+}
+
+void WriteTag_TBLROW_EndInline() { CloseInlineTag("tblrow", 1); }
+
+void WriteTag_TBLENTRY(const StateType& state) {
+  const TableDefinitionType& table = state.TableDefinition;
+  const SpannedCellsInfoType* span = SpanOf(table);
+  int32_t rows = span && span->SpannedRows >= 2 ? span->SpannedRows - 1 : 0;
+  int32_t columns = span && span->SpannedColumns >= 2 ? span->SpannedColumns - 1 : 0;
+  const char* alignment = table.Alignment == 3 ? "right" : table.Alignment == 2 ? "center" : "left";
+  BeginTag("tblentry", 1);
+  WriteAttribute_NUMBER("morerows", rows, 1);
+  WriteAttribute_NUMBER("morecols", columns, 1);
+  WriteAttribute_CDATA("halign", alignment, 1);
+  int column = table.CurrentColumn - 1;
+  if (column >= 0 && static_cast<size_t>(column) < table.BorderCodes.size()) {
+    int32_t code = table.BorderCodes[column];
+    if (code & 0xF000) WriteAttribute_CDATA("topline", kSolid, 1);
+    if (code & 0x0F00) WriteAttribute_CDATA("leftline", kSolid, 1);
+    if ((code & 0x00F0) || (code && rows > 0)) WriteAttribute_CDATA("botline", kSolid, 1);
+    if ((code & 0x000F) || (code && columns > 0)) WriteAttribute_CDATA("rightline", kSolid, 1);
+  }
+  EndTag(1);
+  WriteNL(1);
+}
+
+void WriteTag_TBLENTRY_EndInline() {
+  if (StateType* state = CurrentState()) {
+    AssertPendingCharacterAttributes(0, state->CharacterAttribute.HighlightFlags);
+    state->CharacterAttribute.HighlightFlags = 0;
+  }
+  WriteNL(1);
+  CloseInlineTag("tblentry", 1);
+  WriteNL(1);
+}
+
+void WriteTags_VirtualCell(StateType& state, int force) {
+  TableDefinitionType& table = state.TableDefinition;
+  if (table.CurrentColumn > 1 || force) {
+    if (table.CurrentColumn == 1) {
+      DefaultEntry();
+      ++table.CurrentColumn;
+    }
+    CloseInlineTag("tblentry", 1);
+  }
+  WriteNL(1);
+  DefaultEntry();
+}
+
+void CheckForPendingTableCaptions() {
+  StateType* state = CurrentState();
+  if (!state) return;
+  TableDefinitionType& table = state->TableDefinition;
+  const NavigatorType& nav = state->Navigator;
+  bool tableCaption = nav.RuleCategory == kCaptionRule && nav.Level == 1;
+  if (table.CaptionPending && !tableCaption) {
+    table.CaptionPending = 0;
+    WriteTag_TABLE_EndInline(*state);
+  }
+  if (table.CaptionBuffer != kNoBuffer) {
+    // A caption whose table never came is an ordinary paragraph.
+    WriteNL(0);
+    BeginTag("p", 0);
+    WriteAttribute_NUMBER("blines", kHeldCaptionSpace, 0);
+    EndTag(0);
+    WriteNL(0);
+    MoveBuffer(table.CaptionBuffer, DocumentBuffer());
+    CloseBuffer(table.CaptionBuffer);
+  }
+}
+
+}  // namespace qvx::bifw

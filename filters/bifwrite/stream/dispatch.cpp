@@ -1,0 +1,142 @@
+// The record dispatcher and the highlight switch table.
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "state/output.h"
+#include "qvx/filt/byteio.h"
+#include "qvx/filt/icfread.h"
+#include "qvx/filt/kernel.h"
+#include "qvx/filt/services.h"
+#include "stream/records.h"
+
+namespace qvx::bifw {
+
+using namespace qvx::filt;
+
+const SwitchRow SwitchTable[kSwitchRows] = {
+    {kBold, "BBT", "EBT"},      {kItalic, "ITO", "ITF"},    {kUnderline, "BUL", "EUL"},
+    {kStrikeout, "BSO", "ESO"}, {kUnderline, "BDU", "EDU"}, {kCapitals, "BCU", "ECU"},
+    {kRevision, "BRL", "ERL"},
+};
+
+namespace {
+
+struct PackedSwitch {
+  int32_t on;
+  int32_t off;
+};
+
+const std::array<PackedSwitch, kSwitchRows>& PackedSwitches() {
+  static const std::array<PackedSwitch, kSwitchRows> packed = [] {
+    std::array<PackedSwitch, kSwitchRows> rows{};
+    for (int i = 0; i < kSwitchRows; ++i)
+      rows[i] = {StrToIcfCode(SwitchTable[i].ICF_On), StrToIcfCode(SwitchTable[i].ICF_Off)};
+    return rows;
+  }();
+  return packed;
+}
+
+// An inline exception mark ("<" and the code) is text of the paragraph
+// where the record stood, so it goes through the text path, which writes
+// its "<" in the BIF's literal form.
+void PutExceptionByte(int c) { PutParsedCharacter(c); }
+
+// A record that no table knows: the filter services skip it, list it or
+// mark it inline as the options ask.
+void HandUnknownRecord() {
+  WriterState& w = Writer();
+  RedirectOutput(PutExceptionByte, nullptr);
+  int result = except(0, 0, w.ICFbuffer);
+  RedirectOutputClose();
+  if (result != 0) err_exit(result);
+}
+
+void Dispatch(int32_t code) {
+  int isOn = 0;
+  int row = SwitchedICF(code, isOn);
+  if (row >= 0) {
+    SwitchIt(row, isOn);
+  } else if (RecordHandler handler = FindRecordHandler(code)) {
+    handler();
+  } else {
+    HandUnknownRecord();
+  }
+}
+
+void SetCode(int32_t code, const char* text) {
+  WriterState& w = Writer();
+  w.ICFcode = code;
+  std::memcpy(w.ICFbuffer, text, 3);
+  w.ICFbuffer[3] = '\0';
+}
+
+void DispatchAndNote(int32_t code) {
+  Dispatch(code);
+  if (StateType* state = CurrentState()) state->LastICFProcessed = Writer().ICFcode;
+}
+
+}  // namespace
+
+void NoteMalformedRecord() { ++Writer().MalformedRecords; }
+
+int tran907t(int c) {
+  StateType* state = CurrentState();
+  if (!state) return -1;
+  if (c == ICF_US || c == ICF_RS) {
+    int32_t waiting = state->WaitingForThisICFToTerminate;
+    if (waiting == 0) return -1;
+    SetCode(waiting, IcfCodeToStr(waiting));
+    DispatchAndNote(waiting);
+    return 0;
+  }
+  int next = b_getc();
+  if (next != ICF_GS) {
+    b_unget(next);
+    return -1;
+  }
+  char text[3];
+  for (char& part : text) {
+    int byte = b_getc();
+    if (byte < 32) {  // the input ends or a control byte cuts the code short
+      b_unget(byte);
+      NoteMalformedRecord();
+      return 0;
+    }
+    part = static_cast<char>(byte);
+  }
+  int32_t code = StrToIcfCode(std::string_view(text, 3));
+  SetCode(code, text);
+  if (code == -1) {
+    HandUnknownRecord();
+    return 0;
+  }
+  DispatchAndNote(code);
+  return 0;
+}
+
+int SwitchedICF(int32_t code, int& isOn) {
+  const auto& packed = PackedSwitches();
+  for (int i = 0; i < kSwitchRows; ++i) {
+    if (packed[i].on == code || packed[i].off == code) {
+      isOn = packed[i].on == code ? 1 : 0;
+      return i;
+    }
+  }
+  return -1;
+}
+
+void SwitchIt(int row, int isOn) {
+  StateType* state = CurrentState();
+  if (state && row >= 0 && row < kSwitchRows) {
+    int32_t bit = SwitchTable[row].InternalFlag;
+    int32_t& mask = state->PendingCharacterAttribute.HighlightFlags;
+    if (((mask & bit) != 0) != (isOn != 0)) {
+      mask = isOn ? (mask | bit) : (mask ^ bit);
+      state->HavePendingCharacterAttribute = 1;
+    }
+  }
+  x_icf();
+}
+
+}  // namespace qvx::bifw

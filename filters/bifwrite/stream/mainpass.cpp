@@ -1,0 +1,139 @@
+// The main pass: the stream is read byte by byte; text goes to the current
+// paragraph, control records to the dispatcher. A control byte that starts
+// no record is text control: CR, LF, CR LF and FF end the paragraph as a
+// paragraph-end record would, TAB is a tab as a tab record would be, any
+// other is dropped (counted, warned of once at the end); the byte after it
+// is never lost.
+#include "converter.h"
+#include "stream/handlers.h"
+#include "state/output.h"
+#include "qvx/filt/byteio.h"
+#include "qvx/filt/icfread.h"
+#include "qvx/filt/kernel.h"
+#include "stream/records.h"
+#include "tags/tags.h"
+
+namespace qvx::bifw {
+
+using namespace qvx::filt;
+
+namespace {
+
+void CallForced(RecordHandler handler) {
+  if (StateType* state = CurrentState()) {
+    state->ForcedICFCall = 1;
+    handler();
+  }
+}
+
+bool WaitsForMarkedText(const StateType& state) {
+  static const int32_t kMarkedText = StrToIcfCode("BMT");
+  return state.WaitingForThisICFToTerminate == kMarkedText;
+}
+
+void TextByte(StateType& state, int c) {
+  if (WaitsForMarkedText(state)) {
+    // An index entry's text given in its record: written as it stands.
+    int32_t writing = state.WritingParsedCharacter;
+    state.WritingParsedCharacter = 1;
+    PutTextCharacter(c);
+    state.WritingParsedCharacter = writing;
+  } else {
+    PutParsedCharacter(c);
+  }
+}
+
+void StrayControlByte(int c) {
+  switch (c) {
+    case '\r': {
+      int next = b_getc();
+      if (next != '\n') b_unget(next);
+      ParagraphEnd(false, false);
+      break;
+    }
+    case '\n':
+    case '\f':
+      ParagraphEnd(false, false);
+      break;
+    case '\t':
+      Tab(false, false);
+      break;
+    default:
+      ++Writer().StrayControlBytes;
+      break;
+  }
+}
+
+void SetProcessingAnICF(int32_t on) {
+  WriterState& w = Writer();
+  for (int i = 0; i < w.Depth; ++i) w.StateStack[i]->ProcessingAnICF = on;
+}
+
+void ControlByte(StateType& state, int c) {
+  state.ProcessingAnICF = 1;
+  int result = tran907t(c);
+  SetProcessingAnICF(0);
+  if (result == 0) return;
+  if (c == ICF_US || c == ICF_RS)
+    NoteMalformedRecord();  // a terminator that no record waits for
+  else
+    StrayControlByte(c);
+}
+
+// Sub-documents the stream never ended are closed into the level that
+// encloses them, so their text stays in the document.
+void CloseOpenLevels() {
+  WriterState& w = Writer();
+  while (w.Depth > 1 || w.StateOverflow > 0) {
+    int buffer = PopState();
+    if (buffer == kNoBuffer) continue;
+    MoveBuffer(buffer, DocumentBuffer());
+    CloseBuffer(buffer);
+  }
+}
+
+// Diversions still open at the end: heading text is kept for the back
+// matter; comment and hidden text is dropped, as it would have been.
+void CloseDiversions() {
+  WriterState& w = Writer();
+  while (w.AlternateDepth > 0 || w.AlternateOverflow > 0) {
+    uint8_t kind = GetAlternateOutputType();
+    int buffer = PopAlternateOutput();
+    if (buffer == kNoBuffer) continue;
+    if (kind == kAppendixHeading)
+      w.AppendixHeadBuffer = buffer;
+    else if (kind == kGlossaryHeading)
+      w.GlossaryHeadBuffer = buffer;
+    else
+      CloseBuffer(buffer);
+  }
+}
+
+}  // namespace
+
+void HandleStreamByte(int c) {
+  StateType* state = CurrentState();
+  if (!state) return;
+  state->LastCharRead = c;
+  if (c >= 32)
+    TextByte(*state, c);
+  else
+    ControlByte(*state, c);
+}
+
+int ProcessICFFile(int& documentBuffer, int16_t inputType) {
+  PushState(kMainDocument, kNoBuffer);
+  StateType* main = CurrentState();
+  if (!main) EndConversion(J7J_ERR_MEMORY);
+  main->sInputFileType = inputType;
+  for (int c = b_getc(); c != -1; c = b_getc()) HandleStreamByte(c);
+  CloseOpenLevels();
+  StateType* state = CurrentState();
+  if (state->HasContent()) CallForced(tt_HNL);
+  if (state->List.StackTop > 0) FlushAndWrite_ListStack();
+  CloseDiversions();
+  documentBuffer = PopState();
+  return 0;
+}
+
+}  // namespace qvx::bifw

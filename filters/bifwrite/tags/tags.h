@@ -1,0 +1,130 @@
+// The BIF tag writer: one operation per element, spelled from the writer
+// state. `inline` 1 writes into the paragraph being collected, 0 into the
+// document buffer of the level. Element names are written in lower case;
+// the BIF reader matches them without regard to case.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "state/state.h"
+
+namespace qvx::bifw {
+
+// ---- primitives ------------------------------------------------------------------
+void BeginTag(std::string_view name, int inline_);
+void EndTag(int inline_);
+void CloseInlineTag(std::string_view name, int inline_);
+void WriteAttribute_NUMBER(std::string_view name, int64_t n, int inline_);
+// The value is quoted with apostrophes; an apostrophe inside it is doubled.
+void WriteAttribute_CDATA(std::string_view name, std::string_view value, int inline_);
+// The value is the identifier of the current record's next field: only its
+// letters and digits.
+void WriteAttributeFromICFData_CDATA(std::string_view name, int inline_);
+void BeginTagToBuffer(std::string_view name, int buffer);
+void EndTagToBuffer(int buffer);
+void PutStringToBuffer(std::string_view text, int buffer);
+void WriteAttribute_NUMBERToBuffer(std::string_view name, int64_t n, int buffer);
+void WriteAttribute_CDATAToBuffer(std::string_view name, std::string_view value, int buffer);
+std::string IntToString(int64_t n);
+// Up to 51 characters of `prefix`, then `n` in decimal.
+std::string CreateID(std::string_view prefix, int64_t n);
+std::string& NixTrailingSpaces(std::string& text);
+// A value between apostrophes, apostrophes inside it doubled.
+std::string QuotedValue(std::string_view value);
+
+// ---- stream fields read for the tag writer -----------------------------------------
+// Reads a string field of the current record and writes only its letters and
+// digits (PutChar); nested records are dropped. A record end is left in the
+// input for the caller's skip.
+void ReadAndTranslateJ7JStringForISPOTID(int toParagraph);
+// Reads a string field as text: plain bytes as parsed characters, a
+// non-breaking space as a space, character records through their handlers,
+// other nested records skipped. Into spill buffer `buffer`, or into the
+// paragraph when it is -1.
+void ReadAndTranslateJ7JStringForOutput(int buffer);
+
+// ---- common attributes of paragraph-like elements ------------------------------------
+void WriteTag_ATTRS(int inline_, bool withAlignment, bool withBlines = true);
+// Look-ahead without consuming: 1 when a paragraph-border record comes before
+// any text (or the input ends), 0 otherwise.
+int ParagraphBordersOffAhead();
+
+// ---- elements ------------------------------------------------------------------------
+void WriteTag_P();
+void WriteTag_P_Simplified();
+void WriteTag_Li();
+void WriteTag_ListType();
+void FlushAndWrite_ListStack();
+void WriteTag_HRT();
+void WriteTag_BODY();
+// Writes the heading, alert, caption or example element of the paragraph's
+// rule; answers 1 when it did (no plain paragraph start is needed).
+int WriteNavigatorTag();
+void CloseNavigatorTag();
+void WriteTag_SkipOff(int32_t n);
+void WriteTag_HPOS(int32_t n);
+void WriteTag_FNREF(int32_t n);
+void WriteTag_FN(int32_t n);
+void WriteTag_FN_EndInline();
+void WriteTag_ISPOT();
+void WriteTag_ISPOTREF(int withText);
+void WriteTag_ISPOTREF_EndInline();
+void WriteTag_MD();
+void WriteTag_EMD();
+void WriteTag_Switched(std::string_view name, int on);
+void WriteTag_REV();
+void WriteTag_EREV();
+void WriteTag_SYM(int32_t n);
+void WriteTag_SYMToBuffer(int32_t n, int buffer);
+void WriteTag_FIG(int32_t blines);
+void WriteTag_FIG_EndInline();
+void WriteTag_ARTWORK(int32_t n, std::string_view name, std::string_view type);
+void WriteTag_L(int32_t n, int buffer);
+// object and data: empty when not given; docid -1 when none.
+void WriteTag_LDESC(std::string_view objtype, std::string_view object, std::string_view data,
+                    int32_t n, int32_t docid);
+void WriteTag_DOCDESC(int32_t n, std::string_view num);
+void WriteTag_HeaderFooter(std::string_view name, std::string_view page);
+void WriteTag_HeaderFooter_EndInline(std::string_view name);
+void WriteTag_DTHD();
+void WriteTag_DDHD();
+void WriteTag_DT();
+void WriteTag_DD();
+void WriteTag_GT();
+void WriteTag_GD();
+void WriteTag_DL(const StateType& state);
+void WriteTag_DL_EndInline();
+void ClearPrematureNumbering();
+
+// ---- tables -----------------------------------------------------------------------------
+void WriteTag_TABLE(int32_t n, StateType& state);
+void WriteTag_TABLE_EndInline(StateType& state);
+void WriteTag_AllTBLCOL(const StateType& state);
+void WriteTag_TBLROW();
+void WriteTag_TBLROW_EndInline();
+void WriteTag_TBLENTRY(const StateType& state);
+void WriteTag_TBLENTRY_EndInline();
+void WriteTags_VirtualCell(StateType& state, int force);
+void CheckForPendingTableCaptions();
+
+// ---- highlights --------------------------------------------------------------------------
+// Writes the change from highlight mask `oldMask` to `newMask` into the
+// paragraph: highlight, "md" and revision elements.
+void AssertPendingCharacterAttributes(int32_t newMask, int32_t oldMask);
+// "hp" and the number of the mask's bold, italic and underline bits; empty
+// when none is set.
+std::string MakeBIF_HPHighlightTag(int32_t mask);
+
+// ---- heading numbers --------------------------------------------------------------------
+// 0 no match, 1 the number is the first word, 2 the second, 3 both.
+int TemplateMatch(std::string_view first, std::string_view second,
+                  std::string_view numberTemplate, std::string_view keywordTemplate);
+bool MatchNumberTemplate(std::string_view word, std::string_view numberTemplate);
+bool MatchKeywordTemplate(std::string_view word, std::string_view keywordTemplate);
+bool ACharacterMatchesNumberTemplate(int c, int placeholder);
+// Removes the matched words from the front of the paragraph buffer; tags
+// (from "<" to ">") stay.
+void ClipFirstWords(int kind, std::string_view first, std::string_view second);
+
+}  // namespace qvx::bifw

@@ -1,0 +1,56 @@
+// The outside dictionary access module: loaded by its Windows name through
+// the platform's module resolver, its fourteen entries bound by name.
+#include "accessmodule.h"
+
+#include <cerrno>
+#include <string>
+
+#include "qvx/lexkern/status.h"
+#include "qvx/module.h"
+
+namespace qvx::lex {
+namespace {
+
+constexpr const char* kEntryNames[kAccessModuleEntries] = {
+    "NlpInitDam",   "NlpTermDam",      "NlpBuildDam",     "NlpOpenDam",     "NlpCloseDam",
+    "NlpFndTermDam", "NlpNxtPrvDam",   "NlpInsEntryDam",  "NlpUpdEntryDam", "NlpDelEntryDam",
+    "NlpRetEntryDam", "NlpCompTermsDam", "NlpFlushDam",   "NlpValidateDam"};
+constexpr uint32_t kFaultDamInit = 2016;
+
+using InitDam = int (*)(void** value);
+using TermDam = int (*)(void* value);
+
+}  // namespace
+
+uint16_t loadAccessModule(Context& ctx) {
+  AccessModule& dam = ctx.dam;
+  // The module lives beside the library, in the build's module directory.
+  std::string dir = plat::folderOf(reinterpret_cast<const void*>(&loadAccessModule));
+  errno = 0;
+  dam.module = plat::loadModuleFrom({dir}, "LXQDAMN.DLL");
+  if (!dam.module) return errno == ENOMEM ? kRcNoMemory : kRcNoAccessModule;
+  for (int i = 0; i < kAccessModuleEntries; ++i) {
+    dam.entries[i] = plat::moduleEntry(dam.module, kEntryNames[i]);
+    if (!dam.entries[i]) {
+      plat::freeModule(dam.module);
+      dam = {};
+      return kRcNoAccessModule;
+    }
+  }
+  int answer = reinterpret_cast<InitDam>(dam.entries[0])(&dam.value);
+  if (answer == 0) return kRcOk;
+  plat::freeModule(dam.module);  // not initialised: nothing to end
+  dam = {};
+  if (answer == 11) return kRcNoMemory;
+  recordFault(ctx, kFaultDamInit, "LXCTXDAM");
+  return kRcUnexpected;
+}
+
+void unloadAccessModule(AccessModule& dam) {
+  if (!dam.module) return;
+  reinterpret_cast<TermDam>(dam.entries[1])(dam.value);
+  plat::freeModule(dam.module);
+  dam = {};
+}
+
+}  // namespace qvx::lex

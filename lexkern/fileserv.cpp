@@ -1,0 +1,186 @@
+// File services of the linguistic library over the POSIX descriptor calls.
+#include "qvx/lexkern/fileserv.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "lexalloc.h"
+#include "qvx/lexkern/status.h"
+
+namespace qvx::lex {
+namespace {
+
+bool exists(const std::string& path, int& err) {
+  struct stat st{};
+  if (stat(path.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
+  err = errno;
+  return false;
+}
+
+std::string joinPath(std::string_view dir, std::string_view name) {
+  std::string path(dir);
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path.append(name);
+}
+
+// The name as written, else the first entry of the folder equal to it
+// without regard to case. Errors other than "not there" go to err.
+bool locate(std::string_view dir, std::string_view name, std::string& found, int& err) {
+  std::string exact = dir.empty() ? std::string(name) : joinPath(dir, name);
+  int statErr = 0;
+  if (exists(exact, statErr)) {
+    found = exact;
+    return true;
+  }
+  if (statErr && statErr != ENOENT && statErr != ENOTDIR) err = statErr;
+  std::string folder = dir.empty() ? "." : std::string(dir);
+  DIR* d = opendir(folder.c_str());
+  if (!d) return false;
+  std::string wanted(name);
+  bool hit = false;
+  while (dirent* entry = readdir(d)) {
+    if (strcasecmp(entry->d_name, wanted.c_str()) != 0) continue;
+    std::string candidate = dir.empty() ? std::string(entry->d_name) : joinPath(dir, entry->d_name);
+    if (exists(candidate, statErr)) {
+      found = candidate;
+      hit = true;
+      break;
+    }
+  }
+  closedir(d);
+  return hit;
+}
+
+uint16_t answerPath(const std::string& path, char* result, size_t resultSize) {
+  if (!result || path.size() + 1 > resultSize) {
+    if (result && resultSize) result[0] = '\0';
+    return kRcBadName;
+  }
+  std::memcpy(result, path.c_str(), path.size() + 1);
+  return kRcOk;
+}
+
+uint16_t findPath(std::string_view name, char* result, size_t resultSize) {
+  size_t slash = name.rfind('/');
+  std::string_view dir = slash == 0 ? std::string_view("/") : name.substr(0, slash);
+  std::string found;
+  int err = 0;
+  if (locate(dir, name.substr(slash + 1), found, err)) return answerPath(found, result, resultSize);
+  return err ? kRcUnexpected : kRcNotFound;
+}
+
+uint16_t findOnPath(std::string_view searchPath, std::string_view name, char* result,
+                    size_t resultSize) {
+  int err = 0;
+  while (!searchPath.empty()) {
+    size_t sep = searchPath.find(';');
+    std::string_view dir = searchPath.substr(0, sep);
+    searchPath = sep == std::string_view::npos ? std::string_view() : searchPath.substr(sep + 1);
+    std::string found;
+    if (!dir.empty() && locate(dir, name, found, err)) return answerPath(found, result, resultSize);
+  }
+  return err ? kRcUnexpected : kRcNotFound;
+}
+
+}  // namespace
+
+uint16_t NlpFindFile(const char* searchPath, const char* name, char* result, size_t resultSize) {
+  if (result && resultSize) result[0] = '\0';
+  if (!name || !*name || (name[std::strlen(name) - 1] == '/')) return kRcBadName;
+  std::string_view n(name);
+  if (n.find('/') != std::string_view::npos) return findPath(n, result, resultSize);
+  if (!searchPath || !*searchPath) return kRcNotFound;
+  return findOnPath(searchPath, n, result, resultSize);
+}
+
+int NlpFileOpen(const char* name, int /*mode*/, uint16_t* rc) {
+  int fd;
+  do fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (rc) *rc = fd < 0 ? NlpErrnoCode(errno) : kRcOk;
+  return fd;
+}
+
+int NlpFileCreate(const char* name, int /*mode*/, uint16_t* rc) {
+  int fd;
+  do fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (rc) *rc = fd < 0 ? NlpErrnoCode(errno) : kRcOk;
+  return fd;
+}
+
+uint16_t NlpFileRead(int fd, void* buffer, size_t count, size_t* got) {
+  auto* at = static_cast<unsigned char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::read(fd, at + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (got) *got = 0;
+      return NlpErrnoCode(errno);
+    }
+    if (n == 0) break;  // end of file
+    done += static_cast<size_t>(n);
+  }
+  if (got) *got = done;
+  return kRcOk;
+}
+
+uint16_t NlpFileSeek(int fd, int64_t offset, int origin) {
+  int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
+  return ::lseek(fd, static_cast<off_t>(offset), whence) < 0 ? NlpErrnoCode(errno) : kRcOk;
+}
+
+uint16_t NlpFileWrite(int fd, const void* buffer, size_t count) {
+  auto* at = static_cast<const unsigned char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(fd, at + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return NlpErrnoCode(n < 0 ? errno : EIO);
+    done += static_cast<size_t>(n);
+  }
+  return kRcOk;
+}
+
+uint16_t NlpFileClose(int fd) { return ::close(fd) == 0 ? kRcOk : NlpErrnoCode(errno); }
+
+uint16_t NlpReadBlocks(uint32_t blockCount, uint32_t firstBlock, void* buffer, uint32_t blockSize,
+                       int fd, size_t* got) {
+  if (got) *got = 0;
+  uint64_t offset = static_cast<uint64_t>(firstBlock) * blockSize;
+  if (uint16_t rc = NlpFileSeek(fd, static_cast<int64_t>(offset), 0); rc != kRcOk) return rc;
+  return NlpFileRead(fd, buffer, static_cast<size_t>(blockCount) * blockSize, got);
+}
+
+void* NlpAlloc(void*, const char*, size_t size, uint16_t* rc) {
+  if (size == 0) {
+    if (rc) *rc = kRcZeroAllocation;
+    return nullptr;
+  }
+  void* block = lexCalloc(size);
+  if (rc) *rc = block ? kRcOk : kRcDictNoMemory;
+  return block;
+}
+
+void NlpFreeBlock(void* block) { lexFree(block); }
+
+uint16_t NlpErrnoCode(int err) {
+  switch (err) {
+    case ENOENT: return kRcNotFound;
+    case EACCES: return kRcAccessDenied;
+    case EEXIST: return kRcExists;
+    case EMFILE: case ENFILE: return kRcTooManyFiles;
+    default: return kRcFileError;
+  }
+}
+
+}  // namespace qvx::lex

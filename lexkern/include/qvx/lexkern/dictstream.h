@@ -1,0 +1,51 @@
+// Readers of a dictionary's nibble-packed streams: numbers and letters,
+// block by block, high nibble first. A reader never runs past its stream: a
+// damaged run that reaches the end stops with the stream marked exhausted.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace qvx::lex {
+
+// The part of a dictionary the stream readers need: its file, block size and
+// the optional preloaded area of the morphology stream.
+struct DictBlocks {
+  int fd = -1;
+  uint32_t blockSize = 0;       // header bytes 78-79
+  uint32_t fileBlocks = 0;      // blocks in the file (0: not known)
+  const uint8_t* preloaded = nullptr;
+  uint32_t preloadFirst = 0;    // header bytes 146-147 + 148-149
+  uint32_t preloadCount = 0;    // blocks in the preloaded area (header bytes 148-149 above 2)
+};
+
+struct DictStream {
+  uint8_t* buffer = nullptr;       // block buffer (blockSize bytes)
+  const uint8_t* at = nullptr;     // current byte
+  uint32_t remaining = 0;          // bytes left from `at` on
+  uint8_t half = 0;                // 1: the high nibble of *at is taken
+  uint32_t block = 0;              // current block number
+  bool blockMode = false;          // load the next block when the bytes run out
+  bool newBlock = false;           // set by every block load
+  bool exhausted = false;          // a read ran past the end
+  uint16_t rc = 73;                // answer of the last block load
+  const DictBlocks* dict = nullptr;
+  bool holdsBlock = false;
+};
+
+// A stream over bytes already in memory (no block loads).
+void openMemoryStream(DictStream& s, const uint8_t* data, size_t length);
+// Reads block `block` + 1 into the buffer; the stream starts after its first
+// two bytes. Answers the file read's code (73) or a file error.
+uint16_t nextDictBlock(DictStream& s, uint32_t& block, const DictBlocks& dict, uint8_t* buffer);
+// Positions the morphology stream at the start of block n (from the preload
+// area when it holds it and preload is set); a held block is not read again.
+uint16_t readDictBlock(DictStream& s, uint32_t n, uint32_t length, bool preload,
+                       const DictBlocks& dict, uint8_t* buffer);
+
+uint8_t readNibble(DictStream& s);
+uint32_t readNibbleNumber(DictStream& s);
+// count letters through a 30-entry letter table.
+void readLetters(DictStream& s, size_t count, const uint8_t* table, uint8_t* out);
+uint32_t readByteNumber(DictStream& s);
+
+}  // namespace qvx::lex

@@ -1,0 +1,80 @@
+// The one operating-system seam of the stages: file calls and a test hook that makes the N-th call of a kind fail.
+//
+// Every file a stage opens, reads, writes, renames, removes or creates goes
+// through these calls rather than straight to the C library, so that a test
+// can make one of them fail and show that the stage reports it once, cleans
+// up and leaves an existing book as it was. They answer as the POSIX and
+// stdio calls they wrap do (-1, null or a short count, with errno set).
+//
+// Test hook (process-wide, one library holds it: libqvxos.so):
+//   qvx::os::failCall(qvx::os::Call::Write, 3);  // the 3rd write from now fails
+//   ... run the stage ...
+//   qvx::os::clearFaults();                      // disarms, zeroes the counts
+// An injected failure sets errno to EIO (ENOSPC for a write, ENOMEM for an
+// allocation) and fails that one call only; the calls after it succeed.
+// callsMade(kind) tells how many calls of a kind ran since the last
+// clearFaults(), so a test can step N over every call a stage makes.
+// Allocations count through the memory service (BMS_Malloc and its kin) and
+// the heap wrappers of the common services (_Q7Malloc and its kin):
+// they ask callFails(Call::Allocation) before they allocate.
+#pragma once
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdio>
+
+#include "qvx/export.h"
+
+namespace qvx::os {
+
+// Kinds of call the hook counts and can fail.
+enum class Call : int {
+  Open,        // open, mkstemp, fopen
+  Read,        // read, fread
+  Write,       // write, fwrite
+  Rename,      // rename
+  Remove,      // unlink, rmdir
+  MakeFolder,  // mkdir
+  Allocation,  // the memory service and the heap wrappers
+};
+inline constexpr int kCallKinds = 7;
+
+// ---- the test hook ----------------------------------------------------------------
+// Arms the hook: the n-th call of kind from now on (1 = the next) fails.
+QVX_VISIBLE void failCall(Call kind, unsigned long n);
+// Disarms every kind and zeroes the counts.
+QVX_VISIBLE void clearFaults();
+// Calls of kind made since the last clearFaults().
+QVX_VISIBLE unsigned long callsMade(Call kind);
+// Counts one call of kind; true when the hook says this one fails. For
+// layers that make the call themselves (the memory service).
+QVX_VISIBLE bool callFails(Call kind);
+
+// ---- files ----------------------------------------------------------------------------
+QVX_VISIBLE int openFile(const char* path, int flags, mode_t mode = 0);
+// mkstemp: pathTemplate ends in "XXXXXX", which the call replaces.
+QVX_VISIBLE int makeTempFile(char* pathTemplate);
+QVX_VISIBLE int closeFile(int fd);
+QVX_VISIBLE ssize_t readFile(int fd, void* buffer, size_t size);
+// Writes all size bytes (resuming after short writes): true when done.
+QVX_VISIBLE bool writeFile(int fd, const void* data, size_t size);
+QVX_VISIBLE int syncFile(int fd);
+
+QVX_VISIBLE FILE* openStream(const char* path, const char* mode);
+// fdopen: the stream takes over fd only when it is made.
+QVX_VISIBLE FILE* streamOf(int fd, const char* mode);
+QVX_VISIBLE size_t readStream(void* buffer, size_t size, FILE* stream);
+QVX_VISIBLE size_t writeStream(const void* data, size_t size, FILE* stream);
+QVX_VISIBLE int closeStream(FILE* stream);
+
+QVX_VISIBLE int renameFile(const char* from, const char* to);
+QVX_VISIBLE int removeFile(const char* path);    // unlink
+QVX_VISIBLE int removeFolder(const char* path);  // rmdir
+QVX_VISIBLE int makeFolder(const char* path, mode_t mode);
+
+// Looks only (never fails by the hook): stat and access.
+QVX_VISIBLE int fileStatus(const char* path, struct stat* info);
+QVX_VISIBLE int fileAccess(const char* path, int how);
+
+}  // namespace qvx::os

@@ -1,0 +1,42 @@
+// The test hook of the operating-system seam: counts the calls of each kind and fails the armed one.
+#include <array>
+#include <atomic>
+
+#include "qvx/os.h"
+
+namespace qvx::os {
+namespace {
+
+struct Counter {
+  std::atomic<unsigned long> made{0};
+  std::atomic<unsigned long> failAt{0};  // 0: disarmed
+};
+std::array<Counter, kCallKinds> counters;
+
+Counter& counterOf(Call kind) { return counters[static_cast<int>(kind)]; }
+
+}  // namespace
+
+void failCall(Call kind, unsigned long n) {
+  Counter& c = counterOf(kind);
+  c.failAt.store(n == 0 ? 0 : c.made.load() + n);
+}
+
+void clearFaults() {
+  for (Counter& c : counters) {
+    c.failAt.store(0);
+    c.made.store(0);
+  }
+}
+
+unsigned long callsMade(Call kind) { return counterOf(kind).made.load(); }
+
+bool callFails(Call kind) {
+  Counter& c = counterOf(kind);
+  unsigned long call = c.made.fetch_add(1) + 1;
+  unsigned long armed = call;
+  // Only the armed call fails, once: the hook disarms itself.
+  return c.failAt.compare_exchange_strong(armed, 0);
+}
+
+}  // namespace qvx::os

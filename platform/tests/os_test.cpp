@@ -1,0 +1,127 @@
+// The operating-system seam: its calls and the hook that fails the N-th call of a kind.
+#include "qvx/os.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tempdir.h"
+
+namespace qvx::test {
+namespace {
+
+using qvx::os::Call;
+
+class OsSeam : public ::testing::Test {
+ protected:
+  void SetUp() override { os::clearFaults(); }
+  void TearDown() override { os::clearFaults(); }
+  TempDir dir;
+};
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(OsSeam, OnlyTheArmedCallFailsAndTheHookCounts) {
+  const std::string path = dir.str() + "/f";
+  os::failCall(Call::Open, 2);
+  int first = os::openFile(path.c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(first, 0);
+  errno = 0;
+  EXPECT_EQ(os::openFile(path.c_str(), O_RDONLY), -1);
+  EXPECT_EQ(errno, EIO);
+  int third = os::openFile(path.c_str(), O_RDONLY);  // the hook fired once
+  EXPECT_GE(third, 0);
+  EXPECT_EQ(os::callsMade(Call::Open), 3u);
+  EXPECT_EQ(os::callsMade(Call::Write), 0u);  // kinds count apart
+  os::closeFile(first);
+  os::closeFile(third);
+  os::clearFaults();
+  EXPECT_EQ(os::callsMade(Call::Open), 0u);
+}
+
+TEST_F(OsSeam, AnInjectedWriteLeavesTheFileAsItWas) {
+  const std::string path = dir.write("book", "old");
+  int fd = os::openFile(path.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  os::failCall(Call::Write, 1);
+  errno = 0;
+  EXPECT_FALSE(os::writeFile(fd, "new", 3));
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_TRUE(os::writeFile(fd, "!", 1));
+  os::closeFile(fd);
+  EXPECT_EQ(contents(path), "old!");
+
+  FILE* stream = os::openStream(path.c_str(), "ab");
+  ASSERT_NE(stream, nullptr);
+  os::failCall(Call::Write, 1);
+  EXPECT_EQ(os::writeStream("xyz", 3, stream), 0u);
+  EXPECT_EQ(os::closeStream(stream), 0);
+  EXPECT_EQ(contents(path), "old!");
+}
+
+TEST_F(OsSeam, RenameRemoveAndFolderCallsFailWithoutTouchingAnything) {
+  const std::string from = dir.write("tmp", "fresh");
+  const std::string to = dir.write("book", "old");
+  const std::string folder = dir.str() + "/sub";
+  os::failCall(Call::Rename, 1);
+  EXPECT_EQ(os::renameFile(from.c_str(), to.c_str()), -1);
+  EXPECT_EQ(contents(to), "old");
+  os::failCall(Call::Remove, 1);
+  EXPECT_EQ(os::removeFile(from.c_str()), -1);
+  EXPECT_EQ(contents(from), "fresh");
+  os::failCall(Call::MakeFolder, 1);
+  EXPECT_EQ(os::makeFolder(folder.c_str(), 0700), -1);
+  EXPECT_EQ(os::fileAccess(folder.c_str(), F_OK), -1);
+
+  // Unarmed, the same calls do their work.
+  EXPECT_EQ(os::renameFile(from.c_str(), to.c_str()), 0);
+  EXPECT_EQ(contents(to), "fresh");
+  EXPECT_EQ(os::makeFolder(folder.c_str(), 0700), 0);
+  EXPECT_EQ(os::removeFolder(folder.c_str()), 0);
+  EXPECT_EQ(os::removeFile(to.c_str()), 0);
+  struct stat info {};
+  EXPECT_EQ(os::fileStatus(to.c_str(), &info), -1);
+}
+
+TEST_F(OsSeam, ReadsAndTemporaryFilesFailOnTheirCall) {
+  const std::string path = dir.write("data", "abc");
+  int fd = os::openFile(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  char buffer[4] = {};
+  os::failCall(Call::Read, 1);
+  EXPECT_EQ(os::readFile(fd, buffer, 3), -1);
+  EXPECT_EQ(os::readFile(fd, buffer, 3), 3);
+  EXPECT_STREQ(buffer, "abc");
+  os::closeFile(fd);
+
+  std::string tmp = dir.str() + "/t.XXXXXX";
+  os::failCall(Call::Open, 1);
+  EXPECT_EQ(os::makeTempFile(tmp.data()), -1);
+  int made = os::makeTempFile(tmp.data());
+  ASSERT_GE(made, 0);
+  EXPECT_EQ(tmp.find("XXXXXX"), std::string::npos);
+  FILE* stream = os::streamOf(made, "wb");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(os::closeStream(stream), 0);
+}
+
+TEST_F(OsSeam, CallFailsServesLayersThatAllocateThemselves) {
+  os::failCall(Call::Allocation, 3);
+  EXPECT_FALSE(os::callFails(Call::Allocation));
+  EXPECT_FALSE(os::callFails(Call::Allocation));
+  EXPECT_TRUE(os::callFails(Call::Allocation));
+  EXPECT_FALSE(os::callFails(Call::Allocation));
+  EXPECT_EQ(os::callsMade(Call::Allocation), 4u);
+}
+
+}  // namespace
+}  // namespace qvx::test

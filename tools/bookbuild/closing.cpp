@@ -1,0 +1,95 @@
+// The closing line of a failed build, from the first error's number.
+#include "closing.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+
+#include "qvx/language.h"
+#include "qvx/oemtext.h"
+#include "qvx/paths.h"
+#include "qvx/settings.h"
+
+namespace bookbuild {
+namespace {
+
+struct Hint {
+  std::initializer_list<int> numbers;
+  const char* what;   // what failed, in plain words
+  const char* where;  // where to look
+};
+
+const Hint kHints[] = {
+    {{566, 568, 570, 1064, 1066, 1210}, "the settings",
+     "look at the settings folder (--settings, QUARN7SETTINGS, or ~/.config/quarn7)"},
+    {{572, 574, 576, 578, 1070, 3002}, "the notebook", "look at the notebook file given on the command line"},
+    {{1212}, "the notebook", "give the file the message names in the notebook"},
+    {{1208}, "a path", "shorten the notebook's names or the settings' folders: a path holds at most 256 characters"},
+    {{536, 4002, 4004, 4008}, "the rules",
+     "look at the notebook's Rules File Name (a relative name is taken in the settings' RuleDir)"},
+    {{1200}, "the work folder", "look at --work-dir or the settings' WorkDir"},
+    {{1214}, "a folder",
+     "look at the folder the message names (--work-dir, the settings' WorkDir and BookDir, the notebook's Book File Name)"},
+    {{516}, "the book folder",
+     "look at the notebook's Book File Name (a relative name is taken in the settings' BookDir)"},
+    {{512, 1204}, "the book's language",
+     "look at the notebook's Language and the message texts (qvxres.so) in the install folder"},
+    {{506, 518, 546, 548, 552, 564, 5024, 7018}, "the document",
+     "look at the notebook's Document Name (a relative name is taken in the settings' DocumentDir)"},
+    {{502}, "memory", "free some memory and build again"},
+};
+
+const Hint* hintFor(int number) {
+  for (const Hint& h : kHints)
+    for (int n : h.numbers)
+      if (n == number) return &h;
+  return nullptr;
+}
+
+std::string shownNumber(int number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "QVX%04d%c", std::abs(number), number < 0 ? 'E' : 'W');
+  return text;
+}
+
+// The dictionary: the language, the file the language table names for it,
+// the folder looked in, and how dictionaries come there.
+void dictionaryHint(const BUILDINFO& build, std::string& what, std::string& where) {
+  const char* id = build.pBBOInfo->pBBOAdvInfo->szDictionary;
+  const char* installDir = build.pQ7Settings->pQ7TmpSet->szInstallDir;
+  std::string language = id, file = "its dictionary";
+  LANGDATA* node = nullptr;
+  uint16_t count = 0;
+  if (GetLangInfo(&node, id, &count, installDir) == 0 && node != nullptr) {
+    if (node->pName != nullptr) language = qvx::plat::oemToUtf8(node->pName) + " (" + id + ")";
+    if (node->pLEXFile != nullptr) file = node->pLEXFile;
+  }
+  FreeLangInfo(node);
+  what = "no dictionary of " + language;
+  where = "the language table names " + file + ", looked for in the install folder " + installDir +
+          " (QUARN7BIN, or InstallDir of the default settings); no dictionaries are made yet: "
+          "once they are, the build puts them in build/bin/";
+}
+
+}  // namespace
+
+std::string closingLine(int firstError, int code, const BUILDINFO& build) {
+  int number = std::abs(firstError);
+  std::string what = "the build", where = "look at the messages above";
+  if (number == 5096 && build.pBBOInfo != nullptr && build.pQ7Settings != nullptr) {
+    dictionaryHint(build, what, where);
+  } else if (const Hint* h = hintFor(number)) {
+    what = h->what;
+    where = h->where;
+  } else if (code != 0) {
+    what = "the conversion";
+    where = "look at the messages above; --debug keeps the work files";
+  }
+  std::string facts;
+  if (firstError != 0) facts = shownNumber(firstError);
+  if (code != 0) facts += (facts.empty() ? "" : ", ") + std::string("failure code ") + std::to_string(code);
+  return "failed: " + what + (facts.empty() ? "" : " (" + facts + ")") + "; " + where + ".";
+}
+
+}  // namespace bookbuild
