@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
 set -euo pipefail
-need=(cmake g++ make libgtest-dev libgmock-dev libjpeg62-turbo-dev hunspell-en-us hunspell-de-de
+need=(cmake g++ make libgtest-dev libgmock-dev libjpeg62-turbo-dev hunspell-en-us hunspell-de-de wordnet-base
       libtiff-tools netpbm python3-pil libjpeg-turbo-progs giflib-tools)
 missing=()
 for p in "${need[@]}"; do

@@ -1,0 +1,150 @@
+// Reading an .aff/.dic pair into a lemma list: every stem expanded, lemmas merged, forbidden words left out.
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "affixfile.h"
+#include "dicline.h"
+#include "encoding.h"
+#include "expander.h"
+#include "qvx/hunspell/lemmas.h"
+#include "textfile.h"
+
+namespace qvx::hunspell {
+
+InputError::InputError(std::string file, std::size_t line, const std::string& reason)
+    : std::runtime_error(file + ":" + std::to_string(line) + ": " + reason),
+      file_(std::move(file)),
+      line_(line),
+      reason_(reason) {}
+
+namespace {
+
+void sortUnique(std::vector<std::string>& words) {
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+}
+
+class DicReader {
+ public:
+  DicReader(const std::string& path, AffixData& data, LemmaList& list)
+      : path_(path), data_(data), list_(list), expander_(data) {}
+
+  void run() {
+    const std::string text = readWholeFile(path_);
+    const auto lines = splitLines(text);
+    LineDecoder decoder(data_.charset);
+    std::string utf8;
+    bool countSeen = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      lineNo_ = i + 1;
+      // Blank lines and lines that begin with a tab are comments.
+      if (lines[i].empty() || lines[i][0] == '\t') continue;
+      if (!decoder.toUtf8(lines[i], utf8)) fail("the line is not text in character set " + data_.charset);
+      if (!countSeen) {
+        countSeen = true;
+        const auto fields = splitFields(utf8);
+        if (fields.empty() || fields[0].find_first_not_of("0123456789") != std::string_view::npos)
+          fail("the first line must give the number of words");
+        continue;
+      }
+      wordLine(utf8);
+    }
+    finish();
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& reason) const { throw InputError(path_, lineNo_, reason); }
+
+  FlagList flagsOf(const DicLine& line) {
+    if (line.flags.empty()) return {};
+    FlagList flags;
+    try {
+      flags = data_.parseFlagField(line.flags);
+    } catch (const std::invalid_argument& e) {
+      fail(e.what());
+    }
+    for (const FlagId flag : flags)
+      if (!data_.defined[flag]) fail("flag " + data_.nameOf(flag) + " is used but never defined");
+    return flags;
+  }
+
+  void wordLine(const std::string& text) {
+    const DicLine line = parseDicLine(text);
+    if (line.word.empty()) fail("the line has no word");
+    const FlagList flags = flagsOf(line);
+    ++list_.counts.stems;
+    stemClasses_.emplace(flags.begin(), flags.end());
+    words_.clear();
+    compoundOnly_.clear();
+    expander_.expand(toCodePoints(line.word), flags, words_, compoundOnly_);
+    for (const auto& form : compoundOnly_) compoundOnlyForms_.insert(toUtf8(form));
+    if (hasFlag(flags, data_.forbidden)) {
+      for (const auto& form : words_) forbidden_.insert(toUtf8(form));
+      return;
+    }
+    LemmaEntry& entry = entryFor(line.stem.empty() ? line.word : line.stem, line.partOfSpeech);
+    for (const auto& form : words_) entry.forms.push_back(toUtf8(form));
+  }
+
+  LemmaEntry& entryFor(const std::string& lemma, const std::string& category) {
+    const auto [it, added] = index_.try_emplace(lemma + '\t' + category, list_.entries.size());
+    if (added) list_.entries.push_back(LemmaEntry{lemma, category, {}});
+    return list_.entries[it->second];
+  }
+
+  // Forms of forbidden words go, even where other stems give them; lemmas
+  // left without forms go too.
+  void finish() {
+    Counts& counts = list_.counts;
+    std::unordered_set<std::string> allForms;
+    for (LemmaEntry& entry : list_.entries) {
+      sortUnique(entry.forms);
+      entry.forms.erase(std::remove_if(entry.forms.begin(), entry.forms.end(),
+                                       [&](const std::string& form) { return forbidden_.count(form) != 0; }),
+                        entry.forms.end());
+      counts.forms += entry.forms.size();
+      allForms.insert(entry.forms.begin(), entry.forms.end());
+    }
+    list_.entries.erase(std::remove_if(list_.entries.begin(), list_.entries.end(),
+                                       [](const LemmaEntry& e) { return e.forms.empty(); }),
+                        list_.entries.end());
+    counts.lemmas = list_.entries.size();
+    counts.stemClasses = stemClasses_.size();
+    counts.forbiddenForms = forbidden_.size();
+    for (const auto& form : compoundOnlyForms_)
+      if (allForms.count(form) == 0) ++counts.compoundOnlyForms;
+  }
+
+  struct FlagListHash {
+    std::size_t operator()(const FlagList& flags) const noexcept {
+      std::size_t h = flags.size();
+      for (const FlagId f : flags) h = h * 1000003u ^ f;
+      return h;
+    }
+  };
+
+  const std::string& path_;
+  AffixData& data_;
+  LemmaList& list_;
+  Expander expander_;
+  std::size_t lineNo_ = 0;
+  std::vector<std::u32string> words_;
+  std::vector<std::u32string> compoundOnly_;
+  std::unordered_map<std::string, std::size_t> index_;
+  std::unordered_set<std::string> forbidden_;
+  std::unordered_set<std::string> compoundOnlyForms_;
+  std::unordered_set<FlagList, FlagListHash> stemClasses_;
+};
+
+}  // namespace
+
+LemmaList readHunspell(const std::string& affPath, const std::string& dicPath) {
+  LemmaList list;
+  AffixData data = readAffixFile(affPath, list.counts);
+  DicReader(dicPath, data, list).run();
+  return list;
+}
+
+}  // namespace qvx::hunspell

@@ -1,0 +1,111 @@
+// WordNet's English data on a lemma list: categories from its index files, irregular forms from its exception lists.
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "qvx/hunspell/lemmas.h"
+#include "textfile.h"
+
+namespace qvx::hunspell {
+
+namespace {
+
+// WordNet's file suffixes and the category names we give them, in the order
+// that settles a tie.
+struct PartOfSpeech {
+  const char* file;
+  const char* category;
+};
+constexpr PartOfSpeech kParts[] = {{"noun", "noun"}, {"verb", "verb"}, {"adj", "adj"}, {"adv", "adv"}};
+
+struct Usage {
+  unsigned long tagged = 0;  // senses seen in the tagged corpus
+  unsigned long senses = 0;
+  const char* category = nullptr;
+};
+
+bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
+
+// index.<pos>: lemma pos synset_cnt p_cnt ptr... sense_cnt tagsense_cnt offset...
+// Licence lines begin with a blank; multi-word lemmas (with "_") are left out.
+void readIndex(const std::string& path, const char* category, std::unordered_map<std::string, Usage>& best) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == ' ') continue;
+    const auto fields = splitFields(line);
+    if (fields.size() < 4 || fields[0].find('_') != std::string_view::npos) continue;
+    const unsigned long pointers = std::strtoul(std::string(fields[3]).c_str(), nullptr, 10);
+    if (fields.size() < 6 + pointers) continue;
+    Usage usage{std::strtoul(std::string(fields[5 + pointers]).c_str(), nullptr, 10),
+                std::strtoul(std::string(fields[2]).c_str(), nullptr, 10), category};
+    Usage& known = best[std::string(fields[0])];
+    if (known.category == nullptr || usage.tagged > known.tagged ||
+        (usage.tagged == known.tagged && usage.senses > known.senses))
+      known = usage;
+  }
+}
+
+class IrregularForms {
+ public:
+  IrregularForms(LemmaList& list, WordNetCounts& counts) : list_(list), counts_(counts) {
+    for (std::size_t i = 0; i < list.entries.size(); ++i) byLemma_[list.entries[i].lemma].push_back(i);
+  }
+
+  // <pos>.exc: form lemma... (one line per irregular form).
+  void read(const std::string& path, const char* category) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+      const auto fields = splitFields(line);
+      if (fields.size() < 2 || fields[0].find('_') != std::string_view::npos) continue;
+      for (std::size_t k = 1; k < fields.size(); ++k) add(std::string(fields[0]), std::string(fields[k]), category);
+    }
+  }
+
+ private:
+  void add(const std::string& form, const std::string& lemma, const char* category) {
+    const auto found = byLemma_.find(lemma);
+    if (found == byLemma_.end()) {
+      ++counts_.irregularWithoutLemma;
+      return;
+    }
+    std::size_t pick = found->second.front();
+    for (const std::size_t i : found->second)
+      if (list_.entries[i].category == category) pick = i;
+    std::vector<std::string>& forms = list_.entries[pick].forms;
+    const auto at = std::lower_bound(forms.begin(), forms.end(), form);
+    if (at != forms.end() && *at == form) return;
+    forms.insert(at, form);
+    ++counts_.irregularForms;
+    ++list_.counts.forms;
+  }
+
+  LemmaList& list_;
+  WordNetCounts& counts_;
+  std::unordered_map<std::string, std::vector<std::size_t>> byLemma_;
+};
+
+}  // namespace
+
+WordNetCounts addWordNet(LemmaList& list, const std::string& dir) {
+  WordNetCounts counts;
+  if (!fileExists(dir + "/index.noun") || !fileExists(dir + "/verb.exc")) return counts;
+  counts.found = true;
+  std::unordered_map<std::string, Usage> best;
+  for (const PartOfSpeech& part : kParts) readIndex(dir + "/index." + part.file, part.category, best);
+  for (LemmaEntry& entry : list.entries) {
+    if (!entry.category.empty()) continue;
+    const auto found = best.find(entry.lemma);
+    if (found == best.end()) continue;
+    entry.category = found->second.category;
+    ++counts.categoriesSet;
+  }
+  IrregularForms irregular(list, counts);
+  for (const PartOfSpeech& part : kParts) irregular.read(dir + "/" + part.file + ".exc", part.category);
+  return counts;
+}
+
+}  // namespace qvx::hunspell
