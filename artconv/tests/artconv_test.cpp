@@ -87,7 +87,7 @@ TEST(ArtconvNoPictures, OneBlockHeaderThenTheBuilderPart) {
   EXPECT_EQ(part.substr(264, 4096 - 264), std::string(4096 - 264, '\0'));
 
   // The builder appends its part from the second block.
-  std::string source = pictures.dir().write("BW000001.int", "LENU\r\n");
+  std::string source = pictures.dir().write("BW000001.int", "LENU\r\n   Hello world.\r\n");
   std::string tsr = pictures.dir().file("t.tsr"), fxt = pictures.dir().file("t.fxt"),
               frf = pictures.dir().file("t.frf");
   BOOL32 abort = 0;
