@@ -39,14 +39,14 @@ Read readFile(const std::string& path) {
 class BmpRead : public ::testing::Test {
  protected:
   std::string dir = bileveltest::scratchDir("bmpread");
-  Read read(const BmpSpec& spec, const std::string& name = "p.bmp") {
-    writeFile(dir + "/" + name, buildBmp(spec));
+  Read read(const BmpLayout& layout, const std::string& name = "p.bmp") {
+    writeFile(dir + "/" + name, buildBmp(layout));
     return readFile(dir + "/" + name);
   }
 };
 
-BmpSpec noisySpec(uint32_t cbFix, int bpp, int32_t w = 13, int32_t h = 7) {
-  BmpSpec s;
+BmpLayout noisySpec(uint32_t cbFix, int bpp, int32_t w = 13, int32_t h = 7) {
+  BmpLayout s;
   s.cbFix = cbFix;
   s.width = w;
   s.height = h;
@@ -62,8 +62,8 @@ TEST_F(BmpRead, HeaderKindsAndDepthsGiveWhatPilReads) {
   for (uint32_t cb : {12u, 40u, 64u}) {
     for (int bpp : {1, 4, 8, 24}) {
       SCOPED_TRACE("cbFix " + std::to_string(cb) + " bpp " + std::to_string(bpp));
-      const BmpSpec spec = noisySpec(cb, bpp);
-      const Read r = read(spec);
+      const BmpLayout layout = noisySpec(cb, bpp);
+      const Read r = read(layout);
       ASSERT_EQ(r.rc, 0);
       EXPECT_EQ(r.d.w, 13);
       EXPECT_EQ(r.d.h, 7);
@@ -89,26 +89,26 @@ TEST_F(BmpRead, UnusualHeaderSizesReadLikeTheUsualOne) {
 }
 
 TEST_F(BmpRead, BitmapArrayYieldsItsFirstBitmap) {
-  BmpSpec spec = noisySpec(40, 4);
-  const Read plain = read(spec);
-  spec.array = true;
-  const Read array = read(spec);
+  BmpLayout layout = noisySpec(40, 4);
+  const Read plain = read(layout);
+  layout.array = true;
+  const Read array = read(layout);
   ASSERT_EQ(array.rc, 0);
   EXPECT_EQ(array.rgb(), plain.rgb());
 }
 
 TEST_F(BmpRead, TopDownFileIsTurnedRound) {
   REQUIRE_PIL();
-  BmpSpec spec = noisySpec(40, 8, 5, 4);
-  const Read bottomUp = read(spec);
+  BmpLayout layout = noisySpec(40, 8, 5, 4);
+  const Read bottomUp = read(layout);
   // The same rows stored top row first.
   const size_t stride = 8;
   std::vector<uint8_t> flipped;
   for (int y = 3; y >= 0; --y)
-    flipped.insert(flipped.end(), spec.pixels.begin() + y * stride, spec.pixels.begin() + (y + 1) * stride);
-  spec.pixels = flipped;
-  spec.height = -4;
-  const Read topDown = read(spec);
+    flipped.insert(flipped.end(), layout.pixels.begin() + y * stride, layout.pixels.begin() + (y + 1) * stride);
+  layout.pixels = flipped;
+  layout.height = -4;
+  const Read topDown = read(layout);
   ASSERT_EQ(topDown.rc, 0);
   EXPECT_EQ(topDown.d.h, 4);
   EXPECT_EQ(topDown.rgb(), bottomUp.rgb());
@@ -118,8 +118,8 @@ TEST_F(BmpRead, TopDownFileIsTurnedRound) {
   EXPECT_EQ(topDown.rgb(), rgb);
 }
 
-BmpSpec rleSpec(int bpp, int32_t w, int32_t h, std::vector<uint8_t> codes) {
-  BmpSpec s;
+BmpLayout rleSpec(int bpp, int32_t w, int32_t h, std::vector<uint8_t> codes) {
+  BmpLayout s;
   s.width = w;
   s.height = h;
   s.bpp = static_cast<uint16_t>(bpp);
@@ -148,8 +148,8 @@ TEST_F(BmpRead, Rle8RunsLiteralsAndEarlyEndAgreeWithPil) {
   REQUIRE_PIL();
   // Row 0: run 3 x 9, literal 7 8 5 (odd: one pad byte); row 1: run 6 x 2;
   // then the end before rows 2 and 3, which stay 0.
-  const BmpSpec spec = rleSpec(8, 6, 4, {3, 9, 0, 3, 7, 8, 5, 0, 0, 0, 6, 2, 0, 0, 0, 1});
-  const Read r = read(spec);
+  const BmpLayout layout = rleSpec(8, 6, 4, {3, 9, 0, 3, 7, 8, 5, 0, 0, 0, 6, 2, 0, 0, 0, 1});
+  const Read r = read(layout);
   ASSERT_EQ(r.rc, 0);
   const std::vector<std::vector<int>> want = {
       {9, 9, 9, 7, 8, 5}, {2, 2, 2, 2, 2, 2}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
@@ -169,9 +169,9 @@ TEST_F(BmpRead, Rle4DeltaAndEarlyEndWorkedByHand) {
   // bytes, even: no pad); delta right 1 up 1 (row 1, x 9); run 2 of 0xC
   // (x 9 and the clipped x 10); end of line; row 2: literal of 5 nibbles
   // F 1 2 3 4 (three bytes, odd: pad); end of bitmap.
-  const BmpSpec spec = rleSpec(4, 10, 4, {5, 0xAB, 0, 3, 0x12, 0x30, 0, 2, 1, 1, 2, 0xCC, 0, 0,
+  const BmpLayout layout = rleSpec(4, 10, 4, {5, 0xAB, 0, 3, 0x12, 0x30, 0, 2, 1, 1, 2, 0xCC, 0, 0,
                                           0, 5, 0xF1, 0x23, 0x40, 0, 0, 1});
-  const Read r = read(spec);
+  const Read r = read(layout);
   ASSERT_EQ(r.rc, 0);
   const std::vector<std::vector<int>> want = {{0xA, 0xB, 0xA, 0xB, 0xA, 1, 2, 3, 0, 0},
                                               {0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC},
@@ -195,23 +195,23 @@ TEST_F(BmpRead, RunsPastTheRowOrPictureAreClipped) {
 TEST_F(BmpRead, DamagedHeadersGiveTheirCodes) {
   struct Case {
     const char* what;
-    std::function<void(BmpSpec&)> damage;
+    std::function<void(BmpLayout&)> damage;
     int rc;
   };
   const std::vector<Case> cases = {
-      {"width 0", [](BmpSpec& s) { s.width = 0; }, artconv::kGbmBadSize},
-      {"too big", [](BmpSpec& s) { s.width = 60000; s.height = 60000; s.bpp = 24; }, artconv::kGbmBadSize},
-      {"planes 2", [](BmpSpec& s) { s.planes = 2; }, artconv::kBmpBadPlanes},
-      {"16 bits", [](BmpSpec& s) { s.bpp = 16; }, artconv::kBmpBadBitCount},
-      {"compression 3", [](BmpSpec& s) { s.compression = 3; }, artconv::kBmpBadCompression},
-      {"short data", [](BmpSpec& s) { s.pixels.resize(10); }, artconv::kGbmReadError},
-      {"rle8 on 4 bits", [](BmpSpec& s) { s.bpp = 4; s.compression = 1; }, artconv::kBmpBadCompression},
+      {"width 0", [](BmpLayout& s) { s.width = 0; }, artconv::kGbmBadSize},
+      {"too big", [](BmpLayout& s) { s.width = 60000; s.height = 60000; s.bpp = 24; }, artconv::kGbmBadSize},
+      {"planes 2", [](BmpLayout& s) { s.planes = 2; }, artconv::kBmpBadPlanes},
+      {"16 bits", [](BmpLayout& s) { s.bpp = 16; }, artconv::kBmpBadBitCount},
+      {"compression 3", [](BmpLayout& s) { s.compression = 3; }, artconv::kBmpBadCompression},
+      {"short data", [](BmpLayout& s) { s.pixels.resize(10); }, artconv::kGbmReadError},
+      {"rle8 on 4 bits", [](BmpLayout& s) { s.bpp = 4; s.compression = 1; }, artconv::kBmpBadCompression},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    BmpSpec spec = noisySpec(40, 8);
-    c.damage(spec);
-    EXPECT_EQ(read(spec).rc, c.rc);
+    BmpLayout layout = noisySpec(40, 8);
+    c.damage(layout);
+    EXPECT_EQ(read(layout).rc, c.rc);
   }
   std::vector<uint8_t> bytes = buildBmp(noisySpec(40, 8));
   bytes[1] = 'X';

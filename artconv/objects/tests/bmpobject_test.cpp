@@ -18,7 +18,7 @@
 namespace qvx::artconv {
 namespace {
 
-using bitmaptest::BmpSpec;
+using bitmaptest::BmpLayout;
 using File = std::unique_ptr<FILE, int (*)(FILE*)>;
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
@@ -86,12 +86,12 @@ TEST_F(BmpObject, WriteFailureOfTheBmpIsReported) {
 }
 
 // A smooth 24-bit picture: a JPEG of it stays close to it.
-BmpSpec gradient(int32_t w, int32_t h) {
+BmpLayout gradient(int32_t w, int32_t h) {
   std::vector<uint8_t> bgr;
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x)
       bgr.insert(bgr.end(), {static_cast<uint8_t>(4 * x), static_cast<uint8_t>(3 * y), 128});
-  BmpSpec s;
+  BmpLayout s;
   s.width = w;
   s.height = h;
   s.bpp = 24;
@@ -109,9 +109,9 @@ bool readPpm(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgb)
 
 TEST_F(BmpObject, TwentyFourBitsBecomeAJpegDjpegDecodes) {
   REQUIRE_TOOL("djpeg", "libjpeg-turbo-progs");
-  const BmpSpec spec = gradient(37, 21);
+  const BmpLayout layout = gradient(37, 21);
   std::string base;
-  ASSERT_STREQ(convert(put("g.bmp", bitmaptest::buildBmp(spec)), base), "JPG");
+  ASSERT_STREQ(convert(put("g.bmp", bitmaptest::buildBmp(layout)), base), "JPG");
   EXPECT_EQ(base, dir + "/00000001.obd");
   ASSERT_EQ(bileveltest::runTool({"djpeg", "-pnm", base}, "", dir + "/g.ppm"), 0);
   int w = 0, h = 0;
@@ -130,12 +130,12 @@ TEST_F(BmpObject, TwentyFourBitsBecomeAJpegDjpegDecodes) {
 
 TEST_F(BmpObject, EightBitsBecomeAGifEqualToTheSource) {
   REQUIRE_PIL();
-  BmpSpec spec;
-  spec.width = 31;
-  spec.height = 9;
-  spec.palette = bitmaptest::greyPalette(8);
-  spec.pixels = bitmaptest::packRows(31, 9, 8, bitmaptest::noise(31 * 9, 3));
-  const std::string src = put("e.bmp", bitmaptest::buildBmp(spec));
+  BmpLayout layout;
+  layout.width = 31;
+  layout.height = 9;
+  layout.palette = bitmaptest::greyPalette(8);
+  layout.pixels = bitmaptest::packRows(31, 9, 8, bitmaptest::noise(31 * 9, 3));
+  const std::string src = put("e.bmp", bitmaptest::buildBmp(layout));
   std::string base;
   ASSERT_STREQ(convert(src, base), "GIF");
   const std::vector<uint8_t> gif = bileveltest::readBytes(base);
@@ -148,16 +148,16 @@ TEST_F(BmpObject, EightBitsBecomeAGifEqualToTheSource) {
 }
 
 TEST_F(BmpObject, BadBmpGivesNoObjectAndLeavesNoFile) {
-  BmpSpec spec = gradient(8, 8);
-  spec.pixels.resize(20);  // the file ends inside the pixels
+  BmpLayout layout = gradient(8, 8);
+  layout.pixels.resize(20);  // the file ends inside the pixels
   std::string base;
   BmpObjectFault fault;
-  EXPECT_EQ(convert(put("t.bmp", bitmaptest::buildBmp(spec)), base, &fault), nullptr);
+  EXPECT_EQ(convert(put("t.bmp", bitmaptest::buildBmp(layout)), base, &fault), nullptr);
   EXPECT_EQ(fault.code, JERR_INPUT_EOF);
   EXPECT_FALSE(std::filesystem::exists(base));
-  spec = gradient(8, 8);
-  spec.bpp = 16;
-  EXPECT_EQ(convert(put("s.bmp", bitmaptest::buildBmp(spec)), base, &fault), nullptr);
+  layout = gradient(8, 8);
+  layout.bpp = 16;
+  EXPECT_EQ(convert(put("s.bmp", bitmaptest::buildBmp(layout)), base, &fault), nullptr);
   EXPECT_EQ(fault.code, kBmpBadBitCount);
   EXPECT_FALSE(std::filesystem::exists(base));
 }
@@ -170,22 +170,22 @@ int sourceError(const std::string& path) {
 }
 
 TEST_F(BmpObject, BmpSourceErrors) {
-  BmpSpec rle = gradient(4, 4);
+  BmpLayout rle = gradient(4, 4);
   rle.compression = 1;
   EXPECT_EQ(sourceError(put("rle.bmp", bitmaptest::buildBmp(rle))), kBmpSrcCompressed);
   std::vector<uint8_t> magic = bitmaptest::buildBmp(gradient(4, 4));
   magic[0] = 'X';
   EXPECT_EQ(sourceError(put("magic.bmp", magic)), kBmpSrcNotBmp);
-  BmpSpec sixteen = gradient(4, 4);
+  BmpLayout sixteen = gradient(4, 4);
   sixteen.bpp = 16;
   EXPECT_EQ(sourceError(put("16.bmp", bitmaptest::buildBmp(sixteen))), kBmpSrcBadDepth);
-  BmpSpec planes = gradient(4, 4);
+  BmpLayout planes = gradient(4, 4);
   planes.planes = 3;
   EXPECT_EQ(sourceError(put("planes.bmp", bitmaptest::buildBmp(planes))), kBmpSrcBadPlanes);
-  BmpSpec header = gradient(4, 4);
+  BmpLayout header = gradient(4, 4);
   header.cbFix = 52;
   EXPECT_EQ(sourceError(put("hdr.bmp", bitmaptest::buildBmp(header))), kBmpSrcBadHeader);
-  BmpSpec many;
+  BmpLayout many;
   many.width = many.height = 2;
   many.coloursUsed = 300;
   many.pixels.resize(8);
@@ -193,12 +193,12 @@ TEST_F(BmpObject, BmpSourceErrors) {
 }
 
 TEST_F(BmpObject, EightBitSourceWithNoColourCountReadsAFullMap) {
-  BmpSpec spec;
-  spec.width = 2;
-  spec.height = 1;
-  spec.palette = bitmaptest::greyPalette(8);
-  spec.pixels = {255, 0, 0, 0};
-  File f(fopen(put("m.bmp", bitmaptest::buildBmp(spec)).c_str(), "rb"), fclose);
+  BmpLayout layout;
+  layout.width = 2;
+  layout.height = 1;
+  layout.palette = bitmaptest::greyPalette(8);
+  layout.pixels = {255, 0, 0, 0};
+  File f(fopen(put("m.bmp", bitmaptest::buildBmp(layout)).c_str(), "rb"), fclose);
   _bmp_source_struct s;
   s.file = f.get();
   ASSERT_EQ(start_input_bmp(s), 0);

@@ -21,7 +21,7 @@ void put32(std::vector<uint8_t>& v, uint32_t x) {
 
 }  // namespace
 
-std::vector<uint8_t> buildBmp(const BmpSpec& s) {
+std::vector<uint8_t> buildBmp(const BmpLayout& s) {
   std::vector<uint8_t> info;
   if (s.cbFix == 12) {
     put16(info, static_cast<uint32_t>(s.width));

@@ -11,7 +11,7 @@ namespace qvx::bitmaptest {
 
 // A BMP to build. Pixel bytes are given as stored (rows bottom-up unless the
 // height is negative, or RLE codes).
-struct BmpSpec {
+struct BmpLayout {
   uint32_t cbFix = 40;
   int32_t width = 0;
   int32_t height = 0;
@@ -23,7 +23,7 @@ struct BmpSpec {
   std::vector<uint8_t> pixels;
   bool array = false;  // wrap in a "BA" bitmap array header
 };
-std::vector<uint8_t> buildBmp(const BmpSpec& spec);
+std::vector<uint8_t> buildBmp(const BmpLayout& layout);
 
 // Padded, bottom-up rows from top-down unpadded pixel values (one per pixel,
 // or three bytes blue, green, red for 24 bits).
