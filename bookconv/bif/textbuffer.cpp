@@ -23,9 +23,18 @@ void requireBuffer(const buffer* buf) {
 }  // namespace
 
 buffer* createBuffer(uint32_t size) {
-  auto* buf = static_cast<buffer*>(BMS_Malloc(sizeof(buffer), __FILE__, __LINE__));
   if (size == 0) size = 1;  // room for the end byte
-  buf->bufferPtr = static_cast<char*>(BMS_Calloc(size, 1, __FILE__, __LINE__));
+  auto* area = static_cast<char*>(BMS_Calloc(size, 1, __FILE__, __LINE__));
+  // Exhaustion unwinds the conversion from inside the memory service: the
+  // area must not be lost when the record's own allocation is refused.
+  buffer* buf;
+  try {
+    buf = static_cast<buffer*>(BMS_Malloc(sizeof(buffer), __FILE__, __LINE__));
+  } catch (...) {
+    BMS_Free(area, __FILE__, __LINE__);
+    throw;
+  }
+  buf->bufferPtr = area;
   buf->size = size;
   return buf;
 }
