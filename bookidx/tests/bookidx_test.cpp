@@ -11,6 +11,7 @@
 #include <string>
 
 #include "qvx/bookfile/bookfile.h"
+#include "fakelex.h"
 #include "scratchdir.h"
 
 namespace {
@@ -28,7 +29,8 @@ class Build {
     fxt_ = dir_.file("BW000001.fxt");
     frf_ = dir_.file("BW000001.frf");
     log_ = dir_.file("BW000001.fmg");
-    lex_ = dir_.file("US.DIC");
+    lex_ = dir_.write("US.DIC", "dictionary");  // the tests' library accepts any file
+    fakelex::reset();
     block_.pBOOKnam = book_.data();
     block_.pLEXfile = lex_.data();
     block_.pMSGfile = nullptr;
@@ -103,9 +105,11 @@ TEST(BookidxPlacement, BuilderPartFollowsThePicturePart) {
     ASSERT_EQ(build.run(), 0) << c.name;
     std::string after = qvx::test::ScratchDir::read(build.book());
     EXPECT_EQ(after.size() % kBlockSize, 0u) << c.name;
-    // The header block is the whole builder part while the later phases
-    // are not there: the file ends one block after the part's start.
-    EXPECT_EQ(after.size(), c.partStart + kBlockSize) << c.name;
+    // The file ends with the builder part, pagblks blocks long.
+    ASSERT_TRUE(headerAt(after, c.partStart)) << c.name;
+    size_t pagblks = static_cast<unsigned char>(after[c.partStart + 22]) << 8 |
+                     static_cast<unsigned char>(after[c.partStart + 23]);
+    EXPECT_EQ(after.size(), c.partStart + pagblks * kBlockSize) << c.name;
     EXPECT_EQ(after.compare(0, c.partStart, c.before, 0, c.partStart), 0)
         << c.name << ": the picture part changed";
     EXPECT_TRUE(headerAt(after, c.partStart)) << c.name;
@@ -219,10 +223,10 @@ TEST(BookidxHeader, WrittenWithTheBuildDateAndTime) {
   ASSERT_EQ(build.run(), 0);
   std::time_t after = std::time(nullptr);
   std::string book = qvx::test::ScratchDir::read(build.book());
-  ASSERT_EQ(book.size(), kBlockSize);
   auto u = [&](size_t i) { return static_cast<unsigned char>(book[i]); };
+  ASSERT_GE(book.size(), kBlockSize);
   EXPECT_EQ(u(76) << 8 | u(77), 500);
-  EXPECT_EQ(u(22) << 8 | u(23), 1) << "pagblks: the header block";
+  EXPECT_EQ(book.size(), (u(22) << 8 | u(23)) * kBlockSize) << "pagblks";
   // The date and time of the build, in EBCDIC digits (0xF0 + digit).
   auto ebcdic = [](const char* text) {
     std::string out;
