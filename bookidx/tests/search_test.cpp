@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fakelex.h"
-#include "qvx/bldxinit.h"
 #include "qvx/codepage/codepage.h"
-#include "scratchdir.h"
+#include "testbook.h"
 
 namespace {
 using qvx::bookidx::bldcoden1;
@@ -221,23 +219,13 @@ BookIndex readBook(const std::string& b) {
 
 // ---- building a book ---------------------------------------------------------------------
 
-std::string buildBook(const std::string& source, int32_t& result) {
-  qvx::test::ScratchDir dir;
-  std::string book = dir.file("B.boo"), src = dir.write("B.int", source),
-              lex = dir.write("US.DIC", "d"), tsr = dir.file("B.tsr"), fxt = dir.file("B.fxt"),
-              frf = dir.file("B.frf");
-  BOOL32 abort = 0;
-  bldxinit block{};
-  block.pBOOKnam = book.data();
-  block.pLEXfile = lex.data();
-  block.pSRCname = src.data();
-  block.pTSRname = tsr.data();
-  block.pTXTname = fxt.data();
-  block.pXRFname = frf.data();
-  block.pABORT = &abort;
-  block.cecp = 850;
-  result = BOOKIDX(&block);
-  return result == 0 ? qvx::test::ScratchDir::read(book) : std::string();
+// The book of one build (made before the test scripts the library, as it
+// sets the script back).
+std::string buildBook(qvx::bookidx::test::Build& build, const std::string& source,
+                      int32_t& result) {
+  build.source(source);
+  result = build.run();
+  return result == 0 ? qvx::test::ScratchDir::read(build.book()) : std::string();
 }
 
 std::string letters(int i, int n) {
@@ -253,7 +241,7 @@ void answer(const std::string& word, const std::vector<std::string>& forms) {
 }
 
 TEST(SearchIndex, ALargeVocabularyReadsBackCompletely) {
-  fakelex::reset();
+  qvx::bookidx::test::Build build;
   std::vector<std::string> words;
   std::set<Text> expectedWords = {ebc("\x01"), ebc("\x01."), ebc("\x01,"), ebc(" "), ebc("the")};
   std::map<Text, std::set<Text>> expectedForms;
@@ -292,7 +280,7 @@ TEST(SearchIndex, ALargeVocabularyReadsBackCompletely) {
   }
   for (const std::string& v : variants) source += " " + v + "\r\n";
   int32_t result = -1;
-  std::string book = buildBook(source, result);
+  std::string book = buildBook(build, source, result);
   ASSERT_EQ(result, 0);
   BookIndex x = readBook(book);
 
@@ -352,10 +340,10 @@ TEST(SearchIndex, ALargeVocabularyReadsBackCompletely) {
 }
 
 TEST(SearchIndex, ASmallBookKeepsItsFirstWordTableInTheHeaderBlock) {
-  fakelex::reset();
+  qvx::bookidx::test::Build build;
   answer("dogs", {"dog"});
   int32_t result = -1;
-  std::string book = buildBook("LENU\r\n The Dogs ran.\r\n dogs DOGS\r\n", result);
+  std::string book = buildBook(build, "LENU\r\n The Dogs ran.\r\n dogs DOGS\r\n", result);
   ASSERT_EQ(result, 0);
   BookIndex x = readBook(book);
   EXPECT_EQ(x.codeN1, 220u);
