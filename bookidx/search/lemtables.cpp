@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kModule = "BLDINDEX";
 // Each table: a pair count and a next-block number, then the pairs.
 constexpr size_t kHeaderPairs = 1592 / 4;                  // 1592 bytes of pairs
-constexpr size_t kBlockPairs = (book::kBlockSize - 4) / 4;      // 4088 bytes of pairs
+constexpr size_t kBlockPairs = 4088 / 4;                    // 4088 bytes of pairs
 
 struct CodePair {
   uint16_t word, lemma;

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "lemmas.h"
 #include "qvx/codepage/codepage.h"
 #include "testbook.h"
 
@@ -246,15 +248,17 @@ TEST(SearchIndex, ALargeVocabularyReadsBackCompletely) {
   std::set<Text> expectedWords = {ebc("\x01"), ebc("\x01."), ebc("\x01,"), ebc(" "), ebc("the")};
   std::map<Text, std::set<Text>> expectedForms;
   for (int i = 0; i < 20000; ++i) {
-    std::string w = "vocabulary" + letters(i, 4) + "ings";
+    std::string w = "longwordsofabookvocabularyforitsindex" + letters(i, 4);
     words.push_back(w);
     expectedWords.insert(ebc(w));
     expectedForms[ebc(w)].insert(ebc(w));
   }
   // case variants of a few words: capitals, first capital, mixed
-  std::vector<std::string> variants = {"VOCABULARYAAAAINGS", "Vocabularyaaaaings",
-                                       "vOcAbularyaaaaings", "VOCABULARYBAAAINGS",
-                                       "vocabularYcaaaings"};
+  std::vector<std::string> variants = {"LONGWORDSOFABOOKVOCABULARYFORITSINDEXAAAA",
+                                       "Longwordsofabookvocabularyforitsindexaaaa",
+                                       "lOnGwordsofabookvocabularyforitsindexaaaa",
+                                       "LONGWORDSOFABOOKVOCABULARYFORITSINDEXBAAA",
+                                       "longwordsofabookvocabularyforitsindexCaaa"};
   for (const std::string& v : variants) {
     std::string low;
     for (char c : v) low.push_back(static_cast<char>(std::tolower(c)));
@@ -273,9 +277,9 @@ TEST(SearchIndex, ALargeVocabularyReadsBackCompletely) {
     }
   }
   std::string source;
-  for (size_t i = 0; i < words.size(); i += 10) {
+  for (size_t i = 0; i < words.size(); i += 5) {
     source += " the";
-    for (size_t k = i; k < i + 10; ++k) source += " " + words[k];
+    for (size_t k = i; k < i + 5; ++k) source += " " + words[k];
     source += "\r\n";
   }
   for (const std::string& v : variants) source += " " + v + "\r\n";
@@ -360,6 +364,54 @@ TEST(SearchIndex, ASmallBookKeepsItsFirstWordTableInTheHeaderBlock) {
   ASSERT_EQ(x.lemmaTables[0].size(), 1u);
   EXPECT_EQ(x.textOf.at(x.lemmaTables[0][0].first), ebc("dogs"));
   EXPECT_EQ(x.textOf.at(x.lemmaTables[0][0].second), ebc("dog"));
+}
+
+// ---- limits -------------------------------------------------------------------------------
+
+TEST(SearchIndex, AFirstWordTablePastOneBlockEndsTheBuildWith24) {
+  qvx::bookidx::test::Build build;
+  // 63-letter words that share no prefix: a few words per index block, so
+  // thousands of blocks, each with a 69-byte first-word entry
+  std::string source;
+  for (int i = 0; i < 4000; i += 3) {
+    source += " ";
+    for (int k = i; k < i + 3; ++k) source += " " + letters(k, 3) + std::string(60, 'q');
+    source += "\r\n";
+  }
+  std::string log = build.dir().file("B.fmg");
+  build.block().pMSGfile = log.data();
+  build.block().msgs = 1;
+  int32_t result = -1;
+  buildBook(build, source, result);
+  EXPECT_EQ(result, BLDX_LIMIT);
+  EXPECT_NE(qvx::test::ScratchDir::read(log).find("BLDINDEX: Book file limit exceeded: first-word table"),
+            std::string::npos);
+}
+
+TEST(SearchIndex, LemmaPairsPastTheirHundredBlocksEndTheBuildWith24) {
+  auto xg = std::make_unique<qvx::bookidx::XG>();
+  xg->msgs = 1;
+  int32_t pairs = 398 + 100 * 1022 + 1;
+  size_t size = 0;
+  xg->lem_work = qvx::bookidx::bumptbl("T", nullptr, size, 4 * static_cast<size_t>(pairs), *xg);
+  xg->lemmas = pairs;
+  auto* table = qvx::bookidx::bldlempairs(*xg);
+  xg->wordcode = static_cast<uint16_t*>(qvx::bookidx::bldgstor("T", 2 * 61440, *xg));
+  for (int32_t i = 0; i < pairs; ++i) {
+    table[i] = {static_cast<uint16_t>(i % 60000), static_cast<uint16_t>(1)};
+    xg->wordcode[i % 60000] = static_cast<uint16_t>(i % 60000);
+  }
+  int32_t code = 0;
+  testing::internal::CaptureStderr();
+  try {
+    qvx::bookidx::bldlemtables(*xg);
+  } catch (const qvx::StageExit& exit) {
+    code = exit.code();
+  }
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, BLDX_LIMIT);
+  EXPECT_NE(log.find("lemma blocks"), std::string::npos) << log;
+  qvx::bookidx::bldfree(*xg);
 }
 
 }  // namespace
