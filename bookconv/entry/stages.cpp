@@ -2,6 +2,7 @@
 // a stage not built yet stays null.
 #include "stages.h"
 
+#include "assembly.h"
 #include "pass0.h"
 
 namespace qvx::conv {
@@ -9,6 +10,7 @@ namespace qvx::conv {
 ConverterStages defaultConverterStages() {
   ConverterStages stages;
   stages.pass0 = pass0Stage;
+  stages.buildBook = BuildBook;
   return stages;
 }
 
