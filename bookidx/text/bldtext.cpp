@@ -11,6 +11,7 @@
 #include "booklimits.h"
 #include "bookout.h"
 #include "occurrences.h"
+#include "search.h"
 #include "textpack.h"
 #include "texttables.h"
 #include "wordcode.h"
@@ -80,14 +81,6 @@ TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
   return packer;
 }
 
-// The lemma blocks' next-block words: each names the block after it.
-void linkLemmaBlocks(uint32_t first, XG& xg) {
-  if (xg.lem_blks == 0) return;
-  xg.header.lem_num[1] = static_cast<uint16_t>(first);
-  for (int b = 0; b < xg.lem_blks; ++b)
-    book::put16(xg.lem_cblk[b] + 2, b + 1 < xg.lem_blks ? static_cast<uint16_t>(first + b + 1) : 0);
-}
-
 // Copies `blocks` blocks of a work file into the book file.
 void copyWork(FILE* file, uint32_t blocks, const char* module, XG& xg) {
   unsigned char block[book::kBlockSize];
@@ -142,7 +135,7 @@ void bldtext(XG& xg) {
   PartLayout at = bldlayout(xg, packer.blocks(), chunkBlock);
   xg.top_blks = 0;  // counted again as bldtopics takes each block
   bldtopics(packer.topics(), static_cast<uint16_t>(at.topics), xg);
-  linkLemmaBlocks(at.lemmas, xg);
+  bldlemlink(bldcount16(kModule, at.lemmas, xg), xg);
   std::vector<xref::DirEntry> directory = bldxref(occurrences, packer.record(), xg);
   at = bldlayout(xg, packer.blocks(), chunkBlock);
   head.text_blk = bldcount16(kModule, at.text, xg);

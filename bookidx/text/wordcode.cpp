@@ -2,16 +2,12 @@
 #include "wordcode.h"
 
 #include "booklimits.h"
-#include "reader.h"
+#include "lemmas.h"
 
 namespace qvx::bookidx {
 
 namespace {
 constexpr int32_t kOneByte = 0x10000;  // marks a one-byte code in codes_
-}
-
-int32_t bldscanu(const unsigned char* word, const XG& xg) {
-  return bldscan(word, xg.uhfl_ptr, static_cast<int32_t>(xg.ultras));
 }
 
 WordCoder::WordCoder(XG& xg) : xg_(xg) {
@@ -26,7 +22,8 @@ uint32_t WordCoder::code(uint16_t v, std::vector<unsigned char>& out) {
   if (v >= codes_.size() || index_[v] < 0) bldretn("BLDTEXT", "word not found", BLDX_WORD_NOT_FOUND, xg_);
   int32_t& known = codes_[v];
   if (known < 0) {
-    int32_t frequent = bldscanu(xg_.occptr[v], xg_);
+    // The index phase numbered the frequent words' one-byte codes.
+    int32_t frequent = xg_.shortcode != nullptr ? xg_.shortcode[v] : -1;
     if (frequent >= 0)
       known = kOneByte | frequent;
     else
@@ -49,10 +46,10 @@ std::vector<const unsigned char*> WordCoder::indexTexts() const {
 
 std::vector<std::pair<uint32_t, uint32_t>> WordCoder::lemmaPairs() const {
   std::vector<std::pair<uint32_t, uint32_t>> pairs;
-  const auto* table = reinterpret_cast<const uint16_t*>(xg_.lem_work);
+  const LemmaPair* table = bldlempairs(xg_);
   if (table == nullptr) return pairs;
   for (int32_t p = 0; p < xg_.lemmas; ++p) {
-    int32_t word = indexOf(table[2 * p]), lemma = indexOf(table[2 * p + 1]);
+    int32_t word = indexOf(table[p].word), lemma = indexOf(table[p].lemma);
     if (word >= 0 && lemma >= 0) pairs.emplace_back(word, lemma);
   }
   return pairs;

@@ -10,13 +10,10 @@
 
 namespace qvx::bookidx {
 
-// Place of word in the frequent-word table (byte order), or -1.
-int32_t bldscanu(const unsigned char* word, const XG& xg);
-
 class WordCoder {
  public:
   // Reads the index phase's results from xg: the word list and its index
-  // numbers, the frequent-word table and max_uhfl.
+  // numbers, the one-byte codes and max_uhfl.
   explicit WordCoder(XG& xg);
   // Appends the code of vocabulary number v to out and returns v's index
   // number; ends the build with 92 when v is in neither table.
