@@ -113,6 +113,7 @@ void Book::readText() {
   }
   Cursor text{reinterpret_cast<const unsigned char*>(stream.data()), stream.size()};
   uint16_t frequent = field(36), frequentAt = field(34);
+  if (frequent > 0 && frequentAt + 2u * frequent > kBlock) throw BookError("frequent-word table past block 0");
   while (!text.done()) {
     Cursor record = text.slice(text.prefixed());
     Record lines;
@@ -133,22 +134,30 @@ void Book::readText() {
     records_.push_back(std::move(lines));
   }
   if (records_.size() != field(54)) throw BookError("chunk_M differs from the records found");
-  const unsigned char* table = first + field(52);
+  uint16_t at = field(52);
+  if (at + 4u > kBlock) throw BookError("chunk_O past block 0");
+  const unsigned char* table = first + at;
   uint16_t count = be16(table), second = be16(table + 2);
-  if (count == 0 && second != 0) table = block(second);
+  if (count == 0 && second != 0) {
+    table = block(second);
+    at = 0;
+  }
   count = be16(table);
+  if (at + 4u + 2u * count > kBlock) throw BookError("chunk table past its block");
   for (uint16_t i = 0; i < count; ++i) chunks_.push_back(be16(table + 4 + 2 * i));
 }
 
 void Book::readTopics() {
   const unsigned char* table = block(0) + 104;
   uint16_t count = be16(table), next = be16(table + 2);
+  if (count > 248) throw BookError("more than 248 topics in the header");
   for (uint16_t i = 0; i < count; ++i) topics_.push_back(be16(table + 4 + 2 * i));
   for (int hops = 0; next != 0; ++hops) {
     if (hops > 8) throw BookError("topic blocks loop");
     const unsigned char* at = block(next);
     count = be16(at);
     next = be16(at + 2);
+    if (count > 2046) throw BookError("more than 2046 topics in a topic block");
     for (uint16_t i = 0; i < count; ++i) topics_.push_back(be16(at + 4 + 2 * i));
   }
   if (topics_.size() != field(62)) throw BookError("tpmax differs from the topics found");
@@ -219,18 +228,19 @@ void Book::readDataBlock(uint32_t number, uint32_t firstCode) {
 }
 
 void Book::readLemmas() {
-  auto pairs = [&](const unsigned char* at, uint16_t count) {
+  auto pairs = [&](const unsigned char* at, uint16_t count, uint16_t most) {
+    if (count > most) throw BookError("more lemma pairs than their table holds");
     for (uint16_t i = 0; i < count; ++i)
       lemmas_.emplace(indexOfCode(be16(at + 4 * i)), indexOfCode(be16(at + 4 * i + 2)));
   };
   const unsigned char* table = block(0) + 604;
   uint16_t next = be16(table + 2);
-  pairs(table + 4, be16(table));
+  pairs(table + 4, be16(table), 398);
   for (int hops = 0; next != 0; ++hops) {
     if (hops > 100) throw BookError("lemma blocks loop");
     const unsigned char* at = block(next);
     next = be16(at + 2);
-    pairs(at + 4, be16(at));
+    pairs(at + 4, be16(at), 1022);
   }
 }
 
