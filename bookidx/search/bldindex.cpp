@@ -13,7 +13,6 @@
 namespace qvx::bookidx {
 
 namespace {
-constexpr const char* kModule = "BLDINDEX";
 constexpr int32_t kMaxCodeN1 = 220;
 
 template <class T>

@@ -62,14 +62,14 @@ void activate(LX_CB& cb) {
 void morphology(LX_CB& cb, const Bytes& word) {
   const Script& s = theScript();
   auto found = s.morph.find(word);
-  if (found == s.morph.end()) {
+  if (found == s.morph.end() && !s.morph_any) {
     cb.lx_rc = s.morph_default_rc;
     return;
   }
-  const Answer& a = found->second;
+  const Answer& a = found != s.morph.end() ? found->second : *s.morph_any;
   cb.lx_rc = a.rc;
   size_t n = std::min<size_t>(a.reply.size(), cb.lx_reply_size);
-  if (cb.lx_reply_p != nullptr) std::memcpy(cb.lx_reply_p, a.reply.data(), n);
+  if (cb.lx_reply_p != nullptr && n != 0) std::memcpy(cb.lx_reply_p, a.reply.data(), n);
   cb.lx_reply_used = a.used < 0 ? static_cast<uint32_t>(n) : static_cast<uint32_t>(a.used);
 }
 }  // namespace

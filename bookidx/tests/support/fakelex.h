@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct Script {
   uint16_t lang = 1033;
   std::map<Bytes, Answer> morph;  // by the word as requested (EBCDIC capitals)
   uint16_t morph_default_rc = 87;
+  std::optional<Answer> morph_any;  // for every word not in `morph`
 };
 
 // Forgets the requests and sets the script back to its defaults.
