@@ -2,6 +2,7 @@
 // a stage not built yet stays null.
 #include "stages.h"
 
+#include "assembly.h"
 #include "footnotes.h"
 #include "index.h"
 #include "pass0.h"
@@ -18,6 +19,7 @@ ConverterStages defaultConverterStages() {
   stages.writeFootnotes = WriteFootNotes;
   stages.checkTopicLines = CheckLineLength;
   stages.printDebugCounters = Q7PrintDebugInfo;
+  stages.buildBook = BuildBook;
   return stages;
 }
 

@@ -3,6 +3,7 @@
 
 #include "bookout.h"
 #include "bldmain.h"
+#include "bldtext.h"
 #include "builderpart.h"
 #include "reader.h"
 #include "search.h"
@@ -26,7 +27,7 @@ int32_t bldmain(XG& xg) {
   bldheaderinit(xg);
   xg.unique = bldindex(xg);
   bldabort(xg);
-  bldwritepart(xg);
+  bldtext(xg);
   bldclosebook(xg);
   bldfree(xg);
   bldmsg("HVBBUILD: BOOK successfully built", xg);

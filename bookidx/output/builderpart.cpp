@@ -37,18 +37,4 @@ void bldheaderinit(XG& xg) {
   blddate(xg.header.currdate, xg.header.currtime, local, xg.tr_table);
 }
 
-void bldwritepart(XG& xg) {
-  book::BookIndexHeader& head = xg.header;
-  // Block numbers count from 0 at the header block, so the first text block
-  // is numbered by the count of index blocks before it.
-  head.text_blk = bldcount16("BLDTEXT", xg.index_blks, xg);
-  // Until the text phase places them after the text and topic blocks, the
-  // lemma blocks follow the index blocks.
-  bldlemlink(head.text_blk, xg);
-  head.pagblks = bldcount16("BLDTEXT", xg.index_blks + xg.lem_blks, xg);
-  book::encodeIndexHeader(head, xg.index);
-  for (int32_t i = 0; i < xg.index_blks; ++i) bldputblock(xg.index + i * book::kBlockSize, xg);
-  for (int32_t i = 0; i < xg.lem_blks; ++i) bldputblock(xg.lem_cblk[i], xg);
-}
-
 }  // namespace qvx::bookidx
