@@ -5,6 +5,7 @@
 // code 5090. Helpers of the clean-up that are null are skipped.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "topic.h"
 
@@ -30,6 +31,8 @@ struct ConverterStages {
   void (*writeHeader)(ConverterState& state) = nullptr;
   // Quick build: the records of one topic, from its heading record.
   void (*buildTopic)(ConverterState& state, char* record, TopicNode* topic) = nullptr;
+  // The index records, in the index topic; null: the book has no index.
+  void (*outputIndex)(ConverterState& state, FILE* out) = nullptr;
   // Pass 2: one line of the pass-1 file.
   void (*pass2Line)(ConverterState& state, char* line) = nullptr;
   // Book assembly: pictures, book file, the copy to the book path.

@@ -130,4 +130,59 @@ void Q7DebugInfo(ConverterState& state, int kind, int number) {
   }
 }
 
+namespace {
+
+char* copyOrNull(RunPool& pool, const char* text) { return text != nullptr ? pool.copy(text) : nullptr; }
+
+template <typename Node>
+Node* append(Node* list, Node* node) {
+  if (list == nullptr) return node;
+  Node* last = list;
+  while (last->pNextNode != nullptr) last = last->pNextNode;
+  last->pNextNode = node;
+  return list;
+}
+
+}  // namespace
+
+RevInfoNode* AddRevInfoTree(RunPool& pool, RevInfoNode* list, const char* id, const char* revChar,
+                            const char* desc) {
+  auto* node = pool.make<RevInfoNode>();
+  node->puzRevID = pool.copy(id != nullptr ? id : "");
+  node->puzRevChar = pool.copy(revChar != nullptr ? revChar : "", revChar != nullptr && *revChar ? 1 : 0);
+  node->puzRevDesc = pool.copy(desc != nullptr ? desc : "");
+  return append(list, node);
+}
+
+RevTopicNode* AddRevTopicTree(RunPool& pool, RevTopicNode* list, int16_t topicNum) {
+  RevTopicNode* last = list;
+  while (last != nullptr && last->pNextNode != nullptr) last = last->pNextNode;
+  if (last != nullptr && last->sTopicNum == topicNum) return list;
+  auto* node = pool.make<RevTopicNode>();
+  node->sTopicNum = topicNum;
+  return append(list, node);
+}
+
+ISpotNode* AddISpotTree(RunPool& pool, ISpotNode* list, const char* realId, const char* mappedId,
+                        const char* lastHdr, const char* lastTbl, const char* lastFig, const char* lastFtn) {
+  auto* node = pool.make<ISpotNode>();
+  node->pNextNode = list;
+  if (realId != nullptr) {
+    node->puzSptRealId = pool.copy(realId);
+    node->puzSptMappedId = copyOrNull(pool, mappedId);
+  }
+  node->puzLastHdrId = copyOrNull(pool, lastHdr);
+  node->puzLastTblId = copyOrNull(pool, lastTbl);
+  node->puzLastFigId = copyOrNull(pool, lastFig);
+  node->puzLastFtnId = copyOrNull(pool, lastFtn);
+  return node;
+}
+
+CaptionNode* AddFigTree(RunPool& pool, CaptionNode* list, const char* id, const char* text) {
+  auto* node = pool.make<CaptionNode>();
+  node->pCaptionID = pool.copy(id != nullptr ? id : "");
+  node->pCaptionText = pool.copy(text != nullptr ? text : "");
+  return append(list, node);
+}
+
 }  // namespace qvx::conv

@@ -90,6 +90,49 @@ HighlightNode* DelHighlightTree(HighlightNode* stack, int16_t level);
 // Numbers outside their table are not counted; another kind writes 5065.
 void Q7DebugInfo(ConverterState& state, int kind, int number);
 
+// Revisions: each defined revision with the topics whose lines it marks.
+struct RevTopicNode {
+  RevTopicNode* pNextNode;
+  int16_t sTopicNum;
+};
+struct RevInfoNode {
+  RevInfoNode* pNextNode;
+  char* puzRevID;
+  char* puzRevChar;  // one character
+  char* puzRevDesc;
+  RevTopicNode* pRevTopicAnchor;
+};
+
+// An index spot with the last heading, table, figure and footnote
+// identifiers met before it.
+struct ISpotNode {
+  ISpotNode* pNextNode;
+  char* puzSptRealId;
+  char* puzSptMappedId;
+  char* puzLastHdrId;
+  char* puzLastTblId;
+  char* puzLastFigId;
+  char* puzLastFtnId;
+};
+
+// A figure or table caption of the book's figure and table lists.
+struct CaptionNode {
+  CaptionNode* pNextNode;
+  char* pCaptionID;
+  char* pCaptionText;
+};
+
+// Appends a revision (one character of its character) with no topics.
+RevInfoNode* AddRevInfoTree(RunPool& pool, RevInfoNode* list, const char* id, const char* revChar,
+                            const char* desc);
+// Appends a topic number to a revision's list unless it is the last one.
+RevTopicNode* AddRevTopicTree(RunPool& pool, RevTopicNode* list, int16_t topicNum);
+// A new head; without a real identifier neither identifier is kept.
+ISpotNode* AddISpotTree(RunPool& pool, ISpotNode* list, const char* realId, const char* mappedId,
+                        const char* lastHdr, const char* lastTbl, const char* lastFig, const char* lastFtn);
+// Appends a caption.
+CaptionNode* AddFigTree(RunPool& pool, CaptionNode* list, const char* id, const char* text);
+
 std::string upper(std::string text);
 
 }  // namespace qvx::conv
