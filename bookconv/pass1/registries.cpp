@@ -145,12 +145,12 @@ Node* append(Node* list, Node* node) {
 
 }  // namespace
 
-RevInfoNode* AddRevInfoTree(RunPool& pool, RevInfoNode* list, const char* id, const char* revChar,
-                            const char* desc) {
+RevInfoNode* AddRevInfoTree(RunPool& pool, RevInfoNode* list, const char* id, int idLength, const char* chars,
+                            int charLength, const char* desc, int descLength) {
   auto* node = pool.make<RevInfoNode>();
-  node->puzRevID = pool.copy(id != nullptr ? id : "");
-  node->puzRevChar = pool.copy(revChar != nullptr ? revChar : "", revChar != nullptr && *revChar ? 1 : 0);
-  node->puzRevDesc = pool.copy(desc != nullptr ? desc : "");
+  node->puzRevID = pool.copy(id, static_cast<size_t>(idLength));
+  node->puzRevChar = pool.copy(chars, charLength > 0 ? 1 : 0);
+  node->puzRevDesc = pool.copy(desc, static_cast<size_t>(descLength));
   return append(list, node);
 }
 

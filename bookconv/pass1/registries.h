@@ -123,8 +123,8 @@ struct CaptionNode {
 };
 
 // Appends a revision (one character of its character) with no topics.
-RevInfoNode* AddRevInfoTree(RunPool& pool, RevInfoNode* list, const char* id, const char* revChar,
-                            const char* desc);
+RevInfoNode* AddRevInfoTree(RunPool& pool, RevInfoNode* list, const char* id, int idLength, const char* chars,
+                            int charLength, const char* desc, int descLength);
 // Appends a topic number to a revision's list unless it is the last one.
 RevTopicNode* AddRevTopicTree(RunPool& pool, RevTopicNode* list, int16_t topicNum);
 // A new head; without a real identifier neither identifier is kept.

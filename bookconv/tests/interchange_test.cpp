@@ -368,7 +368,7 @@ void handMadePass1(ConverterState& state, char*) {
   text(state, 1, std::string(600, 'c'));
   text(state, 10, "Mira Lund");
   text(state, 15, "HT-0042");
-  g.pRevInfoAnchor = AddRevInfoTree(state.pool, nullptr, "L9", "|", "Draft");
+  g.pRevInfoAnchor = AddRevInfoTree(state.pool, nullptr, "L9", 2, "|", 1, "Draft", 5);
 
   open(state, "<TIPAGE>Harbour <<>Tools", 1, kTopicTitle, blk::kTitle);
   lines(state, {"cz OFF TIPAGE", "   Harbour Tools", "cz OFF ETIPAGE 0 0"}, 1);

@@ -128,10 +128,10 @@ TEST_F(Pass2, HeaderOfAFixedSetOfHeadValues) {
   text(16, "3");
   text(3, "Preface matter");
   text(12, "boats");
-  s.g.pRevInfoAnchor = AddRevInfoTree(s.pool, nullptr, "L7", "|", "Spring update");
+  s.g.pRevInfoAnchor = AddRevInfoTree(s.pool, nullptr, "L7", 2, "|", 1, "Spring update", 13);
   s.g.pRevInfoAnchor->pRevTopicAnchor = AddRevTopicTree(s.pool, nullptr, 2);
   AddRevTopicTree(s.pool, s.g.pRevInfoAnchor->pRevTopicAnchor, 5);
-  s.g.pRevInfoAnchor->pNextNode = AddRevInfoTree(s.pool, nullptr, "L8", "*", "Unused");
+  s.g.pRevInfoAnchor->pNextNode = AddRevInfoTree(s.pool, nullptr, "L8", 2, "*", 1, "Unused", 6);
   s.g.usTopicCount = 12;
   s.g.sMaxLineLen = 80;
 
@@ -209,7 +209,7 @@ TEST_F(Pass2, DocumentNumberWithAndWithoutLevel) {
 }
 
 TEST_F(Pass2, RevisionOfAHundredTopicsSpreadsOverSeveralRecords) {
-  s.g.pRevInfoAnchor = AddRevInfoTree(s.pool, nullptr, "L1", "#", "big");
+  s.g.pRevInfoAnchor = AddRevInfoTree(s.pool, nullptr, "L1", 2, "#", 1, "big", 3);
   RevTopicNode*& topics = s.g.pRevInfoAnchor->pRevTopicAnchor;
   for (int16_t n = 1000; n < 1100; ++n) topics = AddRevTopicTree(s.pool, topics, n);
   std::string numbers;
