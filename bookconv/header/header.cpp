@@ -18,7 +18,8 @@ namespace qvx::conv {
 namespace {
 
 
-// The title record is joined from the title texts up to this length.
+// A further title text is joined only while the record before its blank
+// and the text hold at most this much.
 constexpr size_t kTitleLimit = 254;
 // A "crc " record grown past this is written and another begun.
 constexpr size_t kRevisionListLimit = 245;
@@ -36,16 +37,15 @@ class HeaderWriter {
   void put(const std::string& record) {
     PutLine(record.c_str(), static_cast<int>(record.size()), state_.g, state_.io.fhOutFile);
   }
-  // word + value, the value cut so that the record holds at most limit
-  // characters.
+  // head + text, cut so that the record holds at most limit characters.
   void value(const std::string& head, const std::string& text, size_t limit = kIntRecordLimit) {
-    put(head + fitted(head, text, limit));
-  }
-  std::string fitted(const std::string& head, const std::string& text, size_t limit) {
-    const size_t room = limit > head.size() ? limit - head.size() : 0;
-    if (text.size() <= room) return text;
-    convMessage(kCompDriver, kMsgHeaderValueCut, "%s%s", head.c_str(), text.substr(0, kShownValue).c_str());
-    return text.substr(0, room);
+    std::string record = head + text;
+    if (record.size() > limit) {
+      convMessage(kCompDriver, kMsgHeaderValueCut, "%s%s", head.substr(0, kShownValue).c_str(),
+                  text.substr(0, kShownValue).c_str());
+      record.resize(limit);
+    }
+    put(record);
   }
   // One record per text of list, or one bare record.
   void each(int wordIndex, int list) {
@@ -72,20 +72,20 @@ class HeaderWriter {
   }
 
   void title() {
-    const std::string head = word(misc::kTitle);
-    std::vector<std::string> all = headerTexts(state_.g, kListTitle);
-    std::string record = head;
+    const std::vector<std::string> all = headerTexts(state_.g, kListTitle);
+    std::string joined;
     for (size_t i = 0; i < all.size(); ++i) {
       const std::string text = decodeTagStart(all[i], state_.g);
+      const size_t length = std::strlen(word(misc::kTitle)) + joined.size();
       if (i == 0) {
-        record += fitted(head, text, kTitleLimit);
-      } else if (record.size() + text.size() <= kTitleLimit) {
-        record += word(misc::kBlank) + text;
+        joined = text;
+      } else if (length + text.size() <= kTitleLimit) {
+        joined += word(misc::kBlank) + text;
       } else {
         break;
       }
     }
-    put(record);
+    value(word(misc::kTitle), joined);
   }
   void subtitles() {
     const std::vector<std::string> all = headerTexts(state_.g, kListSubtitle);

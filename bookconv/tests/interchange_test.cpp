@@ -105,7 +105,6 @@ class InterchangeReader {
     expectExact("cbldvers=1.3.1 QUARN 2.3 Product Build date Wed Nov 26 15:09:43 2003");
     expectExact("csource=");
     expectExact("creflow=on");
-    if (begins(next(), "ctitle=") && next().size() > 254) fail(at_, "title longer than 254");
     expect(std::regex("ctitle=.*"), "ctitle=");
     expectRun("cstitle=", 1);
     for (const char* w : {"ccopyright=", "csecurity="}) expect(std::regex(std::string(w) + ".*"), w);

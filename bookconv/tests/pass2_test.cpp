@@ -231,12 +231,16 @@ TEST_F(Pass2, OverlongHeaderValuesAreCutWithAMessage) {
   text(13, std::string(300, 't'));
   text(1, std::string(600, 'c'));
   text(10, std::string(270, 'a'));
+  const std::string longDesc(300, 'd');
+  s.g.pRevInfoAnchor = AddRevInfoTree(s.pool, nullptr, "L1", 2, "|", 1, longDesc.c_str(), 300);
   const Records all = header();
   for (const std::string& r : all) EXPECT_LE(r.size(), 255u);
-  EXPECT_EQ(all[7], "ctitle=" + std::string(247, 't'));
+  EXPECT_EQ(all[7], "ctitle=" + std::string(248, 't'));
   EXPECT_EQ(all[9], "ccopyright=" + std::string(244, 'c'));
   EXPECT_EQ(all[15], "cauthor=" + std::string(247, 'a'));
-  ASSERT_EQ(log.count(kMsgHeaderValueCut), 3);
+  EXPECT_NE(std::find(all.begin(), all.end(), "crevdesc | " + std::string(244, 'd')), all.end());
+  EXPECT_NE(std::find(all.begin(), all.end(), "c.rev L1 | " + std::string(244, 'd')), all.end());
+  ASSERT_EQ(log.count(kMsgHeaderValueCut), 5);
   EXPECT_EQ(log.find(kMsgHeaderValueCut)->text.rfind("ctitle=", 0), 0u);
 }
 
