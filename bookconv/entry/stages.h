@@ -5,7 +5,6 @@
 // code 5090. Helpers of the clean-up that are null are skipped.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 
 #include "topic.h"
 
@@ -21,6 +20,9 @@ struct ConverterStages {
   void (*pass0)(ConverterState& state) = nullptr;
   // Pass 1: one line of the pass-0 file (NUL-ended).
   void (*pass1Line)(ConverterState& state, char* line) = nullptr;
+  // The table ranger: a TABLE block of pass 1 from its tag line; non-zero
+  // stops the conversion.
+  int16_t (*rangeTable)(ConverterState& state, const char* line) = nullptr;
   // The footnotes, after the last pass-1 line.
   void (*writeFootnotes)(ConverterState& state) = nullptr;
   // Starts the index in a language ("ENU" before pass 1).
@@ -31,8 +33,6 @@ struct ConverterStages {
   void (*writeHeader)(ConverterState& state) = nullptr;
   // Quick build: the records of one topic, from its heading record.
   void (*buildTopic)(ConverterState& state, char* record, TopicNode* topic) = nullptr;
-  // The index records, in the index topic; null: the book has no index.
-  void (*outputIndex)(ConverterState& state, FILE* out) = nullptr;
   // Pass 2: one line of the pass-1 file.
   void (*pass2Line)(ConverterState& state, char* line) = nullptr;
   // Book assembly: pictures, book file, the copy to the book path.

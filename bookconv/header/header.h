@@ -27,11 +27,11 @@ std::string GetBldVersion(const Q7UniStrings& uni);
 std::string decodeTagStart(const std::string& text, const Q7Global& g);
 
 // Writes the header records to io.fhOutFile. Every value is cut so that its
-// record fits the record length of the interchange file, with message 5393.
+// record fits the record length of the interchange file, with message 5421.
 // A language the table lacks ends the conversion with 5096.
 int16_t WriteHeader(ConverterState& state);
 
 // Message of a header value that was cut.
-inline constexpr int kMsgHeaderValueCut = 5393;
+inline constexpr int kMsgHeaderValueCut = 5421;
 
 }  // namespace qvx::conv

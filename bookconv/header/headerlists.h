@@ -26,6 +26,8 @@ enum HeaderList : int {
   kListSubtitle = 14,
   kListDocnum = 15,
   kListDoclevel = 16,
+  kListNumerics = 17,
+  kListSpChars = 18,
 };
 
 // Every text of a list, in order.

@@ -27,7 +27,7 @@ std::string GetRealRefType(const char* record, int start, const Q7Global& g);
 const char* GetHdrType(const char* id, const Q7Global& g);
 
 // Message of a spot reference that names no known spot.
-inline constexpr int kMsgUnknownSpot = 5395;
+inline constexpr int kMsgUnknownSpot = 5423;
 // Message of an identifier without a registered kind.
 inline constexpr int kMsgUnknownId = 5172;
 

@@ -4,6 +4,11 @@
 // reference.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -17,6 +22,8 @@
 
 #include "attrib.h"
 #include "convtest.h"
+#include "header.h"
+#include "pass2.h"
 #include "recordline.h"
 #include "registries.h"
 #include "topics.h"
@@ -417,10 +424,10 @@ TEST_P(FromPass1, InterchangeFileObeysThePage) {
   const InterchangeReader reader(bytes);
   EXPECT_EQ(reader.problems, Strings{});
   EXPECT_EQ(reader.topics, 7);
-  EXPECT_EQ(log.count(5393), 2);  // title and copyright cut
+  EXPECT_EQ(log.count(kMsgHeaderValueCut), 2);  // title and copyright cut
   const Strings& r = reader.records;
   if (GetParam() == 0) {
-    EXPECT_EQ(log.count(5395), 1);  // the spot that does not exist
+    EXPECT_EQ(log.count(kMsgUnknownSpot), 1);  // the spot that does not exist
     EXPECT_NE(std::find(r.begin(), r.end(), "cselect 9 10 HDRSETUP"), r.end());
     EXPECT_NE(std::find(r.begin(), r.end(), "cselect 0 4 HDRINTRO"), r.end());
     EXPECT_NE(std::find(r.begin(), r.end(), "cselect 0 3 FTNFN1"), r.end());
@@ -433,14 +440,30 @@ TEST_P(FromPass1, InterchangeFileObeysThePage) {
 
 INSTANTIATE_TEST_SUITE_P(FullAndQuick, FromPass1, testing::Values(0, 1));
 
-// ---- the sample book ----
+// ---- the sample book, through the bif2boo tool ----
+
+// Runs bif2boo with args; returns its exit status (-1 when it did not run).
+int runTool(const Strings& args) {
+  const std::string tool = std::string(QVX_BIN_DIR) + "/bif2boo";
+  std::vector<char*> argv;
+  std::vector<std::string> all = {tool};
+  all.insert(all.end(), args.begin(), args.end());
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 TEST(SampleBook, InterchangeFileObeysThePage) {
-  ConverterStages stages = defaultConverterStages();
-  if (stages.pass1Line == nullptr) GTEST_SKIP() << "this build has no pass 1 yet";
-  if (stages.buildBook == nullptr) stages.buildBook = [](ConverterState&) {};
-  if (stages.outputIndex == nullptr) stages.outputIndex = [](ConverterState&, FILE*) {};
-
+  if (defaultConverterStages().pass1Line == nullptr) GTEST_SKIP() << "this build has no pass 1 yet";
   std::string bif = fileText(std::string(QVX_SOURCE_DIR) + "/samples/handbook.bif");
   ASSERT_FALSE(bif.empty());
   // The table stays aside until tables are drawn in pass 1.
@@ -449,15 +472,23 @@ TEST(SampleBook, InterchangeFileObeysThePage) {
   if (table != std::string::npos && tableEnd != std::string::npos)
     bif.erase(table, tableEnd + std::strlen("</table>") + 1 - table);
 
-  convtest::MessageLog log;
   convtest::TempFolder work;
   std::ofstream(work.file("handbook.bif"), std::ios::binary) << bif;
-  convtest::Job job(work.file("handbook.bif"), work.path());
-  job.info.bDebugFlag = 1;
-  ASSERT_EQ(job.run(stages), 0);
-  const InterchangeReader reader(work.read("BW000001.int"));
-  EXPECT_EQ(reader.problems, Strings{});
-  EXPECT_GT(reader.topics, 3);
+  // A quick build drops the text lines, and with them the index entries:
+  // it has no index topic.
+  const struct {
+    const char* build;
+    int topics;  // title page, contents, two lists, three headings, index
+  } runs[] = {{"--debug", 8}, {"--quick", 7}};
+  for (const auto& [build, topics] : runs) {
+    SCOPED_TRACE(build);
+    const int status = runTool({"--debug", build, "--work", work.path(), "--instance", build + 2,
+                                work.file("handbook.bif")});
+    ASSERT_NE(status, -1);
+    const InterchangeReader reader(work.read(std::string(build + 2) + ".int"));
+    EXPECT_EQ(reader.problems, Strings{});
+    EXPECT_EQ(reader.topics, topics);
+  }
 }
 
 }  // namespace

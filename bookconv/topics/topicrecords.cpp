@@ -6,6 +6,7 @@
 
 #include "convmsg.h"
 #include "headerlists.h"
+#include "index.h"
 #include "header.h"
 #include "recordline.h"
 #include "reflow.h"
@@ -162,7 +163,10 @@ class TopicWriter {
   }
 
   void index() {
-    if (state_.stages.outputIndex != nullptr) state_.stages.outputIndex(state_, state_.io.fhOutFile);
+    IndexHeadingTexts headings;
+    headings.spChars = firstHeaderText(g_, kListSpChars);
+    headings.numerics = firstHeaderText(g_, kListNumerics);
+    Output_Index(bookIndex(state_), headings, g_, state_.io.fhOutFile);
   }
 
   void contents() {

@@ -27,8 +27,4 @@ int childCount(const TopicNode& topic);
 // record length gives message 5377 when report is set.
 std::vector<std::string> titlePageRecords(const ConverterState& state, bool report);
 
-// Raises the book's line width to what its generated topics write (caption
-// lists, title page).
-void CheckLineLength(ConverterState& state);
-
 }  // namespace qvx::conv
