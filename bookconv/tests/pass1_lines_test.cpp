@@ -183,6 +183,13 @@ TEST_F(Pass1Lines, TextBeforeAnyTopicOpensAFrontMatterTopic) {
 
 // ---- block tags ----
 
+TEST_F(Pass1Lines, BlockTagsMatchWithoutCaseAndOnlyBeforeTheirEnd) {
+  feed({"<H1>T", "<p> 0 0", "<Pfoo> is text", "</note>", "<COMMENT> 1 2", "  <hPos> x"});
+  // "<Pfoo>" names no block tag (and no inline tag either); COMMENT and HPOS
+  // lines are text whose tag pass 1 passes over.
+  EXPECT_EQ(recordsAfter(1), (Records{"cz FLOW P 3 3", "    is text", "    1 2", "      x"}));
+}
+
 TEST_F(Pass1Lines, AlertsMarkTheirBlockAndHighlightTheirText) {
   feed({"<WARNING> 0 0", "Mind it.", "</WARNING>"});
   EXPECT_EQ(records(), (Records{"chdlevel ", "SRWRN", "cz FLOW WARNING 3 3", "cfont 3 4 G 8 3 G ", "   Mind it.",

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "convmsg.h"
 #include "index.h"
@@ -96,10 +97,10 @@ void addText(BlockTag& b, int list, const std::string& text) {
 
 // Every occurrence of an attribute, in the order of the line.
 void addAttribute(BlockTag& b, int list, int name) {
-  const AttribLocNode* nodes[64];
-  int count = 0;
-  for (const AttribLocNode* n = b.lists[name]; n != nullptr && count < 64; n = n->pNextNode) nodes[count++] = n;
-  while (count-- > 0) addText(b, list, std::string(b.line + nodes[count]->sOffset, static_cast<size_t>(nodes[count]->sLength)));
+  std::vector<const AttribLocNode*> nodes;  // the list holds the last occurrence first
+  for (const AttribLocNode* n = b.lists[name]; n != nullptr; n = n->pNextNode) nodes.push_back(n);
+  for (auto n = nodes.rbegin(); n != nodes.rend(); ++n)
+    addText(b, list, std::string(b.line + (*n)->sOffset, static_cast<size_t>((*n)->sLength)));
 }
 
 void bifdoc(BlockTag& b) {
@@ -258,8 +259,10 @@ void blankLines(BlockTag& b) {
   bool present = false;
   const std::string count = b.value(attr::kBlines, &present);
   if (!present) return;
+  // A topic counts its lines in 16 bits: more blank lines than that are
+  // not written.
   const long n = std::strtol(count.c_str(), nullptr, 10);
-  for (long i = 0; i < n && i < 1000; ++i) {
+  for (long i = 0; i < n && i < 32767; ++i) {
     putRecord(b.state, "   ");
     ++b.state.g.usLinesInTopic;
   }
