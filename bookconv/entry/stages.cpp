@@ -4,10 +4,13 @@
 
 #include "assembly.h"
 #include "footnotes.h"
+#include "header.h"
 #include "index.h"
 #include "pass0.h"
 #include "pass1.h"
+#include "pass2.h"
 #include "registries.h"
+#include "topicrecords.h"
 
 namespace qvx::conv {
 
@@ -18,6 +21,9 @@ ConverterStages defaultConverterStages() {
   stages.pass1Line = Pass1Line;
   stages.writeFootnotes = WriteFootNotes;
   stages.checkTopicLines = CheckLineLength;
+  stages.writeHeader = [](ConverterState& state) { WriteHeader(state); };
+  stages.buildTopic = BuildTopic;
+  stages.pass2Line = [](ConverterState& state, char* line) { Pass2Line(state, line); };
   stages.printDebugCounters = Q7PrintDebugInfo;
   stages.buildBook = BuildBook;
   return stages;
