@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs bif2boo --debug on the sample BIF without its table (the table ranger
 # is not built yet) and checks that passes 1 and 2 keep their files and
-# write no message: only traces, and the stop in front of the first stage
-# that this build lacks.
+# write no message up to book assembly: only traces. What assembly then
+# meets (pictures, the dictionary) is not this check's business.
 set -eu
 bif2boo=$1 sample=$2 work=$3
 rm -rf "$work" && mkdir -p "$work"
@@ -11,13 +11,12 @@ sed '/<table/,/<\/table>/d' "$sample" > "$work/sample.bif"
 for ext in fp1 ffn fpi int; do
   [ -s "$work/BW000001.$ext" ] || { echo "missing BW000001.$ext"; cat "$work/out.txt"; exit 1; }
 done
-# Messages: "QVXnnnnX"; traces are W (the parameters, the tag counts), the
-# missing stage 5090 and the open files it leaves (5057) come from the
-# stages after pass 2.
-if grep -o 'QVX[0-9]*[EIW]' "$work/out.txt" | grep -v -e 'QVX50[4-7][0-9]W' -e 'QVX101[0-9]W' \
-     -e 'QVX5090E' -e 'QVX5057W' | grep .; then
+# Messages: "QVXnnnnX"; traces are W (the parameters, the tag counts).
+# Book assembly starts with the picture step (5111).
+grep -q 'QVX5111W' "$work/out.txt" || { cat "$work/out.txt"; exit 1; }
+if sed '/QVX5111W/,$d' "$work/out.txt" | grep -o 'QVX[0-9]*[EIW]' |
+     grep -v -e 'QVX50[4-7][0-9]W' -e 'QVX101[0-9]W' | grep .; then
   cat "$work/out.txt"; exit 1
 fi
-grep -q 'ends before book assembly' "$work/out.txt" || { cat "$work/out.txt"; exit 1; }
 grep -q '^00000001\.NUL,.*/winch\.bmp,0,0' "$work/BW000001.fpi" || { cat "$work/BW000001.fpi"; exit 1; }
 echo "passes 1 and 2 kept their files"
