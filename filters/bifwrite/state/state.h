@@ -283,6 +283,7 @@ struct WriterState {
   int32_t ProcessingATable = 0;
   uint32_t ErrorMessageThread = 0;
   int32_t LastParagraphEndForced = 0;
+  int32_t RulerSeen = 0;  // a ruler record gave the tab stops: tab records no longer do
   int32_t PendingCrossReference = 0;
 
   // The rules: the caller's record read in place, or one this conversion

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "qvx/rulesdata.h"
+#include "state/state.h"
 
 namespace qvx::bifw {
 
@@ -63,5 +64,19 @@ int tt_HHC();
 int tt_NBR();
 int tt_BGT();
 int tt_BSI();
+
+// Indents, margins and tab stops (indents.cpp). tt_STM stands for STM,
+// LMR, LRT, RMI and IPS alike.
+int tt_STM();
+int tt_ETM();
+int tt_RSM();
+int tt_RUL();
+int tt_NTB();
+// Drops the stops left of the left margin and measures the others from it.
+void MakeTabStopsRelative(RulerType& ruler);
+
+// Positioned objects (positioned.cpp).
+int tt_APO();
+int tt_APF();
 
 }  // namespace qvx::bifw

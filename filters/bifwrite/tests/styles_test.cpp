@@ -310,5 +310,137 @@ TEST(LineRecords, CharacterRecordsAndLineBreaks) {
   EXPECT_EQ(Converted(stream), "\r\n<p>\r\na-b c<hrt>\r\nde");
 }
 
+// An indent record giving the first line and the other lines in twips from
+// the margin (columns in its first two fields, twips in the next two).
+Field Twips(int32_t n) { return Field::dec(n); }
+Icf& Indent(Icf& stream, int32_t from, int32_t to) {
+  return stream.record("STM", {Field::dec(0), Field::dec(0), Twips(from), Twips(to)});
+}
+
+TEST(ListItems, NestByIndentAndCloseExactlyAsTheyOpened) {
+  Icf stream;
+  stream.listItem("1.", "One");
+  Indent(stream, 0, 720).listItem("a.", "Sub");
+  Indent(stream, 0, 720).listItem("*", "Dot");
+  stream.listItem("2.", "Two").paragraph("Plain");
+  EXPECT_EQ(Converted(stream),
+            "\r\n<ol>\r\n<li nomen='1.'>\r\nOne"
+            "\r\n<ol floffset=720 offset=720>\r\n<li floffset=720 offset=720 nomen='a.'>\r\nSub"
+            // the same indent with a bullet: the numbered list ends, a bulleted one begins
+            "\r\n</ol>\r\n<ul floffset=720 offset=720>\r\n<li floffset=720 offset=720 nomen='*'>\r\nDot"
+            "\r\n</ul>\r\n<li nomen='2.'>\r\nTwo"
+            "\r\n</ol>\r\n<p>\r\nPlain");
+}
+
+TEST(Layout, IndentRecordsGiveTheParagraphsOffsets) {
+  struct Case {
+    const char* name;
+    std::function<void(Icf&)> records;
+    const char* tag;
+  };
+  const Case cases[] = {
+      {"indent", [](Icf& s) { Indent(s, 0, 720); }, "<p floffset=720 offset=720>"},
+      {"hanging first line",
+       [](Icf& s) { Indent(s, 0, 1440).record("LMR", {Field::dec(0), Field::dec(0), Twips(720)}); },
+       "<p floffset=720 offset=1440>"},
+      {"columns when no twips are given",
+       [](Icf& s) { s.record("STM", {Field::dec(0), Field::dec(5)}); }, "<p floffset=720 offset=720>"},
+      {"measured from the left margin",
+       [](Icf& s) {
+         s.record("RSM", {Field::dec(0), Field::dec(0), Field::dec(0), Field::dec(0),
+                          Field::dec(1440), Field::dec(8640)});
+         Indent(s, 0, 2160);
+       },
+       "<p floffset=720 offset=720>"},
+      {"ended again before the text", [](Icf& s) { Indent(s, 0, 720).record("ETM"); }, "<p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Icf stream;
+    c.records(stream);
+    stream.paragraph("x");
+    EXPECT_EQ(Converted(stream), std::string("\r\n") + c.tag + "\r\nx");
+  }
+}
+
+TEST(Layout, MarginRecordWithFourFieldsCountsColumns) {
+  struct Case {
+    std::vector<Field> fields;
+    int32_t left;
+    uint32_t right;
+  };
+  const Case cases[] = {
+      {{Field::dec(9), Field::dec(9), Field::dec(10), Field::dec(60)}, 1440, 8640},
+      {{Field::dec(9), Field::dec(9), Field::dec(10), Field::dec(60), Field::dec(1000),
+        Field::dec(7000)},
+       1000, 7000},
+  };
+  for (const Case& c : cases) {
+    Icf stream;
+    stream.record("RSM", c.fields);
+    Converted(stream, [&] {
+      EXPECT_EQ(CurrentState()->Ruler.LeftMargin, c.left);
+      EXPECT_EQ(CurrentState()->Ruler.RightMargin, c.right);
+    });
+  }
+}
+
+// Tab stops of a tab record: a map of columns (bit 7 of byte k is column
+// 8k), or after the map, types and leaders a list in twips.
+std::vector<Field> ColumnMap(int column) {
+  std::vector<Field> fields(32, Field::hex(0));
+  fields[column / 8] = Field::hex(0x80u >> (column % 8));
+  return fields;
+}
+
+TEST(Layout, TabStopsRelativeToTheMarginGivePositions) {
+  std::vector<Field> twipsList = ColumnMap(0);
+  twipsList.insert(twipsList.end(), 60, Field::hex(0));  // types and leaders
+  for (int n : {2, 720, 2880}) twipsList.push_back(Field::dec(n));
+  struct Case {
+    const char* name;
+    std::vector<Field> tabs;
+  };
+  const Case cases[] = {
+      {"column 25 is 3600 twips", ColumnMap(25)},
+      {"a stop left of the margin is dropped", twipsList},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Icf stream;
+    stream.record("RSM", {Field::dec(0), Field::dec(0), Field::dec(0), Field::dec(0),
+                          Field::dec(1440), Field::dec(8640)})
+        .record("NTB", c.tabs)
+        .text("a")
+        .record("TAB")
+        .text("b")
+        .paragraphEnd();
+    // A stop 2160 or 1440 twips from the margin, right of the "a".
+    std::string expected = c.tabs.size() == 32 ? "2160" : "1440";
+    EXPECT_EQ(Converted(stream), "\r\n<p>\r\na<hpos position=" + expected + ">b");
+  }
+}
+
+TEST(Layout, RulerStopsOutrankTabRecords) {
+  Icf stream;
+  stream.record("RUL", {Field::hex(0), Field::dec(1), Field::dec(600), Field::text("N")})
+      .text("z")
+      .record("NTB", ColumnMap(25))
+      .text("a")
+      .record("TAB")
+      .text("b")
+      .paragraphEnd();
+  EXPECT_EQ(Converted(stream), "\r\n<p>\r\nza<hpos position=600>b");
+}
+
+TEST(PositionedObjects, TextOfAFrameFollowsTheParagraphItInterrupts) {
+  Icf stream;
+  stream.text("Lead").record("APO").text("Framed").paragraphEnd().record("APF").paragraph("after");
+  EXPECT_EQ(Converted(stream), "\r\n<p>\r\nLead\r\n<p>\r\nFramed\r\n<p>\r\nafter");
+  Icf stray;
+  stray.text("a").record("APF").text("b").paragraphEnd();
+  EXPECT_EQ(Converted(stray), "\r\n<p>\r\nab");
+}
+
 }  // namespace
 }  // namespace qvx::bifw::test
