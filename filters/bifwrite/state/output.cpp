@@ -95,6 +95,7 @@ void NoteParsedCharacter(int c) {
   StateType* state = CurrentState();
   if (!state) return;
   CaptureHeadingCharacter(*state, c);
+  NoteCommandCharacter(state->Navigator, c);
   if (c != 0) {
     MakePendingParagraphAttributesCurrent();
     MakePendingCharacterAttributesCurrent();

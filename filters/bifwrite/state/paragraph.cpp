@@ -94,6 +94,8 @@ int ParagraphEnd(bool forced, bool fromRecord) {
     }
     x_icf();
   }
+  bool commandFinished = state->Navigator.AlternateCommandBufferInUse;
+  HandleAlternativeBuffer(*state, true);
   if (InsideTable(*state))
     WriteTag_HRT();
   else if (state->HasContent())
@@ -107,6 +109,8 @@ int ParagraphEnd(bool forced, bool fromRecord) {
   NavigatorType& nav = state->Navigator;
   if (nav.STFSeen && !(nav.RuleCategory == kTermListRule && !nav.TermListUsed))
     nav.RuleCategory = kNoRule;
+  // The next paragraph of the same command style is a command again.
+  if (commandFinished && nav.RuleCategory == kCommandRule) SetupAlternativeBuffer(*state);
   w.LastParagraphEndForced = forced ? 1 : 0;
   state->ForcedICFCall = 0;
   state->Ruler.NewLineGeneratorSeen = 0;

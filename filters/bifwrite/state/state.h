@@ -283,7 +283,9 @@ struct WriterState {
   int32_t ProcessingATable = 0;
   uint32_t ErrorMessageThread = 0;
   int32_t LastParagraphEndForced = 0;
-  int32_t RulerSeen = 0;  // a ruler record gave the tab stops: tab records no longer do
+  int32_t RulerSeen = 0;
+  int32_t LinkNumber = 0;         // links of command paragraphs, counted from 1
+  int32_t DescriptionNumber = 0;  // document descriptions, counted from 1  // a ruler record gave the tab stops: tab records no longer do
   int32_t PendingCrossReference = 0;
 
   // The rules: the caller's record read in place, or one this conversion

@@ -3,6 +3,7 @@
 // of records has a file of its own.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,19 @@ bool FoundInTopicData(const TOPICDATA* list, std::string_view name, std::string&
 bool FoundInFigureData(const FIGUREDATA* list, std::string_view name);
 // Takes a comment style's paragraph out of the input (commentstyle.cpp).
 void StripTextFromInput(const std::string& name);
+
+// Command-style paragraphs (commandstyle.cpp): the paragraph is collected
+// in a buffer of its own from the style's start; at its end (complete) a
+// command that reads as a link becomes a link, else the text stays, with
+// warning 7001.
+void SetupAlternativeBuffer(StateType& state);
+void HandleAlternativeBuffer(StateType& state, bool complete);
+// Parses a command; when it is a link, raises `linkNumber` and writes the
+// link's descriptions. False when the command is no link.
+bool AbleToWriteLinkDetails(int32_t& linkNumber, std::string_view command);
+// The next word of `text` from `position` on (blanks skipped): ended by a
+// blank, the end, or with `splitAtEquals` by "=" (a word of its own).
+std::optional<std::string> NextWordIn(std::string_view text, size_t& position, bool splitAtEquals);
 
 // Generated numbering (numbering.cpp).
 int tt_PGN();

@@ -65,6 +65,9 @@ bool EndedByLineRecord(const StateType& state) {
 void TakeMatchedStyle(StateType& state, const std::string& name, uint8_t category, int32_t index,
                       std::string keyword, std::string number) {
   NavigatorType& nav = state.Navigator;
+  // A command paragraph still open when another style begins ends here,
+  // before its buffer could take the new paragraph's text.
+  if (category != kCommandRule) HandleAlternativeBuffer(state, true);
   if (state.HasContent() && category != kCommandRule && !nav.AlternateCommandBufferInUse &&
       !EndedByLineRecord(state)) {
     state.ForcedICFCall = 1;
@@ -83,6 +86,7 @@ void TakeMatchedStyle(StateType& state, const std::string& name, uint8_t categor
   nav.NumberTemplate = std::move(number);
   nav.STFSeen = false;
   if (category == kTopicRule) OpenCaptures(nav);
+  if (category == kCommandRule) SetupAlternativeBuffer(state);
 }
 
 void ForgetFinishedStyle(NavigatorType& nav) {
@@ -150,6 +154,11 @@ int tt_STF() {
   }
   x_icf();
   if (!finished) return 0;
+  if (nav.AlternateCommandBufferInUse) {
+    HandleAlternativeBuffer(*state, true);
+    nav.RuleCategory = kNoRule;
+    return 0;
+  }
   if (nav.RuleCategory == kFigureRule && nav.Level == 2) return 0;  // the example goes on
   state->ForcedICFCall = 1;
   tt_HNL();

@@ -10,6 +10,7 @@
 #include "qvx/icf/writer.h"
 #include "state/output.h"
 #include "stream/handlers.h"
+#include "qvx/filt/spill.h"
 
 namespace qvx::bifw::test {
 namespace {
@@ -440,6 +441,100 @@ TEST(PositionedObjects, TextOfAFrameFollowsTheParagraphItInterrupts) {
   Icf stray;
   stray.text("a").record("APF").text("b").paragraphEnd();
   EXPECT_EQ(Converted(stray), "\r\n<p>\r\nab");
+}
+
+// What a held buffer of the conversion holds (read to its end).
+std::string Held(int buffer) {
+  std::string text;
+  if (buffer == kNoBuffer) return text;
+  for (int c = qvx::filt::bufget(buffer); c != -1; c = qvx::filt::bufget(buffer))
+    text.push_back(static_cast<char>(c));
+  return text;
+}
+
+struct CommandResult {
+  std::string document, linkDescriptions, documentDescriptions;
+};
+
+CommandResult ConvertedCommand(const std::string& paragraph) {
+  Icf stream;
+  stream.paragraph(paragraph, "Command").paragraph("after");
+  CommandResult result;
+  result.document = Converted(stream, [&] {
+    result.linkDescriptions = Held(Writer().LDESCBuffer);
+    result.documentDescriptions = Held(Writer().DOCDESCBuffer);
+  });
+  return result;
+}
+
+TEST(CommandStyles, LinkCommandsBecomeLinksWithTheirDescriptions) {
+  struct Case {
+    const char* command;
+    const char* ldesc;
+    const char* docdesc;
+  };
+  const Case cases[] = {
+      {"link book = GUIDE", "<ldesc id='L1' objtype='book' docid='D1'>", "<docdesc id='D1' num='GUIDE'>"},
+      {"link book=GUIDE heading=intro", "<ldesc id='L1' objtype='heading' docid='D1' object='intro'>",
+       "<docdesc id='D1' num='GUIDE'>"},
+      {"LINK Spot = s1 FORMAT = short", "<ldesc id='L1' objtype='spot' object='s1' data='short'>", ""},
+      {"link program = calc.exe /x  /y", "<ldesc id='L1' objtype='program' object='calc.exe' data='/x  /y'>", ""},
+      {"link audio = a.wav format = wav", "<ldesc id='L1' objtype='audio' object='a.wav' data='wav'>", ""},
+      {"link internet = http://h/?a=b", "<ldesc id='L1' objtype='other' docid='D1' data='internet'>",
+       "<docdesc id='D1' num='http://h/?a=b'>"},
+      {"link internet = http://h image = p.gif",
+       "<ldesc id='L1' objtype='image' docid='D1' object='p.gif' data='internet'>",
+       "<docdesc id='D1' num='http://h'>"},
+      {"link internet image = p.gif", "<ldesc id='L1' objtype='image' object='p.gif' data='internet'>", ""},
+      {"link other = it's anything", "<ldesc id='L1' objtype='other' data='it''s anything'>", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    MessageLog log;
+    CommandResult result = ConvertedCommand(std::string("<") + c.command + ">Read on<end>");
+    EXPECT_EQ(result.document, "\r\n<p>\r\n<l lid='L1'>Read on</l>\r\n<p>\r\nafter");
+    EXPECT_EQ(result.linkDescriptions, std::string(c.ldesc) + "\r\n");
+    EXPECT_EQ(result.documentDescriptions, *c.docdesc ? std::string(c.docdesc) + "\r\n" : "");
+    EXPECT_TRUE(log.numbered(7001).empty());
+  }
+}
+
+TEST(CommandStyles, BadCommandsStayAsTextWithAWarning) {
+  struct Case {
+    const char* paragraph;
+    const char* text;  // the paragraph's text in the BIF
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"<link book = G>Read on<end", "<<>link book = G>Read on<<>end", "Bad command"},
+      {"no brackets", "no brackets", "Bad command"},
+      {"<link nowhere = x>Read<end>", "<<>link nowhere = x>Read<<>end>", "Bad command parameters"},
+      {"<link book GUIDE>Read<end>", "<<>link book GUIDE>Read<<>end>", "Bad command parameters"},
+      {"<go book = G>Read<end>", "<<>go book = G>Read<<>end>", "Bad command parameters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paragraph);
+    MessageLog log;
+    CommandResult result = ConvertedCommand(c.paragraph);
+    EXPECT_EQ(result.document, std::string("\r\n<p>\r\n") + c.text + "\r\n<p>\r\nafter");
+    EXPECT_EQ(result.linkDescriptions, "");
+    ASSERT_EQ(log.numbered(7001).size(), 1u);
+    EXPECT_EQ(log.numbered(7001)[0].text, c.warning);
+  }
+}
+
+TEST(CommandStyles, EveryParagraphOfTheStyleIsACommandAndLinksAreNumbered) {
+  Icf stream;
+  stream.styleStart("Command")
+      .text("<link book = A>First<x>")
+      .paragraphEnd()
+      .text("<link book = B>Second<x>")
+      .paragraphEnd()
+      .styleEnd("Command");
+  std::string documents;
+  std::string document = Converted(stream, [&] { documents = Held(Writer().DOCDESCBuffer); });
+  EXPECT_EQ(document, "\r\n<p>\r\n<l lid='L1'>First</l>\r\n<p>\r\n<l lid='L2'>Second</l>");
+  EXPECT_EQ(documents, "<docdesc id='D1' num='A'>\r\n<docdesc id='D2' num='B'>\r\n");
 }
 
 }  // namespace
