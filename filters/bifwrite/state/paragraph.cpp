@@ -15,7 +15,7 @@ void WriteHeldAfterParagraph(int& buffer, bool asParagraph) {
   if (buffer == kNoBuffer) return;
   if (asParagraph) {
     WriteNL(0);
-    BeginTag("p", 0);
+    BeginTag(TAG_P, 0);
     EndTag(0);
     WriteNL(0);
   }

@@ -198,8 +198,8 @@ std::string EveryElement() {
         WriteTag_DOCDESC(2, "other book");
         FromBufferToParagraph(Writer().LDESCBuffer);
         FromBufferToParagraph(Writer().DOCDESCBuffer);
-        WriteTag_HeaderFooter("header", "even");
-        WriteTag_HeaderFooter_EndInline("header");
+        WriteTag_HeaderFooter(TAG_HEADER, "even");
+        WriteTag_HeaderFooter_EndInline(TAG_E_HEADER);
         TableDefinitionType& table = state.TableDefinition;
         table.Fixed.ColumnCount = 2;
         table.ColumnWidths = {1440, 2880};
