@@ -62,8 +62,8 @@ void LoadRule(const std::string& handleText) {
   if (address != 0 && J7JAddressRegistered(address, J7J_ADDR_RULES)) {
     w.Rules = reinterpret_cast<const RULESDATA*>(static_cast<uintptr_t>(address));
   } else if (!Options().rulesFile.empty()) {
-    w.OwnRules = ReadRulesFile(Options().rulesFile);
-    w.Rules = w.OwnRules;
+    w.OwnRules.reset(ReadRulesFile(Options().rulesFile));
+    w.Rules = w.OwnRules.get();
   }
   if (w.Rules)
     w.RulesCodePage = w.Rules->ulCodePage == kWindowsLatin1 ? kLatin1 : w.Rules->ulCodePage;
