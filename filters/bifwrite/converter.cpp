@@ -66,12 +66,12 @@ void ReportStreamDamage(const WriterState& w) {
 
 int32_t Convert(WriterState& w, int argc, char** argv) {
   options(argc - 2, argv + 2);
-  LoadRule(Options().messageHandle);
+  LoadRule(w, Options().messageHandle);
   w.ErrorMessageThread = 0;
   const std::string& catalog = Options().graphicsPath;
   w.GraphicsCatalogHandle = J7Jopen(catalog.empty() ? kDefaultGraphicsCatalog : catalog, 2, 1);
   if (!Options().pictureLabel.empty()) w.PictureID = Options().pictureLabel;
-  SetCodePage();
+  SetCodePage(w);
   w.p_tgtnm = argc > 1 && argv[1] ? argv[1] : "";
   dspinit(GETSIZE(Settings().intermediateName), 1, kOutputPass);
   OpenFiles(w);
@@ -80,7 +80,7 @@ int32_t Convert(WriterState& w, int argc, char** argv) {
   int document = kNoBuffer;
   // The read filter's number comes from the three-digit option, wherever
   // it stands among the options.
-  ProcessICFFile(document, ReadFilterNumber());
+  ProcessICFFile(w, document, ReadFilterNumber());
   if (w.SYTCount == 0) ReportWarning(kMsgNoStyleSheet, "%s", "No style sheet.");
   ReportStreamDamage(w);
 
@@ -99,9 +99,9 @@ int32_t Convert(WriterState& w, int argc, char** argv) {
 }  // namespace
 
 // 437 when the version text reads "0437" from its second character, else 850.
-void SetCodePage() {
+void SetCodePage(WriterState& w) {
   const std::string& version = Options().version;
-  Writer().TargetCodePage = version.size() >= 5 && version.compare(1, 4, "0437") == 0 ? 437 : 850;
+  w.TargetCodePage = version.size() >= 5 && version.compare(1, 4, "0437") == 0 ? 437 : 850;
 }
 
 int16_t ReadFilterNumber() { return static_cast<int16_t>(Options().readFilterNumber); }

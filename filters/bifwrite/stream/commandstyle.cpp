@@ -158,10 +158,9 @@ std::optional<std::string> NextWordIn(std::string_view text, size_t& position, b
   return std::string(text.substr(start, position - start));
 }
 
-bool AbleToWriteLinkDetails(int32_t& linkNumber, std::string_view command) {
+bool AbleToWriteLinkDetails(WriterState& w, int32_t& linkNumber, std::string_view command) {
   std::optional<LinkDetails> link = ParseLink(command);
   if (!link) return false;
-  WriterState& w = Writer();
   ++linkNumber;
   int32_t description = -1;
   if (link->document) {
@@ -183,7 +182,7 @@ void SetupAlternativeBuffer(StateType& state) {
   state.ParagraphBuffer = buffer;
 }
 
-void HandleAlternativeBuffer(StateType& state, bool complete) {
+void HandleAlternativeBuffer(WriterState& w, StateType& state, bool complete) {
   NavigatorType& nav = state.Navigator;
   if (!nav.AlternateCommandBufferInUse) return;
   int command = state.ParagraphBuffer;
@@ -196,10 +195,10 @@ void HandleAlternativeBuffer(StateType& state, bool complete) {
                     nav.CloseTerminatorSeen;
     if (!complete || !brackets) {
       KeepAsText(command, "Bad command");
-    } else if (!AbleToWriteLinkDetails(Writer().LinkNumber, nav.Command)) {
+    } else if (!AbleToWriteLinkDetails(w, w.LinkNumber, nav.Command)) {
       KeepAsText(command, "Bad command parameters");
     } else {
-      WriteTag_L(Writer().LinkNumber, nav.TextBuffer);
+      WriteTag_L(w.LinkNumber, nav.TextBuffer);
       state.AnyCrossReference = 1;
     }
   }

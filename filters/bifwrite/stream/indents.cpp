@@ -20,18 +20,18 @@ bool IsCode(int32_t code, const char* text) { return code == StrToIcfCode(text);
 
 // An indent record in a paragraph that has text: the first indent moves
 // the next character as a tab would (a heading takes no position).
-void IndentAsTab(StateType& state) {
+void IndentAsTab(WriterState& w, StateType& state) {
   if (state.Navigator.RuleCategory == kTopicRule) {
     NoteParsedCharacter(0);
     return;
   }
   state.Ruler.FirstIndent = 0;
   state.ForcedICFCall = 1;
-  tt_TAB();
+  tt_TAB(w);
 }
 
 // The paragraph's indents, read ahead from the current record on.
-void TakeIndents(StateType& state, int32_t code, bool movesFirstLine) {
+void TakeIndents(WriterState& w, StateType& state, int32_t code, bool movesFirstLine) {
   RulerType& ruler = state.Ruler;
   IndentMeasures measures;
   if (!LoadSTMTwipsMode(ruler.LeftMargin, measures, code, StyleMode::kPassOverStyles)) return;
@@ -45,7 +45,7 @@ void TakeIndents(StateType& state, int32_t code, bool movesFirstLine) {
   if (ruler.RestIndent < 0) ruler.RestIndent = 0;
   if (ruler.RightIndent < 0) ruler.RightIndent = 0;
   if (movesFirstLine && state.HasContent() && !state.List.Item) {
-    IndentAsTab(state);
+    IndentAsTab(w, state);
   } else if (movesFirstLine && ruler.FirstIndent > 0) {
     ruler.CharacterPosition = ruler.FirstIndent;
     ruler.CharacterPositionFromIndent = 1;
@@ -75,16 +75,16 @@ void MakeTabStopsRelative(RulerType& ruler) {
   ruler.TabCount = kept;
 }
 
-int tt_STM() {
-  StateType* state = CurrentState();
-  int32_t code = Writer().ICFcode;
+int tt_STM(WriterState& w) {
+  StateType* state = CurrentState(w);
+  int32_t code = w.ICFcode;
   if (state) {
     RulerType& ruler = state->Ruler;
     bool movesFirstLine = IsCode(code, "STM") || IsCode(code, "LRT");
     if (!ruler.IndentPending && !ruler.NewLineGeneratorSeen)
-      TakeIndents(*state, code, movesFirstLine);
+      TakeIndents(w, *state, code, movesFirstLine);
     else if (ruler.IndentPending && movesFirstLine && state->HasContent() && !state->List.Item)
-      IndentAsTab(*state);
+      IndentAsTab(w, *state);
   }
   x_icf();
   // The margin record that comes with a right indent repeats what the
@@ -93,8 +93,8 @@ int tt_STM() {
   return 0;
 }
 
-int tt_ETM() {
-  StateType* state = CurrentState();
+int tt_ETM(WriterState& w) {
+  StateType* state = CurrentState(w);
   x_icf();
   if (!state || state->Ruler.NewLineGeneratorSeen) return 0;
   RulerType& ruler = state->Ruler;
@@ -104,8 +104,8 @@ int tt_ETM() {
   return 0;
 }
 
-int tt_RSM() {
-  StateType* state = CurrentState();
+int tt_RSM(WriterState& w) {
+  StateType* state = CurrentState(w);
   int32_t margins[4] = {-1, -1, -1, -1};
   get_dec();
   get_dec();
@@ -123,26 +123,26 @@ int tt_RSM() {
   return 0;
 }
 
-int tt_RUL() {
+int tt_RUL(WriterState& w) {
   TabTable tabs;
   int32_t value = 0;
   LoadRUL(value, tabs);
-  Writer().RulerSeen = 1;
-  if (StateType* state = CurrentState()) {
+  w.RulerSeen = 1;
+  if (StateType* state = CurrentState(w)) {
     CopyStops(state->Ruler, tabs);
     if (value & kRulerFromPageEdge) MakeTabStopsRelative(state->Ruler);
   }
   return 0;
 }
 
-int tt_NTB() {
-  StateType* state = CurrentState();
-  if (Writer().RulerSeen || !state) {
+int tt_NTB(WriterState& w) {
+  StateType* state = CurrentState(w);
+  if (w.RulerSeen || !state) {
     x_icf();
     return 0;
   }
   TabTable tabs;
-  LoadNTB(Writer().ICFcode, tabs, true);
+  LoadNTB(w.ICFcode, tabs, true);
   CopyStops(state->Ruler, tabs);
   MakeTabStopsRelative(state->Ruler);
   return 0;

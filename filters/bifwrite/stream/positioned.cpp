@@ -11,35 +11,35 @@ using namespace qvx::filt;
 
 namespace {
 
-void EndParagraphForced(StateType& state) {
+void EndParagraphForced(WriterState& w, StateType& state) {
   state.ForcedICFCall = 1;
-  tt_HNL();
+  tt_HNL(w);
 }
 
 }  // namespace
 
-int tt_APO() {
+int tt_APO(WriterState& w) {
   x_icf();
-  StateType* state = CurrentState();
+  StateType* state = CurrentState(w);
   if (!state) return 0;
   if (state->List.StackTop > 0 && !state->List.Item) FlushAndWrite_ListStack();
   PushState(kPositionedObject, kNoBuffer);
   return 0;
 }
 
-int tt_APF() {
+int tt_APF(WriterState& w) {
   x_icf();
-  StateType* object = CurrentState();
+  StateType* object = CurrentState(w);
   if (!object || object->DocID != kPositionedObject) return 0;
-  if (object->HasContent()) EndParagraphForced(*object);
+  if (object->HasContent()) EndParagraphForced(w, *object);
   int text = PopState();
-  StateType* enclosing = CurrentState();
+  StateType* enclosing = CurrentState(w);
   if (!enclosing) {
     CloseBuffer(text);
     return 0;
   }
   if (enclosing->HasContent() && !InsideTable(*enclosing))
-    EndParagraphForced(*enclosing);
+    EndParagraphForced(w, *enclosing);
   else if (enclosing->AnythingInTheBuffer && !enclosing->List.Item)
     FromBufferToDocument(enclosing->ParagraphBuffer);
   if (text == kNoBuffer) return 0;

@@ -115,7 +115,7 @@ TEST(RulesMatching, FirstListInTheFixedOrderGivesCategoryAndIndex) {
       uint8_t category = 99;
       int32_t index = 99;
       std::string keyword = "x", number = "x";
-      bool matched = MatchedStyleWithRule(c.name, category, index, keyword, number);
+      bool matched = MatchedStyleWithRule(Writer(), c.name, category, index, keyword, number);
       EXPECT_EQ(matched, c.category != kNoRule);
       EXPECT_EQ(category, c.category);
       EXPECT_EQ(index, c.index);
@@ -129,7 +129,7 @@ TEST(RulesMatching, NoRulesMatchNothing) {
     uint8_t category = 5;
     int32_t index = 5;
     std::string keyword, number;
-    EXPECT_FALSE(MatchedStyleWithRule("Heading 1", category, index, keyword, number));
+    EXPECT_FALSE(MatchedStyleWithRule(Writer(), "Heading 1", category, index, keyword, number));
     EXPECT_EQ(category, kNoRule);
   });
 }
@@ -146,7 +146,7 @@ TEST(StyleRecords, LongStyleNamesAndTemplatesAreCut) {
         uint8_t category = 0;
         int32_t index = 0;
         std::string keyword, number;
-        ASSERT_TRUE(MatchedStyleWithRule("Long", category, index, keyword, number));
+        ASSERT_TRUE(MatchedStyleWithRule(Writer(), "Long", category, index, keyword, number));
         EXPECT_EQ(keyword.size(), 99u);
         EXPECT_EQ(number.size(), 99u);
       },

@@ -211,7 +211,7 @@ TEST(Navigator, AlertIsClosedAtTheParagraphEnd) {
     SetRule(kAlertRule, 1);
     PutParsedDataString("Careful");
     CurrentState()->ForcedICFCall = 1;
-    tt_HNL();
+    tt_HNL(Writer());
   });
   EXPECT_EQ(inside.document, "\r\n<warning>\r\nCareful\r\n</warning>");
 }

@@ -310,7 +310,7 @@ TEST(ConverterPass0, TheWritersStructurePassesPass0) {
       state.Navigator.Level = level;
       state.Navigator.STESeen = true;
       PutParsedDataString(text);
-      HandleStreamByte('\n');
+      HandleStreamByte(Writer(), '\n');
       state.Navigator = NavigatorType{};
     };
     paragraph(kTopicRule, 7, "Synopsis text");
@@ -344,7 +344,7 @@ TEST(ConverterPass0, TheWritersStructurePassesPass0) {
     PutParsedDataString("struck");
     WriteTag_HRT();
     PutParsedDataString("next line");
-    HandleStreamByte('\n');
+    HandleStreamByte(Writer(), '\n');
   });
   Pass0Result result = RunPass0(convtest::bifHead() + inside.document + inside.paragraph +
                                 "\r\n</body>\r\n<rear>\r\n</rear>\r\n</quirepk>\r\n");

@@ -137,7 +137,7 @@ Inside RunInside(const std::function<void()>& body, const std::string& stream,
 }
 
 void ReadThroughMainPass() {
-  for (int c = b_getc(); c != -1; c = b_getc()) HandleStreamByte(c);
+  for (int c = b_getc(); c != -1; c = b_getc()) HandleStreamByte(Writer(), c);
 }
 
 size_t Count(const std::string& text, const std::string& part) {
