@@ -21,7 +21,6 @@ namespace {
 using namespace dictfmt;
 
 constexpr int kMutexWaitMs = 5000;
-constexpr int kLoadFirstFault = 976;
 
 // One piece of the file to copy into the image: its first block and count.
 struct Piece {

@@ -28,7 +28,12 @@ struct CacheTag {
   uint32_t used;   // last use, for replacement
 };
 
+bool within(size_t at, size_t length, size_t size) { return at <= size && length <= size - at; }
+
+}  // namespace
+
 uint16_t fileStatus(uint16_t rc) {
+  // Statuses that the request entry's map turns back into the same codes.
   switch (rc) {
     case kRcNotFound: return kStatusFileNotFound;
     case kRcTooManyFiles: return kStatusTooManyFiles;
@@ -36,10 +41,6 @@ uint16_t fileStatus(uint16_t rc) {
     default: return kStatusFileOther;
   }
 }
-
-bool within(size_t at, size_t length, size_t size) { return at <= size && length <= size - at; }
-
-}  // namespace
 
 uint32_t Section::blockPosition(uint32_t block) const { return get32(key(block) + keySize); }
 
