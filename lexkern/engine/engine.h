@@ -154,6 +154,26 @@ void NlpEngineMatch(uint8_t firstAlphaLetter, Engine& e);
 // Selects dictionary slot `slot` (0-19) as the one in use.
 void useDictionary(Engine& e, int slot);
 
+// Steps around the matcher (dictionary in use, word forms set). Each
+// answers whether it found the word; a step that rewrites the word for a
+// further search puts the word and the control flags back when that search
+// finds nothing.
+// The language-specific second tries after a failed match (found flag 3,
+// 4 or 5), and the capital "SS" read as sharp s for verification.
+bool NlpEngineSecondTries(Engine& e);
+bool NlpEngineSharpS(Engine& e);
+// The elision split at letter code 27 (found flag 2).
+bool NlpEngineElision(Engine& e);
+// The dictionary's stop list: sets the stop mark when it holds the word.
+bool NlpEngineStopList(Engine& e);
+// Verification: the next element's first character appended and matched.
+bool NlpEngineNextCharacter(Engine& e);
+// Verification: the next element is a short word of the language's list.
+bool NlpEngineShortWord(Engine& e);
+// Replaces the last vowel by its accent-table letter (control flag
+// kCtlAccent); false when the table leaves the word alone.
+bool NlpEngineAccent(Engine& e);
+
 // What matchWord answers.
 struct MatchResult {
   uint16_t status = kStatusNotFound;  // kStatusOk when found
