@@ -125,6 +125,7 @@ struct Engine {
   // output area
   uint8_t* outCursor = nullptr;
   uint16_t outRemaining = 0;
+  uint8_t* outWordLength = nullptr;  // length byte of the word being written
 };
 
 // The engine of a context (in its zeroed engine work block).
@@ -173,6 +174,15 @@ bool NlpEngineShortWord(Engine& e);
 // Replaces the last vowel by its accent-table letter (control flag
 // kCtlAccent); false when the table leaves the word alone.
 bool NlpEngineAccent(Engine& e);
+
+// Kind 11 (function 4): codes the word and writes it to the output area as
+// a byte 0 and the word (status 3 when the break rules changed it). Throws
+// StageExit with 518 for an output area under 16 bytes, 69 for none.
+void NlpEngineKind11(Engine& e);
+// Appends a word (letter codes) to the output area in the code page's
+// characters, cased like the input: a length byte, or with `continuation`
+// the separator added to the current word. Throws StageExit(518) when full.
+void NlpEngineWriteWord(const uint8_t* codes, size_t length, bool continuation, Engine& e);
 
 // What matchWord answers.
 struct MatchResult {

@@ -181,6 +181,46 @@ TEST_F(StepsTest, DamagedLanguageFileCountsAsNone) {
   EXPECT_FALSE(languageData(5).present);
 }
 
+// The break-position rules of the input step, by the leading language of
+// the bound dictionaries.
+TEST_F(StepsTest, BreakRulesRewriteJoinedWords) {
+  uint8_t german = dictionary("de.dic", 4841, {"schiff"});
+  uint8_t catalan = dictionary("ca.dic", 3820, {"col"});
+  struct Case {
+    uint8_t token;
+    std::string first, second;
+    std::vector<uint8_t> codes;
+    bool changed;
+  } cases[] = {
+      // German: three f's before a vowel stand for two.
+      {german, "schiff", "fahrt", {19, 3, 8, 9, 6, 6, 1, 8, 18, 20}, true},
+      // ... and stay three before a consonant.
+      {german, "schiff", "fracht", {19, 3, 8, 9, 6, 6, 6, 18, 1, 3, 8, 20}, false},
+      // Catalan: a break between two l's is the middle dot.
+      {catalan, "col", "lecta", {3, 15, 12, 62, 12, 5, 3, 20, 1}, true},
+      {catalan, "con", "lecta", {3, 15, 14, 12, 5, 3, 20, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first + c.second);
+    Engine& e = engineOf(*ctx_);
+    e.bound = 0;
+    uint16_t status = 0;
+    ASSERT_EQ(NlpEngineBindDicts(status, &c.token, 1, nullptr, e), 73);
+    texts_ = {c.first, c.second};
+    elements_.assign(2, LX_ELEMENT{});
+    for (size_t i = 0; i < 2; ++i) {
+      elements_[i].lx_data_p = reinterpret_cast<LX_UCHAR*>(texts_[i].data());
+      elements_[i].lx_data_len = static_cast<LX_USHORT>(texts_[i].size());
+    }
+    elements_[0].lx_input_f = 128 | 64;  // continues, with a break before the next
+    uint8_t coded[kMaxCodes + 1], length = 0;
+    ASSERT_EQ(NlpEngineRunWord(status, coded, nullptr, nullptr, &length, elements_.data(), 2, 1, &c.token, *ctx_),
+              73);
+    EXPECT_EQ(std::vector<uint8_t>(coded, coded + length), c.codes);
+    EXPECT_EQ(e.wordChanged, c.changed);
+  }
+}
+
 TEST_F(StepsTest, TheProjectsLanguageFilesRead) {
   for (const char* name : {"lang01.txt", "lang03.txt"}) {
     LanguageData d;
