@@ -23,6 +23,10 @@ const std::vector<std::string> kWords = {
     "jackal", "jacket", "jackknife", "jaguar", "jailbird", "jukebox", "jumbo", "jumping",
     "kayak", "keyboard", "kiwi", "knowledge", "kumquat", "vex", "vexing", "vivify",
     "wax", "waxwork", "whizz", "wizard", "yacht", "yoghurt", "zephyr", "zigzag",
+    "sack", "sad", "saddle", "safe", "saga", "sage", "sail", "saint", "sake", "salad", "salt",
+    "same", "sand", "sane", "sang", "sat", "satin", "sauce", "save", "saw", "scale", "scan",
+    "scar", "scent", "school", "science", "scope", "score", "scrap", "screen", "sea", "seal",
+    "seam", "search", "season", "seat", "second", "secret", "sect", "section", "secure",
 };
 
 class MatcherTest : public EngineTest {};
@@ -37,6 +41,19 @@ TEST_F(MatcherTest, EveryWordIsFoundAtItsPositionAndNoNeighbourIs) {
   // that header field 74 names), else it would show nothing.
   size_t section = static_cast<size_t>(image[74] << 8 | image[75]) * 64;
   EXPECT_GE(image[section + 82] << 8 | image[section + 83], 4);
+  // Letter groups share blocks (a first-letter record of value 0 opens its
+  // group inside a block) and run over several (its next record names a
+  // later block).
+  auto at16 = [&](size_t at) { return image[at] << 8 | image[at + 1]; };
+  size_t records = section + static_cast<size_t>(at16(section + 92));
+  int insideBlock = 0, overSeveral = 0;
+  for (int r = 0; r + 1 < at16(section + 94); ++r) {
+    const size_t rec = records + 8 * static_cast<size_t>(r);
+    insideBlock += at16(rec + 3) == 0;
+    overSeveral += at16(rec + 8 + 1) > at16(rec + 1) + 1;
+  }
+  EXPECT_GE(insideBlock, 2);
+  EXPECT_GE(overSeveral, 1);
   uint8_t token = activate("w.dic", image);
   // Positions by an order worked out here: the words sorted.
   std::vector<std::string> sorted = kWords;
