@@ -157,6 +157,31 @@ TEST_F(MatcherTest, ThreeCaseVariantsAreKeptAndAFourthIgnored) {
   EXPECT_EQ(spelled(e.alternatives[1]), "Abc");
 }
 
+TEST_F(MatcherTest, PrefixSearchFindsTheLongestBeginning) {
+  dictc::CompileOptions o;
+  o.blockSize = 64;
+  uint8_t token = activateLemmas("pre.dic", bareLemmas({"ha", "haus", "hausboot", "tuer", "zaun"}), o);
+  struct Case {
+    const char* input;
+    const char* found;  // "" for none
+  } cases[] = {
+      {"haustuer", "haus"},  {"hausbootfahrt", "hausboot"}, {"haus", "haus"},
+      {"hax", "ha"},          {"hbus", ""},
+      {"hausbbbbbbbbb", ""},  // its beginnings of 6-13 letters: "haus" is further than seven tries
+      {"hausbbbb", "haus"},   // 8, 7, 6, 5, then 4 letters
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    MatchResult r = find(token, c.input, kSwPrefix);
+    EXPECT_EQ(r.count ? spelled(r.matches[0]) : "", c.found);
+  }
+  // 8 letters down to 2: seven tries.
+  MatchResult all = find(token, "hausboot", kSwPrefix | kSwCollect);
+  ASSERT_EQ(all.count, 3);
+  EXPECT_EQ(spelled(all.matches[0]), "hausboot");
+  EXPECT_EQ(spelled(all.matches[2]), "ha");
+}
+
 TEST_F(MatcherTest, PrepareChecksTheListedTokens) {
   uint8_t token = activateLemmas("p.dic", bareLemmas({"word"}), {});
   struct Case {
