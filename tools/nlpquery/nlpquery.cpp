@@ -1,5 +1,7 @@
 // nlpquery: starts a context on code page 500, activates one dictionary,
-// looks words up, deactivates it and ends the context, printing each answer.
+// looks words up (through the request entry, or with --match through the
+// engine's matcher), deactivates it and ends the context, printing each
+// answer.
 #include <iconv.h>
 
 #include <cstdio>
@@ -7,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "context.h"
+#include "dictc.h"
+#include "engine/engine.h"
 #include "qvx/lexkern/lxcb.h"
 
 namespace {
@@ -53,8 +58,30 @@ void lookUp(LX_HNLPSERV handle, LX_UCHAR token, const char* word) {
   std::printf("lookup %s: rc %u element rc %u\n", word, cb.lx_rc, element.lx_rc);
 }
 
+// The matcher's answer for a word: its entry positions, or "not found".
+void match(LX_HNLPSERV handle, LX_UCHAR token, const char* word) {
+  std::vector<uint8_t> codes;
+  qvx::lex::Context* ctx = qvx::lex::findContext(handle);
+  if (!ctx || !qvx::dictc::toLetterCodes(word, codes) || codes.empty()) {
+    std::printf("match %s: not a word\n", word);
+    return;
+  }
+  using namespace qvx::lex::engine;
+  MatchResult r = matchWord(*ctx, token, codes.data(), codes.size(), kSwCollect);
+  if (r.status == kStatusNotFound) {
+    std::printf("match %s: not found\n", word);
+  } else if (r.status != kStatusOk) {
+    std::printf("match %s: status %u\n", word, r.status);
+  } else {
+    std::printf("match %s: position", word);
+    for (int i = 0; i < r.count; ++i) std::printf(" %u", r.matches[i].position);
+    std::printf("\n");
+  }
+}
+
 int usage() {
-  std::fprintf(stderr, "usage: nlpquery [--path DIRS] --activate NAME [WORD...]\n");
+  std::fprintf(stderr, "usage: nlpquery [--path DIRS] --activate NAME [--match] [WORD...]\n"
+                       "  --match   print the entry positions the matcher finds for each word\n");
   return 2;
 }
 
@@ -64,7 +91,12 @@ int main(int argc, char** argv) {
   const char* path = nullptr;
   const char* name = nullptr;
   std::vector<const char*> words;
+  bool matching = false;
   for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--match")) {
+      matching = true;
+      continue;
+    }
     if (!std::strcmp(argv[i], "--path") && i + 1 < argc) path = argv[++i];
     else if (!std::strcmp(argv[i], "--activate") && i + 1 < argc) name = argv[++i];
     else if (argv[i][0] == '-') return usage();
@@ -96,7 +128,7 @@ int main(int argc, char** argv) {
     std::printf("activate: rc %u\n", activate.lx_rc);
 
   for (const char* w : words)
-    if (active) lookUp(handle, reply.dict_token, w);
+    if (active) (matching ? match : lookUp)(handle, reply.dict_token, w);
 
   int status = active ? 0 : 1;
   if (active) {
