@@ -34,7 +34,8 @@ class Pictures {
     work_ = dir_.path();
     id_ = "BW000001";
     book_ = dir_.file("BW000001.boo");
-    install_ = dir_.path();
+    install_ = QVX_BIN_DIR;  // where the built picture filter modules lie
+    fs::create_directory(dir_.file("BW000001.pic"));  // the caller makes it
     block_.pBOOKnam = book_.data();
     block_.pABORT = &abort_;
     block_.szWorkDir = work_.data();
@@ -154,6 +155,7 @@ TEST(ArtconvPictureList, EveryLineGoesOnItsOwn) {
       "00000007.GIF,G.GIF,0,7\r\n");
   EXPECT_EQ(pictures.run(), 0);
   const std::vector<Message> expected = {
+      {5806, "/nowhere/A.BMP"},
       {5766, "/nowhere/A.BMP"},
       {5766, "B.PCX"},
       {5766, "C.XYZ"},
@@ -165,6 +167,7 @@ TEST(ArtconvPictureList, EveryLineGoesOnItsOwn) {
       {5715, "00000006 NULL NULL NULL NULL"},
       {-5720, "0000000A.GIF,F.GIF,0,7"},
       {5715, "0000000A GIF F.GIF 0 7"},
+      {5806, "G.GIF"},
       {5766, "G.GIF"},
   };
   EXPECT_EQ(pictures.messages(), expected);
@@ -178,7 +181,8 @@ TEST(ArtconvPictureList, DebugTracesEveryLine) {
   pictures.block().debug = 1;
   pictures.pictureList("00000001.BMP,A.BMP,0,10\n");
   EXPECT_EQ(pictures.run(), 0);
-  const std::vector<Message> expected = {{5715, "00000001 BMP A.BMP 0 10"}, {5766, "A.BMP"}};
+  const std::vector<Message> expected = {
+      {5715, "00000001 BMP A.BMP 0 10"}, {5822, "A.BMP"}, {5766, "A.BMP"}};
   EXPECT_EQ(pictures.messages(), expected);
 }
 
@@ -241,7 +245,7 @@ TEST(ArtconvCancel, DuringTheLoop) {
   QvxSetErrorSink(&CancelOnFirst::sink, &cancel);
   EXPECT_EQ(pictures.run(), 0);
   QvxSetErrorSink(nullptr, nullptr);
-  EXPECT_EQ(cancel.seen, (std::vector<Message>{{5766, "A.BMP"}, {5700, ""}}));
+  EXPECT_EQ(cancel.seen, (std::vector<Message>{{5806, "A.BMP"}, {5766, "A.BMP"}, {5700, ""}}));
   EXPECT_EQ(pictures.abortWord(), 1);
   EXPECT_FALSE(fs::exists(pictures.book()));
 }
