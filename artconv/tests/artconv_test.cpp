@@ -8,69 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "pictures.h"
 #include "qvx/bldxinit.h"
 #include "qvx/qvxerror.h"
-#include "scratchdir.h"
-#include "uirecorder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using qvx::test::ScratchDir;
-
-struct Message {
-  int number;
-  std::string text;
-  bool operator==(const Message&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Message& m) {
-  return out << m.number << " \"" << m.text << "\"";
-}
-
-// One call's files in a scratch folder, and the messages it writes.
-class Pictures {
- public:
-  Pictures() {
-    work_ = dir_.path();
-    id_ = "BW000001";
-    book_ = dir_.file("BW000001.boo");
-    install_ = QVX_BIN_DIR;  // where the built picture filter modules lie
-    fs::create_directory(dir_.file("BW000001.pic"));  // the caller makes it
-    block_.pBOOKnam = book_.data();
-    block_.pABORT = &abort_;
-    block_.szWorkDir = work_.data();
-    block_.szInstallDir = install_.data();
-    block_.szInstanceID = id_.data();
-    block_.hfMessagePipe = 7;
-  }
-  bldginit& block() { return block_; }
-  BOOL32& abortWord() { return abort_; }
-  const ScratchDir& dir() const { return dir_; }
-  const std::string& book() const { return book_; }
-  void pictureList(const std::string& text) {
-    list_ = dir_.write("BW000001.fpi", text);
-    block_.pPICfile = list_.data();
-  }
-  int16_t run() { return artconv(&block_); }
-  std::vector<Message> messages() const {
-    std::vector<Message> out;
-    for (const auto& w : recorder_.written) {
-      EXPECT_EQ(w.component, "BLG");
-      out.push_back({w.number, w.text});
-    }
-    return out;
-  }
-  bool listsExist() const {
-    return fs::exists(dir_.file("BW000001.fbl")) || fs::exists(dir_.file("BW000001.fbg"));
-  }
-
- private:
-  ScratchDir dir_;
-  qvx::test::UiRecorder recorder_;
-  std::string work_, id_, book_, install_, list_;
-  BOOL32 abort_ = 0;
-  bldginit block_{};
-};
+using qvx::arttest::Message;
+using qvx::arttest::Pictures;
 
 unsigned byteAt(const std::string& data, size_t i) { return static_cast<unsigned char>(data[i]); }
 
