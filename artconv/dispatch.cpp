@@ -52,7 +52,8 @@ bool copyFile(const std::string& from, const std::string& to) {
   size_t got;
   while (ok && (got = qvx::os::readStream(buffer, sizeof buffer, in.get())) > 0)
     ok = qvx::os::writeStream(buffer, got, out) == got;
-  ok = ok && std::ferror(in.get()) == 0;
+  // Only the end of the picture ends the copy; a failed read leaves it short.
+  ok = ok && std::feof(in.get()) != 0 && std::ferror(in.get()) == 0;
   return qvx::os::closeStream(out) == 0 && ok;
 }
 
