@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bilevel_support.h"
 #include "bmpfixture.h"
 #include "pictures.h"
 #include "qvx/piclist/piclist.h"
@@ -108,6 +109,30 @@ TEST_F(Dispatch, GifKeepsItsOwnBytesAsObjectEvenWhenItsImageFails) {
   EXPECT_EQ(o.high, 'O');
   EXPECT_EQ(arttest::readBytes(pictures.member("00000001.obd")), gif);
   EXPECT_EQ(arttest::readBytes(file), gif) << "the user's picture is left as it was";
+}
+
+TEST_F(Dispatch, PngAndJpegPicturesThroughTheirLibraries) {
+  REQUIRE_PIL();
+  const std::string png = pictures.dir().file("p.png"), jpg = pictures.dir().file("p.jpg");
+  const std::string script =
+      "import sys\nfrom PIL import Image\nim = Image.new('RGB', (16, 12))\n"
+      "im.putdata([(16 * x, 20 * y, 99) for y in range(12) for x in range(16)])\n"
+      "im.save(sys.argv[1]); im.save(sys.argv[2], quality=90)\n";
+  ASSERT_EQ(bileveltest::runTool({"/usr/bin/python3", "-c", script, png, jpg}, "", ""), 0);
+  for (const auto& [type, file] : {std::pair{"PNG", png}, std::pair{"JPG", jpg}}) {
+    SCOPED_TRACE(type);
+    const arttest::Bytes before = arttest::readBytes(file);
+    const Outcome o = convert(type, file);
+    EXPECT_EQ(o.rc, 0);
+    EXPECT_EQ(o.low, 'I');
+    EXPECT_EQ(o.high, 'O');
+    EXPECT_EQ(arttest::readBytes(pictures.member("00000001.obd")), before);
+  }
+  // A damaged JPEG: libjpeg's error comes back as the module's code and the
+  // process goes on.
+  const std::string cut = put("cut.jpg", arttest::Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J'});
+  EXPECT_EQ(convert("JPG", cut).rc, 5806);
+  EXPECT_EQ(pictures.messages(), (std::vector<Message>{{5806, cut}}));
 }
 
 TEST_F(Dispatch, PicturesTheModulesCannotTake) {

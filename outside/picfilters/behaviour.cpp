@@ -11,6 +11,7 @@ const Behaviour& behaviourOf(const std::string& name) {
       {"ibbmp2", {kQvxPicImportModule, readBmp, nullptr}},
       {"ibgif2", {kQvxPicImportModule, readGif, nullptr}},
       {"ibpng2", {kQvxPicImportModule, readPng, nullptr}},
+      {"ibjpg2", {kQvxPicImportModule, readJpeg, nullptr}},
       {"emmet2", {kQvxPicExportModule, nullptr, writeMetafile}},
       {"emgdf2", {kQvxPicExportModule, nullptr, nullptr}},
       {"ebgif2", {kQvxPicExportModule, nullptr, nullptr}},
