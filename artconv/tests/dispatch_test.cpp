@@ -111,15 +111,17 @@ TEST_F(Dispatch, GifKeepsItsOwnBytesAsObjectEvenWhenItsImageFails) {
   EXPECT_EQ(arttest::readBytes(file), gif) << "the user's picture is left as it was";
 }
 
-TEST_F(Dispatch, PngAndJpegPicturesThroughTheirLibraries) {
+TEST_F(Dispatch, PngJpegAndTiffPicturesThroughTheirLibraries) {
   REQUIRE_PIL();
-  const std::string png = pictures.dir().file("p.png"), jpg = pictures.dir().file("p.jpg");
+  const std::string png = pictures.dir().file("p.png"), jpg = pictures.dir().file("p.jpg"),
+                    tif = pictures.dir().file("p.tif");
   const std::string script =
       "import sys\nfrom PIL import Image\nim = Image.new('RGB', (16, 12))\n"
       "im.putdata([(16 * x, 20 * y, 99) for y in range(12) for x in range(16)])\n"
-      "im.save(sys.argv[1]); im.save(sys.argv[2], quality=90)\n";
-  ASSERT_EQ(bileveltest::runTool({"/usr/bin/python3", "-c", script, png, jpg}, "", ""), 0);
-  for (const auto& [type, file] : {std::pair{"PNG", png}, std::pair{"JPG", jpg}}) {
+      "im.save(sys.argv[1]); im.save(sys.argv[2], quality=90); im.save(sys.argv[3])\n";
+  ASSERT_EQ(bileveltest::runTool({"/usr/bin/python3", "-c", script, png, jpg, tif}, "", ""), 0);
+  for (const auto& [type, file] :
+       {std::pair{"PNG", png}, std::pair{"JPG", jpg}, std::pair{"TIF", tif}}) {
     SCOPED_TRACE(type);
     const arttest::Bytes before = arttest::readBytes(file);
     const Outcome o = convert(type, file);

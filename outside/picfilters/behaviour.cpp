@@ -12,6 +12,7 @@ const Behaviour& behaviourOf(const std::string& name) {
       {"ibgif2", {kQvxPicImportModule, readGif, nullptr}},
       {"ibpng2", {kQvxPicImportModule, readPng, nullptr}},
       {"ibjpg2", {kQvxPicImportModule, readJpeg, nullptr}},
+      {"ibtif2", {kQvxPicImportModule, readTiff, nullptr}},
       {"emmet2", {kQvxPicExportModule, nullptr, writeMetafile}},
       {"emgdf2", {kQvxPicExportModule, nullptr, nullptr}},
       {"ebgif2", {kQvxPicExportModule, nullptr, nullptr}},

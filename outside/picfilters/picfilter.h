@@ -24,6 +24,7 @@ int32_t readBmp(const char* path, OwnedBitmap& out);
 int32_t readGif(const char* path, OwnedBitmap& out);
 int32_t readPng(const char* path, OwnedBitmap& out);
 int32_t readJpeg(const char* path, OwnedBitmap& out);
+int32_t readTiff(const char* path, OwnedBitmap& out);
 // Writes the structured-field metafile of bitmap to path: kQvxPicOk, or
 // kQvxPicCannotWrite (a partly written file is removed).
 int32_t writeMetafile(const QvxPicBitmap& bitmap, const char* path);
