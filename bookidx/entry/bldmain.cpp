@@ -5,6 +5,8 @@
 #include "bldmain.h"
 #include "builderpart.h"
 #include "reader.h"
+#include "search.h"
+#include "sorts.h"
 #include "vocabulary.h"
 
 namespace qvx::bookidx {
@@ -16,10 +18,13 @@ int32_t bldmain(XG& xg) {
             xg);
   bldopenbook(xg);
   bldvinit(xg);
-  bldread(xg);
+  xg.unique = bldread(xg);
   std::fclose(xg.SOURCE);
   xg.SOURCE = nullptr;
+  bldsorta(xg.wordptr, xg.unique, xg);
+  xg.sorted = xg.unique;
   bldheaderinit(xg);
+  xg.unique = bldindex(xg);
   bldabort(xg);
   bldwritepart(xg);
   bldclosebook(xg);
