@@ -7,6 +7,7 @@
 #include "picpart.h"
 #include "piclist.h"
 #include "qvx/workfiles.h"
+#include "qvx/os.h"
 
 namespace qvx::artconv {
 namespace {
@@ -33,17 +34,17 @@ int16_t callerResult(int result) {
 
 void closeList(FILE*& list, const std::string& name, const bldginit& block) {
   if (list == nullptr) return;
-  std::fclose(list);
+  qvx::os::closeStream(list);
   list = nullptr;
-  if (block.debug == 0) std::remove(name.c_str());
+  if (block.debug == 0) qvx::os::removeFile(name.c_str());
 }
 
 int run(const bldginit& block) {
   const std::string fbg = workFilePath(block.szWorkDir, block.szInstanceID, ext::kFbg);
   const std::string fbl = workFilePath(block.szWorkDir, block.szInstanceID, ext::kFbl);
   WorkLists lists;
-  lists.fbg = std::fopen(fbg.c_str(), "w+");
-  lists.fbl = lists.fbg != nullptr ? std::fopen(fbl.c_str(), "w+") : nullptr;
+  lists.fbg = qvx::os::openStream(fbg.c_str(), "w+");
+  lists.fbl = lists.fbg != nullptr ? qvx::os::openStream(fbl.c_str(), "w+") : nullptr;
   int result = 0;
   if (lists.fbl == nullptr) {
     message(block.hfMessagePipe, kMsgCannotOpen, "%s",

@@ -1,16 +1,201 @@
-// Choosing the conversion of one picture by its type.
+// Choosing the picture filter module of one picture by its type, and the
+// conversion of the picture into the book's forms through the modules.
 #include "dispatch.h"
 
-namespace qvx::artconv {
+#include <array>
+#include <cctype>
+#include <memory>
+#include <utility>
 
-int qvxConvertGraphicToMetafile(const bldginit&, const ListFields& fields, char& low, char& high,
-                                std::string& memberName) {
+#include "bmpobject.h"
+#include "filters/description.h"
+#include "filters/errormap.h"
+#include "filters/filtermodule.h"
+#include "filters/metbitmap.h"
+#include "filters/metexamine.h"
+#include "qvx/os.h"
+#include "qvx/oswrap.h"
+
+namespace qvx::artconv {
+namespace {
+
+constexpr std::array<std::pair<const char*, const char*>, 16> kImportModules = {{
+    {"MET", "immet2.flt"}, {"WPG", "imwpg2.flt"}, {"WMF", "imwmf2.flt"}, {"BMP", "ibbmp2.flt"},
+    {"DIB", "ibbmp2.flt"}, {"PCT", "impct2.flt"}, {"CGM", "imcgm2.flt"}, {"AIP", "imps_2.flt"},
+    {"TIF", "ibtif2.flt"}, {"GIF", "ibgif2.flt"}, {"XBM", "ibxbm2.flt"}, {"XPM", "ibxpm2.flt"},
+    {"XWD", "ibxwd2.flt"}, {"JPG", "ibjpg2.flt"}, {"FMV", "imfmv2.flt"}, {"PNG", "ibpng2.flt"},
+}};
+constexpr char kMetafileExport[] = "emmet2.flt";
+constexpr char kGraphicsExport[] = "emgdf2.flt";
+constexpr char kGifExport[] = "ebgif2.flt";
+
+struct StreamCloser {
+  void operator()(FILE* f) const { qvx::os::closeStream(f); }
+};
+using Stream = std::unique_ptr<FILE, StreamCloser>;
+
+// Types whose own file is already object data the book can hold.
+bool keptAsItStands(const std::string& type) {
+  for (const char* t : {"GIF", "PNG", "TIF", "JPG", "CGM"})
+    if (type == t) return true;
+  return false;
+}
+
+// Copies the picture file (opened for reading only) to the object file.
+bool copyFile(const std::string& from, const std::string& to) {
+  Stream in(qvx::os::openStream(from.c_str(), "rb"));
+  if (!in) return false;
+  FILE* out = qvx::os::openStream(to.c_str(), "wb");
+  if (out == nullptr) return false;
+  char buffer[16384];
+  bool ok = true;
+  size_t got;
+  while (ok && (got = qvx::os::readStream(buffer, sizeof buffer, in.get())) > 0)
+    ok = qvx::os::writeStream(buffer, got, out) == got;
+  // Only the end of the picture ends the copy; a failed read leaves it short.
+  ok = ok && std::feof(in.get()) != 0 && std::ferror(in.get()) == 0;
+  return qvx::os::closeStream(out) == 0 && ok;
+}
+
+// The bitmap as a BMP file, then as GIF or JPEG object data: the object's
+// type, or empty.
+std::string bitmapObject(const bldginit& block, const MetBitmap& bitmap,
+                         const std::string& picture, const std::string& base) {
+  const std::string bmpPath = base + member::kBitmap;
+  FILE* bmp = qvx::os::openStream(bmpPath.c_str(), "wb+");
+  if (bmp == nullptr) return {};
+  const char* type = nullptr;
+  if (qvxlLoadBMPfile(bitmap.image, bmp) == 0) {
+    std::string objectBase = base;
+    type = qvxlProcessBMPdata(bmp, picture.c_str(), objectBase);
+  }
+  qvx::os::closeStream(bmp);
+  if (block.debug != 1) qvx::os::removeFile(bmpPath.c_str());
+  return type != nullptr ? type : "";
+}
+
+// The object data of the picture: its type, or empty when none was made
+// (and no object file is left).
+std::string makeObject(const bldginit& block, const std::string& type, const std::string& picture,
+                       const std::string& base, const MetBitmap& bitmap,
+                       QvxPicMetafile& metafile) {
+  const std::string objectPath = base + member::kObject;
+  std::string objectType;
+  if (keptAsItStands(type)) {
+    if (copyFile(picture, objectPath)) objectType = type;
+  } else if (bitmap.complete) {
+    objectType = bitmapObject(block, bitmap, picture, base);
+  } else if (qvxExportMetafile(block, kGifExport, objectPath, metafile) == 0) {
+    objectType = "GIF";
+  }
+  if (objectType.empty()) qvx::os::removeFile(objectPath.c_str());
+  return objectType;
+}
+
+// The description of the object; the picture's size is not measured, so it
+// names the type alone. False when it cannot be written (none is left).
+bool describeObject(const std::string& base, const std::string& objectType) {
+  const std::string objectPath = base + member::kObject;
+  const std::string descriptionPath = base + member::kDescription;
+  Stream object(qvx::os::openStream(objectPath.c_str(), "rb"));
+  if (!object) return false;
+  FILE* out = qvx::os::openStream(descriptionPath.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool ok = qvxlObjectDescription(out, objectType.c_str(), ObjectExtent{}) == 0;
+  if (qvx::os::closeStream(out) == 0 && ok) return true;
+  qvx::os::removeFile(descriptionPath.c_str());
+  return false;
+}
+
+// The low-resolution form of an exported metafile: the IM image of its
+// bitmap, or vector graphics data.
+int lowForm(const bldginit& block, const std::string& base, QvxPicMetafile& metafile,
+            MetBitmap& bitmap, char& low) {
+  const std::string met = base + member::kMetafile;
+  if (qvxlExamineMet(met.c_str()) == kMetOneBitmap) {
+    const std::string image = base + member::kImage;
+    const bool made = qvxMetToCDPS(block, met.c_str(), image.c_str(), bitmap) == kImageWritten;
+    low = made ? kLetterImage : kLetterNone;
+  } else {
+    low = qvxExportMetafile(block, kGraphicsExport, base + member::kGraphics, metafile) == 0
+              ? kLetterGraphics
+              : kLetterNone;
+  }
+  return low == kLetterNone ? kMsgNotConverted : 0;
+}
+
+// The import itself: 0 with metafile filled, or the result that ends the
+// picture (-5730, -5732, or the mapped filter code with its message).
+int importPicture(const bldginit& block, FilterModule& module, const std::string& picture,
+                  QvxPicMetafile& metafile) {
+  if (module.kind() != kQvxPicImportModule) return kMsgFailed;
+  auto importGR = reinterpret_cast<QvxPicImportFn>(module.entry(QVX_PIC_IMPORT_ENTRY));
+  if (importGR == nullptr) return kMsgFailed;
+  QvxPicCallBlock call = callBlockFor(picture);
+  const int32_t code = importGR(QvxGetDeviceContextHandle(), &call, &metafile, &module.data());
+  const int mapped = qvxIMKerrorToBuildGerror(block, code);
+  if (mapped != 0) message(block.hfMessagePipe, mapped, "%s", picture.c_str());
+  return mapped;
+}
+
+}  // namespace
+
+const char* importModuleFor(const std::string& type) {
+  for (const auto& [name, module] : kImportModules)
+    if (type == name) return module;
+  return nullptr;
+}
+
+int qvxGenerateMetafile(const bldginit& block, const char* moduleName, const std::string& type,
+                        const std::string& picture, const std::string& base, char& low,
+                        char& high, std::string& objectType) {
+  FilterModule module;
+  if (const int rc = module.load(block, moduleName); rc != 0) return rc;
+  QvxPicMetafile metafile{};
+  if (const int rc = importPicture(block, module, picture, metafile); rc != 0) return rc;
+
+  int result = 0;
+  MetBitmap bitmap;
+  if (qvxExportMetafile(block, kMetafileExport, base + member::kMetafile, metafile) == 0) {
+    high = kLetterObject;
+    result = lowForm(block, base, metafile, bitmap, low);
+  } else {
+    high = kLetterNone;
+    result = kMsgNotConverted;
+  }
+
+  objectType = makeObject(block, type, picture, base, bitmap, metafile);
+  if (objectType.empty() || !describeObject(base, objectType)) {
+    // Without its object data the picture has no high-resolution form.
+    high = kLetterNone;
+    if (result == 0) result = kMsgNotConverted;
+  }
+  return result;
+}
+
+int qvxConvertGraphicToMetafile(const bldginit& block, const ListFields& fields, char& low,
+                                char& high, std::string& memberName) {
   low = 'l';
   high = 'h';
   memberName = fields.ordinal();
-  // No picture type has a conversion yet: every picture is left out of the
-  // book with its message.
-  return kMsgNotConverted;
+  std::string type = fields.type();
+  for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const char* module = importModuleFor(type);
+  if (module == nullptr) return kMsgNotConverted;
+  const std::string base = memberPath(pictureDir(block), memberName, "");
+  std::string objectType;
+  const int rc =
+      qvxGenerateMetafile(block, module, type, fields.fileName(), base, low, high, objectType);
+  if (rc != 0) {
+    // What became of each form, for whoever looks into the picture folder.
+    const std::string text = fields.fileName() + ' ' + low + ' ' + high + '\n';
+    FILE* marker = qvx::os::openStream((base + member::kMarker).c_str(), "w");
+    if (marker != nullptr) {
+      qvx::os::writeStream(text.data(), text.size(), marker);
+      qvx::os::closeStream(marker);
+    }
+  }
+  return rc;
 }
 
 }  // namespace qvx::artconv

@@ -20,4 +20,16 @@ inline constexpr char kLetterNone = '?';
 int qvxConvertGraphicToMetafile(const bldginit& block, const ListFields& fields, char& low,
                                 char& high, std::string& memberName);
 
+// The import module of a picture type ("BMP" -> "ibbmp2.flt"), or null for
+// a type that is not converted.
+const char* importModuleFor(const std::string& type);
+
+// Converts the picture file with the import module into the members
+// memberBase + ".met", ".cdp" or ".gdf", ".obd" and ".ode", setting the
+// letters. 0, or the result of the first failure (5766 for a form that was
+// not made); objectType gets the object's type.
+int qvxGenerateMetafile(const bldginit& block, const char* module, const std::string& type,
+                        const std::string& picture, const std::string& memberBase, char& low,
+                        char& high, std::string& objectType);
+
 }  // namespace qvx::artconv

@@ -6,6 +6,7 @@
 
 #include "dispatch.h"
 #include "worklist.h"
+#include "qvx/os.h"
 
 namespace qvx::artconv {
 
@@ -86,13 +87,13 @@ int qvxPictureToMetafile(const bldginit& block, WorkLists& lists) {
   if (block.pPICfile == nullptr) return std::fflush(lists.fbg) == 0 && std::fflush(lists.fbl) == 0
                                             ? 0
                                             : kMsgFailed;
-  FILE* pictureList = std::fopen(block.pPICfile, "r");
+  FILE* pictureList = qvx::os::openStream(block.pPICfile, "r");
   if (pictureList == nullptr) {
     message(block.hfMessagePipe, kMsgCannotOpen, "%s", block.pPICfile);
     return kMsgCannotOpen;
   }
   int result = qvxProcessGraphicFileList(block, pictureList, lists);
-  std::fclose(pictureList);
+  qvx::os::closeStream(pictureList);
   return result;
 }
 

@@ -11,6 +11,7 @@
 #include "dispatch.h"
 #include "qvx/bookfile/bookfile.h"
 #include "worklist.h"
+#include "qvx/os.h"
 
 namespace qvx::artconv {
 
@@ -39,7 +40,7 @@ void fillUserText(const bldginit& block, unsigned char (&text)[book::kUserTextSi
 }
 
 bool writeBytes(FILE* book, const void* data, size_t size) {
-  return std::fwrite(data, 1, size, book) == size;
+  return qvx::os::writeStream(data, size, book) == size;
 }
 
 bool writeHeader(FILE* book, const book::bldghead& head) {
@@ -95,7 +96,7 @@ int addMembers(const bldginit& block, FILE* book, FILE* list, int pass, uint32_t
       return kMsgFailed;
     }
     std::string path = memberPath(dir, entry.member, extension);
-    FILE* member = std::fopen(path.c_str(), "rb");
+    FILE* member = qvx::os::openStream(path.c_str(), "rb");
     if (member == nullptr) {
       message(block.hfMessagePipe, kMsgCannotOpen, "%s", path.c_str());
       return kMsgCannotOpen;
@@ -104,8 +105,8 @@ int addMembers(const bldginit& block, FILE* book, FILE* list, int pass, uint32_t
                                   book);
     if (result == 0) ++added;
     if (result > 0) result = 0;
-    std::fclose(member);
-    if (block.debug == 0) std::remove(path.c_str());
+    qvx::os::closeStream(member);
+    if (block.debug == 0) qvx::os::removeFile(path.c_str());
   }
   return result;
 }
@@ -117,9 +118,11 @@ int qvxWriteConvert(const bldginit&, char letter, FILE* member, FILE* book) {
   std::rewind(member);
   std::vector<unsigned char> portion(kCopyPortion);
   size_t got;
-  while ((got = std::fread(portion.data(), 1, portion.size(), member)) > 0)
+  while ((got = qvx::os::readStream(portion.data(), portion.size(), member)) > 0)
     if (!writeBytes(book, portion.data(), got)) return kMsgFailed;
-  return std::ferror(member) == 0 ? 0 : kMsgFailed;
+  // Only the member's end stops the copy; a read that fails before it
+  // leaves the member short.
+  return std::feof(member) != 0 && std::ferror(member) == 0 ? 0 : kMsgFailed;
 }
 
 int qvxAddConvertPicture(const bldginit& block, uint32_t ordinal, char letter, uint32_t groupBase,
@@ -174,7 +177,7 @@ int qvxCreateHeader(const bldginit& block, FILE* book, WorkLists& lists) {
 }
 
 int qvxBuildGHeader(const bldginit& block, WorkLists& lists) {
-  FILE* book = std::fopen(block.pBOOKnam, "wb+");
+  FILE* book = qvx::os::openStream(block.pBOOKnam, "wb+");
   if (book == nullptr) {
     message(block.hfMessagePipe, kMsgCannotOpen, "BLG%s", block.pBOOKnam);
     return kMsgCannotOpen;
@@ -192,7 +195,7 @@ int qvxBuildGHeader(const bldginit& block, WorkLists& lists) {
          std::fseek(book, 0, SEEK_SET) == 0 && writeBytes(book, count, sizeof count);
     if (!ok) result = kMsgFailed;
   }
-  if (std::fclose(book) != 0 && result == 0) result = kMsgFailed;
+  if (qvx::os::closeStream(book) != 0 && result == 0) result = kMsgFailed;
   return result;
 }
 

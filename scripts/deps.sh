@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, when they are missing.
 set -euo pipefail
 need=(cmake g++ make libgtest-dev libgmock-dev libjpeg62-turbo-dev hunspell-en-us hunspell-de-de wordnet-base
-      libtiff-tools netpbm python3-pil libjpeg-turbo-progs giflib-tools)
+      libtiff-tools netpbm python3-pil libjpeg-turbo-progs giflib-tools libgif-dev libpng-dev libtiff-dev)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

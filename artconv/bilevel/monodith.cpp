@@ -6,6 +6,7 @@
 
 #include "encline.h"
 #include "imfields.h"
+#include "qvx/os.h"
 
 namespace qvx::artconv {
 namespace {
@@ -86,7 +87,7 @@ bool encodeRaster(ENCLBLOCK& b, FILE* out, const uint8_t* bilevel, uint32_t size
 
 // Closes the stream this call owns; a failed close loses written bytes.
 int closeWith(FILE* out, int result) {
-  bool closed = std::fclose(out) == 0;
+  bool closed = qvx::os::closeStream(out) == 0;
   return closed || result != kMonoDone ? result : kMonoFailed;
 }
 

@@ -1,9 +1,11 @@
 // BMP reader: core and extended headers, bitmap arrays, uncompressed, RLE8
 // and RLE4 data, every run clipped to the row and the picture.
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "bitmap.h"
+#include "qvx/os.h"
 
 namespace qvx::artconv {
 namespace {
@@ -43,7 +45,7 @@ int read_extended(FILE* f, GbmDesc* d) {
   const uint32_t cb = d->priv.cbFix;
   if (!((cb >= 16 && cb <= 64 && cb % 4 == 0) || cb == 42 || cb == 46)) return kBmpBadCbFix;
   unsigned char rest[64] = {};
-  if (fread(rest, 1, cb - 4, f) != cb - 4) return kGbmReadError;
+  if (qvx::os::readStream(rest, cb - 4, f) != cb - 4) return kGbmReadError;
   d->w = static_cast<int32_t>(le32(rest));
   d->h = static_cast<int32_t>(le32(rest + 4));
   const uint32_t planes = rest[8] | (rest[9] << 8);
@@ -96,7 +98,12 @@ int bmp_rpal(FILE* f, const GbmDesc* d, GbmRgb* palette) {
   if (fseek(f, start, SEEK_SET) != 0) return kGbmOk;
   for (int i = 0; i < entries; ++i) {
     unsigned char e[4];
-    if (fread(e, 1, each, f) != each) break;  // a short table leaves black
+    if (qvx::os::readStream(e, each, f) != each) {
+      // A table cut short by the end of the file leaves black; a failed
+      // read is no picture.
+      if (std::feof(f) == 0) return kGbmReadError;
+      break;
+    }
     palette[i] = GbmRgb{e[2], e[1], e[0]};
   }
   return kGbmOk;
@@ -176,7 +183,7 @@ int bmp_rdata(FILE* f, const GbmDesc* d, uint8_t* data) {
     return kGbmReadError;
   int rc = kGbmOk;
   if (d->priv.compression == 0) {
-    if (fread(data, 1, total, f) != total) return kGbmReadError;
+    if (qvx::os::readStream(data, total, f) != total) return kGbmReadError;
   } else {
     const bool four = d->priv.compression == 2;
     if ((four && d->bpp != 4) || (!four && d->bpp != 8)) return kBmpBadCompression;

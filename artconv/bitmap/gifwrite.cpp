@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "qvx/os.h"
 
 namespace qvx::artconv {
 namespace {
@@ -36,7 +37,10 @@ class CodeWriter {
   }
   void flush() {
     if (len_ == 0) return;
-    if (fputc(len_, out_) == EOF || fwrite(block_, 1, len_, out_) != len_) ok_ = false;
+    const uint8_t length = static_cast<uint8_t>(len_);
+    if (qvx::os::writeStream(&length, 1, out_) != 1 ||
+        qvx::os::writeStream(block_, len_, out_) != len_)
+      ok_ = false;
     len_ = 0;
   }
   FILE* out_;
@@ -132,7 +136,7 @@ int gif_w(const char* /*name*/, FILE* out, const GbmDesc* d, const GbmRgb* palet
   if (d->bpp != 1 && d->bpp != 4 && d->bpp != 8) return kGbmNotSupported;
   if (d->w <= 0 || d->h <= 0 || d->w > 65535 || d->h > 65535) return kGbmBadSize;
   const int entries = 1 << d->bpp;
-  bool ok = fwrite("GIF87a", 1, 6, out) == 6 && put_u16(out, d->w) && put_u16(out, d->h) &&
+  bool ok = qvx::os::writeStream("GIF87a", 6, out) == 6 && put_u16(out, d->w) && put_u16(out, d->h) &&
             fputc(0x80 + 0x11 * (d->bpp - 1), out) != EOF && fputc(0, out) != EOF &&
             fputc(0, out) != EOF;
   for (int i = 0; ok && i < entries; ++i)

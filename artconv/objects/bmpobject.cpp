@@ -8,6 +8,7 @@
 #include "artstate.h"
 #include "bitmap.h"
 #include "bmpsource.h"
+#include "qvx/os.h"
 
 namespace qvx::artconv {
 namespace {
@@ -38,7 +39,7 @@ bool write_rows(const bldgimage& image, uint32_t bits, FILE* out) {
     } else {
       std::memcpy(row.data(), in, outStride);  // padding copied as it stands
     }
-    if (fwrite(row.data(), 1, outStride, out) != outStride) return false;
+    if (qvx::os::writeStream(row.data(), outStride, out) != outStride) return false;
   }
   return true;
 }
@@ -67,7 +68,7 @@ int write_jpeg(FILE* bmp, FILE* out, BmpObjectFault* fault) {
 int write_gif(FILE* bmp, const char* name, FILE* out, const GbmDesc& d, BmpObjectFault* fault) {
   std::vector<GbmRgb> palette(size_t{1} << d.bpp);
   std::vector<uint8_t> data(static_cast<size_t>(gbm_stride(d)) * d.h, 0);
-  bmp_rpal(bmp, &d, palette.data());
+  if (const int rc = bmp_rpal(bmp, &d, palette.data()); rc != 0) return object_failed(fault, rc);
   if (const int rc = bmp_rdata(bmp, &d, data.data()); rc != 0) return object_failed(fault, rc);
   if (const int rc = gif_w(name, out, &d, palette.data(), data.data()); rc != 0)
     return object_failed(fault, rc);
@@ -84,7 +85,7 @@ int qvxlLoadBMPfile(const bldgimage& image, FILE* out) {
   const uint32_t palette = bits == 24 ? 0 : 4u << bits;
   const uint32_t imageSize = stride * image.usHeight;
   rewind(out);
-  bool ok = fwrite("BM", 1, 2, out) == 2 && write_dword(out, 54 + palette + imageSize) &&
+  bool ok = qvx::os::writeStream("BM", 2, out) == 2 && write_dword(out, 54 + palette + imageSize) &&
             write_dword(out, 0) && write_dword(out, 54 + palette) && write_dword(out, 40) &&
             write_dword(out, image.usWidth) && write_dword(out, image.usHeight) &&
             write_word(out, 1) && write_word(out, static_cast<uint16_t>(bits)) &&
@@ -94,7 +95,7 @@ int qvxlLoadBMPfile(const bldgimage& image, FILE* out) {
   for (uint32_t i = 0; ok && i < palette / 4; ++i) {
     const _METRGB& c = image.pucColorTable[i];
     const uint8_t entry[4] = {c.bBlue, c.bGreen, c.bRed, 0};
-    ok = fwrite(entry, 1, 4, out) == 4;
+    ok = qvx::os::writeStream(entry, 4, out) == 4;
   }
   ok = ok && write_rows(image, bits, out) && fflush(out) == 0;
   return ok ? kGbmOk : kGbmWriteError;
@@ -110,16 +111,16 @@ const char* qvxlProcessBMPdata(FILE* bmp, const char* name, std::string& objectB
     return nullptr;
   }
   const bool jpeg = d.bpp == 24;
-  File out(fopen(objectBase.c_str(), "wb"), fclose);
+  File out(qvx::os::openStream(objectBase.c_str(), "wb"), qvx::os::closeStream);
   if (!out) {
     object_failed(fault, kGbmWriteError);
     return nullptr;
   }
   int rc = jpeg ? write_jpeg(bmp, out.get(), fault) : write_gif(bmp, name, out.get(), d, fault);
-  if (fclose(out.release()) != 0 && rc == 0) rc = object_failed(fault, kGbmWriteError);
+  if (qvx::os::closeStream(out.release()) != 0 && rc == 0) rc = object_failed(fault, kGbmWriteError);
   if (rc != 0) {
     // A short object file must never become a member of the book.
-    std::remove(objectBase.c_str());
+    qvx::os::removeFile(objectBase.c_str());
     return nullptr;
   }
   return jpeg ? "JPG" : "GIF";

@@ -6,6 +6,7 @@
 #include <jerror.h>
 
 #include "bitmap.h"
+#include "qvx/os.h"
 
 namespace qvx::artconv {
 namespace {
@@ -40,7 +41,7 @@ int read_colormap(_bmp_source_struct& s, uint32_t entries, int entrySize, uint32
 
 int preload_image(_bmp_source_struct& s) {
   s.whole.resize(static_cast<size_t>(s.rowWidth) * s.height);
-  if (fread(s.whole.data(), 1, s.whole.size(), s.file) != s.whole.size()) return JERR_INPUT_EOF;
+  if (qvx::os::readStream(s.whole.data(), s.whole.size(), s.file) != s.whole.size()) return JERR_INPUT_EOF;
   return 0;
 }
 

@@ -8,68 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "pictures.h"
 #include "qvx/bldxinit.h"
 #include "qvx/qvxerror.h"
-#include "scratchdir.h"
-#include "uirecorder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using qvx::test::ScratchDir;
-
-struct Message {
-  int number;
-  std::string text;
-  bool operator==(const Message&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Message& m) {
-  return out << m.number << " \"" << m.text << "\"";
-}
-
-// One call's files in a scratch folder, and the messages it writes.
-class Pictures {
- public:
-  Pictures() {
-    work_ = dir_.path();
-    id_ = "BW000001";
-    book_ = dir_.file("BW000001.boo");
-    install_ = dir_.path();
-    block_.pBOOKnam = book_.data();
-    block_.pABORT = &abort_;
-    block_.szWorkDir = work_.data();
-    block_.szInstallDir = install_.data();
-    block_.szInstanceID = id_.data();
-    block_.hfMessagePipe = 7;
-  }
-  bldginit& block() { return block_; }
-  BOOL32& abortWord() { return abort_; }
-  const ScratchDir& dir() const { return dir_; }
-  const std::string& book() const { return book_; }
-  void pictureList(const std::string& text) {
-    list_ = dir_.write("BW000001.fpi", text);
-    block_.pPICfile = list_.data();
-  }
-  int16_t run() { return artconv(&block_); }
-  std::vector<Message> messages() const {
-    std::vector<Message> out;
-    for (const auto& w : recorder_.written) {
-      EXPECT_EQ(w.component, "BLG");
-      out.push_back({w.number, w.text});
-    }
-    return out;
-  }
-  bool listsExist() const {
-    return fs::exists(dir_.file("BW000001.fbl")) || fs::exists(dir_.file("BW000001.fbg"));
-  }
-
- private:
-  ScratchDir dir_;
-  qvx::test::UiRecorder recorder_;
-  std::string work_, id_, book_, install_, list_;
-  BOOL32 abort_ = 0;
-  bldginit block_{};
-};
+using qvx::arttest::Message;
+using qvx::arttest::Pictures;
 
 unsigned byteAt(const std::string& data, size_t i) { return static_cast<unsigned char>(data[i]); }
 
@@ -158,6 +106,7 @@ TEST(ArtconvPictureList, EveryLineGoesOnItsOwn) {
       "00000007.GIF,G.GIF,0,7\r\n");
   EXPECT_EQ(pictures.run(), 0);
   const std::vector<Message> expected = {
+      {5806, "/nowhere/A.BMP"},
       {5766, "/nowhere/A.BMP"},
       {5766, "B.PCX"},
       {5766, "C.XYZ"},
@@ -169,6 +118,7 @@ TEST(ArtconvPictureList, EveryLineGoesOnItsOwn) {
       {5715, "00000006 NULL NULL NULL NULL"},
       {-5720, "0000000A.GIF,F.GIF,0,7"},
       {5715, "0000000A GIF F.GIF 0 7"},
+      {5806, "G.GIF"},
       {5766, "G.GIF"},
   };
   EXPECT_EQ(pictures.messages(), expected);
@@ -182,7 +132,8 @@ TEST(ArtconvPictureList, DebugTracesEveryLine) {
   pictures.block().debug = 1;
   pictures.pictureList("00000001.BMP,A.BMP,0,10\n");
   EXPECT_EQ(pictures.run(), 0);
-  const std::vector<Message> expected = {{5715, "00000001 BMP A.BMP 0 10"}, {5766, "A.BMP"}};
+  const std::vector<Message> expected = {
+      {5715, "00000001 BMP A.BMP 0 10"}, {5822, "A.BMP"}, {5766, "A.BMP"}};
   EXPECT_EQ(pictures.messages(), expected);
 }
 
@@ -245,7 +196,7 @@ TEST(ArtconvCancel, DuringTheLoop) {
   QvxSetErrorSink(&CancelOnFirst::sink, &cancel);
   EXPECT_EQ(pictures.run(), 0);
   QvxSetErrorSink(nullptr, nullptr);
-  EXPECT_EQ(cancel.seen, (std::vector<Message>{{5766, "A.BMP"}, {5700, ""}}));
+  EXPECT_EQ(cancel.seen, (std::vector<Message>{{5806, "A.BMP"}, {5766, "A.BMP"}, {5700, ""}}));
   EXPECT_EQ(pictures.abortWord(), 1);
   EXPECT_FALSE(fs::exists(pictures.book()));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "qvx/module.h"
 #include "qvx/qvxres.h"
@@ -15,7 +16,13 @@ TEST(ArtconvMessages, EveryNumberHasAText) {
   ASSERT_NE(module, nullptr) << error;
   auto text = reinterpret_cast<QvxResStringFn>(qvx::plat::moduleEntry(module, QVX_RES_STRING_ENTRY));
   ASSERT_NE(text, nullptr);
-  for (unsigned number : {5700u, 5702u, 5715u, 5716u, 5720u, 5732u, 5766u}) {
+  std::vector<unsigned> numbers = {5700, 5702, 5715, 5716, 5720, 5730, 5732, 5766};
+  // Every number the filter codes map to, grouped or in detail.
+  for (unsigned n = 5802; n <= 5818; n += 2) numbers.push_back(n);
+  for (unsigned n = 5822; n <= 5858; n += 2) numbers.push_back(n);
+  for (unsigned n = 5862; n <= 5876; n += 2) numbers.push_back(n);
+  for (unsigned n : {5882u, 5884u, 5886u, 5898u}) numbers.push_back(n);
+  for (unsigned number : numbers) {
     char buffer[257];
     EXPECT_GT(text(number, buffer, sizeof buffer), 0) << "no text for " << number;
   }
