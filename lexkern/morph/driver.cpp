@@ -1,0 +1,179 @@
+// What functions 17 and 18 share: the request checks, coding the word (or
+// its alias), the one-dictionary search with its trailing-code rule, and
+// the engine services they run on.
+#include <cstring>
+
+#include "context.h"
+#include "dict/dict.h"
+#include "driver.h"
+#include "qvx/lexkern/status.h"
+
+namespace qvx::lex {
+namespace {
+
+constexpr uint16_t kRcNoElementList = 44;
+constexpr uint8_t kMaxMorphTokens = 19;
+constexpr uint8_t kLetterS = 19;
+constexpr uint16_t kFlagSearchable = 32;
+
+uint16_t notBuilt(LX_CB&, Context&) { return kRcUnknownFunction; }
+uint16_t notCoded(Context&, const LX_ELEMENT*, uint16_t, CodedWord&) { return kRcUnknownFunction; }
+uint16_t notSearched(Context&, int, const CodedWord&, MorphHit&) { return kRcUnknownFunction; }
+
+constexpr MorphEngine kNoMorphEngine = {notBuilt, notCoded, notSearched};
+MorphEngine engine = kNoMorphEngine;
+
+// English possessives: "'s" or "s'" ends the word in these languages.
+bool stripsPossessive(uint16_t language) { return language == 6011 || language == 5991 || language == 5997; }
+
+void cutTo(CodedWord& w, uint8_t length) {
+  std::memset(w.codes + length, 0, sizeof w.codes - length);
+  std::memset(w.small + length, 0, sizeof w.small - length);
+  w.length = length;
+}
+
+}  // namespace
+
+MorphEngine& morphEngine() { return engine; }
+void resetMorphEngine() { engine = kNoMorphEngine; }
+
+uint16_t checkMorphRequest(const LX_CB& cb) {
+  if (cb.lx_elt_format != 1) return kRcFormat;
+  if (cb.lx_dict_tkns_ct == 0 || cb.lx_dict_tkns_ct > kMaxMorphTokens) return kRcTokenCount;
+  if (cb.lx_elements_ct == 0) return kRcNoElements;
+  if (!cb.lx_elements_p) return kRcNoElementList;
+  if (!cb.lx_reply_p) return kRcNoReplyArea;
+  return kRcOk;
+}
+
+uint16_t prepareMorphWord(LX_CB& cb, Context& ctx, uint8_t sentenceBegin, MorphWord& w) {
+  uint16_t rc = engine.code(ctx, cb.lx_elements_p, cb.lx_elements_ct, w.search);
+  if (rc != kRcOk) return rc;
+  w.shown = w.search;
+  w.alias = cb.lx_alias_p != nullptr;
+  if (w.alias) {
+    LX_ELEMENT element{};
+    element.lx_data_p = static_cast<LX_UCHAR*>(cb.lx_alias_p);
+    element.lx_data_len = cb.lx_alias_len;
+    element.lx_type = 1;
+    rc = engine.code(ctx, &element, 1, w.search);
+    if (rc != kRcOk) return rc;
+  }
+  w.sentenceBegin = sentenceBegin;
+  // A word of capitals reads like the start of a sentence.
+  if (!w.sentenceBegin && casingOf(w.shown.codes, w.shown.length).allCapitals) w.sentenceBegin = 1;
+  return kRcOk;
+}
+
+DictRecord* morphDict(Context& ctx, uint8_t token) {
+  if (token < 1 || token > kDictSlots || !ctx.dicts[token - 1].active) return nullptr;
+  return static_cast<DictRecord*>(ctx.dicts[token - 1].dictionary);
+}
+
+bool searchable(const DictRecord& r) { return (r.flags & kFlagSearchable) != 0; }
+
+uint16_t NlpMorphSearch(Context& ctx, uint8_t token, const DictRecord& r, const CodedWord& word,
+                        MorphHit& hit, CodedWord& searched) {
+  hit = {};
+  searched = word;
+  uint8_t n = word.length;
+  if (stripsPossessive(r.language) && n >= 2) {
+    const uint8_t* s = word.small;
+    if (s[n - 2] == kLetterWordMark && s[n - 1] == kLetterS) hit.removed = 2;
+    else if (s[n - 2] == kLetterS && s[n - 1] == kLetterWordMark) hit.removed = 1;
+    if (hit.removed) cutTo(searched, static_cast<uint8_t>(n - hit.removed));
+  }
+  uint8_t removed = hit.removed;
+  uint16_t rc = engine.search(ctx, token - 1, searched, hit);
+  hit.removed = removed;
+  if (rc == kRcOk && hit.foundFlag == 0) rc = kRcWordNotFound;
+  return rc;
+}
+
+size_t restoredWord(const CodedWord& searched, const MorphHit& hit, uint8_t* out) {
+  size_t n = searched.length;
+  std::memcpy(out, searched.codes, n);
+  if (hit.removed == 2) {
+    out[n++] = kLetterWordMark;
+    out[n++] = kLetterS;
+  } else if (hit.removed == 1) {
+    out[n++] = kLetterWordMark;
+  }
+  return n;
+}
+
+namespace {
+
+bool cacheable(const MorphWord& w, const DictRecord& r) {
+  return !w.sentenceBegin && !w.alias && r.kind == 0;
+}
+
+// A saved reply for the word: copied into the reply area (76 when it does
+// not fit); false when there is none.
+bool fromCache(LX_CB& cb, DictRecord& r, const MorphWord& w, uint8_t token, uint16_t& rc) {
+  const uint8_t* saved = nullptr;
+  uint16_t length = 0;
+  if (!cachedReply(r.morphCache, w.search.codes, w.search.length, saved, length)) return false;
+  if (length > cb.lx_reply_size) {
+    rc = kRcReplyFull;
+    return true;
+  }
+  std::memcpy(cb.lx_reply_p, saved, length);
+  cb.lx_dict_found_in = token;
+  cb.lx_reply_used += length;
+  rc = kRcOk;
+  return true;
+}
+
+}  // namespace
+
+uint16_t runMorphRequest(LX_CB& cb, Context& ctx, uint8_t sentenceBegin, MorphReplyWriter write,
+                         bool useCache) {
+  uint16_t rc = checkMorphRequest(cb);
+  if (rc == kRcOk) rc = engine.bind(cb, ctx);
+  if (rc != kRcOk) return rc;
+  // Double-byte pages need the segmenters' analysis, which this library
+  // does not have yet: no main dictionary answers for them.
+  if (ctx.currentPage && (ctx.currentPage->flags & kPageDoubleByte)) return kRcNoMainDict;
+  cb.lx_dict_found_in = 0;
+  cb.lx_reply_used = 0;
+  MorphWord word;
+  if ((rc = prepareMorphWord(cb, ctx, sentenceBegin, word)) != kRcOk) return rc;
+  bool consulted = false;
+  rc = kRcWordNotFound;
+  for (int i = 0; i < cb.lx_dict_tkns_ct && (rc == kRcOk || rc == kRcWordNotFound); ++i) {
+    uint8_t token = cb.lx_dict_tkns[i];
+    DictRecord* r = morphDict(ctx, token);
+    if (!r || !searchable(*r)) continue;
+    if (r->kind == 0) consulted = true;
+    bool caching = useCache && cacheable(word, *r);
+    if (caching && fromCache(cb, *r, word, token, rc)) return rc;
+    MorphHit hit;
+    CodedWord searched;
+    rc = NlpMorphSearch(ctx, token, *r, word.search, hit, searched);
+    if (rc != kRcOk) continue;
+    if (cb.lx_dict_found_in == 0) cb.lx_dict_found_in = token;
+    if (r->kind == 4 || r->kind == 8) {
+      // User dictionaries with aliases are not loaded by this library yet.
+      rc = kRcWordNotFound;
+      continue;
+    }
+    rc = write(cb, ctx, *r, word, searched, hit);
+    if (rc == kRcOk && caching)
+      if (MorphCache* cache = morphCacheOf(*r))
+        saveReply(cache, word.search.codes, word.search.length,
+                  static_cast<const uint8_t*>(cb.lx_reply_p), cb.lx_reply_used);
+    break;
+  }
+  // Without a main dictionary the word was never really looked up.
+  if (!consulted && rc != kRcTokenNotOpen && rc != kRcTokenCount && rc != kRcBadWord &&
+      rc != kRcNoBaseForm)
+    return kRcNoMainDict;
+  return rc;
+}
+
+const uint8_t* outputMapOf(const Context& ctx) {
+  return ctx.currentPage && ctx.currentPage->tables ? ctx.currentPage->tables->reverse : nullptr;
+}
+
+}  // namespace qvx::lex
