@@ -112,9 +112,10 @@ uint16_t writeAnalysis(LX_CB& cb, Context& ctx, DictRecord& r, const MorphWord& 
   if (!morphDataOf(r.dict.image, r.dict.imageSize, md)) return kRcNoBaseForm;
   ReplyCursor c{static_cast<uint8_t*>(cb.lx_reply_p), cb.lx_reply_size, &cb.lx_reply_used};
   WordCasing casing = casingOf(word.shown.codes, word.shown.length);
-  uint8_t input[kMaxWord + 3];
-  size_t inputLength = word.alias ? word.shown.length : restoredWord(searched, hit, input);
-  if (word.alias) std::memcpy(input, word.shown.codes, inputLength);
+  // The caller's word as it came, trailing codes the search cut included.
+  const CodedWord& shown = word.alias ? word.shown : word.search;
+  const uint8_t* input = shown.codes;
+  size_t inputLength = shown.length;
   uint16_t rc = writeWord(c, input, inputLength, ctx, casingOf(input, inputLength), md.content);
   CountByte entries;
   if (rc == kRcOk) rc = openCount(c, entries);

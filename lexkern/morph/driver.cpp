@@ -6,6 +6,7 @@
 #include "context.h"
 #include "dict/dict.h"
 #include "driver.h"
+#include "engine/engine.h"
 #include "qvx/lexkern/status.h"
 
 namespace qvx::lex {
@@ -16,12 +17,39 @@ constexpr uint8_t kMaxMorphTokens = 19;
 constexpr uint8_t kLetterS = 19;
 constexpr uint16_t kFlagSearchable = 32;
 
-uint16_t notBuilt(LX_CB&, Context&) { return kRcUnknownFunction; }
-uint16_t notCoded(Context&, const LX_ELEMENT*, uint16_t, CodedWord&) { return kRcUnknownFunction; }
-uint16_t notSearched(Context&, int, const CodedWord&, MorphHit&) { return kRcUnknownFunction; }
+constexpr uint8_t kMorphKind = 17;
 
-constexpr MorphEngine kNoMorphEngine = {notBuilt, notCoded, notSearched};
-MorphEngine engine = kNoMorphEngine;
+uint16_t bindDicts(LX_CB& cb, Context& ctx) {
+  engine::Engine& e = engine::NlpEngineSetup(kMorphKind, cb.lx_elements_p, cb.lx_elements_ct, nullptr, 0,
+                                             static_cast<uint8_t>(cb.lx_dict_tkns_ct), cb.lx_dict_tkns, ctx);
+  uint16_t status = 0;
+  return engine::NlpEngineBindDicts(status, cb.lx_dict_tkns, static_cast<uint8_t>(cb.lx_dict_tkns_ct),
+                                    e.letterMap, e);
+}
+
+uint16_t codeWord(Context& ctx, const LX_ELEMENT* elements, uint16_t count, CodedWord& out) {
+  engine::Engine& e = engine::engineOf(ctx);
+  uint16_t status = 0;
+  uint16_t rc = engine::NlpEngineRunWord(status, out.codes, out.small, nullptr, &out.length,
+                                         const_cast<LX_ELEMENT*>(elements), count, e.dictCount, e.tokens, ctx);
+  out.caseFlags = e.caseFlags;
+  return rc;
+}
+
+uint16_t searchDict(Context& ctx, int slot, const CodedWord& word, MorphHit& hit) {
+  engine::MatchResult m = engine::matchWord(ctx, static_cast<uint8_t>(slot + 1), word.codes, word.length);
+  if (m.status == engine::kStatusNotFound) return kRcWordNotFound;
+  if (m.status != engine::kStatusOk) return NlpMapEngineStatus(m.status);
+  hit.foundFlag = m.count ? 1 : 0;
+  if (m.count) {
+    hit.position = m.matches[0].position;
+    hit.value = m.matches[0].value;
+  }
+  return kRcOk;
+}
+
+constexpr MorphEngine kMorphEngine = {bindDicts, codeWord, searchDict};
+MorphEngine current = kMorphEngine;
 
 // English possessives: "'s" or "s'" ends the word in these languages.
 bool stripsPossessive(uint16_t language) { return language == 6011 || language == 5991 || language == 5997; }
@@ -34,8 +62,8 @@ void cutTo(CodedWord& w, uint8_t length) {
 
 }  // namespace
 
-MorphEngine& morphEngine() { return engine; }
-void resetMorphEngine() { engine = kNoMorphEngine; }
+MorphEngine& morphEngine() { return current; }
+void resetMorphEngine() { current = kMorphEngine; }
 
 uint16_t checkMorphRequest(const LX_CB& cb) {
   if (cb.lx_elt_format != 1) return kRcFormat;
@@ -47,7 +75,7 @@ uint16_t checkMorphRequest(const LX_CB& cb) {
 }
 
 uint16_t prepareMorphWord(LX_CB& cb, Context& ctx, uint8_t sentenceBegin, MorphWord& w) {
-  uint16_t rc = engine.code(ctx, cb.lx_elements_p, cb.lx_elements_ct, w.search);
+  uint16_t rc = morphEngine().code(ctx, cb.lx_elements_p, cb.lx_elements_ct, w.search);
   if (rc != kRcOk) return rc;
   w.shown = w.search;
   w.alias = cb.lx_alias_p != nullptr;
@@ -56,7 +84,7 @@ uint16_t prepareMorphWord(LX_CB& cb, Context& ctx, uint8_t sentenceBegin, MorphW
     element.lx_data_p = static_cast<LX_UCHAR*>(cb.lx_alias_p);
     element.lx_data_len = cb.lx_alias_len;
     element.lx_type = 1;
-    rc = engine.code(ctx, &element, 1, w.search);
+    rc = morphEngine().code(ctx, &element, 1, w.search);
     if (rc != kRcOk) return rc;
   }
   w.sentenceBegin = sentenceBegin;
@@ -84,22 +112,10 @@ uint16_t NlpMorphSearch(Context& ctx, uint8_t token, const DictRecord& r, const 
     if (hit.removed) cutTo(searched, static_cast<uint8_t>(n - hit.removed));
   }
   uint8_t removed = hit.removed;
-  uint16_t rc = engine.search(ctx, token - 1, searched, hit);
+  uint16_t rc = morphEngine().search(ctx, token - 1, searched, hit);
   hit.removed = removed;
   if (rc == kRcOk && hit.foundFlag == 0) rc = kRcWordNotFound;
   return rc;
-}
-
-size_t restoredWord(const CodedWord& searched, const MorphHit& hit, uint8_t* out) {
-  size_t n = searched.length;
-  std::memcpy(out, searched.codes, n);
-  if (hit.removed == 2) {
-    out[n++] = kLetterWordMark;
-    out[n++] = kLetterS;
-  } else if (hit.removed == 1) {
-    out[n++] = kLetterWordMark;
-  }
-  return n;
 }
 
 namespace {
@@ -130,7 +146,7 @@ bool fromCache(LX_CB& cb, DictRecord& r, const MorphWord& w, uint8_t token, uint
 uint16_t runMorphRequest(LX_CB& cb, Context& ctx, uint8_t sentenceBegin, MorphReplyWriter write,
                          bool useCache) {
   uint16_t rc = checkMorphRequest(cb);
-  if (rc == kRcOk) rc = engine.bind(cb, ctx);
+  if (rc == kRcOk) rc = morphEngine().bind(cb, ctx);
   if (rc != kRcOk) return rc;
   // Double-byte pages need the segmenters' analysis, which this library
   // does not have yet: no main dictionary answers for them.

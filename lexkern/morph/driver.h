@@ -24,8 +24,6 @@ bool searchable(const DictRecord& r);
 // `searched` is the word the dictionary matched (trailing codes cut).
 uint16_t NlpMorphSearch(Context& ctx, uint8_t token, const DictRecord& r, const CodedWord& word,
                         MorphHit& hit, CodedWord& searched);
-// The searched word with the codes the search removed put back; the length.
-size_t restoredWord(const CodedWord& searched, const MorphHit& hit, uint8_t* out);
 const uint8_t* outputMapOf(const Context& ctx);
 
 // Writes the reply of the dictionary that found the word.

@@ -97,14 +97,15 @@ uint16_t writeGroup(GenWriter& w, const Lemma& lemma, const Paradigm& p, uint16_
 }
 
 uint16_t writeGeneration(LX_CB& cb, Context& ctx, DictRecord& r, const MorphWord& word,
-                         const CodedWord& searched, const MorphHit& hit) {
+                         const CodedWord& /*searched*/, const MorphHit& hit) {
   MorphData md;
   if (!morphDataOf(r.dict.image, r.dict.imageSize, md)) return kRcNoBaseForm;
   Filters filters = filtersOf(cb);
   ReplyCursor c{static_cast<uint8_t*>(cb.lx_reply_p), cb.lx_reply_size, &cb.lx_reply_used};
-  uint8_t input[kMaxWord + 3];
-  size_t inputLength = word.alias ? word.shown.length : restoredWord(searched, hit, input);
-  if (word.alias) std::memcpy(input, word.shown.codes, inputLength);
+  // The caller's word as it came, trailing codes the search cut included.
+  const CodedWord& shown = word.alias ? word.shown : word.search;
+  const uint8_t* input = shown.codes;
+  size_t inputLength = shown.length;
   uint16_t rc = NlpPutReplyWord(c, input, inputLength, outputMapOf(ctx), casingOf(input, inputLength), md.content);
   if (rc == kRcWriterFull) rc = kRcReplyFull;
   Counter entries;

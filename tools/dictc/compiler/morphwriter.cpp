@@ -30,14 +30,11 @@ void set32(std::vector<uint8_t>& v, size_t at, uint32_t value) { lex::dictfmt::p
 
 // ---- nibble writer ----------------------------------------------------------
 
+// Nibbles of a stream, one per element, packed into bytes (high nibble
+// first) only when a block is full.
 struct Nibbles {
-  std::vector<uint8_t> bytes;
-  bool half = false;
-  void put(uint8_t n) {
-    if (!half) bytes.push_back(static_cast<uint8_t>(n << 4));
-    else bytes.back() |= n & 0x0F;
-    half = !half;
-  }
+  std::vector<uint8_t> n;
+  void put(uint8_t v) { n.push_back(v & 0x0F); }
   void number(uint32_t v) {
     for (; v >= 15; v -= 15) put(15);
     put(static_cast<uint8_t>(v));
@@ -77,32 +74,39 @@ std::vector<uint8_t> referenceRecord(const std::vector<uint16_t>& lemmas, uint32
     if (k >= 3) n.number(k - 3);
   }
   n.put(0);  // no sub-lists
-  return n.bytes;
+  return n.n;
 }
 
-// The reference part: index block(s), then records packed into blocks
-// (a record never crosses a block), each block starting at a byte boundary.
+void packBlock(const std::vector<uint8_t>& nibbles, uint32_t blockSize, std::vector<uint8_t>& out) {
+  size_t start = out.size();
+  out.resize(start + blockSize, 0);
+  for (size_t i = 0; i < nibbles.size(); ++i)
+    out[start + i / 2] |= static_cast<uint8_t>(i % 2 ? nibbles[i] : nibbles[i] << 4);
+}
+
+// The reference part: index block(s), then the records as one nibble stream
+// per block (a record never crosses a block).
 bool referencePart(const std::vector<std::vector<uint16_t>>& refs, uint32_t blockSize,
                    std::vector<uint8_t>& out, std::string& error) {
   std::vector<uint8_t> data;
   std::vector<uint32_t> firsts;
-  size_t used = blockSize;
+  std::vector<uint8_t> block;
+  size_t room = size_t{blockSize} * 2;
   for (size_t p = 0; p < refs.size();) {
     size_t q = p + 1;
     while (q < refs.size() && refs[q] == refs[p]) ++q;
     if (refs[p].empty()) return error = "a word entry without a lemma", false;
     std::vector<uint8_t> record = referenceRecord(refs[p], static_cast<uint32_t>(q - p));
-    if (record.size() > blockSize) return error = "a reference record is longer than a block", false;
-    if (used + record.size() > blockSize) {
-      data.resize(data.size() + (blockSize - used) % blockSize, 0);
+    if (record.size() > room) return error = "a reference record is longer than a block", false;
+    if (firsts.empty() || block.size() + record.size() > room) {
+      if (!firsts.empty()) packBlock(block, blockSize, data);
+      block.clear();
       firsts.push_back(static_cast<uint32_t>(p));
-      used = 0;
     }
-    data.insert(data.end(), record.begin(), record.end());
-    used += record.size();
+    block.insert(block.end(), record.begin(), record.end());
     p = q;
   }
-  data.resize((data.size() + blockSize - 1) / blockSize * blockSize, 0);
+  if (!firsts.empty()) packBlock(block, blockSize, data);
   if (firsts.size() > 0xFFFF || refs.size() > 0xFFFFFF)
     return error = "too many word entries for the reference index", false;
   std::vector<uint8_t> index(kRefPositions, 0);
