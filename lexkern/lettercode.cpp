@@ -71,12 +71,18 @@ constexpr Table makeCacheBucket() {
   Table t{};
   for (int c = 0; c < 128; ++c) t[c] = 30;
   for (int c = 1; c <= 28; ++c) t[c] = static_cast<uint8_t>(c);
-  const std::pair<std::initializer_list<int>, int> groups[] = {
+  // Plain arrays (0 ends a group): every compiler evaluates them as
+  // constants, which initializer lists held in an array are not everywhere.
+  struct Group {
+    int codes[8];
+    int bucket;
+  };
+  constexpr Group groups[] = {
       {{29, 35, 40, 45, 52, 55, 56}, 1}, {{30, 36, 41, 46}, 5}, {{31, 37, 42, 47, 57}, 9},
       {{32, 38, 43, 48, 54, 59}, 15},    {{33, 39, 44, 49}, 21}, {{34, 50}, 25},
       {{51}, 3}, {{53}, 14}, {{58}, 19}, {{60}, 4}, {{61}, 20}};
-  for (const auto& [codes, bucket] : groups)
-    for (int c : codes) t[c] = static_cast<uint8_t>(bucket);
+  for (const Group& g : groups)
+    for (int i = 0; g.codes[i]; ++i) t[g.codes[i]] = static_cast<uint8_t>(g.bucket);
   for (int c = 64; c <= 73; ++c) t[c] = 29;
   for (int c = 128; c < 256; ++c) {
     int r = (c - 128) % 32;

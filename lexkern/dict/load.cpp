@@ -12,6 +12,7 @@
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
+#include "qvx/lexkern/wordsection.h"
 #include "qvx/namedmutex.h"
 
 namespace qvx::lex {
@@ -20,7 +21,6 @@ namespace {
 using namespace dictfmt;
 
 constexpr int kMutexWaitMs = 5000;
-constexpr int kLoadFirstFault = 976;
 
 // One piece of the file to copy into the image: its first block and count.
 struct Piece {
@@ -174,6 +174,19 @@ uint16_t buildIndexTable(Plan& p, uint8_t* image) {
   return kRcOk;
 }
 
+// A word section's blocks follow its tables unnamed by the header: they
+// must lie in the file too.
+uint16_t checkWordBlocks(const Plan& p, const uint8_t* image) {
+  uint32_t at = get32(image + 4 * (kHeadSection1 + wordfmt::kTablesSection - 1));
+  if (!at) return kRcOk;
+  const uint8_t* section = image + at;
+  if (std::memcmp(section, wordfmt::kMark, 4) != 0) return kRcOk;  // not a word section
+  uint64_t size = uint64_t{get16(p.header + kSections[wordfmt::kTablesSection].blocks)} * p.blockSize;
+  if (size < wordfmt::kHeaderSize) return kRcUnknownForm;
+  uint32_t first = get16(section + wordfmt::kFirstBlock), count = get16(section + wordfmt::kBlockCount);
+  return first && withinFile(p, first, count) ? kRcOk : kRcUnknownForm;
+}
+
 uint16_t readPieces(int fd, const Plan& p, uint8_t* image) {
   uint64_t at = kHeadSize + uint64_t{p.indexBlocks + p.tableBlocks} * p.blockSize;
   for (int i = 0; i < p.pieceCount; ++i) {
@@ -262,6 +275,7 @@ uint16_t loadImage(int fd, Plan& p, bool algHyph, LoadedDict& dict, LoadAnswer& 
   std::memcpy(dict.image + kHeadSize, p.header, kHeaderSize);
   if ((rc = buildIndexTable(p, dict.image)) != kRcOk) return rc;
   if ((rc = readPieces(fd, p, dict.image)) != kRcOk) return rc;
+  if ((rc = checkWordBlocks(p, dict.image)) != kRcOk) return rc;
   if (p.dataBytes) {
     if ((rc = loadDataArea(fd, p, dict)) != kRcOk) return rc;
     setHead(dict.image, kHeadData, 1);  // the data block is dict.data

@@ -125,6 +125,7 @@ struct Engine {
   // output area
   uint8_t* outCursor = nullptr;
   uint16_t outRemaining = 0;
+  uint8_t* outWordLength = nullptr;  // length byte of the word being written
 };
 
 // The engine of a context (in its zeroed engine work block).
@@ -153,6 +154,35 @@ uint16_t NlpEngineRunWord(uint16_t& status, uint8_t* coded, uint8_t* smallForm, 
 void NlpEngineMatch(uint8_t firstAlphaLetter, Engine& e);
 // Selects dictionary slot `slot` (0-19) as the one in use.
 void useDictionary(Engine& e, int slot);
+
+// Steps around the matcher (dictionary in use, word forms set). Each
+// answers whether it found the word; a step that rewrites the word for a
+// further search puts the word and the control flags back when that search
+// finds nothing.
+// The language-specific second tries after a failed match (found flag 3,
+// 4 or 5), and the capital "SS" read as sharp s for verification.
+bool NlpEngineSecondTries(Engine& e);
+bool NlpEngineSharpS(Engine& e);
+// The elision split at letter code 27 (found flag 2).
+bool NlpEngineElision(Engine& e);
+// The dictionary's stop list: sets the stop mark when it holds the word.
+bool NlpEngineStopList(Engine& e);
+// Verification: the next element's first character appended and matched.
+bool NlpEngineNextCharacter(Engine& e);
+// Verification: the next element is a short word of the language's list.
+bool NlpEngineShortWord(Engine& e);
+// Replaces the last vowel by its accent-table letter (control flag
+// kCtlAccent); false when the table leaves the word alone.
+bool NlpEngineAccent(Engine& e);
+
+// Kind 11 (function 4): codes the word and writes it to the output area as
+// a byte 0 and the word (status 3 when the break rules changed it). Throws
+// StageExit with 518 for an output area under 16 bytes, 69 for none.
+void NlpEngineKind11(Engine& e);
+// Appends a word (letter codes) to the output area in the code page's
+// characters, cased like the input: a length byte, or with `continuation`
+// the separator added to the current word. Throws StageExit(518) when full.
+void NlpEngineWriteWord(const uint8_t* codes, size_t length, bool continuation, Engine& e);
 
 // What matchWord answers.
 struct MatchResult {

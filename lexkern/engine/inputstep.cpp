@@ -168,6 +168,8 @@ void NlpEngineStep(Engine& e) {
   e.length = 0;
   e.caseFlags = 0;
   e.wordChanged = 0;
+  // What the flags say about the last word must not stick to this one.
+  e.control &= static_cast<uint16_t>(~(kCtlInnerMark | kCtlAccent));
   e.coded[0] = e.small[0] = e.alpha[0] = 0;
   if (e.element < 1) e.element = 1;
   codeElements(e, extendedBreaks(e));

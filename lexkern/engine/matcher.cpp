@@ -1,10 +1,239 @@
-// The matcher over a dictionary's word section.
+// The matcher: finds the coded word in a dictionary's word section through
+// its first-letter table, its block keys and the entries of the blocks.
+#include <cstring>
+
+#include "context.h"
+#include "dict/dict.h"
 #include "engineint.h"
+#include "entries.h"
+#include "qvx/lexkern/dictformat.h"
+#include "qvx/lexkern/lettercode.h"
+#include "qvx/lexkern/wordsection.h"
+#include "qvx/stage.h"
+#include "section.h"
 
 namespace qvx::lex::engine {
+namespace {
 
-void NlpEngineMatch(uint8_t, Engine& e) { e.control &= static_cast<uint16_t>(~kCtlStop); }
+using namespace wordfmt;
+using dictfmt::get16;
 
-MatchResult matchWord(Context&, uint8_t, const uint8_t*, size_t, uint16_t) { return {}; }
+constexpr uint8_t kContentGreek = 15;
+constexpr uint8_t kContentFinnish = 10;
+constexpr uint8_t kSigma = 98, kFinalSigma = 99;
+
+bool userKind(uint8_t kind) { return kind == 4 || kind == 5 || (kind >= 8 && kind <= 11); }
+
+// The blocks that can hold words beginning with the input's first letters:
+// false when no word of the dictionary starts with its first letter.
+bool findRange(Engine& e, const Section& s, size_t n) {
+  const uint8_t* rec = s.firstLetters;
+  uint32_t i = 0;
+  while (i + 1 < s.firstLetterCount && rec[i * kFirstLetterRecord] != e.alpha[0]) ++i;
+  if (i + 1 >= s.firstLetterCount) return false;
+  const uint8_t* r = rec + i * kFirstLetterRecord;
+  const uint8_t* next = r + kFirstLetterRecord;
+  uint32_t first = get16(r + 1);
+  uint32_t end = get16(next + 1);
+  if (get16(next + 3) == kGroupStartsBlock) --end;
+  if (first < s.firstBlock || end < first || end - s.firstBlock >= s.blockCount) raiseDamaged(e, kFaultRange);
+  uint32_t keyLetters = (e.switches & kSwShortKeys) ? 2 : s.keySize;
+  size_t over = n - 1 < keyLetters ? n - 1 : keyLetters;
+  uint32_t start = first;
+  for (uint32_t b = first + 1; b <= end; ++b) {
+    const uint8_t* key = s.key(b);
+    int c = 0;
+    for (size_t k = 0; k < over && c == 0; ++k) {
+      uint8_t kc = k == 0 ? key[0] & 0x7F : key[k];
+      if (kc != e.alpha[k + 1]) c = kc < e.alpha[k + 1] ? -1 : 1;
+    }
+    if (c > 0) {
+      end = b - 1;
+      break;
+    }
+    if (c < 0) start = b;
+  }
+  e.firstBlock = start;
+  e.endBlock = end;
+  e.rangePosition = s.blockPosition(start);
+  return true;
+}
+
+bool sameWord(const WordMatch& m, const uint8_t* word, size_t length) {
+  return m.length == length && std::memcmp(m.word, word, length) == 0;
+}
+
+void fill(Engine& e, WordMatch& m, const uint8_t* word, size_t length, const Entry& entry) {
+  m.position = entry.position;
+  m.value = entry.value;
+  m.length = static_cast<uint8_t>(length);
+  std::memcpy(m.word, word, length);
+  m.word[length] = 0;
+  m.capitalFirst = isCapital(word[0]);
+  m.dictIndex = static_cast<uint8_t>(e.dictIndex < 0 ? 0 : e.dictIndex);
+}
+
+// Differs from the input only in case, as far as the search allows.
+bool caseVariant(const Engine& e, const uint8_t* word, size_t length) {
+  if (length != e.length) return false;
+  bool fold = e.switches & (kSwFoldCase | kSwFoldCase16 | kSwCollect);
+  bool capitals = (e.caseFlags & kCaseCapitalFirst) && !(e.caseFlags & kCaseSmall);
+  for (size_t i = 0; i < length; ++i) {
+    if (word[i] == e.coded[i]) continue;
+    if (kSmallMap[word[i]] != e.small[i]) return false;
+    bool allowed = fold || capitals || (i == 0 && (e.caseFlags & kCaseCapitalFirst));
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+// Checks one candidate form against the input; true when the walk may stop.
+bool offer(Engine& e, const uint8_t* word, size_t length, const Entry& entry) {
+  if (e.switches & kSwCollect) {
+    bool equal = length == e.length && kSmallMap[word[0]] == e.small[0] &&
+                 std::memcmp(word + 1, e.small + 1, length - 1) == 0;
+    if (!equal) return false;
+    if (e.matchCount < kMaxMatchList) fill(e, e.matchList[e.matchCount++], word, length, entry);
+    if (!(e.control & kCtlStop)) fill(e, e.match, word, length, entry);
+    return false;  // collect on
+  }
+  if (length == e.length && std::memcmp(word, e.coded, length) == 0) {
+    fill(e, e.match, word, length, entry);
+    e.control |= kCtlStop;
+    return true;
+  }
+  if (!caseVariant(e, word, length) || e.alternativeCount >= kMaxAlternatives) return false;
+  for (int i = 0; i < e.alternativeCount; ++i)
+    if (sameWord(e.alternatives[i], word, length)) return false;
+  fill(e, e.alternatives[e.alternativeCount++], word, length, entry);
+  e.control |= kCtlAlternatives;
+  return false;
+}
+
+// The forms a stem makes with the endings of its class.
+bool offerStemForms(Engine& e, const Section& s, const Entry& stem) {
+  const uint8_t* cls = stemClassRecord(e, s, stem.value - 1u);
+  int minNet = static_cast<int8_t>(cls[1]), maxNet = static_cast<int8_t>(cls[2]);
+  int n = e.length, len = stem.length;
+  if (len + minNet > n || (!(e.switches & kSwPrefix) && len + maxNet < n)) return false;
+  for (uint8_t k = 0; k < cls[0]; ++k) {
+    const uint8_t* r = endingRecord(e, s, cls[3 + k]);
+    uint8_t letters = r[0], change = r[1];
+    int removed = change == kChangeDouble ? -1 : change == kChangeDropBefore ? 1 : change;
+    if (removed > len || (change == kChangeDropBefore && len < 2)) continue;  // more than the stem has
+    int formLength = len - removed + letters;
+    if (formLength > n) break;
+    if (formLength != n || formLength > static_cast<int>(kMaxCodes)) continue;
+    uint8_t form[kMaxCodes + 1];
+    std::memcpy(form, stem.word, len);
+    int at = len;
+    if (change == kChangeDouble) form[at] = form[at - 1], ++at;
+    else if (change == kChangeDropBefore) form[at - 2] = form[at - 1], --at;
+    else at -= change;
+    std::memcpy(form + at, r + 2, letters);
+    if (offer(e, form, static_cast<size_t>(formLength), stem)) return true;
+  }
+  return false;
+}
+
+// Walks the entries from the range's start until one sorts after every
+// word the input can be made of.
+void walk(Engine& e, const Section& s, size_t prefix) {
+  Entry entry;
+  bool stems = s.classCount > 0;
+  for (uint32_t b = e.firstBlock; b <= e.endBlock; ++b) {
+    EntryReader reader(e, s, fetchBlock(e, s, b), b);
+    if (b == e.firstBlock) reader.seekClosestPoint(e.alpha, prefix);
+    entry.length = 0;
+    while (reader.next(entry)) {
+      int c = compareAlpha(s, entry.word, entry.length, e.alpha, e.length);
+      if (c > 0 && !(stems && compareAlpha(s, entry.word, entry.length < prefix ? entry.length : prefix,
+                                           e.alpha, prefix) == 0))
+        return;
+      if (!entry.usable) continue;
+      if (entry.hasValue && entry.value > 0 && stems) {
+        if (offerStemForms(e, s, entry)) return;
+      } else if (c == 0 && offer(e, entry.word, entry.length, entry)) {
+        return;
+      }
+    }
+  }
+}
+
+void buildAlphaForm(Engine& e, const Section& s) {
+  for (size_t i = 0; i < e.length; ++i) e.alpha[i] = s.alphabet[e.small[i]];
+  e.alpha[e.length] = 0;
+}
+
+}  // namespace
+
+void NlpEngineMatch(uint8_t, Engine& e) {
+  e.control &= static_cast<uint16_t>(~(kCtlStop | kCtlAlternatives));
+  e.alternativeCount = 0;
+  if (!e.dict || e.length == 0) return;
+  if ((e.switches & kSwUserOnly) && e.dict->kind != 4 && e.dict->kind != 8) {
+    e.status = kStatusUserOnly;
+    return;
+  }
+  uint8_t content = dictContent(*e.dict);
+  if (content == kContentGreek && !(e.caseFlags & kCaseSmall) && e.small[e.length - 1] == kSigma)
+    e.small[e.length - 1] = kFinalSigma;
+  if (userKind(e.dict->kind)) return;  // user dictionaries have a search of their own
+  if (content == kContentFinnish && e.kind == 10) return;
+  if (e.leadingContent == kContentFinnish) {
+    e.control |= kCtlStop;
+    return;
+  }
+  Section s;
+  if (!openSection(e, s)) return;
+  if (e.length > s.maxWord && (e.switches & kSwWalk)) return;
+  buildAlphaForm(e, s);
+  size_t prefix = e.length;
+  if (s.classCount > 0) prefix = e.length > static_cast<size_t>(s.maxAdd) + 1 ? e.length - s.maxAdd : 1;
+  if (!findRange(e, s, prefix)) return;
+  walk(e, s, prefix);
+  if (!(e.control & kCtlStop) && e.alternativeCount > 0 && !(e.switches & kSwCollect)) {
+    e.match = e.alternatives[0];
+    std::memmove(e.alternatives, e.alternatives + 1, sizeof(WordMatch) * (e.alternativeCount - 1u));
+    --e.alternativeCount;
+    e.control |= kCtlStop;
+  }
+}
+
+MatchResult matchWord(Context& ctx, uint8_t token, const uint8_t* codes, size_t length, uint16_t switches) {
+  MatchResult result;
+  Engine e;
+  e.ctx = &ctx;
+  e.switches = switches;
+  DictRecord* r = recordOf(ctx, token);
+  if (!r) return result.status = kStatusBadToken, result;
+  if (length == 0 || length > kMaxCodes || !codes) return result.status = kStatusBadWord, result;
+  std::memcpy(e.coded, codes, length);
+  e.length = static_cast<uint8_t>(length);
+  for (size_t i = 0; i < length; ++i)
+    if (codes[i] == 0 || kSmallMap[codes[i]] == kLetterInvalid) return result.status = kStatusBadWord, result;
+  WordCase wc = classifyWord(codes, length);
+  e.caseFlags = static_cast<uint16_t>((wc.smallPresent ? kCaseSmall : 0) |
+                                      (wc.capitalFirst ? kCaseCapitalFirst : 0) |
+                                      (wc.capitalLater ? kCaseCapitalLater : 0));
+  refreshSmallForm(e, 0);
+  useDictionary(e, token - 1);
+  e.leadingContent = dictContent(*r);
+  try {
+    NlpEngineMatch(0, e);
+  } catch (const StageExit& exit) {
+    result.status = static_cast<uint16_t>(exit.code());
+    return result;
+  }
+  if (switches & kSwCollect) {
+    result.count = e.matchCount;
+    std::memcpy(result.matches, e.matchList, sizeof(WordMatch) * e.matchCount);
+  } else if (e.control & kCtlStop) {
+    result.count = 1;
+    result.matches[0] = e.match;
+  }
+  result.status = result.count ? kStatusOk : kStatusNotFound;
+  return result;
+}
 
 }  // namespace qvx::lex::engine

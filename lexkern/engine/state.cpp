@@ -41,7 +41,9 @@ void addContent(Engine& e, uint8_t content) {
 
 Engine& engineOf(Context& ctx) {
   // The work block is zeroed at context start, which is a valid engine.
-  return *std::launder(reinterpret_cast<Engine*>(ctx.engine.work));
+  Engine& e = *std::launder(reinterpret_cast<Engine*>(ctx.engine.work));
+  e.ctx = &ctx;
+  return e;
 }
 
 [[noreturn]] void raise(Engine& e, uint16_t status) {
@@ -79,6 +81,7 @@ Engine& NlpEngineSetup(uint8_t kind, LX_ELEMENT* elements, uint16_t elementCount
   e.outputSize = outputSize;
   e.outCursor = output;
   e.outRemaining = outputSize;
+  e.outWordLength = nullptr;
   if (!e.bound) {
     e.dictCount = dictCount > kMaxContents ? kMaxContents : dictCount;
     if (tokens) std::memcpy(e.tokens, tokens, e.dictCount);

@@ -1,6 +1,7 @@
 // nlpquery: runs the book file builder's road through the linguistic library
 // (start a context on code page 500, activate one dictionary, ask for each
-// word's base forms, deactivate, end) and prints what it answers.
+// word's base forms, or with --match its entry positions from the engine's
+// matcher, deactivate, end) and prints what it answers.
 #include <iconv.h>
 
 #include <cstdio>
@@ -8,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "context.h"
+#include "dictc.h"
+#include "engine/engine.h"
 #include "qvx/lexkern/lxcb.h"
 
 namespace {
@@ -88,11 +92,33 @@ void baseFormsOf(LX_HNLPSERV handle, LX_UCHAR token, const char* word) {
   std::printf("\n");
 }
 
+// The matcher's answer for a word: its entry positions, or "not found".
+void match(LX_HNLPSERV handle, LX_UCHAR token, const char* word) {
+  std::vector<uint8_t> codes;
+  qvx::lex::Context* ctx = qvx::lex::findContext(handle);
+  if (!ctx || !qvx::dictc::toLetterCodes(word, codes) || codes.empty()) {
+    std::printf("match %s: not a word\n", word);
+    return;
+  }
+  using namespace qvx::lex::engine;
+  MatchResult r = matchWord(*ctx, token, codes.data(), codes.size(), kSwCollect);
+  if (r.status == kStatusNotFound) {
+    std::printf("match %s: not found\n", word);
+  } else if (r.status != kStatusOk) {
+    std::printf("match %s: status %u\n", word, r.status);
+  } else {
+    std::printf("match %s: position", word);
+    for (int i = 0; i < r.count; ++i) std::printf(" %u", r.matches[i].position);
+    std::printf("\n");
+  }
+}
+
 int usage() {
   std::fprintf(stderr,
-               "usage: nlpquery [--path DIRS] --activate NAME [WORD...]\n"
-               "       nlpquery --dict FILE [WORD...]\n"
-               "Prints each word's base forms (function 17), or its return code.\n");
+               "usage: nlpquery [--path DIRS] --activate NAME [--match] [WORD...]\n"
+               "       nlpquery --dict FILE [--match] [WORD...]\n"
+               "Prints each word's base forms (function 17), or its return code.\n"
+               "  --match   print the entry positions the matcher finds for each word\n");
   return 2;
 }
 
@@ -102,7 +128,12 @@ int main(int argc, char** argv) {
   const char* path = nullptr;
   const char* name = nullptr;
   std::vector<const char*> words;
+  bool matching = false;
   for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--match")) {
+      matching = true;
+      continue;
+    }
     if (!std::strcmp(argv[i], "--path") && i + 1 < argc) path = argv[++i];
     else if (!std::strcmp(argv[i], "--activate") && i + 1 < argc) name = argv[++i];
     else if (!std::strcmp(argv[i], "--dict") && i + 1 < argc) name = argv[++i];  // a path names its file
@@ -139,7 +170,7 @@ int main(int argc, char** argv) {
     std::printf("activate: rc %u\n", activate.lx_rc);
 
   for (const char* w : words)
-    if (active) baseFormsOf(handle, reply.dict_token, w);
+    if (active) (matching ? match : baseFormsOf)(handle, reply.dict_token, w);
 
   int status = active ? 0 : 1;
   if (active) {

@@ -117,6 +117,7 @@ TEST_F(LoadTest, HeaderOutcomes) {
     std::vector<uint8_t> bytes = good;
     bytes[c.offset] = c.value;
     if (c.offset == kSect7Blocks + 1) put16(bytes.data() + kSect7Start, 1);
+    if (c.offset == kBlockSize + 1) bytes[kBlockSize] = 0;  // the whole field 15, not 527
     LoadAnswer a;
     EXPECT_EQ(load(bytes, a), c.rc) << c.name;
   }

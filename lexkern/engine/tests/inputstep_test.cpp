@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "lexfixture.h"
 #include "qvx/lexkern/status.h"
+#include "qvx/stage.h"
 
 namespace qvx::lex::engine {
 namespace {
@@ -118,6 +119,43 @@ TEST_F(InputStepTest, JoinedElementsAndBreaks) {
 
 TEST_F(InputStepTest, JoiningPastSixtyFourCodesIsRefused) {
   EXPECT_EQ(run({std::string(64, 'a'), "b"}, {128 | 32, 0}, 1), 37);
+}
+
+// Kind 11 writes a byte 0 and the word in the code page's characters.
+TEST_F(InputStepTest, KindElevenWritesTheCodedWord) {
+  struct Case {
+    std::string text;
+    uint16_t size;
+    uint16_t status;   // of the engine
+    std::string out;   // what the area holds after it
+  } cases[] = {
+      {"Haus", 32, kStatusOk, std::string("\0\4Haus", 6)},
+      {"HAUS", 32, kStatusOk, std::string("\0\4HAUS", 6)},
+      {"haus", 16, kStatusOk, std::string("\0\4haus", 6)},
+      {"haus", 15, kStatusOutputFull, ""},
+      {std::string(20, 'a'), 16, kStatusOutputFull, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    texts_ = {c.text};
+    elements_.assign(1, LX_ELEMENT{});
+    elements_[0].lx_data_p = reinterpret_cast<LX_UCHAR*>(texts_[0].data());
+    elements_[0].lx_data_len = static_cast<LX_USHORT>(texts_[0].size());
+    std::vector<uint8_t> area(c.size, 0xEE);
+    Engine& e = NlpEngineSetup(11, elements_.data(), 1, area.data(), c.size, 0, nullptr, *ctx_);
+    try {
+      NlpEngineKind11(e);
+    } catch (const StageExit& exit) {
+      EXPECT_EQ(exit.code(), c.status);
+      continue;
+    }
+    EXPECT_EQ(e.status, c.status);
+    EXPECT_EQ(e.resultCount, 1);
+    EXPECT_EQ(e.bytesWritten, c.out.size());
+    EXPECT_EQ(std::string(area.begin(), area.begin() + static_cast<long>(c.out.size())), c.out);
+  }
+  Engine& e = NlpEngineSetup(11, elements_.data(), 1, nullptr, 0, 0, nullptr, *ctx_);
+  EXPECT_THROW(NlpEngineKind11(e), StageExit);
 }
 
 }  // namespace

@@ -58,40 +58,6 @@ inline std::vector<std::string> builderForms(const uint8_t* reply, size_t used) 
   return forms;
 }
 
-// The matcher's stand-in: the first section-1 entry spelt like the word,
-// else the first whose small form is the word's.
-inline uint16_t standInSearch(Context& ctx, int slot, const CodedWord& w, MorphHit& hit) {
-  auto* r = static_cast<DictRecord*>(ctx.dicts[slot].dictionary);
-  const uint8_t* image = r->dict.image;
-  const uint8_t* header = image + dictfmt::kHeadSize;
-  const uint8_t* s1 = image + dictfmt::get32(image + 4 * dictfmt::kHeadSection1);
-  size_t block = dictfmt::get16(header + dictfmt::kBlockSize);
-  size_t size = block * dictfmt::get16(header + dictfmt::kSect1Blocks);
-  uint32_t position = 0;
-  int folded = -1;
-  for (size_t b = 0; b < size; b += block) {
-    for (size_t at = b; at < b + block && s1[at] != 0;) {
-      size_t n = 0;
-      while (s1[at + n]) ++n;
-      bool exact = n == w.length && std::memcmp(s1 + at, w.codes, n) == 0;
-      bool small = n == w.length;
-      for (size_t i = 0; small && i < n; ++i) small = kSmallMap[s1[at + i]] == w.small[i];
-      if (exact) {
-        hit.foundFlag = 1;
-        hit.position = position;
-        return 73;
-      }
-      if (small && folded < 0) folded = static_cast<int>(position);
-      at += n + 4;
-      ++position;
-    }
-  }
-  if (folded < 0) return 87;
-  hit.foundFlag = 1;
-  hit.position = static_cast<uint32_t>(folded);
-  return 73;
-}
-
 // English: verbs with four form slots and their descriptors, an irregular
 // plural, a word that is its own only form, a noun that is also a verb.
 inline const char* kEnglish =
@@ -108,7 +74,6 @@ class MorphTest : public DictTest {
   void SetUp() override {
     DictTest::SetUp();
     resetMorphEngine();
-    morphEngine().search = standInSearch;
     handle_ = startContext();
   }
   void TearDown() override {

@@ -9,6 +9,8 @@
 #include "morphwriter.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/morphformat.h"
+#include "qvx/lexkern/wordsection.h"
+#include "wordsection.h"
 
 namespace qvx::dictc {
 namespace {
@@ -56,8 +58,9 @@ bool checkOptions(const CompileOptions& o, std::string& error) {
   return error.empty();
 }
 
-// Every form (the lemma itself included) with its lemma's number, in
-// letter-code order.
+// Every form (the lemma itself included) with its lemma's number, in the
+// order of their small-letter forms (then of their codes and lemmas), the
+// order the engine searches the word section in.
 bool collectWords(const std::vector<LemmaEntry>& lemmas, std::vector<WordEntry>& words,
                   std::vector<std::vector<uint8_t>>& lemmaCodes, std::string& error) {
   if (lemmas.size() > 0xFFFF) return error = "more than 65535 lemmas", false;
@@ -75,6 +78,8 @@ bool collectWords(const std::vector<LemmaEntry>& lemmas, std::vector<WordEntry>&
       }
   }
   auto less = [](const WordEntry& a, const WordEntry& b) {
+    std::vector<uint8_t> ka = sortKey(a.codes), kb = sortKey(b.codes);
+    if (ka != kb) return ka < kb;
     return a.codes != b.codes ? a.codes < b.codes : a.lemma < b.lemma;
   };
   auto same = [](const WordEntry& a, const WordEntry& b) { return a.codes == b.codes && a.lemma == b.lemma; };
@@ -187,6 +192,44 @@ bool appendRawSections(Image& img, const CompileOptions& o) {
   return true;
 }
 
+// The word section's entries: every section-1 entry in its order, with the
+// stems merged in.
+bool sectionWords(const std::vector<WordEntry>& words, const CompileOptions& o,
+                  std::vector<SectionWord>& out, std::string& error) {
+  for (const WordEntry& w : words) out.push_back({w.codes, 0});
+  for (const StemEntry& s : o.stems) {
+    std::vector<uint8_t> codes;
+    if (!toLetterCodes(s.stem, codes) || codes.empty() || codes.size() > 64)
+      return error = "no letter codes for the stem \"" + s.stem + "\"", false;
+    if (s.stemClass >= o.stemClasses.size()) return error = "a stem names an unknown stem class", false;
+    out.push_back({codes, static_cast<uint16_t>(s.stemClass + 1)});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const SectionWord& a, const SectionWord& b) {
+    std::vector<uint8_t> ka = sortKey(a.codes), kb = sortKey(b.codes);
+    if (ka != kb) return ka < kb;
+    return a.codes != b.codes ? a.codes < b.codes : a.value < b.value;
+  });
+  return true;
+}
+
+constexpr uint32_t kMinWordBlock = 32;
+
+// The word section: its tables as further section 6, its blocks right after.
+bool appendWordSection(Image& img, const std::vector<WordEntry>& words, const CompileOptions& o) {
+  // Blocks too small for a block's index points carry no word section.
+  if (o.rawSections.count(lex::wordfmt::kTablesSection) || o.blockSize < kMinWordBlock) return true;
+  std::vector<SectionWord> entries;
+  if (!sectionWords(words, o, entries, img.error)) return false;
+  if (entries.empty()) return true;
+  WordSection probe, section;
+  if (!buildWordSection(entries, o, 0, probe, img.error)) return false;
+  uint32_t tableBlocks = static_cast<uint32_t>((probe.tables.size() + o.blockSize - 1) / o.blockSize);
+  if (!buildWordSection(entries, o, img.blocks() + tableBlocks, section, img.error)) return false;
+  const SectionField& f = kSections[lex::wordfmt::kTablesSection];
+  uint16_t start, count;
+  return appendField(img, section.tables, f.start, f.blocks) && img.append(section.blocks, start, count);
+}
+
 }  // namespace
 
 bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& o,
@@ -217,7 +260,8 @@ bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptio
        appendField(img, morph.lemmas, kSect2Start, kSect2Blocks) &&
        appendField(img, morph.categories, kSect3Start, kSect3Blocks) &&
        appendField(img, textTable({""}), kSect4Start, kSect4Blocks) &&
-       appendField(img, morph.paradigms, kSect5Start, kSect5Blocks) && appendRawSections(img, o);
+       appendField(img, morph.paradigms, kSect5Start, kSect5Blocks) && appendRawSections(img, o) &&
+       appendWordSection(img, words, o);
   if (!ok) {
     error = img.error;
     return false;

@@ -19,6 +19,21 @@ struct LemmaEntry {
   std::vector<std::string> forms;
 };
 
+// An ending record of the word section: the change made to the stem (16
+// doubles its last letter, 32 removes the letter before its last, any other
+// value removes that many letters at its end), then the letters appended.
+struct EndingRecord {
+  uint8_t change = 0;
+  std::string letters;  // UTF-8
+};
+
+// A stem of the word section and its stem class (0-based into stemClasses,
+// whose entries are numbers of endings).
+struct StemEntry {
+  std::string stem;  // UTF-8
+  uint16_t stemClass = 0;
+};
+
 struct CompileOptions {
   uint32_t blockSize = 512;    // 16-2048
   uint32_t indexSpacing = 1;   // word blocks per index point
@@ -35,6 +50,13 @@ struct CompileOptions {
   // Grammatical descriptors by category name: per form slot (from 1) one
   // descriptor of 1-4 characters, alternatives "a|b", empty for none.
   std::map<std::string, std::vector<std::string>> descriptors;
+  // The word section (written unless section 6 is given raw): the letters of
+  // its block keys, its stems with their classes and endings, its stop list.
+  uint16_t keySize = 3;
+  std::vector<EndingRecord> endings;
+  std::vector<std::vector<uint16_t>> stemClasses;
+  std::vector<StemEntry> stems;
+  std::vector<std::string> stopWords;
 };
 
 // Reads "lemma<TAB>category<TAB>form..." lines; empty lines and lines

@@ -1,0 +1,140 @@
+// The front-coded entries of a word block and its index points.
+#include "entries.h"
+
+#include <cstring>
+
+#include "engineint.h"
+#include "qvx/lexkern/lettercode.h"
+#include "qvx/lexkern/wordsection.h"
+
+namespace qvx::lex::engine {
+namespace {
+
+using namespace wordfmt;
+constexpr uint8_t kMore = 15;
+constexpr uint32_t kExtended = 7;
+
+}  // namespace
+
+int compareAlpha(const Section& s, const uint8_t* word, size_t length, const uint8_t* alpha, size_t n) {
+  for (size_t i = 0; i < length && i < n; ++i) {
+    uint8_t a = s.alphabet[kSmallMap[word[i]]];
+    if (a != alpha[i]) return a < alpha[i] ? -1 : 1;
+  }
+  return length == n ? 0 : length < n ? -1 : 1;
+}
+
+EntryReader::EntryReader(Engine& e, const Section& s, const uint8_t* block, uint32_t blockNumber)
+    : e_(e), s_(s), block_(block), end_(2 * (s.blockSize - static_cast<uint32_t>(kBlockTail))),
+      firstPosition_(s.blockPosition(blockNumber)) {}
+
+uint8_t EntryReader::nibble() {
+  if (at_ >= end_) raiseDamaged(e_, kFaultPastBlock);
+  uint8_t byte = block_[at_ / 2];
+  return (at_++ & 1) ? byte & 0x0F : byte >> 4;
+}
+
+uint32_t EntryReader::count(uint8_t bits) {
+  uint32_t value = bits & 7;
+  if (value < kExtended) return value;
+  for (;;) {
+    uint8_t n = nibble();
+    value += n;
+    if (value > kMaxCodes + kMore) raiseDamaged(e_, kFaultTooLong);
+    if (n != kMore) return value;
+  }
+}
+
+void EntryReader::applyEnding(uint32_t number, Entry& entry) {
+  const uint8_t* r = endingRecord(e_, s_, number);
+  uint8_t letters = r[0], change = r[1];
+  size_t len = entry.length;
+  if (change == kChangeDouble) {
+    if (len == 0 || len >= kMaxCodes) return void(entry.usable = false);
+    entry.word[len] = entry.word[len - 1];
+    ++len;
+  } else if (change == kChangeDropBefore) {
+    if (len < 2) return void(entry.usable = false);
+    entry.word[len - 2] = entry.word[len - 1];
+    --len;
+  } else {
+    if (change > len) return void(entry.usable = false);  // removes more than the word has
+    len -= change;
+  }
+  if (len + letters > kMaxCodes) raiseDamaged(e_, kFaultTooLong);
+  std::memcpy(entry.word + len, r + 2, letters);
+  entry.length = static_cast<uint8_t>(len + letters);
+}
+
+void EntryReader::decodeAt(uint32_t nibbleOffset, Entry& entry) {
+  at_ = nibbleOffset;
+  uint8_t first = nibble(), second = nibble();
+  uint32_t take = count(first), own = count(second);
+  if (take > entry.length) raiseDamaged(e_, kFaultTakeOver);
+  entry.length = static_cast<uint8_t>(take);
+  entry.usable = true;
+  entry.hasValue = first & 8;
+  entry.value = 0;
+  if (entry.hasValue) {
+    uint32_t v = 0;
+    for (uint8_t n = kMore; n == kMore;) {
+      n = nibble();
+      v += n;
+      if (v > 0xFFFF) raiseDamaged(e_, kFaultPastBlock);
+    }
+    entry.value = static_cast<uint16_t>(v);
+  }
+  if (second & 8) {
+    if (take + own > kMaxCodes) raiseDamaged(e_, kFaultTooLong);
+    for (uint32_t i = 0; i < own; ++i) {
+      uint8_t n = nibble(), letter;
+      if (n < kMore) letter = s_.letters[n];
+      else if (uint8_t m = nibble(); m < kMore) letter = s_.letters[kMore + m];
+      else letter = static_cast<uint8_t>(nibble() << 4 | nibble());
+      if (letter == 0) raiseDamaged(e_, kFaultLetter);
+      entry.word[entry.length++] = letter;
+    }
+  } else {
+    applyEnding(own, entry);
+  }
+  entry.word[entry.length] = 0;
+  entry.position = firstPosition_ + number_++;
+}
+
+bool EntryReader::next(Entry& entry) {
+  if (end_ - at_ < 2) return false;
+  uint8_t byte = block_[at_ / 2];
+  uint8_t first = (at_ & 1) ? byte & 0x0F : byte >> 4;
+  uint8_t second = (at_ & 1) ? block_[at_ / 2 + 1] >> 4 : byte & 0x0F;
+  if (first == 0 && second == 0) return false;  // the end of the block's entries
+  decodeAt(at_, entry);
+  return true;
+}
+
+void EntryReader::seekClosestPoint(const uint8_t* alpha, size_t n) {
+  const uint8_t* tail = block_ + s_.blockSize;
+  uint32_t lastNumber = 0;
+  for (size_t k = 1; k <= kIndexPoints; ++k) {
+    const uint8_t* p = tail - kIndexPointSize * k;
+    uint32_t offset = uint32_t{p[0]} << 4 | p[1] >> 4;
+    uint32_t number = static_cast<uint32_t>(p[1] & 0x0F) << 8 | p[2];
+    if (number <= lastNumber) return;  // no further points
+    if (offset >= end_) raiseDamaged(e_, kFaultIndexPoint);
+    Entry probe;
+    uint32_t savedAt = at_, savedNumber = number_;
+    number_ = number;
+    decodeAt(offset, probe);  // a point's entry takes over nothing (else a fault)
+    // Strictly before: equal words (case variants, a form of several
+    // lemmas) may stand before the point.
+    if (compareAlpha(s_, probe.word, probe.length, alpha, n) >= 0) {
+      at_ = savedAt;
+      number_ = savedNumber;
+      return;
+    }
+    at_ = offset;
+    number_ = number;
+    lastNumber = number;
+  }
+}
+
+}  // namespace qvx::lex::engine

@@ -1,0 +1,50 @@
+// Decoding the front-coded entries of a word block. Nothing in a block is
+// trusted: every count, letter and index point is checked against the
+// block and the 64-letter limit, and a bad one is a damaged-section fault.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "engine.h"
+#include "section.h"
+
+namespace qvx::lex::engine {
+
+struct Entry {
+  uint8_t word[kMaxCodes + 1] = {};
+  uint8_t length = 0;
+  uint16_t value = 0;
+  bool hasValue = false;
+  bool usable = true;  // false: its ending record could not be applied
+  uint32_t position = 0;
+};
+
+class EntryReader {
+ public:
+  EntryReader(Engine& e, const Section& s, const uint8_t* block, uint32_t blockNumber);
+  // Moves to the last index point whose word sorts before `alpha` (length n).
+  void seekClosestPoint(const uint8_t* alpha, size_t n);
+  // The next entry into `entry` (which holds the previous word); false at
+  // the block's end.
+  bool next(Entry& entry);
+
+ private:
+  uint8_t nibble();
+  uint32_t count(uint8_t bits);
+  void decodeAt(uint32_t nibbleOffset, Entry& entry);
+  void applyEnding(uint32_t number, Entry& entry);
+
+  Engine& e_;
+  const Section& s_;
+  const uint8_t* block_;
+  uint32_t end_;  // nibbles of the entry area
+  uint32_t at_ = 0;
+  uint32_t number_ = 0;  // entry number in the block of the next entry
+  uint32_t firstPosition_;
+};
+
+// Compares a word with the input's alphabet form through the dictionary's
+// small and alphabet maps: <0, 0, >0.
+int compareAlpha(const Section& s, const uint8_t* word, size_t length, const uint8_t* alpha, size_t n);
+
+}  // namespace qvx::lex::engine

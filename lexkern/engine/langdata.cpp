@@ -1,0 +1,149 @@
+// Reading the engine's per-language data files.
+#include "langdata.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+#include "qvx/lexkern/lettercode.h"
+#include "qvx/module.h"
+
+namespace qvx::lex::engine {
+namespace {
+
+std::mutex gMutex;
+std::string gDir;  // empty: lexdata beside the library
+std::map<uint8_t, std::unique_ptr<LanguageData>> gData;
+
+std::string dataDir() {
+  if (!gDir.empty()) return gDir;
+  static const int anchor = 0;
+  return plat::folderOf(&anchor) + "/lexdata";
+}
+
+// A word item: ASCII letters (small or capital) and the apostrophe, or
+// <n> for letter code n.
+bool parseItem(const std::string& item, Codes& codes) {
+  codes.clear();
+  for (size_t i = 0; i < item.size(); ++i) {
+    char c = item[i];
+    if (c >= 'a' && c <= 'z') codes.push_back(static_cast<uint8_t>(c - 'a' + 1));
+    else if (c >= 'A' && c <= 'Z') codes.push_back(static_cast<uint8_t>(c - 'A' + 129));
+    else if (c == '\'') codes.push_back(kLetterWordMark);
+    else if (c == '<') {
+      size_t end = item.find('>', i);
+      if (end == std::string::npos || end == i + 1 || end - i > 4) return false;
+      int n = 0;
+      for (size_t k = i + 1; k < end; ++k) {
+        if (item[k] < '0' || item[k] > '9') return false;
+        n = n * 10 + (item[k] - '0');
+      }
+      if (n < 1 || n > 255) return false;
+      codes.push_back(static_cast<uint8_t>(n));
+      i = end;
+    } else {
+      return false;
+    }
+  }
+  return !codes.empty() && codes.size() <= 64;
+}
+
+bool parsePairs(std::istringstream& in, uint8_t* map) {
+  std::string item;
+  while (in >> item) {
+    size_t gt = item.find('=');
+    Codes from, to;
+    if (gt == std::string::npos || !parseItem(item.substr(0, gt), from) ||
+        !parseItem(item.substr(gt + 1), to) || from.size() != 1 || to.size() != 1)
+      return false;
+    map[from[0]] = to[0];
+  }
+  return true;
+}
+
+bool parseList(std::istringstream& in, std::vector<Codes>& list) {
+  std::string item;
+  Codes codes;
+  while (in >> item) {
+    if (!parseItem(item, codes)) return false;
+    for (uint8_t& c : codes) c = kSmallMap[c];
+    list.push_back(codes);
+  }
+  return true;
+}
+
+void sortByLength(std::vector<Codes>& list) {
+  std::sort(list.begin(), list.end(), [](const Codes& a, const Codes& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+}
+
+}  // namespace
+
+LanguageData::LanguageData() {
+  for (int c = 0; c < 256; ++c) substitute[c] = accent[c] = static_cast<uint8_t>(c);
+}
+
+bool listed(const std::vector<Codes>& list, const uint8_t* word, size_t length) {
+  for (const Codes& c : list)
+    if (c.size() == length && std::equal(c.begin(), c.end(), word)) return true;
+  return false;
+}
+
+bool readLanguageData(const std::string& path, LanguageData& out, std::string& error) {
+  std::ifstream file(path);
+  if (!file) return error = "cannot read " + path, false;
+  std::string line;
+  for (int number = 1; std::getline(file, line); ++number) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream in(line);
+    std::string key;
+    in >> key;
+    bool ok = true;
+    if (key == "substitute") ok = parsePairs(in, out.substitute);
+    else if (key == "accent") ok = parsePairs(in, out.accent);
+    else if (key == "prefix") ok = parseList(in, out.prefixes);
+    else if (key == "exception") ok = parseList(in, out.exceptions);
+    else if (key == "clitic") ok = parseList(in, out.clitics);
+    else if (key == "short") ok = parseList(in, out.shortWords);
+    else if (key == "after") {
+      std::vector<Codes> letters;
+      ok = parseList(in, letters);
+      for (const Codes& l : letters) ok = ok && l.size() == 1, out.after.push_back(l[0]);
+    } else if (!key.empty()) {
+      ok = false;
+    }
+    if (!ok) return error = path + ":" + std::to_string(number) + ": not understood", false;
+  }
+  sortByLength(out.clitics);
+  sortByLength(out.shortWords);
+  out.present = true;
+  return true;
+}
+
+const LanguageData& languageData(uint8_t content) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  auto found = gData.find(content);
+  if (found != gData.end()) return *found->second;
+  auto data = std::make_unique<LanguageData>();
+  char name[16];
+  std::snprintf(name, sizeof name, "/lang%02u.txt", static_cast<unsigned>(content));
+  std::string path = dataDir() + name, error;
+  // A damaged file counts as none: the engine then applies no rules of the
+  // language rather than half of them.
+  if (std::ifstream(path).good() && !readLanguageData(path, *data, error)) *data = LanguageData();
+  return *(gData[content] = std::move(data));
+}
+
+void setLanguageDataDir(const std::string& dir) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gDir = dir;
+  gData.clear();
+}
+
+}  // namespace qvx::lex::engine
