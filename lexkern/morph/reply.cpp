@@ -29,13 +29,8 @@ uint16_t putReplyBytes(ReplyCursor& c, const uint8_t* bytes, size_t count) {
 }
 
 WordCasing casingOf(const uint8_t* codes, size_t length) {
-  WordCasing casing{length > 0 && isCapital(codes[0]), false};
-  bool small = false;
-  // A letter that has no capital (ß) says nothing about the word's case.
-  for (size_t i = 0; i < length; ++i)
-    if (isSmallWithCapital(codes[i])) small = true;
-  casing.allCapitals = casing.capitalFirst && !small;
-  return casing;
+  WordCase wc = classifyWord(codes, length);
+  return {wc.capitalFirst, wc.capitalFirst && !wc.smallPresent};
 }
 
 uint16_t NlpPutReplyWord(ReplyCursor& c, const uint8_t* codes, size_t length,
