@@ -2,6 +2,8 @@
 // result cache and words with letters that have no capital.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "morphfixture.h"
 
 namespace qvx::lex::test {
@@ -197,6 +199,45 @@ TEST_F(Analyse, CasingCountsLettersWithoutACapitalAsCaseless) {
   EXPECT_TRUE(casingOf(strasse, sizeof strasse).allCapitals);
   EXPECT_FALSE(casingOf(fuss, sizeof fuss).allCapitals);
   EXPECT_TRUE(casingOf(fuss, sizeof fuss).capitalFirst);
+}
+
+}  // namespace
+}  // namespace qvx::lex::test
+
+namespace qvx::lex::test {
+namespace {
+
+// Damaged morphology sections give answers, never reads outside them (the
+// sanitizer build checks the reads).
+TEST_F(Analyse, DamagedMorphologySectionsAnswerWithoutOverruns) {
+  uint8_t token = activate(kEnglish);
+  MorphData md;
+  DictRecord& r = record(token);
+  ASSERT_TRUE(morphDataOf(r.dict.image, r.dict.imageSize, md));
+  struct Part {
+    uint8_t* bytes;
+    size_t size;
+  };
+  const Part parts[] = {{const_cast<uint8_t*>(md.lemmas), md.lemmasSize},
+                        {const_cast<uint8_t*>(md.categories), md.categoriesSize},
+                        {const_cast<uint8_t*>(md.paradigms), md.paradigmsSize}};
+  std::vector<std::vector<uint8_t>> good;
+  for (const Part& p : parts) good.emplace_back(p.bytes, p.bytes + p.size);
+  std::mt19937 random(17);
+  for (int round = 0; round < 300; ++round) {
+    for (size_t i = 0; i < 3; ++i) std::memcpy(parts[i].bytes, good[i].data(), parts[i].size);
+    for (int flips = 1 + round % 5; flips > 0; --flips) {
+      const Part& p = parts[random() % 3];
+      p.bytes[random() % p.size] ^= static_cast<uint8_t>(1 + random() % 255);
+    }
+    for (const char* word : {"RUNNING", "MICE", "DOGS", "WALK"}) {
+      LX_CB cb = morphRequest(round % 2 ? 18 : 17, {word}, {token});
+      cb.lx_sent_begin_f = 1;  // no cache: every round reads the sections
+      NlpEntry(&cb);
+      EXPECT_TRUE(cb.lx_rc == 73 || cb.lx_rc == 62 || cb.lx_rc == 76 || cb.lx_rc == 106) << cb.lx_rc;
+      EXPECT_LE(cb.lx_reply_used, cb.lx_reply_size);
+    }
+  }
 }
 
 }  // namespace
