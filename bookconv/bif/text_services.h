@@ -13,23 +13,28 @@ namespace qvx::conv {
 int16_t TWIPs2Chars(int32_t twips);
 int16_t TWIPs2Lines(int32_t twips);
 
-// ---- growable text buffer (the text is NUL-ended) ----
+// ---- growable text buffer (the text is NUL-ended; every byte past the
+// text is zero). Only these functions write the text, so the length they
+// keep is the text's: appends never measure the text again.
 struct buffer {
   char* bufferPtr;
   uint32_t size;  // bytes allocated
+  uint32_t length = 0;  // bytes of text before its NUL
 };
 
-// The size by which reallocBuffer grows a buffer.
+// The least by which reallocBuffer grows a buffer.
 inline constexpr uint32_t kBufferStep = 1024;
 
 buffer* createBuffer(uint32_t size);
-// Makes the text area kBufferStep bytes larger, zero-filled, contents kept.
+// Makes the text area larger, zero-filled, contents kept: by kBufferStep
+// bytes or by its own size, whichever is more, so that a text appended in
+// small pieces is copied a bounded number of times.
 void reallocBuffer(buffer* buf);
 // Appends text, growing the buffer until it fits.
 void bufferPutString(const char* text, buffer* buf);
 void bufferPutc(int ch, buffer* buf);
 void bufferPutInt(int number, buffer* buf);
-// Fills the whole text area with zeros.
+// Empties the text (every byte of the area is zero again).
 void resetBuffer(buffer* buf);
 void freeBuffer(buffer* buf);
 // Writes text line by line (lines end at a line feed) with PutLine; an

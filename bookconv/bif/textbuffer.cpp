@@ -1,4 +1,5 @@
 // The growable text buffer of the handlers and the formatter.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -36,15 +37,18 @@ buffer* createBuffer(uint32_t size) {
   }
   buf->bufferPtr = area;
   buf->size = size;
+  buf->length = 0;
   return buf;
 }
 
 void reallocBuffer(buffer* buf) {
   requireBuffer(buf);
   if (buf->size > UINT32_MAX - kBufferStep) q7bFail(5028);
-  uint32_t size = buf->size + kBufferStep;
+  const uint32_t step = buf->size > kBufferStep ? std::min(buf->size, UINT32_MAX - buf->size)
+                                                : kBufferStep;
+  const uint32_t size = buf->size + step;
   auto* area = static_cast<char*>(BMS_Calloc(size, 1, __FILE__, __LINE__));
-  std::memcpy(area, buf->bufferPtr, buf->size);
+  std::memcpy(area, buf->bufferPtr, buf->length);
   BMS_Free(buf->bufferPtr, __FILE__, __LINE__);
   buf->bufferPtr = area;
   buf->size = size;
@@ -52,25 +56,33 @@ void reallocBuffer(buffer* buf) {
 
 void bufferPutString(const char* text, buffer* buf) {
   requireBuffer(buf);
-  size_t length = std::strlen(buf->bufferPtr);
-  size_t add = std::strlen(text);
-  while (length + add + 1 > buf->size) reallocBuffer(buf);
-  std::memcpy(buf->bufferPtr + length, text, add + 1);
+  if (text >= buf->bufferPtr && text < buf->bufferPtr + buf->size) {
+    // Text of the buffer itself would move away when the buffer grows.
+    const std::string copy(text);
+    bufferPutString(copy.c_str(), buf);
+    return;
+  }
+  const size_t add = std::strlen(text);
+  if (add > UINT32_MAX - 1 - buf->length) q7bFail(5028);
+  while (buf->length + add + 1 > buf->size) reallocBuffer(buf);
+  std::memcpy(buf->bufferPtr + buf->length, text, add + 1);
+  buf->length += static_cast<uint32_t>(add);
 }
 
 void bufferPutc(int ch, buffer* buf) {
   requireBuffer(buf);
-  size_t length = std::strlen(buf->bufferPtr);
-  if (length + 2 > buf->size) reallocBuffer(buf);
-  buf->bufferPtr[length] = static_cast<char>(ch);
-  buf->bufferPtr[length + 1] = '\0';
+  if (ch == '\0') return;  // the text ends at its first NUL
+  if (buf->length + 2 > buf->size) reallocBuffer(buf);
+  buf->bufferPtr[buf->length++] = static_cast<char>(ch);
+  buf->bufferPtr[buf->length] = '\0';
 }
 
 void bufferPutInt(int number, buffer* buf) { bufferPutString(std::to_string(number).c_str(), buf); }
 
 void resetBuffer(buffer* buf) {
   requireBuffer(buf);
-  std::memset(buf->bufferPtr, 0, buf->size);
+  std::memset(buf->bufferPtr, 0, buf->length);
+  buf->length = 0;
 }
 
 void freeBuffer(buffer* buf) {

@@ -55,6 +55,26 @@ TEST_F(Buffers, AppendGrowsUntilTheTextFits) {
   freeBuffer(buf);
 }
 
+TEST_F(Buffers, GrowthDoublesAndAppendsItsOwnText) {
+  buffer* buf = createBuffer(16);
+  for (int i = 0; i < 20; ++i) bufferPutc('a' + i % 26, buf);
+  EXPECT_EQ(buf->size, 16u + kBufferStep) << "a small buffer grows by one step";
+  for (int i = 20; i < 10000; ++i) bufferPutc('x', buf);
+  EXPECT_LT(buf->size, 4u * 10001) << "then it doubles: few copies of a long text";
+  EXPECT_EQ(std::strlen(buf->bufferPtr), 10000u);
+  const std::string before(buf->bufferPtr);
+  bufferPutString(buf->bufferPtr, buf);  // text of the buffer itself, across a growth
+  EXPECT_EQ(std::string(buf->bufferPtr), before + before);
+  bufferPutc('\0', buf);
+  bufferPutc('!', buf);
+  EXPECT_EQ(std::string(buf->bufferPtr), before + before + "!");
+  resetBuffer(buf);
+  bufferPutString("new", buf);
+  EXPECT_STREQ(buf->bufferPtr, "new");
+  EXPECT_EQ(buf->bufferPtr[buf->size - 1], '\0');
+  freeBuffer(buf);
+}
+
 TEST_F(Buffers, PutcGrowsAtTheLastByte) {
   buffer* buf = createBuffer(3);
   for (char c : std::string("abcde")) bufferPutc(c, buf);

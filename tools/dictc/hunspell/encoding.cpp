@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "qvx/utf8.h"
+
 namespace qvx::hunspell {
 
 namespace {
@@ -103,23 +105,7 @@ std::u32string toCodePoints(std::string_view text) {
 }
 
 void appendUtf8(std::u32string_view text, std::string& out) {
-  for (const char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (const char32_t c : text) qvx::appendUtf8(c, out);
 }
 
 std::string toUtf8(std::u32string_view text) {
