@@ -105,6 +105,26 @@ uint16_t writeEntry(EntryWriter& w, const BaseRef& ref, const Lemma& lemma, cons
   return rc;
 }
 
+// The entries of one word entry's base-form references.
+uint16_t writeEntries(EntryWriter& w, uint32_t position, CountByte& entries) {
+  std::vector<BaseRef> refs;
+  uint16_t rc = entryReferences(w.md, position, w.hit.subNumber, refs);
+  for (size_t i = 0; rc == kRcOk && i < refs.size(); ++i) {
+    Lemma lemma;
+    if ((rc = readLemma(w.md, refs[i].number, lemma)) != kRcOk) break;
+    const uint8_t* row = categoryRow(w.md, lemma.category);
+    if (!row) {
+      rc = kRcNoBaseForm;
+      break;
+    }
+    uint8_t type = row[kTagSize];
+    if (w.hit.removed && type != kTypeNoun) continue;
+    if (w.hit.foundFlag == kFoundClitic && type != kTypeVerb) continue;
+    if ((rc = entries.raise()) == kRcOk) rc = writeEntry(w, refs[i], lemma, row);
+  }
+  return rc;
+}
+
 // The reply of the dictionary that found the word.
 uint16_t writeAnalysis(LX_CB& cb, Context& ctx, DictRecord& r, const MorphWord& word,
                        const CodedWord& searched, const MorphHit& hit) {
@@ -119,22 +139,11 @@ uint16_t writeAnalysis(LX_CB& cb, Context& ctx, DictRecord& r, const MorphWord& 
   uint16_t rc = writeWord(c, input, inputLength, ctx, casingOf(input, inputLength), md.content);
   CountByte entries;
   if (rc == kRcOk) rc = openCount(c, entries);
-  std::vector<BaseRef> refs;
-  if (rc == kRcOk) rc = entryReferences(md, hit.position, hit.subNumber, refs);
   EntryWriter w{md, ctx, searched, hit, casing, c};
-  for (size_t i = 0; rc == kRcOk && i < refs.size(); ++i) {
-    Lemma lemma;
-    if ((rc = readLemma(md, refs[i].number, lemma)) != kRcOk) break;
-    const uint8_t* row = categoryRow(md, lemma.category);
-    if (!row) {
-      rc = kRcNoBaseForm;
-      break;
-    }
-    uint8_t type = row[kTagSize];
-    if (hit.removed && type != kTypeNoun) continue;
-    if (hit.foundFlag == kFoundClitic && type != kTypeVerb) continue;
-    if ((rc = entries.raise()) == kRcOk) rc = writeEntry(w, refs[i], lemma, row);
-  }
+  // One pass for the match, one for each other spelling kept at a sentence
+  // begin; their entries share the count.
+  for (int pass = 0; rc == kRcOk && pass <= hit.variantCount; ++pass)
+    rc = writeEntries(w, pass ? hit.variants[pass - 1] : hit.position, entries);
   return rc;
 }
 

@@ -36,6 +36,36 @@ uint16_t codeWord(Context& ctx, const LX_ELEMENT* elements, uint16_t count, Code
   return rc;
 }
 
+bool sameSpelling(const engine::WordMatch& a, const engine::WordMatch& b) {
+  return a.length == b.length && std::memcmp(a.word, b.word, a.length) == 0;
+}
+
+// A spelling the word may stand for at a sentence begin: a capitalised word
+// may differ in its first letter's case, a word of capitals in any letter's.
+bool variantOf(const CodedWord& word, const engine::WordMatch& m) {
+  WordCase wc = classifyWord(word.codes, word.length);
+  if (!wc.capitalFirst || m.length != word.length) return false;
+  if (!wc.smallPresent) return true;
+  return std::memcmp(m.word + 1, word.codes + 1, word.length - 1u) == 0;
+}
+
+// Every other spelling the word may stand for, once, up to three.
+void addVariants(Context& ctx, int slot, const CodedWord& word, const engine::WordMatch& first,
+                 MorphHit& hit) {
+  engine::MatchResult all =
+      engine::matchWord(ctx, static_cast<uint8_t>(slot + 1), word.codes, word.length, engine::kSwCollect);
+  if (all.status != engine::kStatusOk) return;
+  const engine::WordMatch* kept[4] = {&first};
+  int count = 1;
+  for (int i = 0; i < all.count && hit.variantCount < 3; ++i) {
+    bool known = false;
+    for (int k = 0; k < count; ++k) known = known || sameSpelling(*kept[k], all.matches[i]);
+    if (known || !variantOf(word, all.matches[i])) continue;
+    kept[count++] = &all.matches[i];
+    hit.variants[hit.variantCount++] = all.matches[i].position;
+  }
+}
+
 uint16_t searchDict(Context& ctx, int slot, const CodedWord& word, MorphHit& hit) {
   engine::MatchResult m = engine::matchWord(ctx, static_cast<uint8_t>(slot + 1), word.codes, word.length);
   if (m.status == engine::kStatusNotFound) return kRcWordNotFound;
@@ -45,6 +75,7 @@ uint16_t searchDict(Context& ctx, int slot, const CodedWord& word, MorphHit& hit
     hit.position = m.matches[0].position;
     hit.value = m.matches[0].value;
   }
+  if (hit.foundFlag && hit.wantVariants) addVariants(ctx, slot, word, m.matches[0], hit);
   return kRcOk;
 }
 
@@ -102,7 +133,9 @@ bool searchable(const DictRecord& r) { return (r.flags & kFlagSearchable) != 0; 
 
 uint16_t NlpMorphSearch(Context& ctx, uint8_t token, const DictRecord& r, const CodedWord& word,
                         MorphHit& hit, CodedWord& searched) {
+  bool wantVariants = hit.wantVariants;
   hit = {};
+  hit.wantVariants = wantVariants;
   searched = word;
   uint8_t n = word.length;
   if (stripsPossessive(r.language) && n >= 2) {
@@ -165,6 +198,7 @@ uint16_t runMorphRequest(LX_CB& cb, Context& ctx, uint8_t sentenceBegin, MorphRe
     bool caching = useCache && cacheable(word, *r);
     if (caching && fromCache(cb, *r, word, token, rc)) return rc;
     MorphHit hit;
+    hit.wantVariants = word.sentenceBegin != 0;
     CodedWord searched;
     rc = NlpMorphSearch(ctx, token, *r, word.search, hit, searched);
     if (rc != kRcOk) continue;

@@ -159,6 +159,11 @@ struct MorphHit {
   uint16_t value = 0;
   int subNumber = -1;
   uint8_t removed = 0;    // trailing codes the search removed
+  // At a sentence begin: the entries of other spellings that differ from
+  // the match only in case (at most three).
+  bool wantVariants = false;
+  uint8_t variantCount = 0;
+  uint32_t variants[3] = {};
 };
 // The engine services the morphology driver runs on.
 struct MorphEngine {

@@ -164,6 +164,25 @@ TEST_F(Analyse, TheCacheServesOnlyWordsInsideASentence) {
   EXPECT_EQ(small.lx_rc, 76) << "a saved reply that does not fit";
 }
 
+// A capitalised word at a sentence begin may be the other spelling's word.
+TEST_F(Analyse, AtASentenceBeginOtherSpellingsAnswerToo) {
+  uint8_t token = activate("Bill\tname\nbill\tnoun\tbills\n");
+  struct Case {
+    const char* word;
+    uint8_t sentenceBegin;
+    int entries;
+  };
+  const Case cases[] = {{"Bill", 0, 1}, {"Bill", 1, 2}, {"BILL", 0, 2}, {"bill", 1, 1}, {"bills", 1, 1}};
+  for (const Case& c : cases) {
+    LX_CB cb = morphRequest(17, {c.word}, {token});
+    cb.lx_sent_begin_f = c.sentenceBegin;
+    NlpEntry(&cb);
+    ASSERT_EQ(cb.lx_rc, 73) << c.word;
+    EXPECT_EQ(reply_[1 + reply_[0]], c.entries) << c.word << " " << int{c.sentenceBegin};
+    EXPECT_NE(forms(cb).back(), "<trailing bytes>");
+  }
+}
+
 TEST_F(Analyse, GermanSharpSInCapitals) {
   dictc::CompileOptions o;
   o.language = 4714;

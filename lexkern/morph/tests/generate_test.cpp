@@ -102,6 +102,66 @@ TEST_F(Generate, AReplyThatDoesNotFitAnswers76) {
   EXPECT_LE(cb.lx_reply_used, 20u);
 }
 
+// 256 of anything would wrap a count byte to 0: the reply stops at 255 and
+// answers 76 even when the area has room.
+TEST_F(Generate, CountsStopAt255) {
+  std::string list;
+  std::string alternatives = "walk";
+  for (int i = 0; i < 256; ++i) {
+    std::string name = {static_cast<char>('a' + i / 26 % 26), static_cast<char>('a' + i % 26), 'q'};
+    list += name + "\tnoun\tzork\n";
+    alternatives += "|" + name + "x";
+  }
+  list += "plenty\tverb\t" + alternatives + "\n";
+  dictc::CompileOptions o;
+  o.blockSize = 2048;  // the paradigm of 257 endings fits a block
+  uint8_t token = activate(list.c_str(), "many.dic", o);
+  struct Case {
+    uint16_t function;
+    const char* word;
+  };
+  for (const Case& c : {Case{17, "ZORK"}, Case{18, "PLENTY"}}) {
+    LX_CB cb = morphRequest(c.function, {c.word}, {token});
+    reply_.assign(65536, 0);
+    cb.lx_reply_p = reply_.data();
+    cb.lx_reply_size = static_cast<LX_UINT>(reply_.size());
+    NlpEntry(&cb);
+    EXPECT_EQ(cb.lx_rc, 76) << c.word;
+    EXPECT_LT(cb.lx_reply_used, 65536u / 2) << c.word;
+    if (c.function == 17) {
+      EXPECT_EQ(reply_[5], 255) << "entry count";
+    }
+  }
+}
+
+// A form longer than the word buffer is left out, not cut: a 60-letter
+// stem with a 10-letter ending, and with a 4-letter one.
+TEST(FormGenerator, AFormPastTheWordBufferIsLeftOut) {
+  std::vector<uint8_t> section(16, 0);
+  section[5] = 16;  // the ending table right after the head
+  const std::vector<uint8_t> table = {0, 0, 0, 2, 0, 0, 0, 12, 0, 0, 0, 24,
+                                      10, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 0,  // ten b
+                                      4, 3, 3, 3, 3, 0};                    // four c
+  section.insert(section.end(), table.begin(), table.end());
+  MorphData md;
+  md.paradigms = section.data();
+  md.paradigmsSize = section.size();
+  Lemma lemma;
+  std::fill(lemma.codes, lemma.codes + 60, 1);
+  lemma.length = 60;
+  lemma.stemLength = 60;
+  Paradigm p;
+  p.slots = 2;
+  p.endings = {{1}, {2, 1}};
+  std::vector<Form> forms;
+  EXPECT_EQ(generateForms(md, lemma, p, 1, forms), 73);
+  EXPECT_TRUE(forms.empty());
+  EXPECT_EQ(generateForms(md, lemma, p, 2, forms), 73);
+  ASSERT_EQ(forms.size(), 1u);
+  EXPECT_EQ(forms[0].length, 64);
+  EXPECT_EQ(forms[0].codes[63], 3);
+}
+
 TEST_F(Generate, CombinedCallTakesTheFirstWordsFormToTheSecond) {
   uint8_t token = activate(kEnglish);
   LX_CB cb = morphRequest(25, {"RAN", "WALK"}, {token});

@@ -74,6 +74,8 @@ bool collectWords(const std::vector<LemmaEntry>& lemmas, std::vector<WordEntry>&
     for (const std::string& field : lemmas[i].forms)
       for (const std::string& form : formAlternatives(field)) {
         if (!toLetterCodes(form, codes)) return error = "no letter codes for \"" + form + "\"", false;
+        if (codes.size() > lex::morphfmt::kMaxWord)
+          return error = "\"" + form + "\" is longer than 64 letters", false;
         words.push_back({codes, static_cast<uint16_t>(i)});
       }
   }
