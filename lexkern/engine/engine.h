@@ -57,7 +57,7 @@ enum Switch : uint16_t {
   kSwFoldCase16 = 0x0010,     // the same, as the aid service sets it
   kSwCollect = 0x0040,        // collect every match on the small form (up to 12)
   kSwShortKeys = 0x0100,      // block keys compared over 2 letters
-  kSwPrefix = 0x0200,         // prefix search: forms shorter than the input
+  kSwPrefix = 0x0200,         // prefix search: the longest beginning of the word (7 tries)
   kSwUserOnly = 0x0400,       // search user dictionaries only
   kSwWalk = 0x4000,           // input step: tolerate bad characters; matcher: morphology walk
 };

@@ -21,6 +21,7 @@ using dictfmt::get16;
 constexpr uint8_t kContentGreek = 15;
 constexpr uint8_t kContentFinnish = 10;
 constexpr uint8_t kSigma = 98, kFinalSigma = 99;
+constexpr size_t kPrefixRanges = 7;
 
 bool userKind(uint8_t kind) { return kind == 4 || kind == 5 || (kind >= 8 && kind <= 11); }
 
@@ -160,6 +161,32 @@ void walk(Engine& e, const Section& s, size_t prefix) {
   }
 }
 
+// One search for the whole word.
+void searchWord(Engine& e, const Section& s) {
+  size_t prefix = e.length;
+  if (s.classCount > 0) prefix = e.length > static_cast<size_t>(s.maxAdd) + 1 ? e.length - s.maxAdd : 1;
+  if (findRange(e, s, prefix)) walk(e, s, prefix);
+}
+
+// Languages written without spaces, searched in steps of four codes.
+bool searchesInFours(uint16_t language) {
+  return language == 10564 || language == 11438 || language == 4030 || language == 4029;
+}
+
+// Prefix search: the word and then its shorter beginnings (up to seven),
+// longest first, each searched as a word of its own; the first found ends
+// it unless matches are collected.
+void searchPrefixes(Engine& e, const Section& s) {
+  uint8_t full = e.length;
+  size_t step = searchesInFours(e.dict->language) ? 4 : 1, least = step == 4 ? 4 : 2;
+  for (size_t k = full, ranges = 0; k >= least && ranges < kPrefixRanges; k -= step, ++ranges) {
+    e.length = static_cast<uint8_t>(k);
+    searchWord(e, s);
+    if ((e.control & kCtlStop) || k < least + step) break;
+  }
+  e.length = full;
+}
+
 void buildAlphaForm(Engine& e, const Section& s) {
   for (size_t i = 0; i < e.length; ++i) e.alpha[i] = s.alphabet[e.small[i]];
   e.alpha[e.length] = 0;
@@ -188,10 +215,8 @@ void NlpEngineMatch(uint8_t, Engine& e) {
   if (!openSection(e, s)) return;
   if (e.length > s.maxWord && (e.switches & kSwWalk)) return;
   buildAlphaForm(e, s);
-  size_t prefix = e.length;
-  if (s.classCount > 0) prefix = e.length > static_cast<size_t>(s.maxAdd) + 1 ? e.length - s.maxAdd : 1;
-  if (!findRange(e, s, prefix)) return;
-  walk(e, s, prefix);
+  if (e.switches & kSwPrefix) searchPrefixes(e, s);
+  else searchWord(e, s);
   if (!(e.control & kCtlStop) && e.alternativeCount > 0 && !(e.switches & kSwCollect)) {
     e.match = e.alternatives[0];
     std::memmove(e.alternatives, e.alternatives + 1, sizeof(WordMatch) * (e.alternativeCount - 1u));

@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const std::string& w : kWords) {
     std::vector<uint8_t> codes;
     qvx::dictc::toLetterCodes(w, codes);
-    for (uint16_t sw : {uint16_t{0}, uint16_t{engine::kSwCollect}})
+    const uint16_t switches[] = {0, engine::kSwCollect, engine::kSwPrefix | engine::kSwFoldCase};
+    for (uint16_t sw : switches)
       engine::matchWord(ctx, 1, codes.data(), codes.size(), sw);
   }
   for (const char* w : {"stopped", "walking", "stps", "walx"}) {

@@ -23,6 +23,10 @@ const std::vector<std::string> kWords = {
     "jackal", "jacket", "jackknife", "jaguar", "jailbird", "jukebox", "jumbo", "jumping",
     "kayak", "keyboard", "kiwi", "knowledge", "kumquat", "vex", "vexing", "vivify",
     "wax", "waxwork", "whizz", "wizard", "yacht", "yoghurt", "zephyr", "zigzag",
+    "sack", "sad", "saddle", "safe", "saga", "sage", "sail", "saint", "sake", "salad", "salt",
+    "same", "sand", "sane", "sang", "sat", "satin", "sauce", "save", "saw", "scale", "scan",
+    "scar", "scent", "school", "science", "scope", "score", "scrap", "screen", "sea", "seal",
+    "seam", "search", "season", "seat", "second", "secret", "sect", "section", "secure",
 };
 
 class MatcherTest : public EngineTest {};
@@ -37,6 +41,19 @@ TEST_F(MatcherTest, EveryWordIsFoundAtItsPositionAndNoNeighbourIs) {
   // that header field 74 names), else it would show nothing.
   size_t section = static_cast<size_t>(image[74] << 8 | image[75]) * 64;
   EXPECT_GE(image[section + 82] << 8 | image[section + 83], 4);
+  // Letter groups share blocks (a first-letter record of value 0 opens its
+  // group inside a block) and run over several (its next record names a
+  // later block).
+  auto at16 = [&](size_t at) { return image[at] << 8 | image[at + 1]; };
+  size_t records = section + static_cast<size_t>(at16(section + 92));
+  int insideBlock = 0, overSeveral = 0;
+  for (int r = 0; r + 1 < at16(section + 94); ++r) {
+    const size_t rec = records + 8 * static_cast<size_t>(r);
+    insideBlock += at16(rec + 3) == 0;
+    overSeveral += at16(rec + 8 + 1) > at16(rec + 1) + 1;
+  }
+  EXPECT_GE(insideBlock, 2);
+  EXPECT_GE(overSeveral, 1);
   uint8_t token = activate("w.dic", image);
   // Positions by an order worked out here: the words sorted.
   std::vector<std::string> sorted = kWords;
@@ -138,6 +155,31 @@ TEST_F(MatcherTest, ThreeCaseVariantsAreKeptAndAFourthIgnored) {
   ASSERT_EQ(e.alternativeCount, 2);
   EXPECT_EQ(spelled(e.alternatives[0]), "aBc");
   EXPECT_EQ(spelled(e.alternatives[1]), "Abc");
+}
+
+TEST_F(MatcherTest, PrefixSearchFindsTheLongestBeginning) {
+  dictc::CompileOptions o;
+  o.blockSize = 64;
+  uint8_t token = activateLemmas("pre.dic", bareLemmas({"ha", "haus", "hausboot", "tuer", "zaun"}), o);
+  struct Case {
+    const char* input;
+    const char* found;  // "" for none
+  } cases[] = {
+      {"haustuer", "haus"},  {"hausbootfahrt", "hausboot"}, {"haus", "haus"},
+      {"hax", "ha"},          {"hbus", ""},
+      {"hausbbbbbbbbb", ""},  // its beginnings of 6-13 letters: "haus" is further than seven tries
+      {"hausbbbb", "haus"},   // 8, 7, 6, 5, then 4 letters
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    MatchResult r = find(token, c.input, kSwPrefix);
+    EXPECT_EQ(r.count ? spelled(r.matches[0]) : "", c.found);
+  }
+  // 8 letters down to 2: seven tries.
+  MatchResult all = find(token, "hausboot", kSwPrefix | kSwCollect);
+  ASSERT_EQ(all.count, 3);
+  EXPECT_EQ(spelled(all.matches[0]), "hausboot");
+  EXPECT_EQ(spelled(all.matches[2]), "ha");
 }
 
 TEST_F(MatcherTest, PrepareChecksTheListedTokens) {

@@ -58,6 +58,40 @@ TEST_F(WordsTest, StemsMakeTheFormsOfTheirClass) {
   }
 }
 
+// Entries that name an ending record in place of their own letters, in a
+// block written here nibble by nibble (letters spelled out as 15, 15 and
+// their code, so the letter table plays no part).
+TEST_F(WordsTest, EntriesMadeByEndingRecords) {
+  dictc::CompileOptions o;
+  o.blockSize = 64;
+  o.endings = {{0, ""}, {0, "s"}, {16, "ed"}, {9, "x"}};
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(dictc::compileDictionary(bareLemmas({"stop"}), o, bytes, error)) << error;
+  size_t section = static_cast<size_t>(bytes[74] << 8 | bytes[75]) * 64;
+  size_t block = static_cast<size_t>(bytes[section + 80] << 8 | bytes[section + 81]) * 64;
+  // stop | take 4, ending 2: stopped | take 1, ending 3 (removes 9 of 1
+  // letters: skipped) | take 1, own "tz": stz | end
+  const uint8_t entries[] = {0x0C, 0xFF, 0x13, 0xFF, 0x14, 0xFF, 0x0F, 0xFF, 0x10,
+                             0x42, 0x13, 0x1A, 0xFF, 0x14, 0xFF, 0x1A};
+  std::fill(bytes.begin() + static_cast<long>(block), bytes.begin() + static_cast<long>(block) + 64, 0);
+  std::copy(std::begin(entries), std::end(entries), bytes.begin() + static_cast<long>(block));
+  uint8_t token = activate("endings.dic", bytes);
+  struct Case {
+    const char* word;
+    uint16_t status;
+    uint32_t position;
+  } cases[] = {{"stop", kStatusOk, 0}, {"stopped", kStatusOk, 1}, {"stz", kStatusOk, 3},
+               {"s", kStatusNotFound, 0}, {"sx", kStatusNotFound, 0}, {"stops", kStatusNotFound, 0}};
+  for (const Case& c : cases) {
+    MatchResult r = find(token, c.word);
+    EXPECT_EQ(r.status, c.status) << c.word;
+    if (r.count) {
+      EXPECT_EQ(r.matches[0].position, c.position) << c.word;
+    }
+  }
+}
+
 // The word blocks of a compiled dictionary, patched before activation.
 class DamageTest : public EngineTest {
  protected:
