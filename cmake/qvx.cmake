@@ -56,3 +56,36 @@ function(qvx_add_subdirs)
     endif()
   endforeach()
 endfunction()
+
+# qvx_add_fuzz(<name> SOURCES <files...> LIBS <libs...> [SEEDS <dir>]): a
+# libFuzzer target (clang; only when QVX_FUZZ is on), built into
+# <build>/fuzz/, and a CTest test "fuzz.<name>" that runs it for a fixed
+# number of executions from its seed corpus, so that every target keeps
+# building and running. New inputs go to a scratch corpus in the build
+# tree; the seeds in the repository are never written. QVX_FUZZ_RUNS sets
+# the number of executions (scripts/fuzz-all.sh runs them for a time).
+set(QVX_FUZZ_RUNS 1000 CACHE STRING "Executions of each fuzz target in the test suite")
+function(qvx_add_fuzz name)
+  if(NOT QVX_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/fuzzkit)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz
+    BUILD_RPATH "${QVX_BIN_DIR}")
+  target_compile_definitions(${name} PRIVATE QVX_BIN_DIR="${QVX_BIN_DIR}")
+  set(scratch ${CMAKE_BINARY_DIR}/fuzz/corpus/${name})
+  set(corpora ${scratch})
+  if(F_SEEDS)
+    list(APPEND corpora ${F_SEEDS})
+  endif()
+  add_test(NAME fuzz.${name}
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+      sh -c "mkdir -p '${scratch}' && exec \"$0\" -runs=${QVX_FUZZ_RUNS} -max_len=8192 -timeout=20 \"$@\""
+      $<TARGET_FILE:${name}> ${corpora})
+  set_property(GLOBAL APPEND PROPERTY QVX_FUZZ_TARGETS ${name})
+endfunction()

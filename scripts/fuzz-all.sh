@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a clang tree for a given time each and prints
+# one line per target: executions, coverage (edges), features, findings.
+#   scripts/fuzz-all.sh [tree] [seconds] [jobs]
+# The tree is configured once with:
+#   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQVX_SANITIZE=ON -DQVX_FUZZ=ON \
+#     -DCMAKE_BUILD_TYPE=Debug && cmake --build build-fuzz -j
+# Each target starts from its seeds (fuzz/seeds/<target>/ of its folder, as
+# the tests do) and grows a corpus of its own under <tree>/fuzz/long/.
+# Findings (crash-*, leak-*, timeout-*) are kept there for a regression test.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+tree=$(cd "${1:-build-fuzz}" && pwd)
+seconds=${2:-60}
+jobs=${3:-$(nproc)}
+[ -d "$tree/fuzz" ] || { echo "no fuzz targets in $tree (configure with -DQVX_FUZZ=ON)" >&2; exit 1; }
+export ASAN_OPTIONS=detect_leaks=1
+
+run_one() {
+  local target=$1 name seeds out
+  name=$(basename "$target")
+  seeds=$(find "$top" -path "*/fuzz/seeds/$name" -type d -not -path "$tree/*" | head -1)
+  out="$tree/fuzz/long/$name"
+  mkdir -p "$out/corpus"
+  (cd "$out" && "$target" -max_total_time="$seconds" -max_len=8192 -timeout=20 \
+     -print_final_stats=1 corpus ${seeds:+"$seeds"} > log 2>&1) || true
+  local done execs cov ft findings
+  done=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$out/log" | tail -1 || true)
+  execs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$out/log" | grep -oE '[0-9]+$' || echo "?")
+  cov=$(grep -oE 'cov: [0-9]+' <<<"$done" | grep -oE '[0-9]+' || echo "?")
+  ft=$(grep -oE 'ft: [0-9]+' <<<"$done" | grep -oE '[0-9]+' || echo "?")
+  findings=$(find "$out" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
+  printf '%-26s %12s %8s %8s %9s\n' "$name" "$execs" "$cov" "$ft" "$findings"
+}
+export -f run_one
+export top tree seconds
+
+printf '%-26s %12s %8s %8s %9s\n' target executions edges features findings
+find "$tree/fuzz" -maxdepth 1 -type f -executable -name '*_fuzz' | sort |
+  xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {}
