@@ -192,9 +192,11 @@ bool categoryTable(const std::vector<Category>& cats, const CompileOptions& o,
   std::vector<const Category*> described;
   for (const Category& c : cats)
     if (o.descriptors.count(c.name)) described.push_back(&c);
-  for (const auto& [name, slots] : o.descriptors)
+  for (const auto& entry : o.descriptors) {
+    const std::string& name = entry.first;
     if (std::none_of(cats.begin(), cats.end(), [&](const Category& c) { return c.name == name; }))
       return error = "descriptors for a category no lemma has: \"" + name + "\"", false;
+  }
   if (described.empty()) return true;
   size_t dir = out.size();
   set16(out, kDirectoryAt, static_cast<uint32_t>(dir));
