@@ -37,7 +37,7 @@ std::vector<int> MessageNumbers(const std::string& text) {
   return numbers;
 }
 
-TEST(SampleBuild, GetsPastTheBifStepAndEndsInTheConverter) {
+TEST(SampleBuild, GetsThroughTheConverterToTheBookFileBuilder) {
   qvx::test::TempDir dir;
   const std::string root = dir.str();
   const std::string bin = QVX_BIN_DIR;
@@ -62,9 +62,11 @@ TEST(SampleBuild, GetsPastTheBifStepAndEndsInTheConverter) {
   ASSERT_NE(bifStep, std::string::npos) << run.out;
   EXPECT_NE(run.out.find("QVX1012W", bifStep), std::string::npos) << run.out;
   // Every message is the converter's: none of the BIF step, its filters or
-  // the dictionary check; the converter ends at a stage it does not have yet.
+  // the dictionary check. The converter gets to the book file builder, which
+  // cannot use the placeholder as a dictionary, and the book is not built.
+  EXPECT_NE(run.out.find("QVX1018W"), std::string::npos) << run.out;
   std::vector<int> messages = MessageNumbers(run.err);
-  EXPECT_NE(std::find(messages.begin(), messages.end(), 5090), messages.end()) << run.err;
+  EXPECT_NE(std::find(messages.begin(), messages.end(), 5032), messages.end()) << run.err;
   for (int number : messages) {
     EXPECT_GE(number, 5000) << run.err;
     EXPECT_LT(number, 6000) << run.err;

@@ -88,11 +88,13 @@ TEST(ArtconvNoPictures, OneBlockHeaderThenTheBuilderPart) {
 
   // The builder appends its part from the second block.
   std::string source = pictures.dir().write("BW000001.int", "LENU\r\n   Hello world.\r\n");
+  std::string lex = pictures.dir().write("US.DIC", "dictionary");
   std::string tsr = pictures.dir().file("t.tsr"), fxt = pictures.dir().file("t.fxt"),
               frf = pictures.dir().file("t.frf");
   BOOL32 abort = 0;
   bldxinit builder{};
   builder.pBOOKnam = const_cast<char*>(pictures.book().c_str());
+  builder.pLEXfile = lex.data();
   builder.pSRCname = source.data();
   builder.pTSRname = tsr.data();
   builder.pTXTname = fxt.data();
@@ -101,9 +103,11 @@ TEST(ArtconvNoPictures, OneBlockHeaderThenTheBuilderPart) {
   builder.cecp = 437;
   ASSERT_EQ(BOOKIDX(&builder), 0);
   std::string book = ScratchDir::read(pictures.book());
-  ASSERT_EQ(book.size(), 8192u);
+  ASSERT_GE(book.size(), 8192u);
   EXPECT_EQ(book.substr(0, 4096), part);
   EXPECT_EQ(book.substr(4096 + 16, 4), "\x40\xF1\x4B\xF2");
+  size_t pagblks = byteAt(book, 4096 + 22) << 8 | byteAt(book, 4096 + 23);
+  EXPECT_EQ(book.size(), 4096 + pagblks * 4096);
 }
 
 TEST(ArtconvNoPictures, DebugKeepsTheWorkLists) {

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <memory>
 #include <thread>
 
 #include "attribinfo.h"
@@ -30,6 +32,12 @@ struct CaptionNode;
 struct DebugInfo;
 struct ReflowNode;
 struct Q7FileNode;
+struct IndexState;
+
+// The index lives in its own room; its state is released there.
+struct IndexStateDeleter {
+  void operator()(IndexState* index) const;
+};
 
 inline constexpr int kTempLineSize = 1025;
 // The pass line buffer: a record of up to 1024 characters, the one
@@ -165,6 +173,10 @@ struct ConverterState {
   void* fixedColumns = nullptr;  // work area of the table code
   std::thread::id owner;         // the thread the conversion runs on
   std::atomic<int> pendingAbort{0};  // a code asked for from another thread
+  // The book's index, from the first entry or the first start of the index.
+  std::unique_ptr<IndexState, IndexStateDeleter> index;
+  // Today's date for an empty DATE; null: the system clock (tests fix it).
+  std::time_t (*clock)() = nullptr;
 };
 
 // The running conversion, or null.

@@ -20,6 +20,9 @@ struct ConverterStages {
   void (*pass0)(ConverterState& state) = nullptr;
   // Pass 1: one line of the pass-0 file (NUL-ended).
   void (*pass1Line)(ConverterState& state, char* line) = nullptr;
+  // The table ranger: a TABLE block of pass 1 from its tag line; non-zero
+  // stops the conversion.
+  int16_t (*rangeTable)(ConverterState& state, const char* line) = nullptr;
   // The footnotes, after the last pass-1 line.
   void (*writeFootnotes)(ConverterState& state) = nullptr;
   // Starts the index in a language ("ENU" before pass 1).

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <set>
+#include <string>
 
 #include "convstate.h"
 #include "qvx/sortkey/sortkey.h"
@@ -98,5 +99,23 @@ int16_t Output_Index(IndexState& index, const IndexHeadingTexts& headings, Q7Glo
 
 // Frees every term.
 void freeIndex(IndexState& index);
+
+// The index of the conversion (made at first use).
+IndexState& bookIndex(ConverterState& state);
+// The stage that starts the index in a language (before pass 1, and at the
+// book's "LANGUAGE="); a language without a rule keeps the rule in force.
+void initIndexStage(ConverterState& state, const char* language);
+
+// Reads one index entry of level (1 to 3) from line at pos (just after its
+// tag) up to the end tag of its level or the line's end, writes its "SI "
+// record to out and enters it for topic; pos ends past the entry. A tag
+// other than the end tag inside the entry writes -5328 and ends the
+// conversion.
+void HandleIndexEntry(const char* line, size_t& pos, int level, ConverterState& state, TopicNode* topic, FILE* out);
+// The same, giving the "SI " record to the caller instead of writing it
+// (a text line writes it after the line's runs).
+std::string readIndexEntry(const char* line, size_t& pos, int level, ConverterState& state, TopicNode* topic);
+// Hands every I1, I2 and I3 entry of a heading to HandleIndexEntry.
+void ParseTopicIndex(const char* heading, TopicNode* topic, ConverterState& state, FILE* out);
 
 }  // namespace qvx::conv

@@ -6,6 +6,7 @@
 
 #include "convmsg.h"
 #include "footnotes.h"
+#include "index.h"
 #include "nlv.h"
 #include "recordline.h"
 #include "registries.h"
@@ -161,6 +162,7 @@ TopicNode* NewTopic(ConverterState& state, const char* line, int16_t tagEnd, con
                     int16_t type, int16_t tagName, FILE* out) {
   Q7Global& g = state.g;
   WriteFootNotes(state);
+  if (out == nullptr) out = state.io.fhOutFile;  // the footnotes may have given the output back
   if (g.pTempLines != nullptr && g.pTempLines->pTempLine2 != nullptr) g.pTempLines->pTempLine2[0] = '\0';
   g.usOffset = 0;
   g.usFLOffset = 0;
@@ -199,6 +201,9 @@ TopicNode* NewTopic(ConverterState& state, const char* line, int16_t tagEnd, con
   if (type != kTopicFront && tagName >= 0 && tagName < state.uni.sNumNILVerb)
     record += std::string(":") + state.uni.ppuzUNILVerb[tagName];
   PutLine(record.c_str(), static_cast<int>(record.size()), g, out);
+  // A front-matter topic's heading is the language's, not the line's.
+  if (type != kTopicFront && tagEnd >= 0 && static_cast<size_t>(tagEnd) <= std::strlen(line))
+    ParseTopicIndex(line + tagEnd, node, state, out);
   return node;
 }
 

@@ -94,3 +94,11 @@ std::string titlePageNLVString(ConverterState& state) {
   return heading;
 }
 }  // namespace qvx::conv
+
+namespace qvx::conv {
+std::string languageInternalName(const ConverterState& state) {
+  std::string name;
+  fetch(state, &LANGDATA::pIntName, name);
+  return name;
+}
+}  // namespace qvx::conv

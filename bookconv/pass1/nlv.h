@@ -27,3 +27,9 @@ namespace qvx::conv {
 // The title-page heading of the book's language.
 std::string titlePageNLVString(ConverterState& state);
 }  // namespace qvx::conv
+
+namespace qvx::conv {
+// The internal name of the book's language (the interchange file's
+// language record).
+std::string languageInternalName(const ConverterState& state);
+}  // namespace qvx::conv

@@ -92,4 +92,110 @@ void Q7DebugInfo(ConverterState& state, int kind, int number);
 
 std::string upper(std::string text);
 
+// ---- the open reference and the runs of one text line ----
+
+// Reference levels: what a select run points at.
+enum RefLevel : int16_t {
+  kRefHdr = 0, kRefFig = 1, kRefTbl = 2, kRefLis = 3, kRefSpt = 4, kRefFtn = 5,
+  kRefISpot = 6, kRefPic = 7, kRefL = 8, kRefCit = 9, kRefXref = 10,
+};
+
+struct ReferenceInfo {
+  int16_t sReferenceLevel;
+  char* pRefIDText;  // in capitals
+  char* pRefType;    // may be null
+};
+
+// A highlighted run of a text line.
+struct FontNode {
+  FontNode* pNextNode;
+  int16_t sOffset;
+  int16_t sLength;
+  int16_t sHighlightLevel;
+};
+
+// Replaces the open reference (if any) by a new one of level.
+ReferenceInfo* AddReferenceInfo(RunPool& pool, ReferenceInfo* open, int16_t level, const char* id, int idLength,
+                                const char* type, int typeLength);
+// The open reference is gone: null.
+ReferenceInfo* DelReferenceInfo(ReferenceInfo* open);
+// Appends a run from start to end of level.
+FontNode* AddFontTree(RunPool& pool, FontNode* list, int16_t start, int16_t end, int16_t level);
+// Underline/bold/italic bits of usIBHighlight.
+inline constexpr uint16_t kIBUnderline = 1;
+inline constexpr uint16_t kIBBold = 2;
+inline constexpr uint16_t kIBItalic = 4;
+// The highlight level the bits stand for; no bit set writes -5330 and ends
+// the conversion.
+int16_t ibHighlightLevel(uint16_t bits);
+// Appends the run of the bits' highlight.
+FontNode* SetIBHighlight(RunPool& pool, uint16_t bits, FontNode* list, int16_t start, int16_t end);
+
+// ---- revisions ----
+
+struct RevTopicNode {
+  RevTopicNode* pNextNode;
+  int16_t sTopicNum;
+};
+
+struct RevInfoNode {
+  RevInfoNode* pNextNode;
+  char* puzRevID;
+  char* puzRevChar;  // one character
+  char* puzRevDesc;
+  RevTopicNode* pRevTopicAnchor;
+};
+
+struct ActiveRevNode {
+  ActiveRevNode* pNextNode;
+  RevInfoNode* pRevInfoNode;
+};
+
+// Appends a revision (one character of chars) with an empty topic list.
+RevInfoNode* AddRevInfoTree(RunPool& pool, RevInfoNode* list, const char* id, int idLength, const char* chars,
+                            int charLength, const char* desc, int descLength);
+// Activates the revision id names (ignoring case); an unknown one changes
+// nothing. Returns the new head.
+ActiveRevNode* AddActiveRevTree(RunPool& pool, ActiveRevNode* active, const char* id, int length,
+                                RevInfoNode* revisions);
+// Ends the newest activation of the revision id names.
+ActiveRevNode* DelActiveRevTree(ActiveRevNode* active, const char* id, int length);
+// Adds a topic to a revision's list unless the last entry is that topic.
+RevTopicNode* AddRevTopicTree(RunPool& pool, RevTopicNode* list, int16_t topicNum);
+
+// ---- index spots and captions ----
+
+struct ISpotNode {
+  ISpotNode* pNextNode;
+  char* puzSptRealId;
+  char* puzSptMappedId;
+  char* puzLastHdrId;
+  char* puzLastTblId;
+  char* puzLastFigId;
+  char* puzLastFtnId;
+};
+
+struct CaptionNode {
+  CaptionNode* pNextNode;
+  char* pCaptionID;
+  char* pCaptionText;
+};
+
+// A spot with the identifiers of the last heading, table, figure and
+// footnote before it; without a real identifier neither is stored.
+ISpotNode* AddISpotTree(RunPool& pool, ISpotNode* list, const char* realId, const char* mappedId,
+                        const char* lastHdr, const char* lastTbl, const char* lastFig, const char* lastFtn);
+// Appends a caption.
+CaptionNode* AddFigTree(RunPool& pool, CaptionNode* list, const char* id, const char* text);
+
+// ---- after pass 1 ----
+
+// Raises sMaxLineLen to what the generated topics (figure and table lists,
+// title page) need.
+void CheckLineLength(ConverterState& state);
+// The book-line prefix: the buffer becomes three blanks.
+void StartBookLine(std::string& buffer);
+// Writes the tag statistics of debug mode and frees them.
+void Q7PrintDebugInfo(ConverterState& state);
+
 }  // namespace qvx::conv

@@ -29,6 +29,8 @@ TopicNode* AddTopicTree(TopicNode* anchor, TopicNode* node);
 
 // Opens a topic of type at level for the tag that ends at tagEnd in line;
 // tagName is the index of the block tag name the "chdlevel " record carries.
+// The records go to out (null: the pass's output after the footnotes); the
+// heading's index entries are entered for the new topic.
 TopicNode* NewTopic(ConverterState& state, const char* line, int16_t tagEnd, const AttribLists& lists, int16_t level,
                     int16_t type, int16_t tagName, FILE* out);
 

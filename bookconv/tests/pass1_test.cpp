@@ -240,6 +240,52 @@ TEST_F(Pass1, HighlightStackRemovesOnlyActiveLevels) {
   EXPECT_EQ(stack->pNextNode, nullptr);
 }
 
+TEST_F(Pass1, RevisionsActivateByIdentifierAndEndOneActivationAtATime) {
+  RevInfoNode* revs = AddRevInfoTree(s.pool, nullptr, "L1", 2, "|#", 2, nullptr, 0);
+  revs = AddRevInfoTree(s.pool, revs, "L2", 2, "*", 1, "desc", 4);
+  EXPECT_STREQ(revs->puzRevChar, "|");  // one character of the revision character
+  ActiveRevNode* active = AddActiveRevTree(s.pool, nullptr, "l1", 2, revs);
+  active = AddActiveRevTree(s.pool, active, "L1", 2, revs);
+  active = AddActiveRevTree(s.pool, active, "L9", 2, revs);  // unknown: nothing changes
+  active = AddActiveRevTree(s.pool, active, "L2", 2, revs);
+  active = DelActiveRevTree(active, "L1", 2);
+  ASSERT_NE(active, nullptr);
+  EXPECT_STREQ(active->pRevInfoNode->puzRevID, "L2");
+  ASSERT_NE(active->pNextNode, nullptr);  // the second activation of L1 is still there
+  EXPECT_STREQ(active->pNextNode->pRevInfoNode->puzRevID, "L1");
+  active = DelActiveRevTree(active, "L1", 2);
+  EXPECT_EQ(active->pNextNode, nullptr);
+
+  RevTopicNode* topics = nullptr;
+  for (int16_t n : {3, 3, 4, 3}) topics = AddRevTopicTree(s.pool, topics, n);
+  std::vector<int> listed;
+  for (const RevTopicNode* t = topics; t != nullptr; t = t->pNextNode) listed.push_back(t->sTopicNum);
+  EXPECT_EQ(listed, (std::vector<int>{3, 4, 3}));  // no two equal neighbours
+}
+
+TEST_F(Pass1, HighlightBitsWithoutABitStopTheBuild) {
+  EXPECT_EQ(convtest::abortCodeOf([&] { SetIBHighlight(s.pool, 0, nullptr, 3, 5); }), 5330);
+  FontNode* runs = SetIBHighlight(s.pool, kIBBold | kIBItalic, nullptr, 3, 5);
+  EXPECT_EQ(runs->sHighlightLevel, 3);
+  EXPECT_EQ(runs->sLength, 2);
+}
+
+TEST_F(Pass1, LineLengthCoversGeneratedTopics) {
+  s.g.sMaxLineLen = 10;
+  s.g.sMaxFigCaptionLen = 30;
+  CheckLineLength(s);
+  EXPECT_EQ(s.g.sMaxLineLen, 10);  // no figure list: its captions do not count
+  heading(1);
+  open("<FIGLIST>", 1, kTopicFigList, blk::kFiglist);
+  open("<TIPAGE>", 1, kTopicTitle, blk::kTitle);
+  CheckLineLength(s);
+  EXPECT_EQ(s.g.sMaxLineLen, 34);
+  s.g.pAttribInfo[15] = AddAttribInfoTree(s.pool, nullptr, std::string(30, 'n').c_str(), 30);
+  s.g.pAttribInfo[16] = AddAttribInfoTree(s.pool, nullptr, "12", 2);
+  CheckLineLength(s);
+  EXPECT_EQ(s.g.sMaxLineLen, 37);  // the document number, its level and 5
+}
+
 TEST_F(Pass1, DebugStatisticsIgnoreNumbersOutsideTheirTables) {
   for (auto [kind, number] : {std::pair{0, 70}, {0, 71}, {0, -1}, {1, 2}, {1, 3}, {2, 229}, {2, 230}, {2, 30000}})
     Q7DebugInfo(s, kind, number);

@@ -3,8 +3,11 @@
 
 #include "bookout.h"
 #include "bldmain.h"
+#include "bldtext.h"
 #include "builderpart.h"
 #include "reader.h"
+#include "search.h"
+#include "sorts.h"
 #include "vocabulary.h"
 
 namespace qvx::bookidx {
@@ -16,12 +19,15 @@ int32_t bldmain(XG& xg) {
             xg);
   bldopenbook(xg);
   bldvinit(xg);
-  bldread(xg);
+  xg.unique = bldread(xg);
   std::fclose(xg.SOURCE);
   xg.SOURCE = nullptr;
+  bldsorta(xg.wordptr, xg.unique, xg);
+  xg.sorted = xg.unique;
   bldheaderinit(xg);
+  xg.unique = bldindex(xg);
   bldabort(xg);
-  bldwritepart(xg);
+  bldtext(xg);
   bldclosebook(xg);
   bldfree(xg);
   bldmsg("HVBBUILD: BOOK successfully built", xg);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "builder.h"
+#include "lemmas.h"
 #include "qvx/records.h"
 
 namespace qvx::bookidx {
@@ -22,6 +23,7 @@ void removeUnlessDebug(const char* path, const XG& xg) {
 }  // namespace
 
 void bldcleanup(XG& xg) {
+  bldlexclose(xg);
   bldfree(xg);
   closeFile(xg.SOURCE);
   closeFile(xg.BOOK);

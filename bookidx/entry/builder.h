@@ -110,8 +110,21 @@ struct XG {
   // The book index header record in host form; it is encoded into the first
   // index block when the builder part is written.
   book::BookIndexHeader header;
-  // Number of index blocks in `index` (the first holds the header record).
+  // Number of index blocks in `index` (the first holds the header record)
+  // and the blocks allocated for it; the buffer grows with what is written.
   int32_t index_blks;
+  int32_t index_cap;
+  // The linguistic request's element and 4096-byte reply area, held here so
+  // that every exit releases them.
+  LX_ELEMENT* lex_element;
+  unsigned char* lex_reply;
+  // Room of the lemma pair table `lem_work`, in pairs (`lemmas` are used).
+  int32_t lem_room;
+  // Left by the index phase for the text and cross-reference phases, indexed
+  // by vocabulary number: the word's two-byte word code value, and its
+  // one-byte word code or -1 when it has none.
+  uint16_t* wordcode;
+  int16_t* shortcode;
 };
 
 // bldretn ends the build by throwing qvx::StageExit; BOOKIDX catches it

@@ -73,6 +73,10 @@ void bldfree(XG& xg) {
   releaseSlot(xg.wordnum, xg);
   releaseSlot(xg.lemptr, xg);
   releaseSlot(xg.CB_p, xg);
+  releaseSlot(xg.lex_element, xg);
+  releaseSlot(xg.lex_reply, xg);
+  releaseSlot(xg.wordcode, xg);
+  releaseSlot(xg.shortcode, xg);
   // Every slot, not only up to the counts: a phase that ended early may have
   // filled a slot before it counted it.
   releaseAll(xg.vocblk, xg);
@@ -83,6 +87,8 @@ void bldfree(XG& xg) {
   xg.xbuf = nullptr;
   xg.vocblks = xg.top_blks = 0;
   xg.lem_blks = xg.xrf_blks = 0;
+  xg.index_blks = xg.index_cap = 0;
+  xg.lem_room = xg.lemmas = 0;
 }
 
 }  // namespace qvx::bookidx

@@ -6,6 +6,7 @@
 
 #include "bookout.h"
 #include "booklimits.h"
+#include "search.h"
 
 namespace qvx::bookidx {
 
@@ -28,22 +29,12 @@ void blddate(unsigned char (&date)[8], unsigned char (&time)[8], const std::tm& 
 
 void bldheaderinit(XG& xg) {
   xg.index = static_cast<unsigned char*>(bldgstor("BLDINDEX:index", book::kBlockSize, xg));
-  xg.index_blks = 1;
+  xg.index_blks = xg.index_cap = 1;
   xg.header = book::initialIndexHeader();
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   blddate(xg.header.currdate, xg.header.currtime, local, xg.tr_table);
-}
-
-void bldwritepart(XG& xg) {
-  book::BookIndexHeader& head = xg.header;
-  // Block numbers count from 0 at the header block, so the first text block
-  // is numbered by the count of index blocks before it.
-  head.text_blk = bldcount16("BLDTEXT", xg.index_blks, xg);
-  head.pagblks = bldcount16("BLDTEXT", xg.index_blks, xg);
-  book::encodeIndexHeader(head, xg.index);
-  for (int32_t i = 0; i < xg.index_blks; ++i) bldputblock(xg.index + i * book::kBlockSize, xg);
 }
 
 }  // namespace qvx::bookidx

@@ -14,8 +14,5 @@ void blddate(unsigned char (&date)[8], unsigned char (&time)[8], const std::tm& 
 // The index buffer of one block and the header record with the values the
 // layout fixes and the build's date and time.
 void bldheaderinit(XG& xg);
-// Fills the header's block counts, encodes it into the first index block and
-// writes the builder part's blocks to the book file.
-void bldwritepart(XG& xg);
 
 }  // namespace qvx::bookidx

@@ -135,22 +135,32 @@ int32_t bldscan(const unsigned char* word, unsigned char* const* list, int32_t n
   return -1;
 }
 
-uint16_t bldlookup(const char* module, const unsigned char* text, size_t len, XG& xg) {
-  unsigned char word[kRecordRoom];
-  std::memcpy(word, text, len);
-  word[len] = 0;
+int32_t bldfind(const unsigned char* word, const XG& xg) {
   int32_t at = bldscan(word, xg.wordptr, xg.sorted);
   for (int32_t i = xg.sorted; at < 0 && i < xg.unique; ++i)
     if (bytecmp(word, xg.wordptr[i]) == 0) at = i;
-  if (at >= 0) {
-    ++xg.wordcnt[at];
-    return xg.wordocc[at];
-  }
+  return at;
+}
+
+uint16_t bldinsert(const char* module, const unsigned char* word, size_t len, int32_t count,
+                   XG& xg) {
   if (xg.unique - xg.sorted >= xg.limit) {
     bldsorta(xg.wordptr, xg.unique, xg);
     xg.sorted = xg.unique;
   }
-  return static_cast<uint16_t>(bldvadd(module, word, len, 1, xg));
+  return static_cast<uint16_t>(bldvadd(module, word, len, count, xg));
+}
+
+uint16_t bldlookup(const char* module, const unsigned char* text, size_t len, XG& xg) {
+  unsigned char word[kRecordRoom];
+  std::memcpy(word, text, len);
+  word[len] = 0;
+  int32_t at = bldfind(word, xg);
+  if (at >= 0) {
+    ++xg.wordcnt[at];
+    return xg.wordocc[at];
+  }
+  return bldinsert(module, word, len, 1, xg);
 }
 
 int32_t bldread(XG& xg) {

@@ -36,6 +36,14 @@ std::vector<Piece> bldpieces(const unsigned char* record, size_t len, bool longR
 // Binary search of word among the first n list entries; the index or -1.
 int32_t bldscan(const unsigned char* word, unsigned char* const* list, int32_t n);
 
+// The word list position of the NUL-terminated word: binary search among the
+// sorted entries, then a look along the ones added since; -1 when absent.
+int32_t bldfind(const unsigned char* word, const XG& xg);
+// Adds word (NUL-terminated, len bytes) with the given count as a new entry,
+// sorting the word list first when `limit` entries were added since the last
+// sort; returns its vocabulary number.
+uint16_t bldinsert(const char* module, const unsigned char* word, size_t len, int32_t count,
+                   XG& xg);
 // The vocabulary number of text: counted when present, added (count 1) when
 // not, re-sorting the word list every `limit` additions.
 uint16_t bldlookup(const char* module, const unsigned char* text, size_t len, XG& xg);

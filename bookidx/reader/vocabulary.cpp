@@ -58,8 +58,8 @@ void bldvinit(XG& xg) {
   xg.wordocc = wordTable<uint16_t>("HVBBUILD:XG_p->wordocc", xg);
   xg.wordcnt = wordTable<int32_t>("HVBBUILD:XG_p->wordcnt", xg);
   const unsigned char join[] = {kJoin};
-  const unsigned char stop[] = {kJoin, xg.tr_table['.']};
-  const unsigned char comma[] = {kJoin, xg.tr_table[',']};
+  const unsigned char stop[] = {kJoin, xg.tr_table[static_cast<unsigned char>('.')]};
+  const unsigned char comma[] = {kJoin, xg.tr_table[static_cast<unsigned char>(',')]};
   xg.unique = 0;
   bldvadd("HVBBUILD", join, sizeof join, kJoinCount, xg);
   bldvadd("HVBBUILD", stop, sizeof stop, 0, xg);

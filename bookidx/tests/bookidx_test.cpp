@@ -11,58 +11,14 @@
 #include <string>
 
 #include "qvx/bookfile/bookfile.h"
+#include "testbook.h"
 #include "scratchdir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using qvx::book::kBlockSize;
-
-// One build's files in a scratch folder and the block that names them.
-class Build {
- public:
-  Build() {
-    book_ = dir_.file("BW000001.boo");
-    source_ = dir_.write("BW000001.int", "LENU\r\n   Hello world.\r\n");
-    tsr_ = dir_.file("BW000001.tsr");
-    fxt_ = dir_.file("BW000001.fxt");
-    frf_ = dir_.file("BW000001.frf");
-    log_ = dir_.file("BW000001.fmg");
-    lex_ = dir_.file("US.DIC");
-    block_.pBOOKnam = book_.data();
-    block_.pLEXfile = lex_.data();
-    block_.pMSGfile = nullptr;
-    block_.pSRCname = source_.data();
-    block_.pTSRname = tsr_.data();
-    block_.pTXTname = fxt_.data();
-    block_.pXRFname = frf_.data();
-    block_.pABORT = &abort_;
-    block_.cecp = 850;
-  }
-  bldxinit& block() { return block_; }
-  const qvx::test::ScratchDir& dir() const { return dir_; }
-  const std::string& book() const { return book_; }
-  const std::string& log() const { return log_; }
-  BOOL32& abortWord() { return abort_; }
-  int32_t run() { return BOOKIDX(&block_); }
-  // The work files of the builder, as its phases would have left them.
-  void leaveWorkFiles() {
-    for (const std::string* path : {&tsr_, &fxt_, &frf_}) dir_.write(fs::path(*path).filename(), "x");
-  }
-  bool workFilesExist() const {
-    return fs::exists(tsr_) && fs::exists(fxt_) && fs::exists(frf_);
-  }
-  bool noWorkFiles() const {
-    return !fs::exists(tsr_) && !fs::exists(fxt_) && !fs::exists(frf_);
-  }
-  void dropSource() { fs::remove(source_); }
-
- private:
-  qvx::test::ScratchDir dir_;
-  std::string book_, source_, tsr_, fxt_, frf_, log_, lex_;
-  BOOL32 abort_ = 0;
-  bldxinit block_{};
-};
+using qvx::bookidx::test::Build;
 
 // A picture part of `blocks` blocks (count in the first two bytes, the rest
 // a pattern), followed by `extra` further bytes.
@@ -103,9 +59,11 @@ TEST(BookidxPlacement, BuilderPartFollowsThePicturePart) {
     ASSERT_EQ(build.run(), 0) << c.name;
     std::string after = qvx::test::ScratchDir::read(build.book());
     EXPECT_EQ(after.size() % kBlockSize, 0u) << c.name;
-    // The header block is the whole builder part while the later phases
-    // are not there: the file ends one block after the part's start.
-    EXPECT_EQ(after.size(), c.partStart + kBlockSize) << c.name;
+    // The file ends with the builder part, pagblks blocks long.
+    ASSERT_TRUE(headerAt(after, c.partStart)) << c.name;
+    size_t pagblks = static_cast<unsigned char>(after[c.partStart + 22]) << 8 |
+                     static_cast<unsigned char>(after[c.partStart + 23]);
+    EXPECT_EQ(after.size(), c.partStart + pagblks * kBlockSize) << c.name;
     EXPECT_EQ(after.compare(0, c.partStart, c.before, 0, c.partStart), 0)
         << c.name << ": the picture part changed";
     EXPECT_TRUE(headerAt(after, c.partStart)) << c.name;
@@ -219,10 +177,10 @@ TEST(BookidxHeader, WrittenWithTheBuildDateAndTime) {
   ASSERT_EQ(build.run(), 0);
   std::time_t after = std::time(nullptr);
   std::string book = qvx::test::ScratchDir::read(build.book());
-  ASSERT_EQ(book.size(), kBlockSize);
   auto u = [&](size_t i) { return static_cast<unsigned char>(book[i]); };
+  ASSERT_GE(book.size(), kBlockSize);
   EXPECT_EQ(u(76) << 8 | u(77), 500);
-  EXPECT_EQ(u(22) << 8 | u(23), 1) << "pagblks: the header block";
+  EXPECT_EQ(book.size(), (u(22) << 8 | u(23)) * kBlockSize) << "pagblks";
   // The date and time of the build, in EBCDIC digits (0xF0 + digit).
   auto ebcdic = [](const char* text) {
     std::string out;

@@ -58,6 +58,35 @@ TEST(Sorts, CaseVariantsAreArrangedWithTheirFlags) {
   for (int32_t pos = 0; pos < n; ++pos) EXPECT_EQ(values[index[pos]], pos);
 }
 
+TEST(Sorts, MoreCaseVariantsThanTheFlagByteCountsStartANewRun) {
+  // 100 case variants of "abcdefg" (bit k of i: letter k in capitals)
+  std::vector<std::string> words;
+  for (int i = 0; i < 100; ++i) {
+    std::string w = "abcdefg";
+    for (int k = 0; k < 7; ++k)
+      if (i >> k & 1) w[k] = static_cast<char>(w[k] - 'a' + 'A');
+    words.push_back(w);
+  }
+  words.push_back("ABCDEFG");
+  Texts t(words);
+  int32_t n = static_cast<int32_t>(t.ptrs.size());
+  std::vector<uint16_t> index(n), values(n);
+  std::vector<unsigned char> flags(n, 0);
+  bldsortn(t.ptrs.data(), n, index.data(), flags.data(), values.data());
+  // walk the runs as a reader of the flags does: every position once
+  std::vector<int> runs;
+  for (int32_t pos = 0; pos < n;) {
+    unsigned char f = flags[pos];
+    int size = 1 + (f & 0x40 ? 1 : 0) + (f & 0x80 ? 1 : 0) + (f & 0x3F);
+    runs.push_back(size);
+    pos += size;
+    ASSERT_LE(pos, n);
+  }
+  // small, capitals, first capital and 63 more; then the 35 left over
+  EXPECT_EQ(runs, (std::vector<int>{66, 35}));
+  EXPECT_EQ(std::string(words[index[0]]), "abcdefg");
+}
+
 TEST(Sorts, FrequencyOrderDescends) {
   XG xg{};
   int32_t counts[] = {5, 9, 9, 1};

@@ -31,8 +31,7 @@ void CloseFile(int32_t& file) {
   file = -1;
 }
 
-void CloseConversionFiles() {
-  WriterState& w = Writer();
+void CloseConversionFiles(WriterState& w) {
   CloseFile(w.ICF_Handle);
   CloseFile(w.TargetHandle);
   if (w.ExceptionListOpen) exclose();
@@ -40,53 +39,50 @@ void CloseConversionFiles() {
   CloseFile(w.GraphicsCatalogHandle);
 }
 
-[[noreturn]] void Fail(int32_t code) {
-  CloseConversionFiles();
+[[noreturn]] void Fail(WriterState& w, int32_t code) {
+  CloseConversionFiles(w);
   EndConversion(code);
 }
 
-void OpenFiles() {
-  WriterState& w = Writer();
+void OpenFiles(WriterState& w) {
   const FilterSettings& settings = Settings();
   if (settings.flags & kFlagExceptionFile) {
-    if (int result = exopen(settings.exceptionListName)) Fail(result);
+    if (int result = exopen(settings.exceptionListName)) Fail(w, result);
     w.ExceptionListOpen = true;
   }
   w.TargetHandle = bf_open(w.p_tgtnm, 4);
-  if (w.TargetHandle == -1) Fail(J7J_ERR_OPEN_SOURCE);
+  if (w.TargetHandle == -1) Fail(w, J7J_ERR_OPEN_SOURCE);
   w.ICF_Handle = bf_open(settings.intermediateName, 1);
-  if (w.ICF_Handle == -1) Fail(J7J_ERR_OPEN_ICF);
-  if (b_open(w.ICF_Handle, w.TargetHandle, kByteIoSize) != 0) Fail(J7J_ERR_MEMORY);
+  if (w.ICF_Handle == -1) Fail(w, J7J_ERR_OPEN_ICF);
+  if (b_open(w.ICF_Handle, w.TargetHandle, kByteIoSize) != 0) Fail(w, J7J_ERR_MEMORY);
 }
 
 // Damage met in the stream does not make the conversion fail, but it is
 // never passed over in silence either.
-void ReportStreamDamage() {
-  const WriterState& w = Writer();
+void ReportStreamDamage(const WriterState& w) {
   if (w.MalformedRecords > 0) ReportWarning(kMsgMalformedRecords, "%d", w.MalformedRecords);
   if (w.StrayControlBytes > 0) ReportWarning(kMsgStrayControlBytes, "%d", w.StrayControlBytes);
 }
 
-int32_t Convert(int argc, char** argv) {
-  WriterState& w = Writer();
+int32_t Convert(WriterState& w, int argc, char** argv) {
   options(argc - 2, argv + 2);
-  LoadRule(Options().messageHandle);
+  LoadRule(w, Options().messageHandle);
   w.ErrorMessageThread = 0;
   const std::string& catalog = Options().graphicsPath;
   w.GraphicsCatalogHandle = J7Jopen(catalog.empty() ? kDefaultGraphicsCatalog : catalog, 2, 1);
   if (!Options().pictureLabel.empty()) w.PictureID = Options().pictureLabel;
-  SetCodePage();
+  SetCodePage(w);
   w.p_tgtnm = argc > 1 && argv[1] ? argv[1] : "";
   dspinit(GETSIZE(Settings().intermediateName), 1, kOutputPass);
-  OpenFiles();
+  OpenFiles(w);
   chk_icf();
 
   int document = kNoBuffer;
   // The read filter's number comes from the three-digit option, wherever
   // it stands among the options.
-  ProcessICFFile(document, ReadFilterNumber());
+  ProcessICFFile(w, document, ReadFilterNumber());
   if (w.SYTCount == 0) ReportWarning(kMsgNoStyleSheet, "%s", "No style sheet.");
-  ReportStreamDamage();
+  ReportStreamDamage(w);
 
   for (int* buffer : {&w.DOCDESCBuffer, &w.LDESCBuffer, &document}) {
     if (*buffer == kNoBuffer) continue;
@@ -94,7 +90,7 @@ int32_t Convert(int argc, char** argv) {
     CloseBuffer(*buffer);
   }
   b_close();
-  CloseConversionFiles();
+  CloseConversionFiles(w);
   dsppad();
   // A malformed record was reported above; it is no failure of the conversion.
   J7JExitFunction(last_err == J7J_INVALID_DATA ? 0 : last_err);
@@ -103,22 +99,18 @@ int32_t Convert(int argc, char** argv) {
 }  // namespace
 
 // 437 when the version text reads "0437" from its second character, else 850.
-void SetCodePage() {
+void SetCodePage(WriterState& w) {
   const std::string& version = Options().version;
-  Writer().TargetCodePage = version.size() >= 5 && version.compare(1, 4, "0437") == 0 ? 437 : 850;
+  w.TargetCodePage = version.size() >= 5 && version.compare(1, 4, "0437") == 0 ? 437 : 850;
 }
 
 int16_t ReadFilterNumber() { return static_cast<int16_t>(Options().readFilterNumber); }
 
 int32_t J7Jmain(int argc, char** argv) {
-  ResetWriter();
-  try {
-    return Convert(argc, argv);
-  } catch (...) {
-    // Every end of a conversion leaves through here: nothing of it is kept.
-    ResetWriter();
-    throw;
-  }
+  // Every end of a conversion unwinds through here: its state goes with it.
+  WriterState state;
+  WriterScope scope(state);
+  return Convert(state, argc, argv);
 }
 
 }  // namespace qvx::bifw

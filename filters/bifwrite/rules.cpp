@@ -56,14 +56,13 @@ RULESDATA* ReadRulesFile(const std::string& path) {
 
 }  // namespace
 
-void LoadRule(const std::string& handleText) {
-  WriterState& w = Writer();
+void LoadRule(WriterState& w, const std::string& handleText) {
   uint64_t address = ParseAddress(handleText);
   if (address != 0 && J7JAddressRegistered(address, J7J_ADDR_RULES)) {
     w.Rules = reinterpret_cast<const RULESDATA*>(static_cast<uintptr_t>(address));
   } else if (!Options().rulesFile.empty()) {
-    w.OwnRules = ReadRulesFile(Options().rulesFile);
-    w.Rules = w.OwnRules;
+    w.OwnRules.reset(ReadRulesFile(Options().rulesFile));
+    w.Rules = w.OwnRules.get();
   }
   if (w.Rules)
     w.RulesCodePage = w.Rules->ulCodePage == kWindowsLatin1 ? kLatin1 : w.Rules->ulCodePage;

@@ -1,12 +1,25 @@
 // The BIF writer's spelling rules: quoting, the literal "<", elements.
 #include "qvx/bif/writer.h"
 
+#include "qvx/bif/tags.h"
+
 namespace qvx::bif {
 
 namespace {
 // The field size of a quoted attribute value, its NUL included.
 constexpr size_t kQuotedValueSize = 512;
+
+std::string LowerCase(const char* text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
 }  // namespace
+
+std::string writtenTag(int code) { return LowerCase(bifTagName(code)); }
+
+std::string writtenAttr(int code) { return LowerCase(bifAttrName(code)); }
 
 std::string massageText(std::string_view text, size_t size, int mode) {
   std::string out;

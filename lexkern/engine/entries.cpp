@@ -98,6 +98,7 @@ void EntryReader::decodeAt(uint32_t nibbleOffset, Entry& entry) {
     applyEnding(own, entry);
   }
   entry.word[entry.length] = 0;
+  if (entry.length == 0) entry.usable = false;  // an empty word is nothing to match
   entry.position = firstPosition_ + number_++;
 }
 

@@ -116,6 +116,7 @@ bool offerStemForms(Engine& e, const Section& s, const Entry& stem) {
   const uint8_t* cls = stemClassRecord(e, s, stem.value - 1u);
   int minNet = static_cast<int8_t>(cls[1]), maxNet = static_cast<int8_t>(cls[2]);
   int n = e.length, len = stem.length;
+  if (len == 0) return false;  // an empty stem (damage) makes no forms
   if (len + minNet > n || (!(e.switches & kSwPrefix) && len + maxNet < n)) return false;
   for (uint8_t k = 0; k < cls[0]; ++k) {
     const uint8_t* r = endingRecord(e, s, cls[3 + k]);

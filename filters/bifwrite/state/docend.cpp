@@ -8,9 +8,9 @@
 namespace qvx::bifw {
 namespace {
 
-void SwitchedOnNewLine(const char* name, int on) {
+void SwitchedOnNewLine(int tag) {
   WriteNL(1);
-  WriteTag_Switched(name, on);
+  WriteTag_Switched(tag);
 }
 
 // A held buffer joins the paragraph buffer and is closed.
@@ -26,22 +26,22 @@ void WriteDocumentEnd(StateType&) {
   WriterState& w = Writer();
   CheckForPendingTableCaptions();
   if (!w.WroteBody) WriteTag_BODY();
-  SwitchedOnNewLine("body", 0);
-  SwitchedOnNewLine("rear", 1);
+  SwitchedOnNewLine(TAG_E_BODY);
+  SwitchedOnNewLine(TAG_REAR);
   for (int* heading : {&w.AppendixHeadBuffer, &w.GlossaryHeadBuffer}) {
     if (*heading == kNoBuffer) continue;
     MoveHeldBuffer(*heading);
     WriteNL(1);
   }
   if (w.GlossaryBuffer != kNoBuffer) {
-    SwitchedOnNewLine("gl", 1);
+    SwitchedOnNewLine(TAG_GL);
     MoveHeldBuffer(w.GlossaryBuffer);
-    SwitchedOnNewLine("gl", 0);
+    SwitchedOnNewLine(TAG_E_GL);
     MoveHeldBuffer(w.FootnoteGlossaryBuffer);
   }
-  if (MainState() && MainState()->IndexEntry) SwitchedOnNewLine("index", 1);
-  SwitchedOnNewLine("rear", 0);
-  SwitchedOnNewLine("quirepk", 0);
+  if (MainState() && MainState()->IndexEntry) SwitchedOnNewLine(TAG_INDEX);
+  SwitchedOnNewLine(TAG_E_REAR);
+  SwitchedOnNewLine(TAG_E_QUIREPK);
   WriteNL(1);
   CloseBuffer(w.OOPsBuffer);
 }

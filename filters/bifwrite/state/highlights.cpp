@@ -20,10 +20,10 @@ bool HighlightsAllowed(const StateType& state) {
 
 void WriteHpChange(int32_t newMask, int32_t oldMask) {
   if (((newMask ^ oldMask) & kHpBits) == 0) return;
-  std::string ending = MakeBIF_HPHighlightTag(oldMask);
-  if (!ending.empty()) WriteTag_Switched(ending, 0);
-  std::string beginning = MakeBIF_HPHighlightTag(newMask);
-  if (!beginning.empty()) WriteTag_Switched(beginning, 1);
+  int ending = MakeBIF_HPHighlightTag(oldMask, false);
+  if (ending >= 0) WriteTag_Switched(ending);
+  int beginning = MakeBIF_HPHighlightTag(newMask, true);
+  if (beginning >= 0) WriteTag_Switched(beginning);
 }
 
 // One "md" element stands for both bits: it changes when one bit changes
@@ -47,10 +47,10 @@ bool WriteMdChange(int32_t newMask, int32_t oldMask) {
 
 }  // namespace
 
-std::string MakeBIF_HPHighlightTag(int32_t mask) {
+int MakeBIF_HPHighlightTag(int32_t mask, bool start) {
   int number = ((mask & kBold) ? 2 : 0) + ((mask & kItalic) ? 1 : 0) + ((mask & kUnderline) ? 5 : 0);
-  if (number == 0) return {};
-  return "hp" + IntToString(number);
+  if (number == 0) return -1;
+  return (start ? TAG_HP0 : TAG_E_HP0) + number;
 }
 
 void AssertPendingCharacterAttributes(int32_t newMask, int32_t oldMask) {

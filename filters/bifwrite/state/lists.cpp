@@ -32,23 +32,24 @@ int32_t ListKindOf(const std::string& nomen) {
   return alnum ? kOrdered : kUnordered;
 }
 
-const char* ListName(int32_t kind) { return kind == kOrdered ? "ol" : "ul"; }
+int ListTag(int32_t kind) { return kind == kOrdered ? TAG_OL : TAG_UL; }
+int ListEndTag(int32_t kind) { return kind == kOrdered ? TAG_E_OL : TAG_E_UL; }
 
 void CloseList(int32_t kind) {
   WriteNL(0);
-  CloseInlineTag(ListName(kind), 0);
+  CloseInlineTag(ListEndTag(kind), 0);
 }
 
 void OpenList(StateType& state, int32_t kind) {
   WriteNL(0);
-  BeginTag(ListName(kind), 0);
+  BeginTag(ListTag(kind), 0);
   int32_t blines =
       state.EmptyParagraphCount * 144 + state.SpaceBefore + state.LastParaSpaceAfter;
-  if (blines != 0) WriteAttribute_NUMBER("blines", blines, 0);
+  if (blines != 0) WriteAttribute_NUMBER(ATTR_BLINES, blines, 0);
   const RulerType& ruler = state.Ruler;
   if (ruler.IndentPending) {
-    if (ruler.FirstIndent != 0) WriteAttribute_NUMBER("floffset", ruler.FirstIndent, 0);
-    if (ruler.RestIndent != 0) WriteAttribute_NUMBER("offset", ruler.RestIndent, 0);
+    if (ruler.FirstIndent != 0) WriteAttribute_NUMBER(ATTR_FLOFFSET, ruler.FirstIndent, 0);
+    if (ruler.RestIndent != 0) WriteAttribute_NUMBER(ATTR_OFFSET, ruler.RestIndent, 0);
   }
   EndTag(0);
 }

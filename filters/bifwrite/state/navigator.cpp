@@ -1,5 +1,6 @@
 // The elements that the rules give a paragraph: headings of every level and
 // the front- and back-matter headings, alerts, captions and examples.
+#include "qvx/bif/writer.h"
 #include "state/output.h"
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/spill.h"
@@ -14,22 +15,34 @@ namespace {
 constexpr int32_t kCaptionSpace = 144;
 constexpr size_t kMaxCapture = 255;
 
-// The element of a topic rule's level; empty for a level with none.
-std::string HeadingName(int32_t level, bool bodyWritten) {
-  if (level >= 0 && level <= 6) return "h" + IntToString(level);
+constexpr int kNoTag = -1;
+
+// The element of a topic rule's level; none for a level without one.
+int HeadingTag(int32_t level, bool bodyWritten) {
+  if (level >= 0 && level <= 6) return TAG_H0 + level;
   switch (level) {
-    case 7: return bodyWritten ? "h1" : "synopsis";
-    case 8: return bodyWritten ? "h1" : "preface";
-    case 9: return "appendix";
-    case 10: return "glossary";
-    case 11: return bodyWritten ? "h1" : "abstract";
-    default: return {};
+    case 7: return bodyWritten ? TAG_H1 : TAG_SYNOPSIS;
+    case 8: return bodyWritten ? TAG_H1 : TAG_PREFACE;
+    case 9: return TAG_APPENDIX;
+    case 10: return TAG_GLOSSARY;
+    case 11: return bodyWritten ? TAG_H1 : TAG_ABSTRACT;
+    default: return kNoTag;
   }
 }
 
-const char* AlertName(int32_t level) {
-  static const char* const kAlerts[] = {"danger", "warning", "caution", "note"};
-  return level >= 0 && level <= 3 ? kAlerts[level] : nullptr;
+bool IsNumberedHeading(int tag) { return tag >= TAG_H0 && tag <= TAG_H9; }
+
+struct AlertTags {
+  int start, end;
+};
+
+// Danger, warning, caution and note, by the alert rule's level.
+const AlertTags* AlertTagsOf(int32_t level) {
+  static const AlertTags kAlerts[] = {{TAG_DANGER, TAG_E_DANGER},
+                                      {TAG_WARNING, TAG_E_WARNING},
+                                      {TAG_CAUTION, TAG_E_CAUTION},
+                                      {TAG_NOTE, TAG_E_NOTE}};
+  return level >= 0 && level <= 3 ? &kAlerts[level] : nullptr;
 }
 
 // The heading's number: the generated number, or the words the templates
@@ -49,7 +62,7 @@ void WriteHeadingNumber(NavigatorType& nav) {
   }
   NixTrailingSpaces(number);
   if (number.empty()) return;
-  WriteAttribute_CDATA("number", number, 0);
+  WriteAttribute_CDATA(ATTR_NUMBER, number, 0);
   if (match == 0)
     ClipFirstWords(1, number, {});
   else
@@ -59,12 +72,12 @@ void WriteHeadingNumber(NavigatorType& nav) {
 bool WriteHeading(StateType& state) {
   WriterState& w = Writer();
   NavigatorType& nav = state.Navigator;
-  std::string name = HeadingName(nav.Level, w.WroteBody != 0);
-  if (name.empty()) return false;
+  int tag = HeadingTag(nav.Level, w.WroteBody != 0);
+  if (tag == kNoTag) return false;
   if (nav.Level <= 6 && !w.WroteBody) WriteTag_BODY();
-  if (name[0] == 'h') state.ParagraphAttribute.BorderCodes = 0;
+  if (IsNumberedHeading(tag)) state.ParagraphAttribute.BorderCodes = 0;
   WriteNL(0);
-  BeginTag(name, 0);
+  BeginTag(tag, 0);
   WriteTag_ATTRS(0, false);
   WriteHeadingNumber(nav);
   EndTag(0);
@@ -78,15 +91,15 @@ bool WriteHeading(StateType& state) {
 }
 
 bool WriteAlert(StateType& state) {
-  const char* name = AlertName(state.Navigator.Level);
-  if (!name) return false;
+  const AlertTags* alert = AlertTagsOf(state.Navigator.Level);
+  if (!alert) return false;
   state.ParagraphAttribute.BorderCodes = 0;
   WriteNL(0);
-  BeginTag(name, 0);
+  BeginTag(alert->start, 0);
   WriteTag_ATTRS(0, false);
   EndTag(0);
   WriteNL(0);
-  state.Navigator.EndGraphString = name;
+  state.Navigator.EndGraphString = writtenTag(alert->end);
   return true;
 }
 
@@ -102,8 +115,8 @@ void WriteTableCaption(StateType& state) {
   }
   table.CaptionPending = 0;
   WriteNL(0);
-  BeginTag("tcap", 0);
-  WriteAttribute_NUMBER("blines", kCaptionSpace, 0);
+  BeginTag(TAG_TCAP, 0);
+  WriteAttribute_NUMBER(ATTR_BLINES, kCaptionSpace, 0);
   EndTag(0);
   WriteNL(0);
   FromBufferToDocument(state.ParagraphBuffer);
@@ -113,9 +126,9 @@ void WriteTableCaption(StateType& state) {
 bool WriteCaption(StateType& state) {
   if (state.Navigator.Level == 0) {
     WriteNL(0);
-    BeginTag("figcap", 0);
+    BeginTag(TAG_FIGCAP, 0);
     WriteTag_ATTRS(0, false, false);
-    WriteAttribute_NUMBER("blines", kCaptionSpace, 0);
+    WriteAttribute_NUMBER(ATTR_BLINES, kCaptionSpace, 0);
     EndTag(0);
     WriteNL(0);
     return true;
@@ -130,13 +143,13 @@ bool WriteCaption(StateType& state) {
 bool WriteExample(StateType& state) {
   if (state.Navigator.Level != 2) return false;
   WriteNL(0);
-  BeginTag("xmp", 0);
+  BeginTag(TAG_XMP, 0);
   WriteTag_ATTRS(0, false);
   EndTag(0);
   WriteNL(0);
   FromBufferToDocument(state.ParagraphBuffer);
   WriteNL(0);
-  CloseInlineTag("xmp", 0);
+  CloseInlineTag(TAG_E_XMP, 0);
   return true;
 }
 
@@ -162,7 +175,9 @@ void CloseNavigatorTag() {
   StateType* state = CurrentState();
   if (!state || state->Navigator.EndGraphString.empty()) return;
   WriteNL(0);
-  CloseInlineTag(state->Navigator.EndGraphString, 0);
+  PutChar('<', 0);
+  PutString(state->Navigator.EndGraphString, 0);
+  EndTag(0);
   state->Navigator.EndGraphString.clear();
 }
 

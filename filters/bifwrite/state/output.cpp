@@ -4,6 +4,7 @@
 // brings the layout up to date.
 #include "state/output.h"
 
+#include "qvx/bif/writer.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/kernel.h"
 #include "qvx/filt/spill.h"
@@ -69,8 +70,8 @@ void WriteNL(int toParagraph) {
 }
 
 void PutTextCharacter(int c) {
-  PutChar(c, 1);
-  if (c == '<') PutString("<>", 1);
+  char byte = static_cast<char>(c);
+  PutString(qvx::bif::literalText(std::string_view(&byte, 1)), 1);
 }
 
 void PutParsedCharacter(int c) {
@@ -95,6 +96,7 @@ void NoteParsedCharacter(int c) {
   StateType* state = CurrentState();
   if (!state) return;
   CaptureHeadingCharacter(*state, c);
+  NoteCommandCharacter(state->Navigator, c);
   if (c != 0) {
     MakePendingParagraphAttributesCurrent();
     MakePendingCharacterAttributesCurrent();

@@ -37,6 +37,8 @@ void NoteParsedCharacter(int c);
 // A heading's first two words and its generated number are collected as
 // its text is read, for the heading's number.
 void CaptureHeadingCharacter(StateType& state, int c);
+// Follows the brackets of a command paragraph, one text character at a time.
+void NoteCommandCharacter(NavigatorType& nav, int c);
 void MakePendingParagraphAttributesCurrent();
 void MakePendingCharacterAttributesCurrent();
 // The document buffer that PutChar (c, 0) writes to.

@@ -15,7 +15,7 @@ void WriteHeldAfterParagraph(int& buffer, bool asParagraph) {
   if (buffer == kNoBuffer) return;
   if (asParagraph) {
     WriteNL(0);
-    BeginTag("p", 0);
+    BeginTag(TAG_P, 0);
     EndTag(0);
     WriteNL(0);
   }
@@ -48,9 +48,8 @@ void EndParagraphWithContent(StateType& state) {
   ruler.TabPosition = ruler.LastOffset = 0;
 }
 
-void EndEmptyParagraph(StateType& state, bool forced) {
+void EndEmptyParagraph(WriterState& w, StateType& state, bool forced) {
   static const int32_t kHNP = StrToIcfCode("HNP");
-  WriterState& w = Writer();
   state.List.Item = 0;
   if (w.ICFcode == kHNP) return;
   if (!forced && !w.LastParagraphEndForced) ++state.EmptyParagraphCount;
@@ -69,15 +68,14 @@ void EndEmptyParagraph(StateType& state, bool forced) {
 
 }  // namespace
 
-int tt_HNL() {
-  StateType* state = CurrentState();
+int tt_HNL(WriterState& w) {
+  StateType* state = CurrentState(w);
   bool forced = state && state->ForcedICFCall != 0;
-  return ParagraphEnd(forced, !forced);
+  return ParagraphEnd(w, forced, !forced);
 }
 
-int ParagraphEnd(bool forced, bool fromRecord) {
-  WriterState& w = Writer();
-  StateType* state = CurrentState();
+int ParagraphEnd(WriterState& w, bool forced, bool fromRecord) {
+  StateType* state = CurrentState(w);
   if (!state) return 0;
   if (forced && state->List.Item) {
     state->ForcedICFCall = 0;
@@ -94,12 +92,14 @@ int ParagraphEnd(bool forced, bool fromRecord) {
     }
     x_icf();
   }
+  bool commandFinished = state->Navigator.AlternateCommandBufferInUse;
+  HandleAlternativeBuffer(w, *state, true);
   if (InsideTable(*state))
     WriteTag_HRT();
   else if (state->HasContent())
     EndParagraphWithContent(*state);
   else
-    EndEmptyParagraph(*state, forced);
+    EndEmptyParagraph(w, *state, forced);
 
   state->ParagraphAttribute.LocalAlignment = state->ParagraphAttribute.ParagraphAlignment = 0;
   state->PendingParagraphAttribute.LocalAlignment = 0;
@@ -107,20 +107,22 @@ int ParagraphEnd(bool forced, bool fromRecord) {
   NavigatorType& nav = state->Navigator;
   if (nav.STFSeen && !(nav.RuleCategory == kTermListRule && !nav.TermListUsed))
     nav.RuleCategory = kNoRule;
+  // The next paragraph of the same command style is a command again.
+  if (commandFinished && nav.RuleCategory == kCommandRule) SetupAlternativeBuffer(*state);
   w.LastParagraphEndForced = forced ? 1 : 0;
   state->ForcedICFCall = 0;
   state->Ruler.NewLineGeneratorSeen = 0;
   return 0;
 }
 
-int tt_TAB() {
-  StateType* state = CurrentState();
+int tt_TAB(WriterState& w) {
+  StateType* state = CurrentState(w);
   bool forced = state && state->ForcedICFCall != 0;
-  return Tab(forced, !forced);
+  return Tab(w, forced, !forced);
 }
 
-int Tab(bool forced, bool fromRecord) {
-  StateType* state = CurrentState();
+int Tab(WriterState& w, bool forced, bool fromRecord) {
+  StateType* state = CurrentState(w);
   if (!state) return 0;
   if (fromRecord) x_icf();
   state->ForcedICFCall = 0;

@@ -41,13 +41,13 @@ bool FoundInFigureData(const FIGUREDATA* list, std::string_view name) {
   return false;
 }
 
-bool MatchedStyleWithRule(std::string_view name, uint8_t& category, int32_t& index,
+bool MatchedStyleWithRule(const WriterState& w, std::string_view name, uint8_t& category, int32_t& index,
                           std::string& keywordTemplate, std::string& numberTemplate) {
   category = kNoRule;
   index = 0;
   keywordTemplate.clear();
   numberTemplate.clear();
-  const RULESDATA* rules = Writer().Rules;
+  const RULESDATA* rules = w.Rules;
   if (!rules) return false;
   auto topics = [&](TOPICDATA* const* lists, int count, uint8_t kind) {
     for (int i = 0; i < count; ++i) {

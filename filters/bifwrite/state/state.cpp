@@ -1,6 +1,8 @@
 // Nesting levels: each sub-document (footnote, positioned object, table
 // cell, header or footer, link or description text) collects its text in a
 // level of its own, pushed at its start record and popped at its end.
+#include <stdexcept>
+
 #include "state/output.h"
 #include "qvx/filt/spill.h"
 #include "qvx/rulesio.h"
@@ -33,30 +35,34 @@ bool InsideTable(const StateType& state) {
   return state.DocID == kTableCell || Writer().ProcessingATable;
 }
 
+void WriterState::RulesFree::operator()(RULESDATA* rules) const { FreeRULESDATA(rules); }
+
+namespace {
+// The state of the conversion that runs: set only by WriterScope.
+thread_local WriterState* boundWriter = nullptr;
+}  // namespace
+
+WriterScope::WriterScope(WriterState& state) : previous_(boundWriter) { boundWriter = &state; }
+
+WriterScope::~WriterScope() { boundWriter = previous_; }
+
 WriterState& Writer() {
-  static WriterState state;
-  return state;
+  if (!boundWriter) throw std::logic_error("no write filter conversion is running");
+  return *boundWriter;
 }
 
-void ResetWriter() {
-  WriterState& w = Writer();
-  if (w.OwnRules) FreeRULESDATA(w.OwnRules);
-  w = WriterState{};
-}
+StateType* CurrentState(WriterState& w) { return StateBelow(w, 0); }
+StateType* CurrentState() { return CurrentState(Writer()); }
 
-StateType* CurrentState() { return StateBelow(0); }
-
-StateType* StateBelow(int below) {
-  WriterState& w = Writer();
+StateType* StateBelow(WriterState& w, int below) {
   int index = w.Depth - 1 - below;
   if (below < 0 || index < 0) return nullptr;
   return w.StateStack[index].get();
 }
+StateType* StateBelow(int below) { return StateBelow(Writer(), below); }
 
-StateType* MainState() {
-  WriterState& w = Writer();
-  return w.Depth > 0 ? w.StateStack[0].get() : nullptr;
-}
+StateType* MainState(WriterState& w) { return w.Depth > 0 ? w.StateStack[0].get() : nullptr; }
+StateType* MainState() { return MainState(Writer()); }
 
 bool AtMainDocumentLevel() { return Writer().Depth == 1; }
 

@@ -248,8 +248,9 @@ struct AlternateOutputEntry {
   uint8_t AltID = kNoAlternate;
 };
 
-// Everything one conversion of the write filter keeps; a fresh one for
-// every conversion.
+// Everything one conversion of the write filter keeps: the converter main
+// makes one for its conversion and hands it down; nothing of it outlives
+// the conversion.
 struct WriterState {
   std::array<std::unique_ptr<StateType>, kMaxStateLevels> StateStack;
   int Depth = 0;
@@ -283,25 +284,49 @@ struct WriterState {
   int32_t ProcessingATable = 0;
   uint32_t ErrorMessageThread = 0;
   int32_t LastParagraphEndForced = 0;
+  int32_t RulerSeen = 0;
+  int32_t LinkNumber = 0;         // links of command paragraphs, counted from 1
+  int32_t DescriptionNumber = 0;  // document descriptions, counted from 1  // a ruler record gave the tab stops: tab records no longer do
   int32_t PendingCrossReference = 0;
 
   // The rules: the caller's record read in place, or one this conversion
-  // loaded from the rules file (then owned and freed here).
+  // loaded from the rules file (then owned and freed with the state).
+  struct RulesFree {
+    void operator()(RULESDATA* rules) const;
+  };
   const RULESDATA* Rules = nullptr;
-  RULESDATA* OwnRules = nullptr;
+  std::unique_ptr<RULESDATA, RulesFree> OwnRules;
 
   // Damage met in the stream, reported once at the end.
   int32_t MalformedRecords = 0;
   int32_t StrayControlBytes = 0;
 };
 
+// Binds a conversion's state for its lifetime, so that the output path and
+// the tag writer, which the handlers call with no state of their own, find
+// it; a conversion this one starts binds its own, and this one's comes back
+// after it.
+class WriterScope {
+ public:
+  explicit WriterScope(WriterState& state);
+  ~WriterScope();
+  WriterScope(const WriterScope&) = delete;
+  WriterScope& operator=(const WriterScope&) = delete;
+
+ private:
+  WriterState* previous_;
+};
+
+// The bound conversion's state; a call with none bound is a fault of the
+// caller (std::logic_error).
 WriterState& Writer();
-// A fresh state for the next conversion; frees what the last one held.
-void ResetWriter();
 // The current level, or null before the main level is pushed.
+StateType* CurrentState(WriterState& w);
 StateType* CurrentState();
 // The level `below` levels under the current one (0 the current), or null.
+StateType* StateBelow(WriterState& w, int below);
 StateType* StateBelow(int below);
+StateType* MainState(WriterState& w);
 StateType* MainState();
 // A table cell, or any level while a table is being processed.
 bool InsideTable(const StateType& state);

@@ -22,17 +22,17 @@ const SpannedCellsInfoType* SpanOf(const TableDefinitionType& table) {
 }
 
 void DefaultEntry() {
-  BeginTag("tblentry", 1);
-  WriteAttribute_NUMBER("morerows", 0, 1);
-  WriteAttribute_NUMBER("morecols", 0, 1);
-  WriteAttribute_CDATA("halign", "left", 1);
+  BeginTag(TAG_TBLENTRY, 1);
+  WriteAttribute_NUMBER(ATTR_MOREROWS, 0, 1);
+  WriteAttribute_NUMBER(ATTR_MORECOLS, 0, 1);
+  WriteAttribute_CDATA(ATTR_HALIGN, "left", 1);
   EndTag(1);
   WriteNL(1);
 }
 
 void WriteCaptionStart(int32_t blines) {
-  BeginTag("tcap", 0);
-  WriteAttribute_NUMBER("blines", blines, 0);
+  BeginTag(TAG_TCAP, 0);
+  WriteAttribute_NUMBER(ATTR_BLINES, blines, 0);
   EndTag(0);
   WriteNL(0);
 }
@@ -46,14 +46,14 @@ void WriteTag_TABLE(int32_t n, StateType& state) {
     WriteTag_TABLE_EndInline(state);
   }
   WriteNL(0);
-  BeginTag("table", 0);
-  WriteAttribute_CDATA("id", CreateID("tbl", n), 0);
-  WriteAttribute_NUMBER("blines",
+  BeginTag(TAG_TABLE, 0);
+  WriteAttribute_CDATA(ATTR_ID, CreateID("tbl", n), 0);
+  WriteAttribute_NUMBER(ATTR_BLINES,
                         int64_t{state.EmptyParagraphCount} * 144 + state.SpaceBefore +
                             state.LastParaSpaceAfter,
                         0);
-  WriteAttribute_NUMBER("colcount", table.Fixed.ColumnCount, 0);
-  WriteAttribute_NUMBER("rowcount", table.RowCount, 0);
+  WriteAttribute_NUMBER(ATTR_COLCOUNT, table.Fixed.ColumnCount, 0);
+  WriteAttribute_NUMBER(ATTR_ROWCOUNT, table.RowCount, 0);
   EndTag(0);
   WriteNL(0);
   state.SpaceBefore = 0;
@@ -71,7 +71,7 @@ void WriteTag_TABLE_EndInline(StateType& state) {
   TableDefinitionType& table = state.TableDefinition;
   if (table.CaptionPending) return;
   WriteNL(0);
-  CloseInlineTag("table", 0);
+  CloseInlineTag(TAG_E_TABLE, 0);
   WriteNL(0);
   if (table.FootnoteBuffer != kNoBuffer) {
     MoveBuffer(table.FootnoteBuffer, DocumentBuffer());
@@ -85,30 +85,30 @@ void WriteTag_AllTBLCOL(const StateType& state) {
   bool perColumn = table.ColumnWidths.size() >= columns && table.GutterWidths.size() >= columns &&
                    !table.ColumnWidths.empty();
   for (size_t i = 0; i < columns; ++i) {
-    BeginTag("tblcol", 0);
-    WriteAttribute_NUMBER("width", perColumn ? table.ColumnWidths[i] : table.Fixed.ColumnWidth, 0);
-    WriteAttribute_NUMBER("lgutter", 0, 0);
-    WriteAttribute_NUMBER("rgutter", perColumn ? table.GutterWidths[i] : table.Fixed.GutterWidth,
+    BeginTag(TAG_TBLCOL, 0);
+    WriteAttribute_NUMBER(ATTR_WIDTH, perColumn ? table.ColumnWidths[i] : table.Fixed.ColumnWidth, 0);
+    WriteAttribute_NUMBER(ATTR_LGUTTER, 0, 0);
+    WriteAttribute_NUMBER(ATTR_RGUTTER, perColumn ? table.GutterWidths[i] : table.Fixed.GutterWidth,
                           0);
     EndTag(0);
     WriteNL(0);
-    CloseInlineTag("tblcol", 0);
+    CloseInlineTag(TAG_E_TBLCOL, 0);
     WriteNL(0);
   }
 }
 
 void WriteTag_TBLROW() {
-  BeginTag("tblrow", 1);
-  WriteAttribute_NUMBER("height", 0, 1);
-  WriteAttribute_CDATA("heightspace", "auto", 1);
-  WriteAttribute_NUMBER("topgutter", 0, 1);
-  WriteAttribute_NUMBER("botgutter", 0, 1);
-  WriteAttribute_CDATA("tblhead", "no", 1);
+  BeginTag(TAG_TBLROW, 1);
+  WriteAttribute_NUMBER(ATTR_HEIGHT, 0, 1);
+  WriteAttribute_CDATA(ATTR_HEIGHTSPACE, "auto", 1);
+  WriteAttribute_NUMBER(ATTR_TOPGUTTER, 0, 1);
+  WriteAttribute_NUMBER(ATTR_BOTGUTTER, 0, 1);
+  WriteAttribute_CDATA(ATTR_TBLHEAD, "no", 1);
   EndTag(1);
   WriteNL(1);
 }
 
-void WriteTag_TBLROW_EndInline() { CloseInlineTag("tblrow", 1); }
+void WriteTag_TBLROW_EndInline() { CloseInlineTag(TAG_E_TBLROW, 1); }
 
 void WriteTag_TBLENTRY(const StateType& state) {
   const TableDefinitionType& table = state.TableDefinition;
@@ -116,17 +116,17 @@ void WriteTag_TBLENTRY(const StateType& state) {
   int32_t rows = span && span->SpannedRows >= 2 ? span->SpannedRows - 1 : 0;
   int32_t columns = span && span->SpannedColumns >= 2 ? span->SpannedColumns - 1 : 0;
   const char* alignment = table.Alignment == 3 ? "right" : table.Alignment == 2 ? "center" : "left";
-  BeginTag("tblentry", 1);
-  WriteAttribute_NUMBER("morerows", rows, 1);
-  WriteAttribute_NUMBER("morecols", columns, 1);
-  WriteAttribute_CDATA("halign", alignment, 1);
+  BeginTag(TAG_TBLENTRY, 1);
+  WriteAttribute_NUMBER(ATTR_MOREROWS, rows, 1);
+  WriteAttribute_NUMBER(ATTR_MORECOLS, columns, 1);
+  WriteAttribute_CDATA(ATTR_HALIGN, alignment, 1);
   int column = table.CurrentColumn - 1;
   if (column >= 0 && static_cast<size_t>(column) < table.BorderCodes.size()) {
     int32_t code = table.BorderCodes[column];
-    if (code & 0xF000) WriteAttribute_CDATA("topline", kSolid, 1);
-    if (code & 0x0F00) WriteAttribute_CDATA("leftline", kSolid, 1);
-    if ((code & 0x00F0) || (code && rows > 0)) WriteAttribute_CDATA("botline", kSolid, 1);
-    if ((code & 0x000F) || (code && columns > 0)) WriteAttribute_CDATA("rightline", kSolid, 1);
+    if (code & 0xF000) WriteAttribute_CDATA(ATTR_TOPLINE, kSolid, 1);
+    if (code & 0x0F00) WriteAttribute_CDATA(ATTR_LEFTLINE, kSolid, 1);
+    if ((code & 0x00F0) || (code && rows > 0)) WriteAttribute_CDATA(ATTR_BOTLINE, kSolid, 1);
+    if ((code & 0x000F) || (code && columns > 0)) WriteAttribute_CDATA(ATTR_RIGHTLINE, kSolid, 1);
   }
   EndTag(1);
   WriteNL(1);
@@ -138,7 +138,7 @@ void WriteTag_TBLENTRY_EndInline() {
     state->CharacterAttribute.HighlightFlags = 0;
   }
   WriteNL(1);
-  CloseInlineTag("tblentry", 1);
+  CloseInlineTag(TAG_E_TBLENTRY, 1);
   WriteNL(1);
 }
 
@@ -149,7 +149,7 @@ void WriteTags_VirtualCell(StateType& state, int force) {
       DefaultEntry();
       ++table.CurrentColumn;
     }
-    CloseInlineTag("tblentry", 1);
+    CloseInlineTag(TAG_E_TBLENTRY, 1);
   }
   WriteNL(1);
   DefaultEntry();
@@ -168,8 +168,8 @@ void CheckForPendingTableCaptions() {
   if (table.CaptionBuffer != kNoBuffer) {
     // A caption whose table never came is an ordinary paragraph.
     WriteNL(0);
-    BeginTag("p", 0);
-    WriteAttribute_NUMBER("blines", kHeldCaptionSpace, 0);
+    BeginTag(TAG_P, 0);
+    WriteAttribute_NUMBER(ATTR_BLINES, kHeldCaptionSpace, 0);
     EndTag(0);
     WriteNL(0);
     MoveBuffer(table.CaptionBuffer, DocumentBuffer());

@@ -44,50 +44,48 @@ void PutExceptionByte(int c) { PutParsedCharacter(c); }
 
 // A record that no table knows: the filter services skip it, list it or
 // mark it inline as the options ask.
-void HandUnknownRecord() {
-  WriterState& w = Writer();
+void HandUnknownRecord(WriterState& w) {
   RedirectOutput(PutExceptionByte, nullptr);
   int result = except(0, 0, w.ICFbuffer);
   RedirectOutputClose();
   if (result != 0) err_exit(result);
 }
 
-void Dispatch(int32_t code) {
+void Dispatch(WriterState& w, int32_t code) {
   int isOn = 0;
   int row = SwitchedICF(code, isOn);
   if (row >= 0) {
-    SwitchIt(row, isOn);
+    SwitchIt(w, row, isOn);
   } else if (RecordHandler handler = FindRecordHandler(code)) {
-    handler();
+    handler(w);
   } else {
-    HandUnknownRecord();
+    HandUnknownRecord(w);
   }
 }
 
-void SetCode(int32_t code, const char* text) {
-  WriterState& w = Writer();
+void SetCode(WriterState& w, int32_t code, const char* text) {
   w.ICFcode = code;
   std::memcpy(w.ICFbuffer, text, 3);
   w.ICFbuffer[3] = '\0';
 }
 
-void DispatchAndNote(int32_t code) {
-  Dispatch(code);
-  if (StateType* state = CurrentState()) state->LastICFProcessed = Writer().ICFcode;
+void DispatchAndNote(WriterState& w, int32_t code) {
+  Dispatch(w, code);
+  if (StateType* state = CurrentState(w)) state->LastICFProcessed = w.ICFcode;
 }
 
 }  // namespace
 
-void NoteMalformedRecord() { ++Writer().MalformedRecords; }
+void NoteMalformedRecord(WriterState& w) { ++w.MalformedRecords; }
 
-int tran907t(int c) {
-  StateType* state = CurrentState();
+int tran907t(WriterState& w, int c) {
+  StateType* state = CurrentState(w);
   if (!state) return -1;
   if (c == ICF_US || c == ICF_RS) {
     int32_t waiting = state->WaitingForThisICFToTerminate;
     if (waiting == 0) return -1;
-    SetCode(waiting, IcfCodeToStr(waiting));
-    DispatchAndNote(waiting);
+    SetCode(w, waiting, IcfCodeToStr(waiting));
+    DispatchAndNote(w, waiting);
     return 0;
   }
   int next = b_getc();
@@ -100,18 +98,18 @@ int tran907t(int c) {
     int byte = b_getc();
     if (byte < 32) {  // the input ends or a control byte cuts the code short
       b_unget(byte);
-      NoteMalformedRecord();
+      NoteMalformedRecord(w);
       return 0;
     }
     part = static_cast<char>(byte);
   }
   int32_t code = StrToIcfCode(std::string_view(text, 3));
-  SetCode(code, text);
+  SetCode(w, code, text);
   if (code == -1) {
-    HandUnknownRecord();
+    HandUnknownRecord(w);
     return 0;
   }
-  DispatchAndNote(code);
+  DispatchAndNote(w, code);
   return 0;
 }
 
@@ -126,8 +124,8 @@ int SwitchedICF(int32_t code, int& isOn) {
   return -1;
 }
 
-void SwitchIt(int row, int isOn) {
-  StateType* state = CurrentState();
+void SwitchIt(WriterState& w, int row, int isOn) {
+  StateType* state = CurrentState(w);
   if (state && row >= 0 && row < kSwitchRows) {
     int32_t bit = SwitchTable[row].InternalFlag;
     int32_t& mask = state->PendingCharacterAttribute.HighlightFlags;

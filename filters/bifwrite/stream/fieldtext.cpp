@@ -45,7 +45,7 @@ void ReadField(OnText onText, OnRecord onRecord) {
       int part = b_getc();
       if (part < 32) {  // cut short: the record is not whole
         b_unget(part);
-        NoteMalformedRecord();
+        NoteMalformedRecord(Writer());
         return;
       }
       code[i] = static_cast<char>(part);
@@ -74,7 +74,7 @@ void ReadAndTranslateJ7JStringForOutput(int buffer) {
                 PutParsedCharacter(' ');
                 x_icf();
               } else if (RecordHandler handler = FindCharacterRecordHandler(code)) {
-                handler();
+                handler(Writer());
               } else {
                 x_icf();
               }

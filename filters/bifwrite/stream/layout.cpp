@@ -19,8 +19,8 @@ void TakeDecimal(int32_t& field) {
   if (value >= 0) field = value;
 }
 
-int SetPending(uint8_t ParagraphAttributeType::*field, uint8_t value) {
-  if (StateType* state = CurrentState()) {
+int SetPending(WriterState& w, uint8_t ParagraphAttributeType::*field, uint8_t value) {
+  if (StateType* state = CurrentState(w)) {
     state->PendingParagraphAttribute.*field = value;
     state->HavePendingParagraphAttribute = 1;
   }
@@ -30,25 +30,25 @@ int SetPending(uint8_t ParagraphAttributeType::*field, uint8_t value) {
 
 }  // namespace
 
-int tt_SBF() {
-  if (StateType* state = CurrentState()) TakeDecimal(state->SpaceBefore);
+int tt_SBF(WriterState& w) {
+  if (StateType* state = CurrentState(w)) TakeDecimal(state->SpaceBefore);
   x_icf();
   return 0;
 }
 
-int tt_SAF() {
-  if (StateType* state = CurrentState()) TakeDecimal(state->SpaceAfter);
+int tt_SAF(WriterState& w) {
+  if (StateType* state = CurrentState(w)) TakeDecimal(state->SpaceAfter);
   x_icf();
   return 0;
 }
 
-int tt_BCA() { return SetPending(&ParagraphAttributeType::ParagraphAlignment, 1); }
-int tt_BRA() { return SetPending(&ParagraphAttributeType::ParagraphAlignment, 2); }
-int tt_ERJ() { return SetPending(&ParagraphAttributeType::ParagraphAlignment, 0); }
-int tt_CTX() { return SetPending(&ParagraphAttributeType::LocalAlignment, 1); }
+int tt_BCA(WriterState& w) { return SetPending(w, &ParagraphAttributeType::ParagraphAlignment, 1); }
+int tt_BRA(WriterState& w) { return SetPending(w, &ParagraphAttributeType::ParagraphAlignment, 2); }
+int tt_ERJ(WriterState& w) { return SetPending(w, &ParagraphAttributeType::ParagraphAlignment, 0); }
+int tt_CTX(WriterState& w) { return SetPending(w, &ParagraphAttributeType::LocalAlignment, 1); }
 
-int tt_AFR() {
-  StateType* state = CurrentState();
+int tt_AFR(WriterState& w) {
+  StateType* state = CurrentState(w);
   if (state && get_dec() == kAfrRight) {
     state->PendingParagraphAttribute.LocalAlignment = 2;
     state->HavePendingParagraphAttribute = 1;
@@ -57,8 +57,8 @@ int tt_AFR() {
   return 0;
 }
 
-int tt_PBC() {
-  if (StateType* state = CurrentState()) {
+int tt_PBC(WriterState& w) {
+  if (StateType* state = CurrentState(w)) {
     int32_t code = get_hex();
     if (code > 0) {
       state->PendingParagraphAttribute.BorderCodes = static_cast<uint16_t>(code);
@@ -72,8 +72,8 @@ int tt_PBC() {
   return 0;
 }
 
-int tt_SLG() {
-  if (StateType* state = CurrentState()) TakeDecimal(state->LanguageCode);
+int tt_SLG(WriterState& w) {
+  if (StateType* state = CurrentState(w)) TakeDecimal(state->LanguageCode);
   x_icf();
   return 0;
 }

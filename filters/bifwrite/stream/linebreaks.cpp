@@ -33,8 +33,8 @@ void JoinFollowingParagraph() {
 
 }  // namespace
 
-int tt_NLN() {
-  StateType* state = CurrentState();
+int tt_NLN(WriterState& w) {
+  StateType* state = CurrentState(w);
   x_icf();
   if (!state || !state->HasContent()) return 0;
   WriteTag_HRT();
@@ -47,8 +47,8 @@ int tt_NLN() {
   return 0;
 }
 
-int tt_SNL() {
-  StateType* state = CurrentState();
+int tt_SNL(WriterState& w) {
+  StateType* state = CurrentState(w);
   int32_t field = get_dec();
   x_icf();
   if (!state || field > 0) return 0;
@@ -60,23 +60,23 @@ int tt_SNL() {
   return 0;
 }
 
-int tt_HHC() { return PutForRecord('-'); }
-int tt_NBR() { return PutForRecord(' '); }
+int tt_HHC(WriterState& w) { return PutForRecord('-'); }
+int tt_NBR(WriterState& w) { return PutForRecord(' '); }
 
-int tt_BGT() {
+int tt_BGT(WriterState& w) {
   static const int32_t kEGT = StrToIcfCode("EGT");
   int32_t kind = get_dec();
   x_icf();
   if (kind != 0 && kind != 1) return 0;
   ThrowAwayIcf(kEGT);
-  if (StateType* state = CurrentState()) {
+  if (StateType* state = CurrentState(w)) {
     state->ForcedICFCall = 1;
-    tt_HNL();
+    tt_HNL(w);
   }
   return 0;
 }
 
-int tt_BSI() {
+int tt_BSI(WriterState& w) {
   static const int32_t kESI = StrToIcfCode("ESI");
   x_icf();
   ThrowAwayIcf(kESI);

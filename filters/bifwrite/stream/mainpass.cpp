@@ -19,10 +19,10 @@ using namespace qvx::filt;
 
 namespace {
 
-void CallForced(RecordHandler handler) {
-  if (StateType* state = CurrentState()) {
+void CallForced(WriterState& w, RecordHandler handler) {
+  if (StateType* state = CurrentState(w)) {
     state->ForcedICFCall = 1;
-    handler();
+    handler(w);
   }
 }
 
@@ -43,47 +43,45 @@ void TextByte(StateType& state, int c) {
   }
 }
 
-void StrayControlByte(int c) {
+void StrayControlByte(WriterState& w, int c) {
   switch (c) {
     case '\r': {
       int next = b_getc();
       if (next != '\n') b_unget(next);
-      ParagraphEnd(false, false);
+      ParagraphEnd(w, false, false);
       break;
     }
     case '\n':
     case '\f':
-      ParagraphEnd(false, false);
+      ParagraphEnd(w, false, false);
       break;
     case '\t':
-      Tab(false, false);
+      Tab(w, false, false);
       break;
     default:
-      ++Writer().StrayControlBytes;
+      ++w.StrayControlBytes;
       break;
   }
 }
 
-void SetProcessingAnICF(int32_t on) {
-  WriterState& w = Writer();
+void SetProcessingAnICF(WriterState& w, int32_t on) {
   for (int i = 0; i < w.Depth; ++i) w.StateStack[i]->ProcessingAnICF = on;
 }
 
-void ControlByte(StateType& state, int c) {
+void ControlByte(WriterState& w, StateType& state, int c) {
   state.ProcessingAnICF = 1;
-  int result = tran907t(c);
-  SetProcessingAnICF(0);
+  int result = tran907t(w, c);
+  SetProcessingAnICF(w, 0);
   if (result == 0) return;
   if (c == ICF_US || c == ICF_RS)
-    NoteMalformedRecord();  // a terminator that no record waits for
+    NoteMalformedRecord(w);  // a terminator that no record waits for
   else
-    StrayControlByte(c);
+    StrayControlByte(w, c);
 }
 
 // Sub-documents the stream never ended are closed into the level that
 // encloses them, so their text stays in the document.
-void CloseOpenLevels() {
-  WriterState& w = Writer();
+void CloseOpenLevels(WriterState& w) {
   while (w.Depth > 1 || w.StateOverflow > 0) {
     int buffer = PopState();
     if (buffer == kNoBuffer) continue;
@@ -94,8 +92,7 @@ void CloseOpenLevels() {
 
 // Diversions still open at the end: heading text is kept for the back
 // matter; comment and hidden text is dropped, as it would have been.
-void CloseDiversions() {
-  WriterState& w = Writer();
+void CloseDiversions(WriterState& w) {
   while (w.AlternateDepth > 0 || w.AlternateOverflow > 0) {
     uint8_t kind = GetAlternateOutputType();
     int buffer = PopAlternateOutput();
@@ -111,27 +108,27 @@ void CloseDiversions() {
 
 }  // namespace
 
-void HandleStreamByte(int c) {
-  StateType* state = CurrentState();
+void HandleStreamByte(WriterState& w, int c) {
+  StateType* state = CurrentState(w);
   if (!state) return;
   state->LastCharRead = c;
   if (c >= 32)
     TextByte(*state, c);
   else
-    ControlByte(*state, c);
+    ControlByte(w, *state, c);
 }
 
-int ProcessICFFile(int& documentBuffer, int16_t inputType) {
+int ProcessICFFile(WriterState& w, int& documentBuffer, int16_t inputType) {
   PushState(kMainDocument, kNoBuffer);
-  StateType* main = CurrentState();
+  StateType* main = CurrentState(w);
   if (!main) EndConversion(J7J_ERR_MEMORY);
   main->sInputFileType = inputType;
-  for (int c = b_getc(); c != -1; c = b_getc()) HandleStreamByte(c);
-  CloseOpenLevels();
-  StateType* state = CurrentState();
-  if (state->HasContent()) CallForced(tt_HNL);
+  for (int c = b_getc(); c != -1; c = b_getc()) HandleStreamByte(w, c);
+  CloseOpenLevels(w);
+  StateType* state = CurrentState(w);
+  if (state->HasContent()) CallForced(w, tt_HNL);
   if (state->List.StackTop > 0) FlushAndWrite_ListStack();
-  CloseDiversions();
+  CloseDiversions(w);
   documentBuffer = PopState();
   return 0;
 }

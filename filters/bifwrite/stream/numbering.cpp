@@ -18,9 +18,9 @@ bool TakesListItems(uint8_t category) {
 
 }  // namespace
 
-int tt_PGN() {
+int tt_PGN(WriterState& w) {
   ClearPrematureNumbering();
-  StateType* state = CurrentState();
+  StateType* state = CurrentState(w);
   if (state) {
     state->Navigator.AutoNumberingOn = true;
     if (!InsideTable(*state) && TakesListItems(state->Navigator.RuleCategory)) {
@@ -33,8 +33,8 @@ int tt_PGN() {
   return 0;
 }
 
-int tt_EPN() {
-  StateType* state = CurrentState();
+int tt_EPN(WriterState& w) {
+  StateType* state = CurrentState(w);
   if (state) {
     state->Navigator.AutoNumberingOn = false;
     if (state->List.Item) {

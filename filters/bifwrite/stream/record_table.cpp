@@ -16,7 +16,10 @@ const RecordRow kTranslationTable[] = {
     {"STE", tt_STE}, {"STF", tt_STF}, {"BGT", tt_BGT}, {"NBR", tt_NBR}, {"TAB", tt_TAB},
     {"PBC", tt_PBC}, {"BCA", tt_BCA}, {"CTX", tt_CTX}, {"BRA", tt_BRA}, {"AFR", tt_AFR},
     {"BRJ", tt_ERJ}, {"ERJ", tt_ERJ}, {"SBF", tt_SBF}, {"SAF", tt_SAF}, {"NLN", tt_NLN},
-    {"SNL", tt_SNL}, {"BSI", tt_BSI}, {"HHC", tt_HHC}, {"SLG", tt_SLG},
+    {"SNL", tt_SNL}, {"BSI", tt_BSI}, {"HHC", tt_HHC}, {"SLG", tt_SLG}, {"STM", tt_STM},
+    {"LMR", tt_STM}, {"LRT", tt_STM}, {"RMI", tt_STM}, {"IPS", tt_STM}, {"ETM", tt_ETM},
+    {"RSM", tt_RSM}, {"RUL", tt_RUL}, {"NTB", tt_NTB},
+    {"APO", tt_APO}, {"APF", tt_APF},
 };
 
 // Codes of the records that give characters by number.

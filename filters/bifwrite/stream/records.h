@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <span>
 
+#include "state/state.h"
+
 namespace qvx::bifw {
 
-// A record handler: entered after the dispatcher consumed ESC, GS and the
-// code; reads its fields and skips the rest of its record. Called directly
-// by another handler with ForcedICFCall set, it reads nothing.
-using RecordHandler = int (*)();
+// A record handler: a function of one record over the conversion's state,
+// which the main pass hands down. Entered after the dispatcher consumed
+// ESC, GS and the code; reads its fields and skips the rest of its record.
+// Called directly by another handler with ForcedICFCall set, it reads
+// nothing.
+using RecordHandler = int (*)(WriterState& w);
 
 struct RecordRow {
   const char* code;  // three code characters
@@ -30,7 +34,7 @@ RecordHandler FindCharacterRecordHandler(int32_t code);
 // (a record, also one no table knows, or the terminator a record waits for);
 // -1 when it starts no record (the byte after it stays in the input) or is a
 // terminator that nothing waits for.
-int tran907t(int c);
+int tran907t(WriterState& w, int c);
 
 struct SwitchRow {
   int32_t InternalFlag;  // highlight mask bit
@@ -43,10 +47,10 @@ extern const SwitchRow SwitchTable[kSwitchRows];
 // on code.
 int SwitchedICF(int32_t code, int& isOn);
 // Switches the row's bit in the pending highlights, then skips the record.
-void SwitchIt(int row, int isOn);
+void SwitchIt(WriterState& w, int row, int isOn);
 
 // A damaged record (a terminator nothing waits for, a record cut short):
 // counted, reported once at the end; the conversion goes on and succeeds.
-void NoteMalformedRecord();
+void NoteMalformedRecord(WriterState& w);
 
 }  // namespace qvx::bifw

@@ -34,8 +34,7 @@ void OpenCaptures(NavigatorType& nav) {
 
 // Glossary and appendix headings are collected apart and written with the
 // back matter; a new heading rule ends the diversion that is open.
-void CloseHeadingDiversion() {
-  WriterState& w = Writer();
+void CloseHeadingDiversion(WriterState& w) {
   uint8_t kind = GetAlternateOutputType();
   if (kind != kAppendixHeading && kind != kGlossaryHeading) return;
   int buffer = PopAlternateOutput();
@@ -43,8 +42,7 @@ void CloseHeadingDiversion() {
   (kind == kAppendixHeading ? w.AppendixHeadBuffer : w.GlossaryHeadBuffer) = buffer;
 }
 
-void OpenHeadingDiversion(int32_t level) {
-  WriterState& w = Writer();
+void OpenHeadingDiversion(WriterState& w, int32_t level) {
   if (level == 9) {
     PushAlternateOutput(w.AppendixHeadBuffer, kAppendixHeading);
     w.AppendixHeadBuffer = kNoBuffer;
@@ -62,18 +60,21 @@ bool EndedByLineRecord(const StateType& state) {
   return state.LastICFProcessed == kNLN || state.LastICFProcessed == kHNL;
 }
 
-void TakeMatchedStyle(StateType& state, const std::string& name, uint8_t category, int32_t index,
+void TakeMatchedStyle(WriterState& w, StateType& state, const std::string& name, uint8_t category, int32_t index,
                       std::string keyword, std::string number) {
   NavigatorType& nav = state.Navigator;
+  // A command paragraph still open when another style begins ends here,
+  // before its buffer could take the new paragraph's text.
+  if (category != kCommandRule) HandleAlternativeBuffer(w, state, true);
   if (state.HasContent() && category != kCommandRule && !nav.AlternateCommandBufferInUse &&
       !EndedByLineRecord(state)) {
     state.ForcedICFCall = 1;
-    tt_HNL();
+    tt_HNL(w);
   }
   if (nav.RuleCategory == kTopicRule) FreeCaptures(nav);
   if (category == kTopicRule) {
-    CloseHeadingDiversion();
-    OpenHeadingDiversion(index);
+    CloseHeadingDiversion(w);
+    OpenHeadingDiversion(w, index);
   }
   if (category == kTermListRule) nav.TermListUsed = false;
   nav.RuleCategory = category;
@@ -83,6 +84,7 @@ void TakeMatchedStyle(StateType& state, const std::string& name, uint8_t categor
   nav.NumberTemplate = std::move(number);
   nav.STFSeen = false;
   if (category == kTopicRule) OpenCaptures(nav);
+  if (category == kCommandRule) SetupAlternativeBuffer(state);
 }
 
 void ForgetFinishedStyle(NavigatorType& nav) {
@@ -108,20 +110,20 @@ std::string ReadStyleName() {
   return name;
 }
 
-int tt_STY() {
-  StateType* state = CurrentState();
+int tt_STY(WriterState& w) {
+  StateType* state = CurrentState(w);
   if (!state) return 0;
   std::string name = ReadStyleName();
   uint8_t category = kNoRule;
   int32_t index = 0;
   std::string keyword, number;
-  if (MatchedStyleWithRule(name, category, index, keyword, number)) {
+  if (MatchedStyleWithRule(w, name, category, index, keyword, number)) {
     if (category == kCommentRule) {
       x_icf();
       StripTextFromInput(name);
       return 0;
     }
-    TakeMatchedStyle(*state, name, category, index, std::move(keyword), std::move(number));
+    TakeMatchedStyle(w, *state, name, category, index, std::move(keyword), std::move(number));
   } else {
     ForgetFinishedStyle(state->Navigator);
   }
@@ -130,14 +132,14 @@ int tt_STY() {
   return 0;
 }
 
-int tt_STE() {
-  if (StateType* state = CurrentState()) state->Navigator.STESeen = true;
+int tt_STE(WriterState& w) {
+  if (StateType* state = CurrentState(w)) state->Navigator.STESeen = true;
   x_icf();
   return 0;
 }
 
-int tt_STF() {
-  StateType* state = CurrentState();
+int tt_STF(WriterState& w) {
+  StateType* state = CurrentState(w);
   if (!state) return 0;
   NavigatorType& nav = state->Navigator;
   nav.LastRuleCategory = nav.RuleCategory;
@@ -150,9 +152,14 @@ int tt_STF() {
   }
   x_icf();
   if (!finished) return 0;
+  if (nav.AlternateCommandBufferInUse) {
+    HandleAlternativeBuffer(w, *state, true);
+    nav.RuleCategory = kNoRule;
+    return 0;
+  }
   if (nav.RuleCategory == kFigureRule && nav.Level == 2) return 0;  // the example goes on
   state->ForcedICFCall = 1;
-  tt_HNL();
+  tt_HNL(w);
   return 0;
 }
 

@@ -6,8 +6,8 @@
 
 namespace qvx::bifw {
 
-int tt_SYT() {
-  ++Writer().SYTCount;
+int tt_SYT(WriterState& w) {
+  ++w.SYTCount;
   qvx::filt::x_icf();
   return 0;
 }

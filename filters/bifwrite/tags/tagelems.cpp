@@ -1,6 +1,7 @@
 // Element writers of the tag writer: paragraphs and list items, the body,
 // inline elements of the text, links, footnotes, figures, headers and
 // footers, and the parts of definition lists.
+#include "qvx/bif/writer.h"
 #include "state/output.h"
 #include "qvx/filt/spill.h"
 #include "tags/tags.h"
@@ -11,7 +12,10 @@ using namespace qvx::filt;
 
 namespace {
 
-constexpr const char* kRevisionId = " refid=REV1S10N1";
+// Every revision mark refers to the one revision the book records.
+constexpr const char* kRevisionId = "REV1S10N1";
+// A reference to an index spot.
+constexpr const char* kSpotReference = "SPT";
 constexpr int32_t kDescriptionBufferSize = 1280;
 
 bool InExampleBlock(const NavigatorType& nav) {
@@ -20,26 +24,28 @@ bool InExampleBlock(const NavigatorType& nav) {
 }
 
 // A block element's start tag between line breaks.
-void BlockStartTag(std::string_view name, int inline_) {
+void BlockStartTag(int tag, int inline_) {
   WriteNL(inline_);
-  BeginTag(name, inline_);
-  EndTag(inline_);
+  WriteTag(tag, inline_);
   WriteNL(inline_);
 }
 
-void InlineStartTag(std::string_view name) {
-  BeginTag(name, 1);
+void InlineStartTag(int tag) { WriteTag(tag, 1); }
+
+void OnNewLine(int tag) {
+  WriteNL(1);
+  InlineStartTag(tag);
+}
+
+void StartWithNumber(int tag, int attr, int64_t n) {
+  BeginTag(tag, 1);
+  WriteAttribute_NUMBER(attr, n, 1);
   EndTag(1);
 }
 
-void OnNewLine(std::string_view name) {
-  WriteNL(1);
-  InlineStartTag(name);
-}
-
-void StartWithNumber(std::string_view name, std::string_view attribute, int64_t n) {
-  BeginTag(name, 1);
-  WriteAttribute_NUMBER(attribute, n, 1);
+void RevisionTag(int tag) {
+  BeginTag(tag, 1);
+  WriteAttribute_NAME(ATTR_REFID, kRevisionId, 1);
   EndTag(1);
 }
 
@@ -70,7 +76,7 @@ void WriteTag_P() {
   const NavigatorType& nav = state->Navigator;
   if (nav.RuleCategory != kNoRule && nav.STESeen && WriteNavigatorTag()) return;
   WriteNL(0);
-  BeginTag("p", 0);
+  BeginTag(TAG_P, 0);
   WriteTag_ATTRS(0, true);
   EndTag(0);
   WriteNL(0);
@@ -83,23 +89,23 @@ void WriteTag_P_Simplified() {
   // An example block takes no alignment.
   bool example = InExampleBlock(state->Navigator);
   WriteNL(0);
-  BeginTag(example ? "xmp" : "p", 0);
+  BeginTag(example ? TAG_XMP : TAG_P, 0);
   WriteTag_ATTRS(0, !example);
   EndTag(0);
-  if (example) CloseInlineTag("xmp", 0);
+  if (example) CloseInlineTag(TAG_E_XMP, 0);
   WriteNL(0);
 }
 
 void WriteTag_Li() {
   WriteNL(0);
-  BeginTag("li", 0);
+  BeginTag(TAG_LI, 0);
   WriteTag_ATTRS(0, false);
   EndTag(0);
   WriteNL(0);
 }
 
 void WriteTag_HRT() {
-  InlineStartTag("hrt");
+  InlineStartTag(TAG_HRT);
   StateType* state = CurrentState();
   if (!state || !InExampleBlock(state->Navigator)) WriteNL(1);
 }
@@ -112,25 +118,25 @@ void WriteTag_BODY() {
   if (!state) return;
   int32_t forced = state->ForceOutputToLevelZero;
   state->ForceOutputToLevelZero = 1;
-  BlockStartTag("body", 0);
+  BlockStartTag(TAG_BODY, 0);
   state->ForceOutputToLevelZero = forced;
 }
 
-void WriteTag_SkipOff(int32_t n) { StartWithNumber("skipoff", "position", n); }
-void WriteTag_HPOS(int32_t n) { StartWithNumber("hpos", "position", n); }
+void WriteTag_SkipOff(int32_t n) { StartWithNumber(TAG_SKIPOFF, ATTR_POSITION, n); }
+void WriteTag_HPOS(int32_t n) { StartWithNumber(TAG_HPOS, ATTR_POSITION, n); }
 
 void WriteTag_FNREF(int32_t n) {
-  BeginTag("fnref", 1);
-  WriteAttribute_CDATA("refid", CreateID("fn", n), 1);
+  BeginTag(TAG_FNREF, 1);
+  WriteAttribute_CDATA(ATTR_REFID, CreateID("fn", n), 1);
   EndTag(1);
   PutString("(" + IntToString(n) + ")", 1);
-  CloseInlineTag("fnref", 1);
+  CloseInlineTag(TAG_E_FNREF, 1);
 }
 
 void WriteTag_FN(int32_t n) {
   WriteNL(1);
-  BeginTag("fn", 1);
-  WriteAttribute_CDATA("id", CreateID("fn", n), 1);
+  BeginTag(TAG_FN, 1);
+  WriteAttribute_CDATA(ATTR_ID, CreateID("fn", n), 1);
   EndTag(1);
   WriteNL(1);
   PutString("(" + IntToString(n) + ") ", 1);
@@ -138,7 +144,7 @@ void WriteTag_FN(int32_t n) {
 
 void WriteTag_FN_EndInline() {
   WriteNL(1);
-  CloseInlineTag("fn", 1);
+  CloseInlineTag(TAG_E_FN, 1);
   WriteNL(1);
 }
 
@@ -146,8 +152,8 @@ void WriteTag_ISPOT() {
   StateType* state = CurrentState();
   if (!state) return;
   IntoHeadingSpotBuffer(*state, [] {
-    BeginTag("ispot", 1);
-    WriteAttributeFromICFData_CDATA("id", 1);
+    BeginTag(TAG_ISPOT, 1);
+    WriteAttributeFromICFData_CDATA(ATTR_ID, 1);
     EndTag(1);
   });
   state->AnyCrossReference = 1;
@@ -162,9 +168,9 @@ void WriteTag_ISPOTREF(int withText) {
     PushState(kLinkText, state->Navigator.ISPOTBuffer);
     Writer().PendingCrossReference = 1;  // the end tag ends the redirection
   }
-  BeginTag("ispotref", 1);
-  WriteAttributeFromICFData_CDATA("refid", 1);
-  PutString(" type=SPT", 1);
+  BeginTag(TAG_ISPOTREF, 1);
+  WriteAttributeFromICFData_CDATA(ATTR_REFID, 1);
+  WriteAttribute_NAME(ATTR_TYPE, kSpotReference, 1);
   EndTag(1);
   if (withText) {
     ReadAndTranslateJ7JStringForOutput(kNoBuffer);
@@ -178,7 +184,7 @@ void WriteTag_ISPOTREF_EndInline() {
   StateType* state = CurrentState();
   if (!state) return;
   state->AnyCrossReference = 1;
-  CloseInlineTag("ispotref", 1);
+  CloseInlineTag(TAG_E_ISPOTREF, 1);
   if (!w.PendingCrossReference) return;
   w.PendingCrossReference = 0;
   int buffer = PopState();
@@ -189,126 +195,112 @@ void WriteTag_ISPOTREF_EndInline() {
   }
 }
 
-void WriteTag_MD() { InlineStartTag("md"); }
-void WriteTag_EMD() { CloseInlineTag("md", 1); }
+void WriteTag_MD() { InlineStartTag(TAG_MD); }
+void WriteTag_EMD() { CloseInlineTag(TAG_E_MD, 1); }
 
-void WriteTag_Switched(std::string_view name, int on) {
-  if (on)
-    InlineStartTag(name);
-  else
-    CloseInlineTag(name, 1);
-}
+void WriteTag_Switched(int tag) { InlineStartTag(tag); }
 
-void WriteTag_REV() {
-  BeginTag("rev", 1);
-  PutString(kRevisionId, 1);
-  EndTag(1);
-}
+void WriteTag_REV() { RevisionTag(TAG_REV); }
+void WriteTag_EREV() { RevisionTag(TAG_EREV); }
 
-void WriteTag_EREV() {
-  BeginTag("erev", 1);
-  PutString(kRevisionId, 1);
-  EndTag(1);
-}
-
-void WriteTag_SYM(int32_t n) { StartWithNumber("sym", "char", n); }
+void WriteTag_SYM(int32_t n) { StartWithNumber(TAG_SYM, ATTR_CHAR, n); }
 
 void WriteTag_SYMToBuffer(int32_t n, int buffer) {
-  BeginTagToBuffer("sym", buffer);
-  WriteAttribute_NUMBERToBuffer("char", n, buffer);
+  BeginTagToBuffer(TAG_SYM, buffer);
+  WriteAttribute_NUMBERToBuffer(ATTR_CHAR, n, buffer);
   EndTagToBuffer(buffer);
 }
 
 void WriteTag_FIG(int32_t blines) {
   WriteNL(1);
-  BeginTag("fig", 1);
-  if (blines != 0) WriteAttribute_NUMBER("blines", blines, 1);
+  BeginTag(TAG_FIG, 1);
+  if (blines != 0) WriteAttribute_NUMBER(ATTR_BLINES, blines, 1);
   EndTag(1);
 }
 
 void WriteTag_FIG_EndInline() {
   WriteNL(1);
-  CloseInlineTag("fig", 1);
+  CloseInlineTag(TAG_E_FIG, 1);
   WriteNL(1);
 }
 
 void WriteTag_ARTWORK(int32_t n, std::string_view name, std::string_view type) {
   WriteNL(1);
-  BeginTag("artwork", 1);
-  WriteAttribute_CDATA("name", name, 1);
-  WriteAttribute_CDATA("type", type, 1);
+  BeginTag(TAG_ARTWORK, 1);
+  WriteAttribute_CDATA(ATTR_NAME, name, 1);
+  WriteAttribute_CDATA(ATTR_TYPE, type, 1);
   EndTag(1);
   PutString(Writer().PictureID, 1);
   PutChar(' ', 1);
   PutString(IntToString(n), 1);
-  CloseInlineTag("artwork", 1);
+  CloseInlineTag(TAG_E_ARTWORK, 1);
   WriteNL(1);
 }
 
 void WriteTag_L(int32_t n, int buffer) {
-  BeginTag("l", 1);
-  WriteAttribute_CDATA("lid", CreateID("L", n), 1);
+  BeginTag(TAG_L, 1);
+  WriteAttribute_CDATA(ATTR_LID, CreateID("L", n), 1);
   EndTag(1);
   FromBufferToParagraph(buffer);
-  CloseInlineTag("l", 1);
+  CloseInlineTag(TAG_E_L, 1);
 }
 
 void WriteTag_LDESC(std::string_view objtype, std::string_view object, std::string_view data,
                     int32_t n, int32_t docid) {
   int buffer = HeldBuffer(Writer().LDESCBuffer);
-  BeginTagToBuffer("ldesc", buffer);
-  WriteAttribute_CDATAToBuffer("id", CreateID("L", n), buffer);
-  WriteAttribute_CDATAToBuffer("objtype", objtype, buffer);
-  if (docid != -1) WriteAttribute_CDATAToBuffer("docid", CreateID("D", docid), buffer);
-  if (!object.empty()) WriteAttribute_CDATAToBuffer("object", object, buffer);
-  if (!data.empty()) WriteAttribute_CDATAToBuffer("data", data, buffer);
+  BeginTagToBuffer(TAG_LDESC, buffer);
+  WriteAttribute_CDATAToBuffer(ATTR_ID, CreateID("L", n), buffer);
+  WriteAttribute_CDATAToBuffer(ATTR_OBJTYPE, objtype, buffer);
+  if (docid != -1) WriteAttribute_CDATAToBuffer(ATTR_DOCID, CreateID("D", docid), buffer);
+  if (!object.empty()) WriteAttribute_CDATAToBuffer(ATTR_OBJECT, object, buffer);
+  if (!data.empty()) WriteAttribute_CDATAToBuffer(ATTR_DATA, data, buffer);
   EndTagToBuffer(buffer);
-  PutStringToBuffer("\r\n", buffer);
+  PutStringToBuffer(kLineEnd, buffer);
 }
 
 void WriteTag_DOCDESC(int32_t n, std::string_view num) {
   int buffer = HeldBuffer(Writer().DOCDESCBuffer);
-  BeginTagToBuffer("docdesc", buffer);
-  WriteAttribute_CDATAToBuffer("id", CreateID("D", n), buffer);
-  WriteAttribute_CDATAToBuffer("num", num, buffer);
+  BeginTagToBuffer(TAG_DOCDESC, buffer);
+  WriteAttribute_CDATAToBuffer(ATTR_ID, CreateID("D", n), buffer);
+  WriteAttribute_CDATAToBuffer(ATTR_NUM, num, buffer);
   EndTagToBuffer(buffer);
-  PutStringToBuffer("\r\n", buffer);
+  PutStringToBuffer(kLineEnd, buffer);
 }
 
-void WriteTag_HeaderFooter(std::string_view name, std::string_view page) {
+void WriteTag_HeaderFooter(int tag, std::string_view page) {
   WriteNL(0);
-  BeginTag(name, 0);
-  WriteAttribute_CDATA("page", page, 0);
+  BeginTag(tag, 0);
+  WriteAttribute_CDATA(ATTR_PAGE, page, 0);
   EndTag(0);
   WriteNL(0);
 }
 
-void WriteTag_HeaderFooter_EndInline(std::string_view name) {
+void WriteTag_HeaderFooter_EndInline(int endTag) {
   WriteNL(0);
-  CloseInlineTag(name, 0);
+  CloseInlineTag(endTag, 0);
   WriteNL(0);
 }
 
-void WriteTag_DTHD() { OnNewLine("dthd"); }
-void WriteTag_DDHD() { OnNewLine("ddhd"); }
-void WriteTag_DT() { OnNewLine("dt"); }
-void WriteTag_DD() { OnNewLine("dd"); }
-void WriteTag_GT() { OnNewLine("gt"); }
-void WriteTag_GD() { OnNewLine("gd"); }
+void WriteTag_DTHD() { OnNewLine(TAG_DTHD); }
+void WriteTag_DDHD() { OnNewLine(TAG_DDHD); }
+void WriteTag_DT() { OnNewLine(TAG_DT); }
+void WriteTag_DD() { OnNewLine(TAG_DD); }
+void WriteTag_GT() { OnNewLine(TAG_GT); }
+void WriteTag_GD() { OnNewLine(TAG_GD); }
 
 void WriteTag_DL(const StateType& state) {
   const TableDefinitionType& table = state.TableDefinition;
   int32_t width = table.ColumnWidths.empty() ? table.Fixed.ColumnWidth : table.ColumnWidths[0];
   WriteNL(0);
-  BeginTag("dl", 0);
-  WriteAttribute_NUMBER("tsize", width, 0);
-  WriteAttribute_CDATA("break", "fit", 0);
+  BeginTag(TAG_DL, 0);
+  WriteAttribute_NUMBER(ATTR_TSIZE, width, 0);
+  WriteAttribute_CDATA(ATTR_BREAK, "fit", 0);
   EndTag(0);
 }
 
 void WriteTag_DL_EndInline() {
   WriteNL(0);
-  CloseInlineTag("dl", 0);
+  CloseInlineTag(TAG_E_DL, 0);
   WriteNL(0);
 }
 

@@ -2,6 +2,7 @@
 // are made of.
 #include <cctype>
 
+#include "qvx/bif/writer.h"
 #include "state/output.h"
 #include "qvx/filt/spill.h"
 #include "tags/tags.h"
@@ -14,49 +15,57 @@ namespace {
 
 constexpr size_t kMaxIdPrefix = 51;
 
-void AttributeHead(std::string_view name, int inline_) {
+void AttributeHead(int attr, int inline_) {
   PutChar(' ', inline_);
-  PutString(name, inline_);
+  PutString(writtenAttr(attr), inline_);
   PutChar('=', inline_);
+}
+
+// " name=" into a spill buffer.
+void AttributeHeadToBuffer(int attr, int buffer) {
+  bufput(' ', buffer);
+  PutStringToBuffer(writtenAttr(attr), buffer);
+  bufput('=', buffer);
 }
 
 }  // namespace
 
 std::string QuotedValue(std::string_view value) {
-  std::string quoted = "'";
-  for (char c : value) {
-    quoted.push_back(c);
-    if (c == '\'') quoted.push_back('\'');
-  }
-  quoted.push_back('\'');
-  return quoted;
+  // Room for every apostrophe doubled: the value is never cut here.
+  return "'" + massageText(value, 2 * value.size() + 1, 1) + "'";
 }
 
-void BeginTag(std::string_view name, int inline_) {
+void BeginTag(int tag, int inline_) {
   PutChar('<', inline_);
-  PutString(name, inline_);
+  PutString(writtenTag(tag), inline_);
 }
 
 void EndTag(int inline_) { PutChar('>', inline_); }
 
-void CloseInlineTag(std::string_view name, int inline_) {
-  PutString("</", inline_);
-  PutString(name, inline_);
-  PutChar('>', inline_);
+void WriteTag(int tag, int inline_) {
+  BeginTag(tag, inline_);
+  EndTag(inline_);
 }
 
-void WriteAttribute_NUMBER(std::string_view name, int64_t n, int inline_) {
-  AttributeHead(name, inline_);
+void CloseInlineTag(int endTag, int inline_) { WriteTag(endTag, inline_); }
+
+void WriteAttribute_NUMBER(int attr, int64_t n, int inline_) {
+  AttributeHead(attr, inline_);
   PutString(IntToString(n), inline_);
 }
 
-void WriteAttribute_CDATA(std::string_view name, std::string_view value, int inline_) {
-  AttributeHead(name, inline_);
+void WriteAttribute_CDATA(int attr, std::string_view value, int inline_) {
+  AttributeHead(attr, inline_);
   PutString(QuotedValue(value), inline_);
 }
 
-void WriteAttributeFromICFData_CDATA(std::string_view name, int inline_) {
-  AttributeHead(name, inline_);
+void WriteAttribute_NAME(int attr, std::string_view value, int inline_) {
+  AttributeHead(attr, inline_);
+  PutString(value, inline_);
+}
+
+void WriteAttributeFromICFData_CDATA(int attr, int inline_) {
+  AttributeHead(attr, inline_);
   PutChar('\'', inline_);
   ReadAndTranslateJ7JStringForISPOTID(inline_);
   PutChar('\'', inline_);
@@ -66,24 +75,20 @@ void PutStringToBuffer(std::string_view text, int buffer) {
   for (unsigned char c : text) bufput(c, buffer);
 }
 
-void BeginTagToBuffer(std::string_view name, int buffer) {
+void BeginTagToBuffer(int tag, int buffer) {
   bufput('<', buffer);
-  PutStringToBuffer(name, buffer);
+  PutStringToBuffer(writtenTag(tag), buffer);
 }
 
 void EndTagToBuffer(int buffer) { bufput('>', buffer); }
 
-void WriteAttribute_NUMBERToBuffer(std::string_view name, int64_t n, int buffer) {
-  bufput(' ', buffer);
-  PutStringToBuffer(name, buffer);
-  bufput('=', buffer);
+void WriteAttribute_NUMBERToBuffer(int attr, int64_t n, int buffer) {
+  AttributeHeadToBuffer(attr, buffer);
   PutStringToBuffer(IntToString(n), buffer);
 }
 
-void WriteAttribute_CDATAToBuffer(std::string_view name, std::string_view value, int buffer) {
-  bufput(' ', buffer);
-  PutStringToBuffer(name, buffer);
-  bufput('=', buffer);
+void WriteAttribute_CDATAToBuffer(int attr, std::string_view value, int buffer) {
+  AttributeHeadToBuffer(attr, buffer);
   PutStringToBuffer(QuotedValue(value), buffer);
 }
 

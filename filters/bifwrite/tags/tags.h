@@ -1,31 +1,42 @@
 // The BIF tag writer: one operation per element, spelled from the writer
 // state. `inline` 1 writes into the paragraph being collected, 0 into the
-// document buffer of the level. Element names are written in lower case;
-// the BIF reader matches them without regard to case.
+// document buffer of the level. Tags and attributes are given by their
+// codes in the BIF tables and written as the tables spell them, in lower
+// case; the BIF reader matches them without regard to case.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "qvx/bif/tags.h"
 #include "state/state.h"
 
 namespace qvx::bifw {
 
+using namespace qvx::bif;  // the tag and attribute codes
+
 // ---- primitives ------------------------------------------------------------------
-void BeginTag(std::string_view name, int inline_);
+// `tag` is a code of the tag table (TAG_...), `attr` one of the attribute
+// table (ATTR_...).
+void BeginTag(int tag, int inline_);
 void EndTag(int inline_);
-void CloseInlineTag(std::string_view name, int inline_);
-void WriteAttribute_NUMBER(std::string_view name, int64_t n, int inline_);
+// A whole tag without attributes: "<" name ">".
+void WriteTag(int tag, int inline_);
+// `endTag` is the end tag's own code (TAG_E_...).
+void CloseInlineTag(int endTag, int inline_);
+void WriteAttribute_NUMBER(int attr, int64_t n, int inline_);
 // The value is quoted with apostrophes; an apostrophe inside it is doubled.
-void WriteAttribute_CDATA(std::string_view name, std::string_view value, int inline_);
+void WriteAttribute_CDATA(int attr, std::string_view value, int inline_);
+// A value of letters and digits of our own, written without quotes.
+void WriteAttribute_NAME(int attr, std::string_view value, int inline_);
 // The value is the identifier of the current record's next field: only its
 // letters and digits.
-void WriteAttributeFromICFData_CDATA(std::string_view name, int inline_);
-void BeginTagToBuffer(std::string_view name, int buffer);
+void WriteAttributeFromICFData_CDATA(int attr, int inline_);
+void BeginTagToBuffer(int tag, int buffer);
 void EndTagToBuffer(int buffer);
 void PutStringToBuffer(std::string_view text, int buffer);
-void WriteAttribute_NUMBERToBuffer(std::string_view name, int64_t n, int buffer);
-void WriteAttribute_CDATAToBuffer(std::string_view name, std::string_view value, int buffer);
+void WriteAttribute_NUMBERToBuffer(int attr, int64_t n, int buffer);
+void WriteAttribute_CDATAToBuffer(int attr, std::string_view value, int buffer);
 std::string IntToString(int64_t n);
 // Up to 51 characters of `prefix`, then `n` in decimal.
 std::string CreateID(std::string_view prefix, int64_t n);
@@ -72,7 +83,9 @@ void WriteTag_ISPOTREF(int withText);
 void WriteTag_ISPOTREF_EndInline();
 void WriteTag_MD();
 void WriteTag_EMD();
-void WriteTag_Switched(std::string_view name, int on);
+// A start or end tag of its own on the text's line (highlights, the parts
+// of the document's end).
+void WriteTag_Switched(int tag);
 void WriteTag_REV();
 void WriteTag_EREV();
 void WriteTag_SYM(int32_t n);
@@ -85,8 +98,8 @@ void WriteTag_L(int32_t n, int buffer);
 void WriteTag_LDESC(std::string_view objtype, std::string_view object, std::string_view data,
                     int32_t n, int32_t docid);
 void WriteTag_DOCDESC(int32_t n, std::string_view num);
-void WriteTag_HeaderFooter(std::string_view name, std::string_view page);
-void WriteTag_HeaderFooter_EndInline(std::string_view name);
+void WriteTag_HeaderFooter(int tag, std::string_view page);
+void WriteTag_HeaderFooter_EndInline(int endTag);
 void WriteTag_DTHD();
 void WriteTag_DDHD();
 void WriteTag_DT();
@@ -112,9 +125,9 @@ void CheckForPendingTableCaptions();
 // Writes the change from highlight mask `oldMask` to `newMask` into the
 // paragraph: highlight, "md" and revision elements.
 void AssertPendingCharacterAttributes(int32_t newMask, int32_t oldMask);
-// "hp" and the number of the mask's bold, italic and underline bits; empty
-// when none is set.
-std::string MakeBIF_HPHighlightTag(int32_t mask);
+// The highlight tag ("hp" and the number) of the mask's bold, italic and
+// underline bits, its start or its end; -1 when none is set.
+int MakeBIF_HPHighlightTag(int32_t mask, bool start);
 
 // ---- heading numbers --------------------------------------------------------------------
 // 0 no match, 1 the number is the first word, 2 the second, 3 both.

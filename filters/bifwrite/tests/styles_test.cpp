@@ -10,6 +10,7 @@
 #include "qvx/icf/writer.h"
 #include "state/output.h"
 #include "stream/handlers.h"
+#include "qvx/filt/spill.h"
 
 namespace qvx::bifw::test {
 namespace {
@@ -114,7 +115,7 @@ TEST(RulesMatching, FirstListInTheFixedOrderGivesCategoryAndIndex) {
       uint8_t category = 99;
       int32_t index = 99;
       std::string keyword = "x", number = "x";
-      bool matched = MatchedStyleWithRule(c.name, category, index, keyword, number);
+      bool matched = MatchedStyleWithRule(Writer(), c.name, category, index, keyword, number);
       EXPECT_EQ(matched, c.category != kNoRule);
       EXPECT_EQ(category, c.category);
       EXPECT_EQ(index, c.index);
@@ -128,7 +129,7 @@ TEST(RulesMatching, NoRulesMatchNothing) {
     uint8_t category = 5;
     int32_t index = 5;
     std::string keyword, number;
-    EXPECT_FALSE(MatchedStyleWithRule("Heading 1", category, index, keyword, number));
+    EXPECT_FALSE(MatchedStyleWithRule(Writer(), "Heading 1", category, index, keyword, number));
     EXPECT_EQ(category, kNoRule);
   });
 }
@@ -145,7 +146,7 @@ TEST(StyleRecords, LongStyleNamesAndTemplatesAreCut) {
         uint8_t category = 0;
         int32_t index = 0;
         std::string keyword, number;
-        ASSERT_TRUE(MatchedStyleWithRule("Long", category, index, keyword, number));
+        ASSERT_TRUE(MatchedStyleWithRule(Writer(), "Long", category, index, keyword, number));
         EXPECT_EQ(keyword.size(), 99u);
         EXPECT_EQ(number.size(), 99u);
       },
@@ -308,6 +309,232 @@ TEST(LineRecords, CharacterRecordsAndLineBreaks) {
   stream.text("a").record("HHC").text("b").record("NBR").text("c").record("NLN").text("d");
   stream.record("HNL", {Field::dec(1)}).text("e").paragraphEnd();
   EXPECT_EQ(Converted(stream), "\r\n<p>\r\na-b c<hrt>\r\nde");
+}
+
+// An indent record giving the first line and the other lines in twips from
+// the margin (columns in its first two fields, twips in the next two).
+Field Twips(int32_t n) { return Field::dec(n); }
+Icf& Indent(Icf& stream, int32_t from, int32_t to) {
+  return stream.record("STM", {Field::dec(0), Field::dec(0), Twips(from), Twips(to)});
+}
+
+TEST(ListItems, NestByIndentAndCloseExactlyAsTheyOpened) {
+  Icf stream;
+  stream.listItem("1.", "One");
+  Indent(stream, 0, 720).listItem("a.", "Sub");
+  Indent(stream, 0, 720).listItem("*", "Dot");
+  stream.listItem("2.", "Two").paragraph("Plain");
+  EXPECT_EQ(Converted(stream),
+            "\r\n<ol>\r\n<li nomen='1.'>\r\nOne"
+            "\r\n<ol floffset=720 offset=720>\r\n<li floffset=720 offset=720 nomen='a.'>\r\nSub"
+            // the same indent with a bullet: the numbered list ends, a bulleted one begins
+            "\r\n</ol>\r\n<ul floffset=720 offset=720>\r\n<li floffset=720 offset=720 nomen='*'>\r\nDot"
+            "\r\n</ul>\r\n<li nomen='2.'>\r\nTwo"
+            "\r\n</ol>\r\n<p>\r\nPlain");
+}
+
+TEST(Layout, IndentRecordsGiveTheParagraphsOffsets) {
+  struct Case {
+    const char* name;
+    std::function<void(Icf&)> records;
+    const char* tag;
+  };
+  const Case cases[] = {
+      {"indent", [](Icf& s) { Indent(s, 0, 720); }, "<p floffset=720 offset=720>"},
+      {"hanging first line",
+       [](Icf& s) { Indent(s, 0, 1440).record("LMR", {Field::dec(0), Field::dec(0), Twips(720)}); },
+       "<p floffset=720 offset=1440>"},
+      {"columns when no twips are given",
+       [](Icf& s) { s.record("STM", {Field::dec(0), Field::dec(5)}); }, "<p floffset=720 offset=720>"},
+      {"measured from the left margin",
+       [](Icf& s) {
+         s.record("RSM", {Field::dec(0), Field::dec(0), Field::dec(0), Field::dec(0),
+                          Field::dec(1440), Field::dec(8640)});
+         Indent(s, 0, 2160);
+       },
+       "<p floffset=720 offset=720>"},
+      {"ended again before the text", [](Icf& s) { Indent(s, 0, 720).record("ETM"); }, "<p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Icf stream;
+    c.records(stream);
+    stream.paragraph("x");
+    EXPECT_EQ(Converted(stream), std::string("\r\n") + c.tag + "\r\nx");
+  }
+}
+
+TEST(Layout, MarginRecordWithFourFieldsCountsColumns) {
+  struct Case {
+    std::vector<Field> fields;
+    int32_t left;
+    uint32_t right;
+  };
+  const Case cases[] = {
+      {{Field::dec(9), Field::dec(9), Field::dec(10), Field::dec(60)}, 1440, 8640},
+      {{Field::dec(9), Field::dec(9), Field::dec(10), Field::dec(60), Field::dec(1000),
+        Field::dec(7000)},
+       1000, 7000},
+  };
+  for (const Case& c : cases) {
+    Icf stream;
+    stream.record("RSM", c.fields);
+    Converted(stream, [&] {
+      EXPECT_EQ(CurrentState()->Ruler.LeftMargin, c.left);
+      EXPECT_EQ(CurrentState()->Ruler.RightMargin, c.right);
+    });
+  }
+}
+
+// Tab stops of a tab record: a map of columns (bit 7 of byte k is column
+// 8k), or after the map, types and leaders a list in twips.
+std::vector<Field> ColumnMap(int column) {
+  std::vector<Field> fields(32, Field::hex(0));
+  fields[column / 8] = Field::hex(0x80u >> (column % 8));
+  return fields;
+}
+
+TEST(Layout, TabStopsRelativeToTheMarginGivePositions) {
+  std::vector<Field> twipsList = ColumnMap(0);
+  twipsList.insert(twipsList.end(), 60, Field::hex(0));  // types and leaders
+  for (int n : {2, 720, 2880}) twipsList.push_back(Field::dec(n));
+  struct Case {
+    const char* name;
+    std::vector<Field> tabs;
+  };
+  const Case cases[] = {
+      {"column 25 is 3600 twips", ColumnMap(25)},
+      {"a stop left of the margin is dropped", twipsList},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Icf stream;
+    stream.record("RSM", {Field::dec(0), Field::dec(0), Field::dec(0), Field::dec(0),
+                          Field::dec(1440), Field::dec(8640)})
+        .record("NTB", c.tabs)
+        .text("a")
+        .record("TAB")
+        .text("b")
+        .paragraphEnd();
+    // A stop 2160 or 1440 twips from the margin, right of the "a".
+    std::string expected = c.tabs.size() == 32 ? "2160" : "1440";
+    EXPECT_EQ(Converted(stream), "\r\n<p>\r\na<hpos position=" + expected + ">b");
+  }
+}
+
+TEST(Layout, RulerStopsOutrankTabRecords) {
+  Icf stream;
+  stream.record("RUL", {Field::hex(0), Field::dec(1), Field::dec(600), Field::text("N")})
+      .text("z")
+      .record("NTB", ColumnMap(25))
+      .text("a")
+      .record("TAB")
+      .text("b")
+      .paragraphEnd();
+  EXPECT_EQ(Converted(stream), "\r\n<p>\r\nza<hpos position=600>b");
+}
+
+TEST(PositionedObjects, TextOfAFrameFollowsTheParagraphItInterrupts) {
+  Icf stream;
+  stream.text("Lead").record("APO").text("Framed").paragraphEnd().record("APF").paragraph("after");
+  EXPECT_EQ(Converted(stream), "\r\n<p>\r\nLead\r\n<p>\r\nFramed\r\n<p>\r\nafter");
+  Icf stray;
+  stray.text("a").record("APF").text("b").paragraphEnd();
+  EXPECT_EQ(Converted(stray), "\r\n<p>\r\nab");
+}
+
+// What a held buffer of the conversion holds (read to its end).
+std::string Held(int buffer) {
+  std::string text;
+  if (buffer == kNoBuffer) return text;
+  for (int c = qvx::filt::bufget(buffer); c != -1; c = qvx::filt::bufget(buffer))
+    text.push_back(static_cast<char>(c));
+  return text;
+}
+
+struct CommandResult {
+  std::string document, linkDescriptions, documentDescriptions;
+};
+
+CommandResult ConvertedCommand(const std::string& paragraph) {
+  Icf stream;
+  stream.paragraph(paragraph, "Command").paragraph("after");
+  CommandResult result;
+  result.document = Converted(stream, [&] {
+    result.linkDescriptions = Held(Writer().LDESCBuffer);
+    result.documentDescriptions = Held(Writer().DOCDESCBuffer);
+  });
+  return result;
+}
+
+TEST(CommandStyles, LinkCommandsBecomeLinksWithTheirDescriptions) {
+  struct Case {
+    const char* command;
+    const char* ldesc;
+    const char* docdesc;
+  };
+  const Case cases[] = {
+      {"link book = GUIDE", "<ldesc id='L1' objtype='book' docid='D1'>", "<docdesc id='D1' num='GUIDE'>"},
+      {"link book=GUIDE heading=intro", "<ldesc id='L1' objtype='heading' docid='D1' object='intro'>",
+       "<docdesc id='D1' num='GUIDE'>"},
+      {"LINK Spot = s1 FORMAT = short", "<ldesc id='L1' objtype='spot' object='s1' data='short'>", ""},
+      {"link program = calc.exe /x  /y", "<ldesc id='L1' objtype='program' object='calc.exe' data='/x  /y'>", ""},
+      {"link audio = a.wav format = wav", "<ldesc id='L1' objtype='audio' object='a.wav' data='wav'>", ""},
+      {"link internet = http://h/?a=b", "<ldesc id='L1' objtype='other' docid='D1' data='internet'>",
+       "<docdesc id='D1' num='http://h/?a=b'>"},
+      {"link internet = http://h image = p.gif",
+       "<ldesc id='L1' objtype='image' docid='D1' object='p.gif' data='internet'>",
+       "<docdesc id='D1' num='http://h'>"},
+      {"link internet image = p.gif", "<ldesc id='L1' objtype='image' object='p.gif' data='internet'>", ""},
+      {"link other = it's anything", "<ldesc id='L1' objtype='other' data='it''s anything'>", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    MessageLog log;
+    CommandResult result = ConvertedCommand(std::string("<") + c.command + ">Read on<end>");
+    EXPECT_EQ(result.document, "\r\n<p>\r\n<l lid='L1'>Read on</l>\r\n<p>\r\nafter");
+    EXPECT_EQ(result.linkDescriptions, std::string(c.ldesc) + "\r\n");
+    EXPECT_EQ(result.documentDescriptions, *c.docdesc ? std::string(c.docdesc) + "\r\n" : "");
+    EXPECT_TRUE(log.numbered(7001).empty());
+  }
+}
+
+TEST(CommandStyles, BadCommandsStayAsTextWithAWarning) {
+  struct Case {
+    const char* paragraph;
+    const char* text;  // the paragraph's text in the BIF
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"<link book = G>Read on<end", "<<>link book = G>Read on<<>end", "Bad command"},
+      {"no brackets", "no brackets", "Bad command"},
+      {"<link nowhere = x>Read<end>", "<<>link nowhere = x>Read<<>end>", "Bad command parameters"},
+      {"<link book GUIDE>Read<end>", "<<>link book GUIDE>Read<<>end>", "Bad command parameters"},
+      {"<go book = G>Read<end>", "<<>go book = G>Read<<>end>", "Bad command parameters"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.paragraph);
+    MessageLog log;
+    CommandResult result = ConvertedCommand(c.paragraph);
+    EXPECT_EQ(result.document, std::string("\r\n<p>\r\n") + c.text + "\r\n<p>\r\nafter");
+    EXPECT_EQ(result.linkDescriptions, "");
+    ASSERT_EQ(log.numbered(7001).size(), 1u);
+    EXPECT_EQ(log.numbered(7001)[0].text, c.warning);
+  }
+}
+
+TEST(CommandStyles, EveryParagraphOfTheStyleIsACommandAndLinksAreNumbered) {
+  Icf stream;
+  stream.styleStart("Command")
+      .text("<link book = A>First<x>")
+      .paragraphEnd()
+      .text("<link book = B>Second<x>")
+      .paragraphEnd()
+      .styleEnd("Command");
+  std::string documents;
+  std::string document = Converted(stream, [&] { documents = Held(Writer().DOCDESCBuffer); });
+  EXPECT_EQ(document, "\r\n<p>\r\n<l lid='L1'>First</l>\r\n<p>\r\n<l lid='L2'>Second</l>");
+  EXPECT_EQ(documents, "<docdesc id='D1' num='A'>\r\n<docdesc id='D2' num='B'>\r\n");
 }
 
 }  // namespace

@@ -12,11 +12,11 @@ namespace {
 
 TEST(Attributes, ApostrophesInValuesAreDoubled) {
   Inside inside = RunInside([] {
-    WriteAttribute_CDATA("name", "it's 'quoted'", 1);
-    WriteAttribute_CDATA("empty", "", 1);
-    WriteAttribute_NUMBER("blines", -12, 1);
+    WriteAttribute_CDATA(ATTR_NAME, "it's 'quoted'", 1);
+    WriteAttribute_CDATA(ATTR_DATA, "", 1);
+    WriteAttribute_NUMBER(ATTR_BLINES, -12, 1);
   });
-  EXPECT_EQ(inside.paragraph, " name='it''s ''quoted''' empty='' blines=-12");
+  EXPECT_EQ(inside.paragraph, " name='it''s ''quoted''' data='' blines=-12");
 }
 
 TEST(Attributes, SpaceBeforeAParagraph) {
@@ -211,7 +211,7 @@ TEST(Navigator, AlertIsClosedAtTheParagraphEnd) {
     SetRule(kAlertRule, 1);
     PutParsedDataString("Careful");
     CurrentState()->ForcedICFCall = 1;
-    tt_HNL();
+    tt_HNL(Writer());
   });
   EXPECT_EQ(inside.document, "\r\n<warning>\r\nCareful\r\n</warning>");
 }

@@ -127,7 +127,7 @@ TEST(Options, VersionSelectsTheCodePage) {
     SCOPED_TRACE(c.version);
     RunInside(
         [&] {
-          SetCodePage();
+          SetCodePage(Writer());
           EXPECT_EQ(Writer().TargetCodePage, c.codePage);
         },
         {}, {std::string("/V") + c.version});
@@ -181,7 +181,7 @@ TEST_F(Rules, ReadInPlaceWhenThisProcessRegisteredTheAddress) {
   J7JRegisterAddress(address(), J7J_ADDR_RULES);
   RunInside(
       [&] {
-        LoadRule(Options().messageHandle);
+        LoadRule(Writer(), Options().messageHandle);
         EXPECT_EQ(Writer().Rules, &rules_);
         EXPECT_EQ(Writer().RulesCodePage, 437u);
       },
@@ -194,7 +194,7 @@ TEST_F(Rules, LoadedFromTheRulesFileWhenTheAddressIsNotRegistered) {
   std::string path = WriteRulesFile(dir);
   RunInside(
       [&] {
-        LoadRule(Options().messageHandle);
+        LoadRule(Writer(), Options().messageHandle);
         const RULESDATA* rules = Writer().Rules;
         ASSERT_NE(rules, nullptr);
         EXPECT_NE(rules, &rules_);
@@ -211,7 +211,7 @@ TEST_F(Rules, AnUnreadableRulesFileIsWarnedOfAndLeavesNoRules) {
   for (const std::string& path : {dir.file("bad.rul"), dir.file("missing.rul")}) {
     MessageLog log;
     RunInside([&] {
-      LoadRule(Options().messageHandle);
+      LoadRule(Writer(), Options().messageHandle);
       EXPECT_EQ(Writer().Rules, nullptr);
     }, {}, {"/rulefile=" + path, "/errormsghandle=0"});
     ASSERT_EQ(log.numbered(7026).size(), 1u);
@@ -220,7 +220,7 @@ TEST_F(Rules, AnUnreadableRulesFileIsWarnedOfAndLeavesNoRules) {
   // No rules file and no address: no rules, and nothing to warn of.
   MessageLog log;
   RunInside([] {
-    LoadRule(Options().messageHandle);
+    LoadRule(Writer(), Options().messageHandle);
     EXPECT_EQ(Writer().Rules, nullptr);
   });
   EXPECT_TRUE(log.all().empty());

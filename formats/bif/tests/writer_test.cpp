@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "qvx/bif/tags.h"
 #include "qvx/bif/writer.h"
 
 namespace qvx::bif {
@@ -16,6 +17,15 @@ TEST(BifWriter, QuotedValuesDoubleTheirApostrophesWithinTheField) {
   // 511 bytes of value: 255 doubled apostrophes fill 510, the 256th pair
   // does not fit and goes whole.
   EXPECT_EQ(quotedAttribute("x", std::string(300, '\'')), "x='" + std::string(510, '\'') + "'");
+}
+
+TEST(BifWriter, NamesAreWrittenInLowerCaseFromTheTables) {
+  EXPECT_EQ(writtenTag(TAG_QUIREPK), "quirepk");
+  EXPECT_EQ(writtenTag(TAG_E_HP2), "/hp2");
+  EXPECT_EQ(writtenTag(TAG_H0 + 3), "h3");
+  EXPECT_EQ(writtenAttr(ATTR_FLOFFSET), "floffset");
+  EXPECT_EQ(writtenTag(NUM_BIF_TAGS), "");
+  EXPECT_EQ(writtenAttr(-1), "");
 }
 
 TEST(BifWriter, ElementTextCannotOpenATag) {

@@ -92,6 +92,30 @@ TEST_F(WordsTest, EntriesMadeByEndingRecords) {
   }
 }
 
+// A stem entry without letters makes no forms (its doubling ending would
+// reach before the word).
+TEST_F(WordsTest, AnEmptyStemMakesNoForms) {
+  dictc::CompileOptions o;
+  o.blockSize = 64;
+  o.endings = {{16, ""}};
+  o.stemClasses = {{0}};
+  o.stems = {{"a", 0}};
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(dictc::compileDictionary(bareLemmas({"b"}), o, bytes, error)) << error;
+  size_t section = static_cast<size_t>(bytes[74] << 8 | bytes[75]) * 64;
+  size_t block = static_cast<size_t>(bytes[section + 80] << 8 | bytes[section + 81]) * 64;
+  // An empty entry of stem class 1, then "b" (15, 15, 0, 2), then the end.
+  const uint8_t entries[] = {0x88, 0x10, 0x9F, 0xF0, 0x20};
+  std::fill(bytes.begin() + static_cast<long>(block), bytes.begin() + static_cast<long>(block) + 64, 0);
+  std::copy(std::begin(entries), std::end(entries), bytes.begin() + static_cast<long>(block));
+  uint8_t token = activate("empty.dic", bytes);
+  EXPECT_EQ(find(token, "a").status, kStatusNotFound);
+  MatchResult b = find(token, "b");
+  ASSERT_EQ(b.status, kStatusOk);
+  EXPECT_EQ(b.matches[0].position, 1u);
+}
+
 // The word blocks of a compiled dictionary, patched before activation.
 class DamageTest : public EngineTest {
  protected:

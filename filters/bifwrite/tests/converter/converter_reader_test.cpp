@@ -198,8 +198,8 @@ std::string EveryElement() {
         WriteTag_DOCDESC(2, "other book");
         FromBufferToParagraph(Writer().LDESCBuffer);
         FromBufferToParagraph(Writer().DOCDESCBuffer);
-        WriteTag_HeaderFooter("header", "even");
-        WriteTag_HeaderFooter_EndInline("header");
+        WriteTag_HeaderFooter(TAG_HEADER, "even");
+        WriteTag_HeaderFooter_EndInline(TAG_E_HEADER);
         TableDefinitionType& table = state.TableDefinition;
         table.Fixed.ColumnCount = 2;
         table.ColumnWidths = {1440, 2880};
@@ -310,7 +310,7 @@ TEST(ConverterPass0, TheWritersStructurePassesPass0) {
       state.Navigator.Level = level;
       state.Navigator.STESeen = true;
       PutParsedDataString(text);
-      HandleStreamByte('\n');
+      HandleStreamByte(Writer(), '\n');
       state.Navigator = NavigatorType{};
     };
     paragraph(kTopicRule, 7, "Synopsis text");
@@ -344,7 +344,7 @@ TEST(ConverterPass0, TheWritersStructurePassesPass0) {
     PutParsedDataString("struck");
     WriteTag_HRT();
     PutParsedDataString("next line");
-    HandleStreamByte('\n');
+    HandleStreamByte(Writer(), '\n');
   });
   Pass0Result result = RunPass0(convtest::bifHead() + inside.document + inside.paragraph +
                                 "\r\n</body>\r\n<rear>\r\n</rear>\r\n</quirepk>\r\n");

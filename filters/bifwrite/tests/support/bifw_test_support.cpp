@@ -114,7 +114,8 @@ Inside RunInside(const std::function<void()>& body, const std::string& stream,
         qvx::filt::options(argc - 2, argv + 2);
         int32_t in = bf_open(input, 1);
         if (in == -1 || b_open(in, -1, 4096) != 0) return J7J_ERR_OPEN_ICF;
-        ResetWriter();
+        WriterState writer;
+        WriterScope scope(writer);
         if (pushMain) PushState(kMainDocument, kNoBuffer);
         try {
           body();
@@ -125,7 +126,6 @@ Inside RunInside(const std::function<void()>& body, const std::string& stream,
           inside.paragraph = Drain(state->ParagraphBuffer);
           inside.document = Drain(DocumentBuffer());
         }
-        ResetWriter();
         b_close();
         J7Jclose(in);
         return 0;
@@ -137,7 +137,7 @@ Inside RunInside(const std::function<void()>& body, const std::string& stream,
 }
 
 void ReadThroughMainPass() {
-  for (int c = b_getc(); c != -1; c = b_getc()) HandleStreamByte(c);
+  for (int c = b_getc(); c != -1; c = b_getc()) HandleStreamByte(Writer(), c);
 }
 
 size_t Count(const std::string& text, const std::string& part) {

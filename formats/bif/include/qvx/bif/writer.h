@@ -18,6 +18,12 @@ std::string massageText(std::string_view text, size_t size, int mode);
 // Text that cannot open a tag: every "<" becomes the literal tag "<<>".
 std::string literalText(std::string_view text);
 
+// A tag or an attribute as a writer spells it: the table's spelling in
+// lower case (readers compare names without regard to case); an end tag
+// keeps its "/". Empty for a code outside the table.
+std::string writtenTag(int code);
+std::string writtenAttr(int code);
+
 // "name='value'" with the value as it is given.
 std::string attribute(const char* name, std::string_view value);
 // "name='value'" with the value's apostrophes doubled (at most 511 bytes):

@@ -1,0 +1,193 @@
+// Book assembly: the two parameter blocks, the calls of the picture
+// converter and the book file builder, their results as the converter's
+// messages and codes, and the copy of the book to its path.
+#include "assembly.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "abort.h"
+#include "bookcopy.h"
+#include "convmsg.h"
+#include "convstate.h"
+#include "qvx/language.h"
+#include "qvx/os.h"
+#include "qvx/paths.h"
+#include "qvx/status.h"
+#include "qvx/winerr.h"
+#include "qvx/workfiles.h"
+#include "unistr.h"
+#include "workfile.h"
+
+namespace qvx::conv {
+
+namespace {
+constexpr int16_t kBookLevel = 12;
+constexpr int kListSecurity = 0, kListCopyright = 1, kListLanguage = 2;
+constexpr int kWinSharingViolation = 32;
+
+// A text the callee may keep a char* to for the length of its call; a null
+// text stays null.
+struct Text {
+  explicit Text(const char* from) : present(from != nullptr), text(from ? from : "") {}
+  char* get() { return present ? text.data() : nullptr; }
+  bool present;
+  std::string text;
+};
+
+const char* firstText(const Q7Global& g, int list) {
+  const AttribInfoNode* node = g.pAttribInfo[list];
+  return node != nullptr ? node->pAttribText : nullptr;
+}
+
+void reportStatus(ConverterState& state, int number, int percent) {
+  SendStatus(state.sink.build, number, percent);
+  if (int pending = state.pendingAbort.exchange(0)) Q7Abort(static_cast<int16_t>(pending));
+}
+
+void runPictures(ConverterState& state, const AssemblyCallees& callees, const std::string& book) {
+  const Q7BookInfo& info = *state.info;
+  // A work book left by an earlier run of the same base name must not pass
+  // as this run's picture part.
+  qvx::os::removeFile(book.c_str());
+  BOOL32 localCancel = 0;
+  std::string workDir = info.szWorkDir != nullptr && *info.szWorkDir != '\0' ? info.szWorkDir : ".";
+  Text pictures(state.g.pPICname), bookName(book.c_str()), work(workDir.c_str()),
+      install(info.szInstallDir), instance(baseName(info)),
+      copyright(firstText(state.g, kListCopyright)), security(firstText(state.g, kListSecurity));
+  bldginit block{};
+  block.pPICfile = pictures.get();
+  block.pBOOKnam = bookName.get();
+  block.ppErrorAnchor = nullptr;
+  block.debug = info.bDebugFlag;
+  block.pABORT = info.pfAbortFlag != nullptr ? info.pfAbortFlag : &localCancel;
+  block.szWorkDir = work.get();
+  block.szInstallDir = install.get();
+  block.szInstanceID = instance.get();
+  block.szCopyright = copyright.get();
+  block.szSecurity = security.get();
+  block.hfMessagePipe = state.sink.handle;
+  convTrace(kCompDriver, kTracePictures, "");
+  reportStatus(state, kQvxStatusPictures, 59);
+  int16_t result = callees.pictures(&block);
+  convTrace(kCompDriver, kTracePicturesDone, "%d", result);
+  if (result == kMsgPicturesCancelled) {
+    convMessage(kCompDriver, kCodeCancelled);
+    Q7Abort(kCodeCancelled);
+  }
+  if (result != 0) Q7Abort(result);
+  // The picture converter answers 0 after a cancel and leaves the word set:
+  // the book file builder must not start then.
+  cancelCheck(state);
+}
+
+// The dictionary of the book's language, in the installation folder.
+std::string dictionaryPath(ConverterState& state) {
+  const char* language = firstText(state.g, kListLanguage);
+  std::string source = language != nullptr ? language : "ENU";
+  std::string id(source.size() + 1, '\0');
+  Scm_Xoutcpy(stringToken(), id.data(), source.c_str());
+  id.resize(std::strlen(id.c_str()));
+  const char* installDir = state.info->szInstallDir;
+  LANGDATA* node = nullptr;
+  uint16_t count = 0;
+  if (GetLangInfo(&node, id.c_str(), &count, installDir) != 0 || node == nullptr)
+    q7bFail(kMsgLanguage, "%s", id.c_str());
+  std::string file = node->pLEXFile != nullptr ? node->pLEXFile : "";
+  FreeLangInfo(node);
+  if (installDir == nullptr || *installDir == '\0') return file;
+  return joinPath(installDir, file);
+}
+
+void runBuilder(ConverterState& state, const AssemblyCallees& callees, const std::string& book) {
+  const Q7BookInfo& info = *state.info;
+  BOOL32 localCancel = 0;
+  std::string lex = dictionaryPath(state);
+  const bool debug = info.bDebugFlag == 1;
+  std::string log = buildFileName(info, qvx::ext::kFmg), source = buildFileName(info, qvx::ext::kInt),
+              tsr = buildFileName(info, qvx::ext::kTsr), fxt = buildFileName(info, qvx::ext::kFxt),
+              frf = buildFileName(info, qvx::ext::kFrf), bookName = book;
+  if (state.io.fhInFile != nullptr) Q7Fclose(state, state.io.fhInFile);
+  state.io.fhInFile = nullptr;
+  bldxinit block{};
+  block.pBOOKnam = bookName.data();
+  block.pLEXfile = lex.data();
+  block.pMSGfile = debug ? log.data() : nullptr;
+  block.pSRCname = source.data();
+  block.pTSRname = tsr.data();
+  block.pTXTname = fxt.data();
+  block.pXRFname = frf.data();
+  block.debug = debug ? 1 : 0;
+  block.msgs = debug ? 1 : 0;
+  block.pABORT = info.pfAbortFlag != nullptr ? info.pfAbortFlag : &localCancel;
+  block.cecp = state.g.sCodePage;
+  convTrace(kCompDriver, kTraceBuilder, "");
+  reportStatus(state, kQvxStatusBookFile, 85);
+  int32_t result = callees.builder(&block);
+  convTrace(kCompDriver, kTraceBuilderDone, "%d", result);
+  mapBuilderResult(result);
+}
+}  // namespace
+
+AssemblyCallees defaultAssemblyCallees() { return {::artconv, ::BOOKIDX}; }
+
+void mapBuilderResult(int32_t result) {
+  switch (result) {
+    case BLDX_OK:
+      return;
+    case BLDX_MAX_RECORDS:
+      convMessage(kCompDriver, -kMsgBuilderRecords);
+      Q7Abort(kMsgBuilderFailed);
+    case BLDX_LINE_TOO_LONG:
+      convMessage(kCompDriver, -kMsgBuilderLineLength);
+      Q7Abort(kMsgBuilderLineLength);
+    case BLDX_CANCELLED:
+      convMessage(kCompDriver, -kCodeCancelled);
+      Q7Abort(kCodeCancelled);
+    default:
+      convMessage(kCompDriver, -kMsgBuilderFailed, "%d", result);
+      convTrace(kCompDriver, kTraceBuilderFailed, "");
+      Q7Abort(kMsgBuilderFailed);
+  }
+}
+
+void copyFailed(int error, const char* destination) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      convMessage(kCompDriver, kMsgNoFolder, "%s", destination);
+      Q7Abort(kMsgNoFolder);
+    case ENOSPC:
+    case EDQUOT: {
+      std::string folder = destination;
+      size_t slash = folder.find_last_of('/');
+      folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+      convMessage(kCompDriver, kMsgNoSpace, "%s", folder.c_str());
+      Q7Abort(kMsgNoSpace);
+    }
+    case EBUSY:
+    case ETXTBSY:
+      convMessage(kCompDriver, -kMsgCopyFailed, "%s%d", destination, kWinSharingViolation);
+      convMessage(kCompDriver, -kMsgCopyShared, "%s", destination);
+      Q7Abort(-kMsgCopyFailed);
+    default:
+      convMessage(kCompDriver, -kMsgCopyFailed, "%s%d", destination,
+                  qvx::plat::winErrorFromErrno(error));
+      Q7Abort(kMsgCopyFailed);
+  }
+}
+
+void buildBookWith(ConverterState& state, const AssemblyCallees& callees) {
+  const Q7BookInfo& info = *state.info;
+  if (info.sBookLevel != kBookLevel) q7bFail(kMsgBookLevel, "%d", info.sBookLevel);
+  const std::string book = buildFileName(info, qvx::ext::kBoo);
+  runPictures(state, callees, book);
+  runBuilder(state, callees, book);
+  if (info.pszBookFile == nullptr) return;
+  if (int error = copyBookFile(book, info.pszBookFile)) copyFailed(error, info.pszBookFile);
+}
+
+void BuildBook(ConverterState& state) { buildBookWith(state, defaultAssemblyCallees()); }
+
+}  // namespace qvx::conv

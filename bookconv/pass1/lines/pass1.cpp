@@ -1,0 +1,90 @@
+// Pass 1's reading of a line: a block tag is handled by its tag, any other
+// line is text.
+#include "pass1.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstring>
+
+#include "recordline.h"
+#include "topics.h"
+
+namespace qvx::conv {
+
+namespace {
+
+// Block tags whose lines are read as text (the tag itself is then an
+// inline tag that pass 1 does not know).
+bool readAsText(int16_t tag) {
+  return tag == blk::kComment || tag == blk::kTblcol || tag == blk::kTblentry || tag == blk::kTblrow ||
+         tag == blk::kHpos;
+}
+
+bool endsName(const ConverterState& state, unsigned char c) {
+  if (c == tagEndChar(state.g)) return true;
+  for (int i = 1; i < state.uni.sNumUTEnd; ++i)
+    if (c != '\0' && static_cast<unsigned char>(state.uni.ppuzUTEnd[i][0]) == c) return true;
+  return false;
+}
+
+std::string stripped(const char* line) {
+  const char* begin = line;
+  while (*begin != '\0' && std::isspace(static_cast<unsigned char>(*begin))) ++begin;
+  const char* end = begin + std::strlen(begin);
+  while (end > begin && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
+  return std::string(begin, static_cast<size_t>(end - begin));
+}
+
+}  // namespace
+
+int16_t blockTagOf(const ConverterState& state, const char* line, bool& end, int16_t& nameEnd) {
+  end = false;
+  if (static_cast<unsigned char>(line[0]) != tagStartChar(state.g)) return -1;
+  size_t at = 1;
+  if (state.uni.sNumUETag > 0 && line[1] == state.uni.ppuzUETag[0][0]) {
+    end = true;
+    at = 2;
+  }
+  for (int16_t tag = 0; tag < state.uni.sNumNILVerb; ++tag) {
+    const char* name = state.uni.ppuzUNILVerb[tag];
+    const size_t length = std::strlen(name);
+    if (strncasecmp(line + at, name, length) != 0) continue;
+    if (!endsName(state, static_cast<unsigned char>(line[at + length]))) continue;
+    if (readAsText(tag)) return -1;
+    nameEnd = static_cast<int16_t>(at + length);
+    return tag;
+  }
+  return -1;
+}
+
+void putRecord(ConverterState& state, const std::string& record) {
+  PutLine(record.c_str(), static_cast<int>(record.size()), state.g, state.io.fhOutFile);
+}
+
+void openPendingTopic(ConverterState& state) {
+  if (!state.g.bForceTopic) return;
+  AttribLists none;
+  NewTopic(state, "", 0, none, 1, kTopicFront, -1, nullptr);
+}
+
+void Pass1Line(ConverterState& state, char* line) {
+  const std::string work = stripped(line);
+  bool end = false;
+  int16_t nameEnd = 0;
+  const int16_t tag = blockTagOf(state, work.c_str(), end, nameEnd);
+  if (tag < 0) {
+    if (state.info != nullptr && state.info->bQuickBuild == 1) return;
+    textLine(state, line, work.empty());
+    return;
+  }
+  AttribLists lists;
+  // The table's own reader takes its attributes.
+  const int16_t tagEnd =
+      tag == blk::kTable ? nameEnd : ParseAttrib(work.c_str(), nameEnd, lists, state.uni, state.g);
+  BlockTag block{state, work.c_str(), tag, end, tagEnd, lists};
+  handleBlockTag(block);
+  state.g.priorNoninlineTag = tag;
+}
+
+}  // namespace qvx::conv

@@ -1,0 +1,548 @@
+// A text line of pass 1: its inline tags, the highlighted and referenced
+// runs, and the records written after it (runs, index entries, revision
+// mark, book line).
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "convmsg.h"
+#include "index.h"
+#include "links.h"
+#include "nlv.h"
+#include "pass1.h"
+#include "pictures.h"
+#include "recordline.h"
+#include "registries.h"
+
+namespace qvx::conv {
+
+namespace {
+
+// A book line holds at most this many characters; more text is dropped
+// with an information message.
+constexpr size_t kBookLineLimit = 255;
+// A "cfont " record is closed once it reaches this length.
+constexpr size_t kFontRecordLimit = 240;
+constexpr int kMsgUnknownTag = 5059;
+constexpr int kMsgLineCut = 5108;
+constexpr int kMsgIgnoreOpen = 5391;
+constexpr int16_t kCodeBadSpec = 5356;
+
+// Highlight levels the tags push.
+constexpr int16_t kHighlightCit = 14;
+constexpr int16_t kHighlightMdSlash = 18;
+constexpr int16_t kHighlightMd = 19;
+
+// The two-character code of a highlight level in a "cfont " record.
+const char* fontCode(int16_t level) {
+  static const char* const kCodes[] = {"1 ", "1 ", "2 ", "3 ", "4 ", "5 ", "6 ", "7 ", "8 ", "9 ", "B ",
+                                       "W ", "D ", "2 ", "C ", "F ", "O ", "G ", "Y ", "U ", "E "};
+  return level >= 0 && level <= 20 ? kCodes[level] : "1 ";
+}
+
+// What follows the two operands of a select record for a reference level.
+std::string selectKind(int16_t level, const SelectNode& run) {
+  switch (level) {
+    case kRefHdr: return "HDR'";
+    case kRefFig: return "FIG'";
+    case kRefTbl: return "TBL'";
+    case kRefLis: return "LIS'";
+    case kRefSpt: return "SPT'";
+    case kRefFtn: return "FTN'";
+    case kRefISpot: return std::string(run.pRefType != nullptr ? run.pRefType : "") + " '";
+    case kRefPic: return "PIC";
+    case kRefXref: return "XREF'";
+    default: return {};
+  }
+}
+
+class TextLine {
+ public:
+  TextLine(ConverterState& state, const char* line, bool emptySource)
+      : s_(state), g_(state.g), work_(line), emptySource_(emptySource) {}
+
+  void run() {
+    openPendingTopic(s_);
+    g_.bFirstLine = 0;
+    StartBookLine(book_);
+    if (g_.pReferenceInfo != nullptr) refStart_ = book_.size();  // a reference open since an earlier line
+    scan();
+    closeWord();
+    if (g_.pReferenceInfo != nullptr) {
+      const bool picture = g_.pReferenceInfo->sReferenceLevel == kRefPic;
+      addSelect(picture);
+      // A picture's reference ends with its line: there is no end tag to
+      // wait for, and the rest of the book is not a link to it.
+      if (picture) g_.pReferenceInfo = DelReferenceInfo(g_.pReferenceInfo);
+    }
+    writeRecords();
+  }
+
+ private:
+  // ---- the scan ----
+
+  void scan() {
+    const unsigned char start = tagStartChar(g_);
+    while (pos_ < work_.size()) {
+      const auto c = static_cast<unsigned char>(work_[pos_]);
+      if (c == start) {
+        tag();
+      } else {
+        text(static_cast<char>(c));
+        ++pos_;
+      }
+    }
+  }
+
+  bool endsName(unsigned char c) const {
+    if (c == tagEndChar(g_)) return true;
+    for (int i = 1; i < s_.uni.sNumUTEnd; ++i)
+      if (c != '\0' && static_cast<unsigned char>(s_.uni.ppuzUTEnd[i][0]) == c) return true;
+    return false;
+  }
+
+  // The inline tag at pos_ (its tag start character).
+  void tag() {
+    const char start = work_[pos_];
+    const unsigned char end = tagEndChar(g_);
+    if (pos_ + 1 < work_.size() && work_[pos_ + 1] == start) {  // the literal tag start, doubled or as "<<>"
+      pos_ += 2;
+      if (pos_ < work_.size() && static_cast<unsigned char>(work_[pos_]) == end) ++pos_;
+      literalStart(start);
+      return;
+    }
+    size_t at = pos_ + 1;
+    bool endTag = false;
+    if (s_.uni.sNumUETag > 0 && work_[at] == s_.uni.ppuzUETag[0][0]) {
+      endTag = true;
+      ++at;
+    }
+    int16_t found = -1;
+    for (int16_t t = 1; t < s_.uni.sNumILVerb && found < 0; ++t) {
+      const char* name = s_.uni.ppuzUILVerb[t];
+      const size_t length = std::strlen(name);
+      if (strncasecmp(work_.c_str() + at, name, length) == 0 &&
+          endsName(static_cast<unsigned char>(work_[at + length])))
+        found = t;
+    }
+    if (found < 0) {
+      unknownTag();
+      return;
+    }
+    AttribLists lists;
+    const size_t nameEnd = at + std::strlen(s_.uni.ppuzUILVerb[found]);
+    pos_ = static_cast<size_t>(ParseAttrib(work_.c_str(), static_cast<int16_t>(nameEnd), lists, s_.uni, g_));
+    if (endTag) {
+      inlineEnd(found);
+    } else {
+      inlineStart(found, lists);
+    }
+  }
+
+  // A tag pass 1 does not know is passed over whole; a tag start character
+  // without a tag end after it is text.
+  void unknownTag() {
+    const size_t close = work_.find(static_cast<char>(tagEndChar(g_)), pos_ + 1);
+    if (close == std::string::npos) {
+      text(work_[pos_]);
+      ++pos_;
+      return;
+    }
+    convTrace(kCompDriver, kMsgUnknownTag, "%s", work_.c_str());
+    pos_ = close + 1;
+  }
+
+  void text(char c) {
+    if (c == ' ') {
+      closeWord();
+      append(c);
+      return;
+    }
+    if (wordStart_ < 0 && level() > 0 && book_.size() < kBookLineLimit) wordStart_ = static_cast<int>(book_.size());
+    append(c);
+  }
+
+  bool append(char c) {
+    if (book_.size() >= kBookLineLimit) {
+      cut_ = true;
+      return false;
+    }
+    book_ += c;
+    return true;
+  }
+
+  // One character as a run of its own.
+  void oneCharRun(char c, int16_t runLevel) {
+    closeWord();
+    const auto at = static_cast<int16_t>(book_.size());
+    if (append(c) && runLevel > 0) fonts_ = AddFontTree(s_.pool, fonts_, at, static_cast<int16_t>(at + 1), runLevel);
+  }
+
+  void literalStart(char start) { oneCharRun(start, level()); }
+
+  // ---- highlights ----
+
+  int16_t level() const {
+    if (g_.usIBHighlight != 0) return ibHighlightLevel(g_.usIBHighlight);
+    return g_.pHighlightAnchor != nullptr ? g_.pHighlightAnchor->sHighlightLevel : 0;
+  }
+
+  void closeWord() {
+    if (wordStart_ < 0) return;
+    const auto start = static_cast<int16_t>(wordStart_);
+    const auto end = static_cast<int16_t>(book_.size());
+    wordStart_ = -1;
+    if (end <= start) return;
+    if (g_.usIBHighlight != 0) {
+      fonts_ = SetIBHighlight(s_.pool, g_.usIBHighlight, fonts_, start, end);
+    } else if (g_.pHighlightAnchor != nullptr) {
+      fonts_ = AddFontTree(s_.pool, fonts_, start, end, g_.pHighlightAnchor->sHighlightLevel);
+    }
+  }
+
+  void pushHighlight(int16_t highlight) {
+    closeWord();
+    g_.usIBHighlight = 0;
+    g_.pHighlightAnchor = AddHighlightTree(s_.pool, g_.pHighlightAnchor, highlight);
+  }
+  void popHighlight(int16_t highlight) {
+    closeWord();
+    g_.usIBHighlight = 0;
+    g_.pHighlightAnchor = DelHighlightTree(g_.pHighlightAnchor, highlight);
+  }
+  void setBits(uint16_t bits, bool on) {
+    closeWord();
+    g_.usIBHighlight = static_cast<uint16_t>(on ? (g_.usIBHighlight | bits) : (g_.usIBHighlight & ~bits));
+  }
+
+  // ---- references ----
+
+  void addSelect(bool skipEmpty = false) {
+    const ReferenceInfo& ref = *g_.pReferenceInfo;
+    const auto end = static_cast<int16_t>(book_.size());
+    const auto start = static_cast<int16_t>(refStart_ < book_.size() ? refStart_ : book_.size());
+    if (skipEmpty && end == start) return;
+    selects_ = AddSelectTree(s_.pool, selects_, start, end, ref.sReferenceLevel, ref.pRefIDText, ref.pRefType);
+  }
+
+  void openReference(int16_t refLevel, const std::string& id, const std::string* type = nullptr) {
+    closeReference();
+    g_.pReferenceInfo = AddReferenceInfo(s_.pool, g_.pReferenceInfo, refLevel, id.c_str(), static_cast<int>(id.size()),
+                                         type != nullptr ? type->c_str() : nullptr,
+                                         type != nullptr ? static_cast<int>(type->size()) : 0);
+    refStart_ = book_.size();
+  }
+
+  void closeReference() {
+    if (g_.pReferenceInfo == nullptr) return;
+    addSelect();
+    g_.pReferenceInfo = DelReferenceInfo(g_.pReferenceInfo);
+  }
+
+  void referenceByAttribute(const AttribLists& lists, int name, int16_t refLevel) {
+    bool present = false;
+    const std::string id = attribValue(work_.c_str(), lists, name, &present);
+    if (present) openReference(refLevel, id);
+  }
+
+  // ---- inline tags ----
+
+  void inlineStart(int16_t t, const AttribLists& lists) {
+    switch (t) {
+      case inl::kArtwork: picture(lists); break;
+      case inl::kCit:
+        pushHighlight(kHighlightCit);
+        referenceByAttribute(lists, attr::kDocid, kRefCit);
+        break;
+      case inl::kFigref: referenceByAttribute(lists, attr::kRefid, kRefFig); break;
+      case inl::kFnref: referenceByAttribute(lists, attr::kRefid, kRefFtn); break;
+      case inl::kHdref: referenceByAttribute(lists, attr::kRefid, kRefHdr); break;
+      case inl::kLiref: referenceByAttribute(lists, attr::kRefid, kRefLis); break;
+      case inl::kSpotref: referenceByAttribute(lists, attr::kRefid, kRefSpt); break;
+      case inl::kTref: referenceByAttribute(lists, attr::kRefid, kRefTbl); break;
+      case inl::kXref: referenceByAttribute(lists, attr::kRefid, kRefXref); break;
+      case inl::kL: referenceByAttribute(lists, attr::kLid, kRefL); break;
+      case inl::kIspotref: {
+        bool hasId = false, hasType = false;
+        const std::string id = attribValue(work_.c_str(), lists, attr::kRefid, &hasId);
+        const std::string type = attribValue(work_.c_str(), lists, attr::kType, &hasType);
+        if (hasId && hasType) openReference(kRefISpot, id, &type);
+        break;
+      }
+      case inl::kHp0: setBits(0xFFFF, false); break;
+      case inl::kHpu: setBits(kIBUnderline, true); break;
+      case inl::kHpb: setBits(kIBBold, true); break;
+      case inl::kHpi: setBits(kIBItalic, true); break;
+      case inl::kI1:
+      case inl::kI2:
+      case inl::kI3:
+        closeWord();
+        indexRecords_.push_back(readIndexEntry(work_.c_str(), pos_, t - inl::kI1 + 1, s_, g_.pCurrentTopic));
+        break;
+      case inl::kIspot: indexSpot(lists); break;
+      case inl::kMd:
+        g_.usIBHighlight = 0;
+        oneCharRun('/', kHighlightMdSlash);
+        pushHighlight(kHighlightMd);
+        break;
+      case inl::kRev: revision(lists, true); break;
+      case inl::kErev: revision(lists, false); break;
+      case inl::kIgnore: ignore(); break;
+      default:
+        if (t >= inl::kHp1 && t <= inl::kHp9) pushHighlight(static_cast<int16_t>(t - inl::kHp1 + 1));
+        if (t >= inl::kHpc && t <= inl::kHpn) pushHighlight(static_cast<int16_t>(t - inl::kHpc + 10));
+        break;  // HPOS, SKIPOFF, HRT and SYM are passed over
+    }
+  }
+
+  void inlineEnd(int16_t t) {
+    switch (t) {
+      case inl::kArtwork:
+      case inl::kFigref:
+      case inl::kFnref:
+      case inl::kHdref:
+      case inl::kIspotref:
+      case inl::kL:
+      case inl::kLiref:
+      case inl::kSpotref:
+      case inl::kTref:
+      case inl::kXref: closeReference(); break;
+      case inl::kCit:
+        popHighlight(kHighlightCit);
+        closeReference();
+        break;
+      case inl::kHp0: setBits(0xFFFF, false); break;
+      case inl::kHpu: setBits(kIBUnderline, false); break;
+      case inl::kHpb: setBits(kIBBold, false); break;
+      case inl::kHpi: setBits(kIBItalic, false); break;
+      case inl::kMd:
+        g_.usIBHighlight = 0;
+        oneCharRun('/', kHighlightMdSlash);
+        popHighlight(kHighlightMd);
+        break;
+      case inl::kRev: revisionEnd(); break;
+      default:
+        if (t >= inl::kHp1 && t <= inl::kHp9) popHighlight(static_cast<int16_t>(t - inl::kHp1 + 1));
+        if (t >= inl::kHpc && t <= inl::kHpn) popHighlight(static_cast<int16_t>(t - inl::kHpc + 10));
+        break;
+    }
+  }
+
+  void indexSpot(const AttribLists& lists) {
+    bool present = false;
+    const std::string id = attribValue(work_.c_str(), lists, attr::kId, &present);
+    std::string real;
+    if (present) {
+      g_.pIDAnchor = AddIDTree(s_, g_.pIDAnchor, id.c_str(), static_cast<int>(id.size()), "SPT");
+      real = g_.pIDAnchor->pRealID;
+      g_.pISpotAnchor = AddISpotTree(s_.pool, g_.pISpotAnchor, g_.pIDAnchor->pRealID, g_.pIDAnchor->pMappedID,
+                                     g_.puzLastHdrId, g_.puzLastTblId, g_.puzLastFigId, g_.puzLastFtnId);
+    }
+    putRecord(s_, "SRSPT" + real);
+  }
+
+  void currentRevision() {
+    g_.pCurrentRevInfoNode = g_.pActiveRevAnchor != nullptr ? g_.pActiveRevAnchor->pRevInfoNode : nullptr;
+  }
+
+  // REV (activate) and EREV (deactivate) name the revision by its
+  // identifier; the registry holds its mapped form.
+  void revision(const AttribLists& lists, bool activate) {
+    bool present = false;
+    const std::string id = attribValue(work_.c_str(), lists, attr::kRefid, &present);
+    if (!present) return;
+    const char* mapped = GetMappedID(id.c_str(), g_);
+    const std::string key = mapped != nullptr ? mapped : id;
+    if (activate) {
+      g_.pActiveRevAnchor = AddActiveRevTree(s_.pool, g_.pActiveRevAnchor, key.c_str(), static_cast<int>(key.size()),
+                                             g_.pRevInfoAnchor);
+    } else {
+      g_.pActiveRevAnchor = DelActiveRevTree(g_.pActiveRevAnchor, key.c_str(), static_cast<int>(key.size()));
+    }
+    currentRevision();
+  }
+
+  // /REV ends the newest activation.
+  void revisionEnd() {
+    if (g_.pActiveRevAnchor != nullptr) {
+      const char* id = g_.pActiveRevAnchor->pRevInfoNode->puzRevID;
+      g_.pActiveRevAnchor = DelActiveRevTree(g_.pActiveRevAnchor, id, static_cast<int>(std::strlen(id)));
+    }
+    currentRevision();
+  }
+
+  // ---- IGNORE ----
+
+  // Whether an IGNORE end tag begins at `at` of text (its tag start).
+  bool ignoreEndAt(const std::string& text, size_t at) const {
+    if (static_cast<unsigned char>(text[at]) != tagStartChar(g_) || at + 1 >= text.size()) return false;
+    if (s_.uni.sNumUETag == 0 || text[at + 1] != s_.uni.ppuzUETag[0][0]) return false;
+    const char* name = s_.uni.ppuzUILVerb[inl::kIgnore];
+    const size_t length = std::strlen(name);
+    return strncasecmp(text.c_str() + at + 2, name, length) == 0 &&
+           endsName(static_cast<unsigned char>(text[at + 2 + length]));
+  }
+
+  // Where the text after an IGNORE end tag begins in text, or npos.
+  size_t afterIgnoreEnd(const std::string& text, size_t from) const {
+    for (size_t at = from; at < text.size(); ++at) {
+      if (!ignoreEndAt(text, at)) continue;
+      const size_t close = text.find(static_cast<char>(tagEndChar(g_)), at);
+      return close == std::string::npos ? text.size() : close + 1;
+    }
+    return std::string::npos;
+  }
+
+  // Skips the text up to the IGNORE end tag, on this line or a later one of
+  // the input. A block-tag line ends the skip with a warning and stays for
+  // the pass: an IGNORE without its end never swallows the rest of the book.
+  void ignore() {
+    closeWord();
+    size_t after = afterIgnoreEnd(work_, pos_);
+    if (after != std::string::npos) {
+      pos_ = after;
+      return;
+    }
+    FILE* in = s_.io.fhInFile;
+    std::vector<char> buffer(kLineBufferSize);
+    while (in != nullptr) {
+      const long mark = std::ftell(in);
+      const int16_t length = GetLine(buffer.data(), kLineLimit, g_, in);
+      if (length < 0) break;
+      if (length > kLineLimit) recordTooLong(buffer.data());
+      std::string next(buffer.data(), static_cast<size_t>(length));
+      if (startsBlock(next)) {
+        std::fseek(in, mark, SEEK_SET);
+        break;
+      }
+      after = afterIgnoreEnd(next, 0);
+      if (after != std::string::npos) {
+        work_ = next;
+        pos_ = after;
+        return;
+      }
+    }
+    convMessage(kCompDriver, kMsgIgnoreOpen, "%s", work_.substr(0, 60).c_str());
+    pos_ = work_.size();
+  }
+
+  bool startsBlock(const std::string& line) const {
+    size_t begin = line.find_first_not_of(" \t\r");
+    if (begin == std::string::npos) return false;
+    bool end = false;
+    int16_t nameEnd = 0;
+    return blockTagOf(s_, line.c_str() + begin, end, nameEnd) >= 0;
+  }
+
+  // ---- pictures ----
+
+  void picture(const AttribLists& lists) {
+    bool hasName = false, hasType = false, hasSpec = false;
+    const std::string name = attribValue(work_.c_str(), lists, attr::kName, &hasName);
+    const std::string type = attribValue(work_.c_str(), lists, attr::kType, &hasType);
+    const std::string spec = attribValue(work_.c_str(), lists, attr::kSpec, &hasSpec);
+    if (!hasName || !hasType) return;
+    closeWord();
+    const uint32_t number = addPicture(s_, name, type);
+    openReference(kRefPic, std::to_string(number));
+    if (!hasSpec) return;
+    if (strncasecmp(spec.c_str(), "AUTOGEN", 7) != 0) {
+      convMessage(kCompDriver, kCodeBadSpec, "%s", spec.c_str());
+      Q7Abort(kCodeBadSpec);
+    }
+    const AttribInfoNode* own = g_.pAttribInfo[8];
+    std::string caption;
+    if (own != nullptr && own->pAttribText != nullptr) {
+      caption = own->pAttribText;
+    } else {
+      OutNLVString(caption, s_, 1);
+    }
+    ++g_.ulAutoPicNumString;
+    append(' ');
+    refStart_ = book_.size();
+    for (char c : caption + " " + std::to_string(g_.ulAutoPicNumString) + " ") append(c);
+  }
+
+  // ---- the records after the line ----
+
+  void writeRecords() {
+    for (const SelectNode* run = selects_; run != nullptr; run = run->pNextNode) putRecord(s_, selectRecord(*run));
+    writeFontRecords();
+    for (const std::string& record : indexRecords_) putRecord(s_, record);
+    const bool blank = book_.find_first_not_of(' ') == std::string::npos;
+    if (g_.pCurrentRevInfoNode != nullptr) {
+      const RevInfoNode& rev = *g_.pCurrentRevInfoNode;
+      if (rev.puzRevChar != nullptr && rev.puzRevChar[0] != '\0') book_[1] = rev.puzRevChar[0];
+      if (g_.pCurrentTopic != nullptr)
+        g_.pCurrentRevInfoNode->pRevTopicAnchor =
+            AddRevTopicTree(s_.pool, rev.pRevTopicAnchor, g_.pCurrentTopic->sTopicNum);
+    }
+    if (!blank || emptySource_) {
+      if (g_.bArtaltActive) {
+        putRecord(s_, "CARTDESC" + book_);
+      } else {
+        putRecord(s_, book_);
+        ++g_.usLinesInTopic;
+      }
+    }
+    if (g_.bSRLISActive) {
+      putRecord(s_, std::string("SRELIS") + (g_.pSRLISActiveRealID != nullptr ? g_.pSRLISActiveRealID : ""));
+      g_.bSRLISActive = 0;
+    }
+    const auto width = static_cast<long>(book_.size()) + 4;
+    if (width > g_.sMaxLineLen) g_.sMaxLineLen = static_cast<int16_t>(width);
+    if (cut_) convMessage(kCompDriver, kMsgLineCut);
+  }
+
+  std::string selectRecord(const SelectNode& run) {
+    std::string record = run.sReferenceLevel == kRefISpot ? "sselect " : "cselect ";
+    record += std::to_string(run.sOffset) + " " + std::to_string(run.sLength) + " ";
+    if (run.sReferenceLevel == kRefL) {
+      StartLTag(record, run, s_);
+    } else if (run.sReferenceLevel == kRefCit) {
+      StartCitTag(record, run, s_);
+    } else {
+      record += selectKind(run.sReferenceLevel, run);
+      if (run.pRefIDText != nullptr) record += run.pRefIDText;
+    }
+    return record;
+  }
+
+  void writeFontRecords() {
+    std::string record = "cfont ";
+    bool pending = false;
+    for (const FontNode* run = fonts_; run != nullptr; run = run->pNextNode) {
+      record += std::to_string(run->sOffset) + " " + std::to_string(run->sLength) + " " + fontCode(run->sHighlightLevel);
+      pending = true;
+      if (record.size() >= kFontRecordLimit) {
+        putRecord(s_, record);
+        record = "cfont ";
+        pending = false;
+      }
+    }
+    if (pending) putRecord(s_, record);
+  }
+
+  ConverterState& s_;
+  Q7Global& g_;
+  std::string work_;  // the line being read (a later line after an IGNORE)
+  size_t pos_ = 0;
+  bool emptySource_;
+  std::string book_;
+  bool cut_ = false;
+  int wordStart_ = -1;
+  size_t refStart_ = 0;
+  FontNode* fonts_ = nullptr;
+  SelectNode* selects_ = nullptr;
+  std::vector<std::string> indexRecords_;
+};
+
+}  // namespace
+
+void textLine(ConverterState& state, const char* line, bool emptySource) {
+  TextLine(state, line, emptySource).run();
+}
+
+}  // namespace qvx::conv

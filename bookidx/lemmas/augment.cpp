@@ -1,0 +1,186 @@
+// The first half of the index phase: normalised words and lemmas.
+#include <cstring>
+#include <vector>
+
+#include "collate.h"
+#include "lemmas.h"
+#include "reader.h"
+#include "sorts.h"
+#include "vocabulary.h"
+
+namespace qvx::bookidx {
+
+namespace {
+constexpr const char* kModule = "BLDINDEX";
+constexpr int32_t kAddsBatch = 500;
+constexpr size_t kMaxWord = 63;               // the reader's longest word
+constexpr size_t kFirstPairs = 32768 / sizeof(LemmaPair);
+constexpr size_t kMorePairs = 2048;
+constexpr uint16_t kMorphology = 17;
+
+size_t textLength(const unsigned char* text) {
+  return std::strlen(reinterpret_cast<const char*>(text));
+}
+
+// text folded to small letters into out (room for kMaxWord + 1); false when
+// the text is longer than a word.
+bool foldLower(const unsigned char* text, size_t len, unsigned char* out) {
+  if (len > kMaxWord) return false;
+  for (size_t i = 0; i < len; ++i) out[i] = kFoldLower[text[i]];
+  out[len] = 0;
+  return true;
+}
+
+bool allSmall(const unsigned char* text) {
+  if (*text == 0) return false;
+  for (; *text != 0; ++text)
+    if (!isSmallOnly(*text)) return false;
+  return true;
+}
+
+// The added-words table: sorted in batches, the newest batch searched along.
+struct Adds {
+  unsigned char** list;
+  int32_t count = 0;
+  int32_t sorted = 0;
+  bool has(const unsigned char* word) const {
+    if (bldscan(word, list, sorted) >= 0) return true;
+    for (int32_t i = sorted; i < count; ++i)
+      if (bytecmp(word, list[i]) == 0) return true;
+    return false;
+  }
+  void add(unsigned char* text) {
+    list[count++] = text;
+    if (count % kAddsBatch == 0) {
+      bldsortu(list, count);
+      sorted = count;
+    }
+  }
+};
+
+void addNormalWords(XG& xg) {
+  size_t size = sizeof(unsigned char*) * kMaxVocabulary;
+  xg.adds_ptr = static_cast<unsigned char**>(bldgstor("BLDINDEX:adds_ptr", size, xg));
+  xg.addsstg = static_cast<int32_t>(size);
+  Adds adds{xg.adds_ptr};
+  int32_t entries = xg.unique;
+  unsigned char fold[kMaxWord + 1];
+  for (int32_t i = 0; i < entries; ++i) {
+    const unsigned char* text = xg.wordptr[i];
+    size_t len = textLength(text);
+    if (!foldLower(text, len, fold) || std::memcmp(fold, text, len) == 0) continue;
+    if (bldscan(fold, xg.wordptr, xg.sorted) >= 0 || adds.has(fold)) continue;
+    int32_t number = bldvadd(kModule, fold, len, 0, xg);
+    adds.add(xg.wordptr[number]);
+  }
+  bldmsg(bldfmt(" BLDINDEX: Normalized words added: %d", adds.count), xg);
+  bldgfree("BLDINDEX:adds_ptr", xg.adds_ptr, size, xg);
+  xg.adds_ptr = nullptr;
+  xg.addsstg = 0;
+}
+
+void addPair(uint16_t word, uint16_t lemma, XG& xg) {
+  if (xg.lemmas == xg.lem_room) {
+    size_t size = sizeof(LemmaPair) * static_cast<size_t>(xg.lem_room);
+    size_t extra = sizeof(LemmaPair) * (xg.lem_room == 0 ? kFirstPairs : kMorePairs);
+    xg.lem_work = bumptbl("BLDINDEX:lem_data", xg.lem_work, size, extra, xg);
+    xg.lem_room = static_cast<int32_t>(size / sizeof(LemmaPair));
+  }
+  bldlempairs(xg)[xg.lemmas++] = LemmaPair{word, lemma};
+}
+
+// Sends one small-letter word to the library; its answer code.
+uint16_t askMorphology(const unsigned char* text, size_t len, XG& xg) {
+  LX_CB& cb = *xg.CB_p;
+  for (size_t i = 0; i < len; ++i) xg.wordcopy[i] = kFoldUpper[text[i]];
+  xg.wordcopy[len] = 0;
+  xg.wdln = static_cast<uint16_t>(len);
+  *xg.lex_element = LX_ELEMENT{};
+  xg.lex_element->lx_data_p = xg.wordcopy;
+  xg.lex_element->lx_data_len = xg.wdln;
+  xg.lex_element->lx_type = 1;
+  std::memset(xg.lex_reply, 0, cb.lx_reply_size);
+  cb.lx_reply_used = 0;
+  cb.lx_rqst_type = 0;
+  cb.lx_elements_p = xg.lex_element;
+  cb.lx_elements_ct = 1;
+  cb.lx_func_code = kMorphology;
+  NlpEntry(&cb);
+  ++xg.morf_tot;
+  return cb.lx_rc;
+}
+
+// The pairs of one word from the forms of its reply.
+void addLemmas(const unsigned char* text, uint16_t number, XG& xg) {
+  const LX_CB& cb = *xg.CB_p;
+  std::vector<MorphForm> forms =
+      bldmorphforms(xg.lex_reply, cb.lx_reply_used, cb.lx_reply_size, kMaxWord);
+  unsigned char fold[kMaxWord + 1], previous[kMaxWord + 1] = {};
+  for (const MorphForm& form : forms) {
+    foldLower(form.text, form.len, fold);
+    bool repeat = bytecmp(fold, previous) == 0;
+    std::memcpy(previous, fold, form.len + 1);
+    if (repeat || bytecmp(fold, text) == 0) continue;
+    int32_t at = bldfind(fold, xg);
+    uint16_t lemma = at >= 0 ? xg.wordocc[at] : bldinsert(kModule, fold, form.len, 0, xg);
+    if (at < 0) ++xg.new_lems;
+    addPair(number, lemma, xg);
+  }
+}
+
+void addLemmaPairs(XG& xg) {
+  // A snapshot of the list: adding a lemma may sort the list again, and the
+  // walk must still meet every word exactly once.
+  struct Word {
+    const unsigned char* text;
+    uint16_t number;
+  };
+  std::vector<Word> words;
+  words.reserve(static_cast<size_t>(xg.unique));
+  for (int32_t i = 0; i < xg.unique; ++i) words.push_back({xg.wordptr[i], xg.wordocc[i]});
+  for (const Word& word : words) {
+    if (!allSmall(word.text)) continue;
+    size_t len = textLength(word.text);
+    if (len > kMaxWord) continue;
+    uint16_t rc = askMorphology(word.text, len, xg);
+    if (lexNoAnswer(rc)) continue;
+    if (rc != LX_RC_OK) bldretn(kModule, "Morphology error", rc, xg);
+    addLemmas(word.text, word.number, xg);
+  }
+  bldmsg(bldfmt(" BLDINDEX: Lemmas added: %d", xg.lemmas), xg);
+}
+
+void openContext(XG& xg) {
+  if (xg.CB_p == nullptr) xg.CB_p = static_cast<LX_CB*>(bldgstor("BLDINDEX:CB_p", sizeof(LX_CB), xg));
+  if (xg.DIVEZ != 0) return;
+  std::string path = bldfinddict(xg.pLEXfile);
+  if (path.empty() || lexopen(path.c_str(), *xg.CB_p, xg) != 0)
+    bldretn(kModule, bldfmt("Can't open %s", xg.pLEXfile != nullptr ? xg.pLEXfile : ""),
+            BLDX_NO_DICTIONARY, xg);
+  xg.DIVEZ = 1;
+  LX_CB& cb = *xg.CB_p;
+  cb.lx_func_code = kMorphology;
+  cb.lx_morph_mask_f = cb.lx_morph_paradigm_f = cb.lx_morph_pcode_f = cb.lx_morph_pos_f = 1;
+}
+}  // namespace
+
+unsigned char* bumptbl(const char* name, unsigned char* table, size_t& size, size_t extra,
+                       XG& xg) {
+  auto* bigger = static_cast<unsigned char*>(bldgstor(name, size + extra, xg));
+  if (size != 0) std::memcpy(bigger, table, size);
+  bldgfree(name, table, size, xg);
+  size += extra;
+  return bigger;
+}
+
+void bldlemmas(XG& xg) {
+  openContext(xg);
+  bldmsg("BLDINDEX: Augmenting BOOK vocabulary", xg);
+  addNormalWords(xg);
+  bldabort(xg);
+  bldsorta(xg.wordptr, xg.unique, xg);
+  xg.sorted = xg.unique;
+  addLemmaPairs(xg);
+}
+
+}  // namespace qvx::bookidx

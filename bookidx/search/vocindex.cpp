@@ -1,0 +1,247 @@
+// The vocabulary index blocks: words in index order, each with its case
+// variants, packed into groups of up to 9 words and super-groups of up to 10
+// groups, and the first-word table that finds the block of a word.
+#include <cstring>
+#include <vector>
+
+#include "booklimits.h"
+#include "collate.h"
+#include "qvx/bookfile/bookfile.h"
+#include "search.h"
+
+namespace qvx::bookidx {
+
+namespace {
+using book::kBlockSize;
+using Bytes = std::vector<unsigned char>;
+constexpr const char* kModule = "BLDINDEX";
+constexpr size_t kBlockHead = 4;
+constexpr int kGroupWords = 9;
+constexpr int kSuperGroups = 10;
+constexpr size_t kMaxText = 63;
+// A super-group's head: its reserved prefix, a word code, a text.
+constexpr size_t kSuperHead = 2 + 2 + 1 + kMaxText;
+// The largest group that fits an empty block with a super-group around it.
+constexpr size_t kMaxGroup = kBlockSize - kBlockHead - kSuperHead - 2;
+constexpr unsigned char kCapitals = 0x40, kFirstCapital = 0x80, kRestMask = 0x3F;
+
+void put16(Bytes& out, uint16_t value) {
+  out.push_back(static_cast<unsigned char>(value >> 8));
+  out.push_back(static_cast<unsigned char>(value));
+}
+
+// One word of the index: its first index position and its case variants.
+struct Word {
+  int32_t pos;
+  unsigned char flags;
+  uint16_t code;
+  Bytes folded;
+};
+
+// The case-variant bytes of a word: 0x00 for its capitals form, 0x81 0x00
+// for its first-capital form, then per further variant the count of its
+// small letters and their positions.
+void putVariants(const Word& word, const XG& xg, Bytes& out) {
+  if (word.flags & kCapitals) out.push_back(0x00);
+  if (word.flags & kFirstCapital) {
+    out.push_back(0x81);
+    out.push_back(0x00);
+  }
+  int32_t pos = word.pos + 1 + ((word.flags & kCapitals) ? 1 : 0) +
+                ((word.flags & kFirstCapital) ? 1 : 0);
+  for (int32_t v = 0; v < (word.flags & kRestMask); ++v) {
+    const unsigned char* text = xg.wordptr[xg.anptr[pos + v]];
+    Bytes small;
+    for (size_t i = 0; text[i] != 0 && i < kMaxText; ++i)
+      if (isSmallOnly(text[i])) small.push_back(static_cast<unsigned char>(i));
+    out.push_back(static_cast<unsigned char>(small.size()));
+    out.insert(out.end(), small.begin(), small.end());
+  }
+}
+
+void putText(const Bytes& text, Bytes& out) {
+  out.push_back(static_cast<unsigned char>(text.size()));
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+// A word that opens a group: its code, its folded text, its variants.
+Bytes firstForm(const Word& word, const XG& xg) {
+  Bytes out;
+  put16(out, word.code);
+  putText(word.folded, out);
+  putVariants(word, xg, out);
+  return out;
+}
+
+// A later word of a group: front-compressed against the word before it.
+Bytes laterForm(const Word& word, const Bytes& before, const XG& xg) {
+  size_t shared = 0;
+  while (shared < before.size() && shared < word.folded.size() &&
+         before[shared] == word.folded[shared])
+    ++shared;
+  Bytes out;
+  if (shared < before.size()) out.push_back(static_cast<unsigned char>(0x40 + shared));
+  out.push_back(static_cast<unsigned char>(0xC0 + word.folded.size() - shared));
+  out.insert(out.end(), word.folded.begin() + static_cast<long>(shared), word.folded.end());
+  putVariants(word, xg, out);
+  return out;
+}
+
+class VocIndex {
+ public:
+  explicit VocIndex(XG& xg) : xg_(xg) { startBlock(); }
+
+  void add(const Word& word) {
+    if (groupWords_ == kGroupWords) closeGroup();
+    Bytes form = groupWords_ == 0 ? firstForm(word, xg_) : laterForm(word, previous_, xg_);
+    if (groupWords_ != 0 && group_.size() + form.size() > kMaxGroup) {
+      closeGroup();
+      form = firstForm(word, xg_);
+    }
+    if (form.size() > kMaxGroup)
+      bldretn(kModule,
+              bldfmt("Book file limit exceeded: vocabulary index entry (%zu bytes, at most %zu)",
+                     form.size(), kMaxGroup),
+              BLDX_LIMIT, xg_);
+    if (groupWords_ == 0) groupFirst_ = word;
+    group_.insert(group_.end(), form.begin(), form.end());
+    previous_ = word.folded;
+    ++groupWords_;
+  }
+
+  // Closes what is open; returns the first-word table's entries.
+  Bytes finish() {
+    closeGroup();
+    closeSuper();
+    if (used_ > kBlockHead) flushBlock();
+    return firstWords_;
+  }
+  int32_t blocks() const { return blocks_; }
+
+ private:
+  void startBlock() {
+    std::memset(block_, 0, sizeof block_);
+    block_[0] = 0x01;
+    used_ = kBlockHead;
+  }
+  void flushBlock() {
+    book::put16(block_ + 2, static_cast<uint16_t>(used_));
+    bldindexappend(block_, xg_);
+    ++blocks_;
+    startBlock();
+  }
+  void closeSuper() {
+    if (superStart_ == 0) return;
+    used_ = static_cast<size_t>(bldl2add(block_ + used_, block_ + superStart_) - block_);
+    superStart_ = 0;
+    superGroups_ = 0;
+  }
+  // Places the finished group: in the open super-group, in a new one, or in
+  // a new block.
+  void closeGroup() {
+    if (groupWords_ == 0) return;
+    size_t need = (group_.size() < book::kOneByteLengthBound ? 1 : 2) + group_.size();
+    size_t superSize = used_ - superStart_ - 2;
+    if (superStart_ != 0 &&
+        (superGroups_ == kSuperGroups || superSize + need > book::kMaxPrefixedLength))
+      closeSuper();
+    size_t head = 2 + 2 + 1 + groupFirst_.folded.size();
+    if (used_ + need + (superStart_ == 0 ? head : 0) > kBlockSize) {
+      closeSuper();
+      flushBlock();
+    }
+    if (used_ == kBlockHead) noteFirstWord();
+    if (superStart_ == 0) openSuper();
+    used_ = static_cast<size_t>(bldl1add(group_.size(), block_ + used_, group_.data()) - block_);
+    ++superGroups_;
+    group_.clear();
+    groupWords_ = 0;
+  }
+  void openSuper() {
+    superStart_ = used_;
+    Bytes head;
+    put16(head, groupFirst_.code);
+    putText(groupFirst_.folded, head);
+    std::memcpy(block_ + used_ + 2, head.data(), head.size());
+    used_ += 2 + head.size();
+  }
+  // The block about to be written is the next index block.
+  void noteFirstWord() {
+    uint16_t number = bldcount16(kModule, xg_.index_blks, xg_);
+    Bytes entry;
+    put16(entry, groupFirst_.code);
+    putText(groupFirst_.folded, entry);
+    put16(entry, number);
+    firstWords_.push_back(static_cast<unsigned char>(entry.size()));
+    firstWords_.insert(firstWords_.end(), entry.begin(), entry.end());
+  }
+
+  XG& xg_;
+  unsigned char block_[kBlockSize];
+  size_t used_ = 0;
+  size_t superStart_ = 0;  // 0: no super-group open
+  int superGroups_ = 0;
+  Bytes group_;
+  int groupWords_ = 0;
+  Word groupFirst_{};
+  Bytes previous_;
+  Bytes firstWords_;
+  int32_t blocks_ = 0;
+};
+
+Bytes foldedText(const unsigned char* text) {
+  Bytes out;
+  for (size_t i = 0; text[i] != 0 && i < kMaxText; ++i) out.push_back(kFoldLower[text[i]]);
+  return out;
+}
+
+// Places the first-word table after the frequent-word codes in block 0, or
+// in a block of its own when it does not fit there.
+void placeFirstWords(const Bytes& entries, XG& xg) {
+  book::BookIndexHeader& head = xg.header;
+  Bytes table = {3, 0};
+  put16(table, static_cast<uint16_t>(entries.size()));
+  table.insert(table.end(), entries.begin(), entries.end());
+  if (entries.size() < 0xFF8u - head.vhf_ndxO) {
+    std::memcpy(xg.index + head.vhf_ndxO, table.data(), table.size());
+    xg.ndx_blks = 0;
+    head.chunk_O = static_cast<uint16_t>((head.vhf_ndxO + table.size() + 1) & ~size_t{1});
+    return;
+  }
+  if (table.size() > kBlockSize)
+    bldretn(kModule,
+            bldfmt("Book file limit exceeded: first-word table (%zu bytes, at most %u)",
+                   table.size(), kBlockSize),
+            BLDX_LIMIT, xg);
+  unsigned char block[kBlockSize] = {};
+  std::memcpy(block, table.data(), table.size());
+  bldindexappend(block, xg);
+  xg.ndx_blks = 1;
+  head.chunk_O = head.vhf_ndxO;
+}
+}  // namespace
+
+void bldvocindex(XG& xg) {
+  book::BookIndexHeader& head = xg.header;
+  head.vhfl_blk = bldcount16(kModule, xg.index_blks, xg);
+  VocIndex index(xg);
+  int32_t words = 0;
+  for (int32_t pos = 0; pos < xg.unique;) {
+    Word word;
+    word.pos = pos;
+    word.flags = xg.normflgs[pos];
+    word.code = static_cast<uint16_t>(pos + xg.max_uhfl);
+    word.folded = foldedText(xg.wordptr[xg.anptr[pos]]);
+    index.add(word);
+    ++words;
+    pos += 1 + ((word.flags & kCapitals) ? 1 : 0) + ((word.flags & kFirstCapital) ? 1 : 0) +
+           (word.flags & kRestMask);
+  }
+  Bytes entries = index.finish();
+  head.v_groups = bldcount16(kModule, index.blocks(), xg);
+  head.v_unique = bldcount16(kModule, xg.unique, xg);
+  head.v_normal = bldcount16(kModule, words, xg);
+  placeFirstWords(entries, xg);
+}
+
+}  // namespace qvx::bookidx

@@ -1,0 +1,153 @@
+// The text phase: codes each tokenized record, packs the records into text
+// blocks (text work file), collects the occurrences for the cross-reference
+// phase, fills the header record and writes the builder part in its order.
+#include "bldtext.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "bldxref.h"
+#include "booklimits.h"
+#include "bookout.h"
+#include "occurrences.h"
+#include "search.h"
+#include "textpack.h"
+#include "texttables.h"
+#include "wordcode.h"
+
+namespace qvx::bookidx {
+
+namespace {
+constexpr const char* kModule = "BLDTEXT";
+constexpr int32_t kLogEvery = 10000;
+constexpr unsigned char kJoinMark = 0x01;
+constexpr unsigned char kSmallS = 0xA2, kSmallH = 0x88;
+
+FILE* openWork(const char* name, const char* mode, const char* what, int32_t code, XG& xg) {
+  FILE* file = name != nullptr ? std::fopen(name, mode) : nullptr;
+  if (file == nullptr) bldretn(kModule, what, code, xg);
+  return file;
+}
+
+void closeWork(FILE*& file, const char* name, XG& xg) {
+  std::fclose(file);
+  file = nullptr;
+  if (xg.debug == 0 && name != nullptr) std::remove(name);
+}
+
+// The next record of the tokenized source: false at its end.
+bool bldtok(std::vector<uint16_t>& numbers, XG& xg) {
+  uint16_t count;
+  size_t got = std::fread(&count, sizeof count, 1, xg.TSRC);
+  if (got == 0 && std::feof(xg.TSRC)) return false;
+  numbers.resize(count);
+  if (got != 1 || std::fread(numbers.data(), sizeof(uint16_t), count, xg.TSRC) != count)
+    bldretn(kModule, "error reading temp file", BLDX_WRITE, xg);
+  return true;
+}
+
+// Codes every record of the tokenized source into the text work file.
+TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
+  xg.TEXT = openWork(xg.pTXTname, "wb+", "Open of text work file failed", BLDX_OPEN_WORK, xg);
+  xg.TSRC = openWork(xg.pTSRname, "rb", "Open of tokenized source file failed", BLDX_OPEN_WORK, xg);
+  TextPacker packer(xg, [&](const unsigned char* block) {
+    if (std::fwrite(block, 1, book::kBlockSize, xg.TEXT) != book::kBlockSize)
+      bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
+  });
+  std::vector<uint16_t> numbers;
+  std::vector<unsigned char> codes;
+  std::vector<uint32_t> words;
+  int32_t records = 0;
+  while (bldtok(numbers, xg)) {
+    if (++records % kLogEvery == 0)
+      bldmsg(bldfmt(" BLDTEXT: BOOK text records built: %ld", static_cast<long>(records)), xg);
+    codes.clear();
+    words.clear();
+    int counted = 0;
+    for (uint16_t v : numbers) {
+      words.push_back(coder.code(v, codes));
+      if (xg.occptr[v][0] != kJoinMark) ++counted;
+    }
+    const unsigned char* first = numbers.empty() ? nullptr : xg.occptr[numbers[0]];
+    bool topic = first != nullptr && first[0] == kSmallS && first[1] == kSmallH;
+    packer.addLine(codes, counted, topic);
+    occurrences.line(words, static_cast<uint16_t>(packer.record()));
+  }
+  closeWork(xg.TSRC, xg.pTSRname, xg);
+  bldmsg(bldfmt(" BLDTEXT: BOOK text records built: %ld", static_cast<long>(records)), xg);
+  packer.finish();
+  if (std::fflush(xg.TEXT) != 0) bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
+  return packer;
+}
+
+// Copies `blocks` blocks of a work file into the book file.
+void copyWork(FILE* file, uint32_t blocks, const char* module, XG& xg) {
+  unsigned char block[book::kBlockSize];
+  std::rewind(file);
+  for (uint32_t b = 0; b < blocks; ++b) {
+    if (std::fread(block, 1, sizeof block, file) != sizeof block)
+      bldretn(module, "error reading temp file", BLDX_WRITE, xg);
+    bldputblock(block, xg);
+  }
+}
+
+void writePart(const unsigned char* chunkBlock, uint32_t textBlocks, XG& xg) {
+  for (int32_t i = 0; i < xg.index_blks; ++i) bldputblock(xg.index + i * book::kBlockSize, xg);
+  copyWork(xg.TEXT, textBlocks, kModule, xg);
+  closeWork(xg.TEXT, xg.pTXTname, xg);
+  for (int32_t b = 0; b < xg.top_blks; ++b) bldputblock(xg.top_cblk[b], xg);
+  for (int b = 0; b < xg.lem_blks; ++b) bldputblock(xg.lem_cblk[b], xg);
+  if (chunkBlock != nullptr) bldputblock(chunkBlock, xg);
+  for (int b = 0; b < xg.xrf_blks; ++b) bldputblock(xg.xrf_cblk[b], xg);
+  copyWork(xg.XREF, xg.xrf_dbls, "BLDXREF", xg);
+  closeWork(xg.XREF, xg.pXRFname, xg);
+}
+}  // namespace
+
+PartLayout bldlayout(const XG& xg, uint32_t textBlocks, bool chunkBlock) {
+  PartLayout at{};
+  at.text = static_cast<uint32_t>(xg.index_blks);
+  at.topics = at.text + textBlocks;
+  at.lemmas = at.topics + static_cast<uint32_t>(xg.top_blks);
+  at.chunk = at.lemmas + xg.lem_blks;
+  at.xref = at.chunk + (chunkBlock ? 1 : 0);
+  at.data = at.xref + xg.xrf_blks;
+  at.end = at.data + xg.xrf_dbls;
+  return at;
+}
+
+void bldtext(XG& xg) {
+  bldmsg("BLDTEXT: Adding compressed text", xg);
+  WordCoder coder(xg);
+  xref::Occurrences occurrences(coder.indexTexts(), coder.lemmaPairs());
+  TextPacker packer = codeText(coder, occurrences, xg);
+  book::BookIndexHeader& head = xg.header;
+  head.chunk_M = bldcount16(kModule, packer.record(), xg);
+  head.txt_blks = bldcount16(kModule, packer.blocks(), xg);
+  head.tpmax = bldcount16(kModule, static_cast<int64_t>(packer.topics().size()), xg);
+  std::vector<uint16_t> chunks = bldchunktable(packer.chunks(), xg);
+  if (head.chunk_O == 0) head.chunk_O = static_cast<uint16_t>(book::kFrequentOffset + 2 * head.uhfl_wds);
+  if (head.chunk_O + 4u > book::kBlockSize)
+    bldretn(kModule, "Book file limit exceeded: no room for the chunk table", BLDX_LIMIT, xg);
+  bool chunkBlock = !bldchunkfits(chunks, head.chunk_O);
+  xg.top_blks = bldtopicblocks(packer.topics().size(), xg);
+  PartLayout at = bldlayout(xg, packer.blocks(), chunkBlock);
+  xg.top_blks = 0;  // counted again as bldtopics takes each block
+  bldtopics(packer.topics(), static_cast<uint16_t>(at.topics), xg);
+  bldlemlink(bldcount16(kModule, at.lemmas, xg), xg);
+  std::vector<xref::DirEntry> directory = bldxref(occurrences, packer.record(), xg);
+  at = bldlayout(xg, packer.blocks(), chunkBlock);
+  head.text_blk = bldcount16(kModule, at.text, xg);
+  head.srchblk = bldcount16(kModule, at.xref, xg);
+  head.srch_off = xg.xrf_blks == 0 ? book::kXrefDirOffset : 0;
+  head.pagblks = bldcount16(kModule, at.end, xg);
+  book::encodeIndexHeader(head, xg.index);
+  xg.B_chunk = static_cast<uint16_t*>(bldgstor("BLDTEXT:B_chunk", book::kBlockSize, xg));
+  auto* chunkBytes = reinterpret_cast<unsigned char*>(xg.B_chunk);
+  bldputchunks(chunks, static_cast<uint16_t>(at.chunk), xg.index, head.chunk_O, chunkBytes);
+  bldputdirectory(directory, at.data - 1, xg.index, xg);
+  writePart(chunkBlock ? chunkBytes : nullptr, packer.blocks(), xg);
+}
+
+}  // namespace qvx::bookidx

@@ -1,0 +1,89 @@
+// Text records in text blocks: a record that does not fit the rest of a
+// block continues after the next block's head.
+#include "textpack.h"
+
+#include <cstring>
+
+#include "booklimits.h"
+
+namespace qvx::bookidx {
+
+namespace {
+constexpr const char* kModule = "BLDTEXT";
+
+size_t prefixSize(size_t length) { return length < book::kOneByteLengthBound ? 1 : 2; }
+}  // namespace
+
+TextPacker::TextPacker(XG& xg, Emit emit) : xg_(xg), emit_(std::move(emit)) {
+  std::memset(block_, 0, sizeof block_);
+}
+
+void TextPacker::put(const unsigned char* bytes, size_t n) {
+  while (n > 0) {
+    if (!blockNamed_) {
+      chunks_.push_back(static_cast<uint16_t>(records_));
+      blockNamed_ = true;
+    }
+    size_t room = sizeof block_ - used_;
+    size_t take = n < room ? n : room;
+    std::memcpy(block_ + used_, bytes, take);
+    used_ += take;
+    bytes += take;
+    n -= take;
+    if (used_ == sizeof block_) {
+      book::put16(block_ + 2, static_cast<uint16_t>(used_));
+      emit_(block_);
+      std::memset(block_, 0, sizeof block_);
+      used_ = kTextHead;
+      blockNamed_ = false;
+    }
+  }
+}
+
+void TextPacker::openRecord() {
+  bldlimit(kModule, Limit::Count16, int64_t{records_} + 1, xg_);
+  ++records_;
+  isOpen_ = true;
+  words_ = 0;
+  open_.clear();
+}
+
+void TextPacker::closeRecord() {
+  if (!isOpen_) return;
+  bldlimit(kModule, Limit::EntryLength, static_cast<int64_t>(open_.size()), xg_);
+  unsigned char prefix[2];
+  size_t n = book::putLengthPrefix(prefix, static_cast<unsigned>(open_.size()));
+  put(prefix, n);
+  put(open_.data(), open_.size());
+  isOpen_ = false;
+}
+
+void TextPacker::addLine(const std::vector<unsigned char>& codes, int words, bool topic) {
+  bldlimit(kModule, Limit::EntryLength, static_cast<int64_t>(codes.size()), xg_);
+  size_t line = prefixSize(codes.size()) + codes.size();
+  if (isOpen_) {
+    size_t grown = open_.size() + line;
+    bool fits = used_ + prefixSize(grown) + grown <= sizeof block_;
+    if (topic || words_ >= kRecordWords || !fits) closeRecord();
+  }
+  if (!isOpen_) {
+    openRecord();
+    if (topic) topics_.push_back(static_cast<uint16_t>(records_));
+  }
+  unsigned char prefix[2];
+  size_t n = book::putLengthPrefix(prefix, static_cast<unsigned>(codes.size()));
+  open_.insert(open_.end(), prefix, prefix + n);
+  open_.insert(open_.end(), codes.begin(), codes.end());
+  words_ += words;
+}
+
+void TextPacker::finish() {
+  closeRecord();
+  if (used_ > kTextHead) {
+    book::put16(block_ + 2, static_cast<uint16_t>(used_));
+    emit_(block_);
+    used_ = kTextHead;
+  }
+}
+
+}  // namespace qvx::bookidx

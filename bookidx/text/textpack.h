@@ -1,0 +1,51 @@
+// Packing coded lines into text records and text records into 4096-byte
+// text blocks, with the block-by-block table of first records and the
+// record number of every topic start.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "builder.h"
+
+namespace qvx::bookidx {
+
+// A record takes no further line once it holds this many counted words.
+inline constexpr int kRecordWords = 255;
+inline constexpr size_t kTextHead = 4;  // 00 00, bytes used
+
+class TextPacker {
+ public:
+  using Emit = std::function<void(const unsigned char* block)>;
+  TextPacker(XG& xg, Emit emit);
+  // One line: its word codes, how many of them count as words, and whether
+  // it starts a topic (it then starts a text record of its own).
+  void addLine(const std::vector<unsigned char>& codes, int words, bool topic);
+  // Writes the open record and the last block.
+  void finish();
+  // Number of the record the last line went into (from 1), 0 before any.
+  uint32_t record() const { return records_; }
+  uint32_t blocks() const { return static_cast<uint32_t>(chunks_.size()); }
+  // Per text block, the record that continues or starts in it.
+  const std::vector<uint16_t>& chunks() const { return chunks_; }
+  // The record at which each topic starts.
+  const std::vector<uint16_t>& topics() const { return topics_; }
+
+ private:
+  void openRecord();
+  void closeRecord();
+  void put(const unsigned char* bytes, size_t n);
+  XG& xg_;
+  Emit emit_;
+  unsigned char block_[4096];
+  size_t used_ = kTextHead;
+  bool blockNamed_ = false;  // the open block has its chunk entry
+  std::vector<unsigned char> open_;  // lines of the open record
+  bool isOpen_ = false;
+  int words_ = 0;
+  uint32_t records_ = 0;
+  std::vector<uint16_t> chunks_;
+  std::vector<uint16_t> topics_;
+};
+
+}  // namespace qvx::bookidx

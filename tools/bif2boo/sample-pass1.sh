@@ -1,0 +1,22 @@
+#!/bin/sh
+# Runs bif2boo --debug on the sample BIF without its table (the table ranger
+# is not built yet) and checks that passes 1 and 2 keep their files and
+# write no message up to book assembly: only traces. What assembly then
+# meets (pictures, the dictionary) is not this check's business.
+set -eu
+bif2boo=$1 sample=$2 work=$3
+rm -rf "$work" && mkdir -p "$work"
+sed '/<table/,/<\/table>/d' "$sample" > "$work/sample.bif"
+"$bif2boo" --debug --work "$work" --instance BW000001 "$work/sample.bif" > "$work/out.txt" 2>&1 || true
+for ext in fp1 ffn fpi int; do
+  [ -s "$work/BW000001.$ext" ] || { echo "missing BW000001.$ext"; cat "$work/out.txt"; exit 1; }
+done
+# Messages: "QVXnnnnX"; traces are W (the parameters, the tag counts).
+# Book assembly starts with the picture step (5111).
+grep -q 'QVX5111W' "$work/out.txt" || { cat "$work/out.txt"; exit 1; }
+if sed '/QVX5111W/,$d' "$work/out.txt" | grep -o 'QVX[0-9]*[EIW]' |
+     grep -v -e 'QVX50[4-7][0-9]W' -e 'QVX101[0-9]W' | grep .; then
+  cat "$work/out.txt"; exit 1
+fi
+grep -q '^00000001\.NUL,.*/winch\.bmp,0,0' "$work/BW000001.fpi" || { cat "$work/BW000001.fpi"; exit 1; }
+echo "passes 1 and 2 kept their files"
