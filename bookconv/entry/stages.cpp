@@ -9,6 +9,7 @@
 #include "pass0.h"
 #include "pass1.h"
 #include "pass2.h"
+#include "ranger.h"
 #include "registries.h"
 #include "topicrecords.h"
 
@@ -19,6 +20,7 @@ ConverterStages defaultConverterStages() {
   stages.pass0 = pass0Stage;
   stages.initIndex = initIndexStage;
   stages.pass1Line = Pass1Line;
+  stages.rangeTable = TableRanger;
   stages.writeFootnotes = WriteFootNotes;
   stages.checkTopicLines = CheckLineLength;
   stages.writeHeader = [](ConverterState& state) { WriteHeader(state); };

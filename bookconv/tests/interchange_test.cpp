@@ -464,13 +464,9 @@ int runTool(const Strings& args) {
 
 TEST(SampleBook, InterchangeFileObeysThePage) {
   if (defaultConverterStages().pass1Line == nullptr) GTEST_SKIP() << "this build has no pass 1 yet";
-  std::string bif = fileText(std::string(QVX_SOURCE_DIR) + "/samples/handbook.bif");
+  const std::string bif = fileText(std::string(QVX_SOURCE_DIR) + "/samples/handbook.bif");
   ASSERT_FALSE(bif.empty());
-  // The table stays aside until tables are drawn in pass 1.
-  const size_t table = bif.find("<table");
-  const size_t tableEnd = bif.find("</table>");
-  if (table != std::string::npos && tableEnd != std::string::npos)
-    bif.erase(table, tableEnd + std::strlen("</table>") + 1 - table);
+  ASSERT_NE(bif.find("<table"), std::string::npos);  // the whole sample, its table included
 
   convtest::TempFolder work;
   std::ofstream(work.file("handbook.bif"), std::ios::binary) << bif;

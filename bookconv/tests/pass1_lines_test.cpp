@@ -281,6 +281,7 @@ TEST_F(Pass1Lines, IndexEntryWithAnotherTagStopsTheBuild) {
 }
 
 TEST_F(Pass1Lines, TableWithoutItsRangerIsReported) {
+  s.stages.rangeTable = nullptr;
   feed({"<H1>T"});
   EXPECT_EQ(convtest::abortCodeOf([&] { feed({"<TABLE>     3    3"}); }), kCodeStageMissing);
   EXPECT_EQ(log.find(-kCodeStageMissing)->text, "table ranger");

@@ -39,4 +39,21 @@ void putRecord(ConverterState& state, const std::string& record);
 // A text line; emptySource: the line held nothing but white space.
 void textLine(ConverterState& state, const char* line, bool emptySource);
 
+// What a table cell keeps open from one of its lines to the next, while the
+// lines of the other cells of its row are read in between.
+struct CellRuns {
+  uint16_t usIBHighlight = 0;
+  HighlightNode* pHighlightAnchor = nullptr;
+  ReferenceInfo* pReferenceInfo = nullptr;
+  ActiveRevNode* pActiveRevAnchor = nullptr;
+  RevInfoNode* pCurrentRevInfoNode = nullptr;
+};
+
+// One line of a table cell: its inline tags are taken out and recorded as
+// in running text, at book-line columns from base + 1 on. Returns the
+// cleaned text after one leading blank; revChar becomes the character of
+// the revision in force in the cell, or 0.
+std::string PassCellLine(ConverterState& state, const std::string& cellLine, CellRuns& runs, size_t base,
+                         char& revChar);
+
 }  // namespace qvx::conv

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "convmsg.h"
@@ -62,6 +63,31 @@ class TextLine {
  public:
   TextLine(ConverterState& state, const char* line, bool emptySource)
       : s_(state), g_(state.g), work_(line), emptySource_(emptySource) {}
+
+  // A line of a table cell: the text goes in at book-line column base + 1;
+  // the book line itself is the table ranger's to write.
+  TextLine(ConverterState& state, const std::string& line, size_t base)
+      : s_(state), g_(state.g), work_(line), emptySource_(false), cell_(true), base_(base),
+        limit_(base + kBookLineLimit) {}
+
+  // The cell line's text after one leading blank, once it has run.
+  std::string cleaned() const { return " " + book_.substr(base_ + 1); }
+  char revisionChar() const { return revChar_; }
+
+  void runCell() {
+    book_.assign(base_ + 1, ' ');
+    if (g_.pReferenceInfo != nullptr) refStart_ = book_.size();
+    scan();
+    closeWord();
+    if (g_.pReferenceInfo != nullptr) {
+      const bool picture = g_.pReferenceInfo->sReferenceLevel == kRefPic;
+      addSelect(picture);
+      if (picture) g_.pReferenceInfo = DelReferenceInfo(g_.pReferenceInfo);
+    }
+    writeRunRecords();
+    markRevision();
+    if (cut_) convMessage(kCompDriver, kMsgLineCut);
+  }
 
   void run() {
     openPendingTopic(s_);
@@ -160,12 +186,12 @@ class TextLine {
       append(c);
       return;
     }
-    if (wordStart_ < 0 && level() > 0 && book_.size() < kBookLineLimit) wordStart_ = static_cast<int>(book_.size());
+    if (wordStart_ < 0 && level() > 0 && book_.size() < limit_) wordStart_ = static_cast<int>(book_.size());
     append(c);
   }
 
   bool append(char c) {
-    if (book_.size() >= kBookLineLimit) {
+    if (book_.size() >= limit_) {
       cut_ = true;
       return false;
     }
@@ -400,6 +426,7 @@ class TextLine {
   // the pass: an IGNORE without its end never swallows the rest of the book.
   void ignore() {
     closeWord();
+    if (cell_) return;  // a cell's lines come one at a time: IGNORE hides nothing there
     size_t after = afterIgnoreEnd(work_, pos_);
     if (after != std::string::npos) {
       pos_ = after;
@@ -447,7 +474,7 @@ class TextLine {
     closeWord();
     const uint32_t number = addPicture(s_, name, type);
     openReference(kRefPic, std::to_string(number));
-    if (!hasSpec) return;
+    if (!hasSpec || cell_) return;  // a picture in a cell gets no caption text
     if (strncasecmp(spec.c_str(), "AUTOGEN", 7) != 0) {
       convMessage(kCompDriver, kCodeBadSpec, "%s", spec.c_str());
       Q7Abort(kCodeBadSpec);
@@ -467,18 +494,26 @@ class TextLine {
 
   // ---- the records after the line ----
 
-  void writeRecords() {
+  void writeRunRecords() {
     for (const SelectNode* run = selects_; run != nullptr; run = run->pNextNode) putRecord(s_, selectRecord(*run));
     writeFontRecords();
     for (const std::string& record : indexRecords_) putRecord(s_, record);
+  }
+
+  // The revision in force marks the line and lists the topic.
+  void markRevision() {
+    if (g_.pCurrentRevInfoNode == nullptr) return;
+    const RevInfoNode& rev = *g_.pCurrentRevInfoNode;
+    if (rev.puzRevChar != nullptr && rev.puzRevChar[0] != '\0') revChar_ = rev.puzRevChar[0];
+    if (g_.pCurrentTopic != nullptr)
+      g_.pCurrentRevInfoNode->pRevTopicAnchor = AddRevTopicTree(s_.pool, rev.pRevTopicAnchor, g_.pCurrentTopic->sTopicNum);
+  }
+
+  void writeRecords() {
+    writeRunRecords();
     const bool blank = book_.find_first_not_of(' ') == std::string::npos;
-    if (g_.pCurrentRevInfoNode != nullptr) {
-      const RevInfoNode& rev = *g_.pCurrentRevInfoNode;
-      if (rev.puzRevChar != nullptr && rev.puzRevChar[0] != '\0') book_[1] = rev.puzRevChar[0];
-      if (g_.pCurrentTopic != nullptr)
-        g_.pCurrentRevInfoNode->pRevTopicAnchor =
-            AddRevTopicTree(s_.pool, rev.pRevTopicAnchor, g_.pCurrentTopic->sTopicNum);
-    }
+    markRevision();
+    if (revChar_ != 0) book_[1] = revChar_;
     if (!blank || emptySource_) {
       if (g_.bArtaltActive) {
         putRecord(s_, "CARTDESC" + book_);
@@ -537,12 +572,51 @@ class TextLine {
   FontNode* fonts_ = nullptr;
   SelectNode* selects_ = nullptr;
   std::vector<std::string> indexRecords_;
+  bool cell_ = false;
+  size_t base_ = 0;
+  size_t limit_ = kBookLineLimit;
+  char revChar_ = 0;
+};
+
+// Lends a cell's open runs to the converter state for one line, so that the
+// line is read by the same code as running text, and takes them back even
+// when the line ends the conversion.
+class CellRunsLoan {
+ public:
+  CellRunsLoan(Q7Global& g, CellRuns& runs) : g_(g), runs_(runs) {
+    swapAll();
+  }
+  ~CellRunsLoan() { swapAll(); }
+  CellRunsLoan(const CellRunsLoan&) = delete;
+  CellRunsLoan& operator=(const CellRunsLoan&) = delete;
+
+ private:
+  void swapAll() {
+    std::swap(g_.usIBHighlight, runs_.usIBHighlight);
+    std::swap(g_.pHighlightAnchor, runs_.pHighlightAnchor);
+    std::swap(g_.pReferenceInfo, runs_.pReferenceInfo);
+    std::swap(g_.pActiveRevAnchor, runs_.pActiveRevAnchor);
+    std::swap(g_.pCurrentRevInfoNode, runs_.pCurrentRevInfoNode);
+  }
+  Q7Global& g_;
+  CellRuns& runs_;
 };
 
 }  // namespace
 
 void textLine(ConverterState& state, const char* line, bool emptySource) {
   TextLine(state, line, emptySource).run();
+}
+
+std::string PassCellLine(ConverterState& state, const std::string& cellLine, CellRuns& runs, size_t base,
+                         char& revChar) {
+  revChar = 0;
+  if (state.info != nullptr && state.info->bQuickBuild == 1) return " ";
+  const CellRunsLoan loan(state.g, runs);
+  TextLine line(state, cellLine, base);
+  line.runCell();
+  revChar = line.revisionChar();
+  return line.cleaned();
 }
 
 }  // namespace qvx::conv
