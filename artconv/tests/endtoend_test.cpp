@@ -191,9 +191,11 @@ TEST(PicturesEndToEnd, ListToBookAndEveryMemberDecodes) {
     }
   }
 
-  for (const Member& m : groups[2]) {  // descriptions
+  for (const Member& m : groups[2]) {  // descriptions, with the size of each object
+    const auto [w, h] = sizes.at(m.ordinal);
     EXPECT_EQ(std::string(m.bytes.begin(), m.bytes.end()),
-              utf16("type=\"image/" + types.at(m.ordinal) + "\""))
+              utf16("type=\"image/" + types.at(m.ordinal) + "\"width=\"" + std::to_string(w) +
+                    "\"height=\"" + std::to_string(h) + "\""))
         << m.ordinal;
   }
 }
