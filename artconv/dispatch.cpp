@@ -6,6 +6,7 @@
 #include <cctype>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "bmpobject.h"
 #include "filters/description.h"
@@ -13,6 +14,10 @@
 #include "filters/filtermodule.h"
 #include "filters/metbitmap.h"
 #include "filters/metexamine.h"
+#include "probes/epspreview.h"
+#include "probes/extent.h"
+#include "probes/sniff.h"
+#include "probes/tifgif.h"
 #include "qvx/os.h"
 #include "qvx/oswrap.h"
 
@@ -92,8 +97,8 @@ std::string makeObject(const bldginit& block, const std::string& type, const std
   return objectType;
 }
 
-// The description of the object; the picture's size is not measured, so it
-// names the type alone. False when it cannot be written (none is left).
+// The description of the object, with the picture's size when its probe
+// finds one. False when it cannot be written (none is left).
 bool describeObject(const std::string& base, const std::string& objectType) {
   const std::string objectPath = base + member::kObject;
   const std::string descriptionPath = base + member::kDescription;
@@ -101,7 +106,12 @@ bool describeObject(const std::string& base, const std::string& objectType) {
   if (!object) return false;
   FILE* out = qvx::os::openStream(descriptionPath.c_str(), "wb");
   if (out == nullptr) return false;
-  const bool ok = qvxlObjectDescription(out, objectType.c_str(), ObjectExtent{}) == 0;
+  ObjectExtent extent;
+  bool readFault = false;
+  qvxlGetObjectExtent(object.get(), objectType.c_str(), extent, &readFault);
+  // A size lost to a failed read would make a description unlike the
+  // picture's; none is better than a wrong one.
+  const bool ok = !readFault && qvxlObjectDescription(out, objectType.c_str(), extent) == 0;
   if (qvx::os::closeStream(out) == 0 && ok) return true;
   qvx::os::removeFile(descriptionPath.c_str());
   return false;
@@ -136,6 +146,25 @@ int importPicture(const bldginit& block, FilterModule& module, const std::string
   const int mapped = qvxIMKerrorToBuildGerror(block, code);
   if (mapped != 0) message(block.hfMessagePipe, mapped, "%s", picture.c_str());
   return mapped;
+}
+
+// The type the probes give a picture, and the work file it is then read
+// from: an unknown type by its content, an EPS by its preview, a TIFF as a
+// GIF. Every work file made on the way is listed in workFiles.
+std::string probedType(const bldginit& block, std::string type, std::string& path,
+                       std::vector<std::string>& workFiles) {
+  const std::string given = path;
+  if (type == "UID") type = qvxCheckUnknownID(path.c_str());
+  if (type == "EPS") {
+    type = qvxExtractEPSheader(block, path, type);
+    if (path != given) workFiles.push_back(path);
+  }
+  if (type == "TIF") {
+    const std::string before = path;
+    type = qvxTIFtoGIF(block, path, type);
+    if (path != before) workFiles.push_back(path);
+  }
+  return type;
 }
 
 }  // namespace
@@ -180,12 +209,19 @@ int qvxConvertGraphicToMetafile(const bldginit& block, const ListFields& fields,
   memberName = fields.ordinal();
   std::string type = fields.type();
   for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string picture = fields.fileName();
+  std::vector<std::string> workFiles;
+  type = probedType(block, type, picture, workFiles);
   const char* module = importModuleFor(type);
-  if (module == nullptr) return kMsgNotConverted;
-  const std::string base = memberPath(pictureDir(block), memberName, "");
   std::string objectType;
-  const int rc =
-      qvxGenerateMetafile(block, module, type, fields.fileName(), base, low, high, objectType);
+  int rc = kMsgNotConverted;
+  const std::string base = memberPath(pictureDir(block), memberName, "");
+  if (module != nullptr)
+    rc = qvxGenerateMetafile(block, module, type, picture, base, low, high, objectType);
+  // The probes' work files go with the picture; the book's own files stay.
+  if (block.debug != 1)
+    for (const std::string& file : workFiles) qvx::os::removeFile(file.c_str());
+  if (module == nullptr) return rc;
   if (rc != 0) {
     // What became of each form, for whoever looks into the picture folder.
     const std::string text = fields.fileName() + ' ' + low + ' ' + high + '\n';

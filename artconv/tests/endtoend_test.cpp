@@ -14,6 +14,7 @@
 #include "bitmap.h"
 #include "bmpfixture.h"
 #include "pictures.h"
+#include "tiffwriter.h"
 
 namespace qvx::artconv {
 namespace {
@@ -191,10 +192,99 @@ TEST(PicturesEndToEnd, ListToBookAndEveryMemberDecodes) {
     }
   }
 
-  for (const Member& m : groups[2]) {  // descriptions
+  for (const Member& m : groups[2]) {  // descriptions, with the size of each object
+    const auto [w, h] = sizes.at(m.ordinal);
     EXPECT_EQ(std::string(m.bytes.begin(), m.bytes.end()),
-              utf16("type=\"image/" + types.at(m.ordinal) + "\""))
+              utf16("type=\"image/" + types.at(m.ordinal) + "\"width=\"" + std::to_string(w) +
+                    "\"height=\"" + std::to_string(h) + "\""))
         << m.ordinal;
+  }
+}
+
+}  // namespace
+}  // namespace qvx::artconv
+
+namespace qvx::artconv {
+namespace {
+
+// Pictures the probes first turn into something a module reads: a TIFF, a
+// text EPS, a binary EPS with a TIFF preview and a GIF listed as unknown.
+TEST(PicturesEndToEnd, ProbedPicturesReachTheBookWithTheirSizes) {
+  REQUIRE_PIL();
+  Pictures pictures;
+  const std::string dir = pictures.dir().path();
+  const auto put = [&](const std::string& name, const Bytes& bytes) {
+    bitmaptest::writeFile(pictures.dir().file(name), bytes);
+    return pictures.dir().file(name);
+  };
+  arttest::TiffSpec s;
+  s.bigEndian = true;
+  s.width = 21;
+  s.height = 9;
+  s.bits = 8;
+  s.photometric = 3;
+  s.rowsPerStrip = 4;
+  s.rows = arttest::packTiffRows(21, 9, 8, bitmaptest::noise(21 * 9, 11));
+  for (int i = 0; i < 3 * 256; ++i) s.colourMap.push_back(static_cast<uint16_t>((i * 53 % 256) << 8));
+  const std::string tiff = put("big.tif", arttest::buildTiff(s));
+
+  std::string pbm = "P1\n10 6\n";
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 10; ++x) pbm += (x == 0 || y == 0 || x == 9 || y == 5 || x == y) ? "1 " : "0 ";
+  const std::string pbmPath = put("t.pbm", Bytes(pbm.begin(), pbm.end()));
+  const std::string textEps = pictures.dir().file("t.eps");
+  ASSERT_EQ(bileveltest::runTool({"pbmtoepsi", pbmPath}, "", textEps), 0);
+
+  arttest::TiffSpec p = s;
+  p.bigEndian = false;
+  p.width = 12;
+  p.height = 10;
+  p.rowsPerStrip = 0;
+  p.rows = arttest::packTiffRows(12, 10, 8, bitmaptest::noise(120, 12));
+  const Bytes preview = arttest::buildTiff(p);
+  Bytes binary = {0xC5, 0xD0, 0xD3, 0xC6};
+  for (uint32_t v : {30u, 0u, 0u, 0u, 30u, static_cast<uint32_t>(preview.size())})
+    for (int k = 0; k < 4; ++k) binary.push_back(static_cast<uint8_t>(v >> (8 * k)));
+  binary.insert(binary.end(), {0xFF, 0xFF});
+  binary.insert(binary.end(), preview.begin(), preview.end());
+  const std::string previewPath = put("preview.tif", preview);
+
+  const Bytes gif = arttest::noiseGif(14, 8, 6);
+  pictures.pictureList("00000001.TIF," + tiff + ",0,1\n" + "00000002.EPS," + textEps + ",0,1\n" +
+                       "00000003.EPS," + put("b.eps", binary) + ",0,1\n" + "00000004.UID," +
+                       put("u.pic", gif) + ",0,1\n");
+  ASSERT_EQ(pictures.run(), 0);
+  EXPECT_EQ(pictures.messages(), std::vector<Message>{});
+
+  const auto groups = readPictureDirectory(arttest::readBytes(pictures.book()));
+  ASSERT_EQ(groups[1].size(), 4u);
+  ASSERT_EQ(groups[2].size(), 4u);
+  const std::map<std::string, std::string> sources = {
+      {"1", tiff}, {"2", pbmPath}, {"3", previewPath}, {"4", pictures.dir().file("u.pic")}};
+  const std::map<std::string, std::pair<int, int>> sizes = {
+      {"1", {21, 9}}, {"2", {10, 6}}, {"3", {12, 10}}, {"4", {14, 8}}};
+  for (const Member& m : groups[1]) {  // GIF objects that PIL reads as their sources
+    SCOPED_TRACE("object " + m.ordinal);
+    bitmaptest::writeFile(dir + "/m.obd", m.bytes);
+    ASSERT_EQ(std::string(m.bytes.begin(), m.bytes.begin() + 4), "GIF8");
+    int32_t w = 0, h = 0, sw = 0, sh = 0;
+    std::vector<uint8_t> rgb, want;
+    ASSERT_TRUE(bitmaptest::pilRgb(dir + "/m.obd", w, h, rgb));
+    ASSERT_TRUE(bitmaptest::pilRgb(sources.at(m.ordinal), sw, sh, want));
+    EXPECT_EQ(std::make_pair(w, h), std::make_pair(sw, sh));
+    EXPECT_EQ(rgb, want);
+  }
+  for (const Member& m : groups[2]) {
+    const auto [w, h] = sizes.at(m.ordinal);
+    EXPECT_EQ(std::string(m.bytes.begin(), m.bytes.end()),
+              utf16("type=\"image/gif\"width=\"" + std::to_string(w) + "\"height=\"" +
+                    std::to_string(h) + "\""))
+        << m.ordinal;
+  }
+  EXPECT_TRUE(std::filesystem::exists(tiff));
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string ext = e.path().extension();
+    EXPECT_TRUE(ext != ".eph" && ext != ".bmp" && ext != ".gif") << e.path();
   }
 }
 
