@@ -131,6 +131,10 @@ void readLetters(DictStream& s, size_t count, const uint8_t* table, uint8_t* out
 
 uint32_t readByteNumber(DictStream& s) {
   uint32_t value = 0;
+  if (s.wideNumbers) {
+    for (int i = 0; i < 6; ++i) value = value << 4 | readNibble(s);
+    return s.exhausted ? 0 : value;
+  }
   for (;;) {
     // Two nibbles make a byte whether the stream stands at a byte or a half.
     uint8_t high = readNibble(s);

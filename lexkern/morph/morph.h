@@ -38,6 +38,10 @@ struct MorphData {
   size_t paradigmsSize = 0;
   uint32_t blockSize = 0;
   uint8_t content = 0;  // the language index the engine's rules go by
+  bool wideNumbers = false;    // profile 2: 32-bit lemma count, 24-bit byte numbers
+  uint32_t lemmaCount = 0;
+  size_t lemmaOffsets = 0;     // where the record offsets start in section 2
+  uint32_t referencePart = 0;  // offset of the base-form reference part, 0: none
 };
 // False when the image carries no lemma records.
 bool morphDataOf(const uint8_t* image, size_t imageSize, MorphData& md);

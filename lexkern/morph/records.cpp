@@ -99,7 +99,7 @@ bool readReferenceRecord(DictStream& s, uint32_t first, uint32_t wanted, int sub
 uint16_t entryReferences(const MorphData& md, uint32_t position, int subNumber,
                          std::vector<BaseRef>& out) {
   out.clear();
-  uint32_t at = md.lemmasSize >= kLemmaOffsets ? dictfmt::get32(md.lemmas + kReferencePart) : 0;
+  uint32_t at = md.referencePart;
   size_t block = md.blockSize;
   if (!at || !block || at % block || at + block > md.lemmasSize) return kRcNoBaseForm;
   const uint8_t* index = md.lemmas + at;
@@ -118,6 +118,7 @@ uint16_t entryReferences(const MorphData& md, uint32_t position, int subNumber,
   uint32_t first = get24(index + kRefPositions + 3 * size_t{lo});
   DictStream s;
   openMemoryStream(s, index + (size_t{indexBlocks} + lo) * block, block);
+  s.wideNumbers = md.wideNumbers;
   if (!readReferenceRecord(s, first, position, subNumber, out) || out.empty()) return kRcNoBaseForm;
   return kRcOk;
 }

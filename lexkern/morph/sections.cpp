@@ -40,13 +40,18 @@ bool morphDataOf(const uint8_t* image, size_t imageSize, MorphData& md) {
   md.lemmas = sectionOf(image, imageSize, 2, md.lemmasSize);
   md.categories = sectionOf(image, imageSize, 3, md.categoriesSize);
   md.paradigms = sectionOf(image, imageSize, 5, md.paradigmsSize);
-  return md.lemmas && md.lemmasSize >= kLemmaOffsets;
+  md.wideNumbers = header[dictfmt::kProfileByte] >= kWideProfile;
+  md.lemmaOffsets = md.wideNumbers ? kWideLemmaOffsets : kLemmaOffsets;
+  if (!md.lemmas || md.lemmasSize < md.lemmaOffsets) return false;
+  md.lemmaCount = md.wideNumbers ? get32(md.lemmas + kWideLemmaCount) : get16(md.lemmas + kLemmaCount);
+  md.referencePart = get32(md.lemmas + (md.wideNumbers ? kWideReferencePart : kReferencePart));
+  return true;
 }
 
 uint16_t readLemma(const MorphData& md, uint32_t ref, Lemma& out) {
   out = {};
-  if (!md.lemmas || ref == 0 || ref > get16(md.lemmas + kLemmaCount)) return kRcNoBaseForm;
-  size_t slot = kLemmaOffsets + 4 * size_t{ref - 1};
+  if (!md.lemmas || ref == 0 || ref > md.lemmaCount) return kRcNoBaseForm;
+  size_t slot = md.lemmaOffsets + 4 * size_t{ref - 1};
   if (!inside(slot, 4, md.lemmasSize)) return kRcNoBaseForm;
   size_t at = get32(md.lemmas + slot);
   const uint8_t* p = md.lemmas + at;
@@ -122,6 +127,7 @@ const uint8_t* paradigmBlock(const MorphData& md, uint32_t index) {
 struct BodyReader {
   const uint8_t* p;
   size_t left;
+  bool wide = false;
   bool failed = false;
   uint8_t next() {
     if (!left) {
@@ -135,7 +141,9 @@ struct BodyReader {
 
 uint32_t bodyValue(BodyReader& r, uint8_t byte) {
   uint32_t value = byte & kBodyValueMask;
-  if (value == kBodyValueMask) {
+  if (value == kBodyValueMask && r.wide) {
+    for (int i = 0; i < 3; ++i) value += uint32_t{r.next()} << (16 - 8 * i);
+  } else if (value == kBodyValueMask) {
     for (;;) {
       uint8_t b = r.next();
       value += b;
@@ -176,7 +184,7 @@ uint16_t readParadigm(const MorphData& md, const uint8_t* reference, Paradigm& o
   const uint8_t* bodyBlock = paradigmBlock(md, get16(head + kHeadBodyBlock));
   size_t bodyAt = get16(head + kHeadBodyOffset);
   if (!bodyBlock || bodyAt >= md.blockSize) return kRcNoBaseForm;
-  BodyReader r{bodyBlock + bodyAt, md.blockSize - bodyAt};
+  BodyReader r{bodyBlock + bodyAt, md.blockSize - bodyAt, md.wideNumbers};
   out.endings.resize(out.slots);
   for (auto& slot : out.endings) {
     for (;;) {

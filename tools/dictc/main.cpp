@@ -1,4 +1,4 @@
-// dictc: compiles a readable lemma list into a binary dictionary.
+// dictc: compiles a readable lemma list, or a Hunspell .aff/.dic pair, into a binary dictionary.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,19 +7,29 @@
 #include <string>
 
 #include "dictc.h"
+#include "hunspellinput.h"
+#include "qvx/hunspell/lemmas.h"
 
 namespace {
 
 void usage() {
   std::fprintf(stderr,
                "usage: dictc [options] LEMMA-LIST OUTPUT\n"
+               "       dictc --hunspell [options] BASE OUTPUT\n"
+               "  --hunspell          read BASE.aff and BASE.dic (Hunspell data), print their\n"
+               "                      counts; writes profile 2 unless --profile says otherwise\n"
+               "  --wordnet DIR       add WordNet's English categories and irregular forms\n"
+               "                      (default for a BASE named en*: /usr/share/wordnet)\n"
+               "  --no-wordnet        leave WordNet out\n"
+               "  --profile N         1, or 2 for more than 65535 lemmas (1)\n"
                "  --block-size N      bytes per block, 16-2048 (512)\n"
                "  --index-spacing N   word blocks per index point (1)\n"
                "  --kind N            0, 1 or 2 (0)\n"
                "  --level N           21-23 (23)\n"
                "  --language ID       language id (6011)\n"
                "  --content N         content byte (32)\n"
-               "  --date MM/DD/YY     build date (01/01/26)\n");
+               "  --date MM/DD/YY     build date (01/01/26)\n"
+               "OUTPUT is replaced only when the new dictionary is complete.\n");
 }
 
 bool number(const char* text, unsigned long max, unsigned long& value) {
@@ -28,9 +38,20 @@ bool number(const char* text, unsigned long max, unsigned long& value) {
   return *text && !*end && value <= max;
 }
 
-bool parseOption(const char* name, const char* value, qvx::dictc::CompileOptions& o) {
+struct Args {
+  qvx::dictc::CompileOptions options;
+  bool hunspell = false;
+  bool profileGiven = false;
+  bool wordnetGiven = false;
+  std::string wordnet;
+  const char* files[2] = {nullptr, nullptr};
+};
+
+bool parseOption(const char* name, const char* value, Args& a) {
+  qvx::dictc::CompileOptions& o = a.options;
   unsigned long n = 0;
   if (!std::strcmp(name, "--date")) return o.date = value, true;
+  if (!std::strcmp(name, "--wordnet")) return a.wordnet = value, a.wordnetGiven = true;
   if (!number(value, 65535, n)) return false;
   if (!std::strcmp(name, "--block-size")) o.blockSize = static_cast<uint32_t>(n);
   else if (!std::strcmp(name, "--index-spacing")) o.indexSpacing = static_cast<uint32_t>(n);
@@ -38,53 +59,66 @@ bool parseOption(const char* name, const char* value, qvx::dictc::CompileOptions
   else if (!std::strcmp(name, "--level") && n < 256) o.level = static_cast<uint8_t>(n);
   else if (!std::strcmp(name, "--language")) o.language = static_cast<uint16_t>(n);
   else if (!std::strcmp(name, "--content") && n < 256) o.content = static_cast<uint8_t>(n);
+  else if (!std::strcmp(name, "--profile") && n < 256) o.profile = static_cast<uint8_t>(n), a.profileGiven = true;
   else return false;
   return true;
+}
+
+bool parseArgs(int argc, char** argv, Args& a) {
+  int fileCount = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--hunspell")) {
+      a.hunspell = true;
+    } else if (!std::strcmp(argv[i], "--no-wordnet")) {
+      a.wordnetGiven = true;
+      a.wordnet.clear();
+    } else if (!std::strncmp(argv[i], "--", 2)) {
+      if (i + 1 >= argc || !parseOption(argv[i], argv[i + 1], a)) {
+        std::fprintf(stderr, "dictc: bad option %s\n", argv[i]);
+        return false;
+      }
+      ++i;
+    } else if (fileCount < 2) {
+      a.files[fileCount++] = argv[i];
+    } else {
+      return false;
+    }
+  }
+  return fileCount == 2;
+}
+
+bool readInput(Args& a, std::vector<qvx::dictc::LemmaEntry>& lemmas, std::string& error) {
+  if (a.hunspell) {
+    std::string base = a.files[0];
+    std::string name = base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
+    if (!a.wordnetGiven && name.rfind("en", 0) == 0) a.wordnet = qvx::hunspell::kWordNetDir;
+    if (!a.profileGiven) a.options.profile = 2;
+    return qvx::dictc::readHunspellSource({base, a.wordnet}, lemmas, error);
+  }
+  std::ifstream in(a.files[0]);
+  if (!in) return error = "cannot read the file", false;
+  return qvx::dictc::readLemmaList(in, lemmas, error, &a.options.descriptors);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  qvx::dictc::CompileOptions options;
-  const char* files[2] = {nullptr, nullptr};
-  int fileCount = 0;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strncmp(argv[i], "--", 2)) {
-      if (i + 1 >= argc || !parseOption(argv[i], argv[i + 1], options)) {
-        std::fprintf(stderr, "dictc: bad option %s\n", argv[i]);
-        usage();
-        return 2;
-      }
-      ++i;
-    } else if (fileCount < 2) {
-      files[fileCount++] = argv[i];
-    } else {
-      usage();
-      return 2;
-    }
-  }
-  if (fileCount != 2) {
+  Args a;
+  if (!parseArgs(argc, argv, a)) {
     usage();
     return 2;
-  }
-  std::ifstream in(files[0]);
-  if (!in) {
-    std::fprintf(stderr, "dictc: cannot read %s\n", files[0]);
-    return 1;
   }
   std::vector<qvx::dictc::LemmaEntry> lemmas;
   std::vector<uint8_t> image;
   std::string error;
-  if (!qvx::dictc::readLemmaList(in, lemmas, error, &options.descriptors) ||
-      !qvx::dictc::compileDictionary(lemmas, options, image, error)) {
-    std::fprintf(stderr, "dictc: %s: %s\n", files[0], error.c_str());
+  if (!readInput(a, lemmas, error) || !qvx::dictc::compileDictionary(lemmas, a.options, image, error)) {
+    std::fprintf(stderr, "dictc: %s: %s\n", a.files[0], error.c_str());
     return 1;
   }
-  std::ofstream out(files[1], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  out.close();
-  if (!out) {
-    std::fprintf(stderr, "dictc: cannot write %s\n", files[1]);
+  try {
+    qvx::hunspell::replaceFile(a.files[1], std::string(image.begin(), image.end()));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "dictc: %s\n", e.what());
     return 1;
   }
   return 0;

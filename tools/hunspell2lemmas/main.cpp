@@ -1,6 +1,7 @@
 // hunspell2lemmas: writes the lemma list of a Hunspell dictionary and prints its counts.
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
 
 #include "qvx/hunspell/lemmas.h"
@@ -52,20 +53,6 @@ std::string languageOf(const std::string& base) {
   return slash == std::string::npos ? base : base.substr(slash + 1);
 }
 
-void printCounts(const std::string& language, const qvx::hunspell::Counts& c) {
-  std::printf("%s: %zu stems, %zu stem classes, %zu affix classes, %zu affix rules, %zu distinct endings\n",
-              language.c_str(), c.stems, c.stemClasses, c.affixClasses, c.affixRules, c.distinctEndings);
-  std::printf("%s: %zu forms of %zu lemmas; left out: %zu compound-only forms, %zu forbidden forms\n",
-              language.c_str(), c.forms, c.lemmas, c.compoundOnlyForms, c.forbiddenForms);
-  std::printf("%s: %zu ignored directive lines", language.c_str(), c.ignoredLines);
-  const char* separator = " (";
-  for (const auto& [name, count] : c.ignoredByDirective) {
-    std::printf("%s%s %zu", separator, name.c_str(), count);
-    separator = ", ";
-  }
-  std::printf("%s\n", c.ignoredByDirective.empty() ? "" : ")");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,7 +78,8 @@ int main(int argc, char** argv) {
         std::printf("%s: WordNet: no data in %s (package wordnet-base)\n", language.c_str(),
                     options.wordnet.c_str());
     }
-    printCounts(language, list.counts);
+    qvx::hunspell::writeCounts(std::cout, language, list.counts);
+    std::cout.flush();
     qvx::hunspell::writeLemmaFile(list, options.output);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "hunspell2lemmas: %s\n", e.what());

@@ -19,7 +19,7 @@ using namespace lex::dictfmt;
 
 struct WordEntry {
   std::vector<uint8_t> codes;
-  uint16_t lemma;
+  uint32_t lemma;
 };
 
 struct Image {
@@ -54,6 +54,7 @@ bool checkOptions(const CompileOptions& o, std::string& error) {
   else if (o.indexSpacing < 1) error = "index spacing must be at least 1";
   else if (o.kind > 2) error = "kind must be 0, 1 or 2";
   else if (o.level < 21 || o.level > 23) error = "level must be 21-23";
+  else if (o.profile < 1 || o.profile > lex::morphfmt::kWideProfile) error = "profile must be 1 or 2";
   else if (o.date.size() != kDateSize) error = "date must be MM/DD/YY";
   return error.empty();
 }
@@ -61,22 +62,22 @@ bool checkOptions(const CompileOptions& o, std::string& error) {
 // Every form (the lemma itself included) with its lemma's number, in the
 // order of their small-letter forms (then of their codes and lemmas), the
 // order the engine searches the word section in.
-bool collectWords(const std::vector<LemmaEntry>& lemmas, std::vector<WordEntry>& words,
+bool collectWords(const std::vector<LemmaEntry>& lemmas, size_t maxLemmas, std::vector<WordEntry>& words,
                   std::vector<std::vector<uint8_t>>& lemmaCodes, std::string& error) {
-  if (lemmas.size() > 0xFFFF) return error = "more than 65535 lemmas", false;
+  if (lemmas.size() > maxLemmas) return error = "more than " + std::to_string(maxLemmas) + " lemmas", false;
   for (size_t i = 0; i < lemmas.size(); ++i) {
     std::vector<uint8_t> codes;
     if (!toLetterCodes(lemmas[i].lemma, codes)) return error = "no letter codes for \"" + lemmas[i].lemma + "\"", false;
     if (codes.size() > lex::morphfmt::kMaxWord)
       return error = "\"" + lemmas[i].lemma + "\" is longer than 64 letters", false;
     lemmaCodes.push_back(codes);
-    words.push_back({codes, static_cast<uint16_t>(i)});
+    words.push_back({codes, static_cast<uint32_t>(i)});
     for (const std::string& field : lemmas[i].forms)
       for (const std::string& form : formAlternatives(field)) {
         if (!toLetterCodes(form, codes)) return error = "no letter codes for \"" + form + "\"", false;
         if (codes.size() > lex::morphfmt::kMaxWord)
           return error = "\"" + form + "\" is longer than 64 letters", false;
-        words.push_back({codes, static_cast<uint16_t>(i)});
+        words.push_back({codes, static_cast<uint32_t>(i)});
       }
   }
   auto less = [](const WordEntry& a, const WordEntry& b) {
@@ -93,11 +94,11 @@ bool collectWords(const std::vector<LemmaEntry>& lemmas, std::vector<WordEntry>&
 // Word blocks: form, 0, ending (empty), 0, lemma number; a block ends at a
 // 0 where an entry would start, or at its end. firstForms gets each block's
 // first form.
-bool writeWordBlocks(const std::vector<WordEntry>& words, uint32_t blockSize, std::vector<uint8_t>& out,
+bool writeWordBlocks(const std::vector<WordEntry>& words, uint32_t blockSize, bool wide, std::vector<uint8_t>& out,
                      std::vector<const std::vector<uint8_t>*>& firstForms, std::string& error) {
   size_t used = blockSize;  // forces a first block
   for (const WordEntry& w : words) {
-    size_t length = w.codes.size() + 4;
+    size_t length = w.codes.size() + (wide ? 5 : 4);
     if (length > blockSize) return error = "a form is longer than a block", false;
     if (used + length > blockSize) {
       out.resize(out.size() + (blockSize - used) % blockSize, 0);
@@ -107,7 +108,8 @@ bool writeWordBlocks(const std::vector<WordEntry>& words, uint32_t blockSize, st
     out.insert(out.end(), w.codes.begin(), w.codes.end());
     out.push_back(0);
     out.push_back(0);
-    push16(out, w.lemma);
+    if (wide) out.push_back(static_cast<uint8_t>(w.lemma >> 16));
+    push16(out, static_cast<uint16_t>(w.lemma));
     used += length;
   }
   return true;
@@ -151,7 +153,7 @@ void writeHeaderBytes(std::vector<uint8_t>& b, const CompileOptions& o) {
   b[kLevelByte] = o.level;
   uint8_t index = lex::NlpLangIndex(o.language);
   b[kLanguageIndexByte] = index < 32 ? index : 0;
-  b[kProfileByte] = kProfile;
+  b[kProfileByte] = o.profile;
   put16(b.data() + kBlockSize, static_cast<uint16_t>(o.blockSize));
   put16(b.data() + kIndexSpacing, static_cast<uint16_t>(o.indexSpacing));
   if (o.level > 21) put16(b.data() + kLanguageId, o.language);
@@ -239,16 +241,16 @@ bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptio
   if (!checkOptions(o, error)) return false;
   std::vector<WordEntry> words;
   std::vector<std::vector<uint8_t>> lemmaCodes;
-  if (!collectWords(lemmas, words, lemmaCodes, error)) return false;
+  if (!collectWords(lemmas, o.profile >= lex::morphfmt::kWideProfile ? 0xFFFFFF : 0xFFFF, words, lemmaCodes, error)) return false;
   std::vector<uint8_t> blocks;
   std::vector<const std::vector<uint8_t>*> firsts;
-  if (!writeWordBlocks(words, o.blockSize, blocks, firsts, error)) return false;
+  if (!writeWordBlocks(words, o.blockSize, o.profile >= lex::morphfmt::kWideProfile, blocks, firsts, error)) return false;
   std::vector<const std::vector<uint8_t>*> points;
   for (size_t i = 0; i < firsts.size(); i += o.indexSpacing) points.push_back(firsts[i]);
   // Every word entry's lemmas: equal forms stand side by side.
-  std::vector<std::vector<uint16_t>> refs(words.size());
+  std::vector<std::vector<uint32_t>> refs(words.size());
   for (size_t p = 0, q; p < words.size(); p = q) {
-    std::vector<uint16_t> same;
+    std::vector<uint32_t> same;
     for (q = p; q < words.size() && words[q].codes == words[p].codes; ++q) same.push_back(words[q].lemma);
     for (size_t k = p; k < q; ++k) refs[k] = same;
   }

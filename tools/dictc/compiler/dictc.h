@@ -41,6 +41,9 @@ struct CompileOptions {
   uint8_t level = 23;          // 21-23
   uint8_t content = 0x20;
   uint16_t language = 6011;
+  // 1, or 2 for wide numbers: more than 65535 lemmas, 24-bit references
+  // to lemmas and endings (docs/dictionary-format.md, "Profile 2").
+  uint8_t profile = 1;
   std::string date = "01/01/26";  // MM/DD/YY
   // Raw contents of sections the profile does not fill from lemmas (further
   // sections 6-9, the data area, the version section): for tools and tests.

@@ -34,12 +34,17 @@ void set32(std::vector<uint8_t>& v, size_t at, uint32_t value) { lex::dictfmt::p
 // first) only when a block is full.
 struct Nibbles {
   std::vector<uint8_t> n;
+  bool wide = false;  // profile 2: byte numbers are 24-bit
   void put(uint8_t v) { n.push_back(v & 0x0F); }
   void number(uint32_t v) {
     for (; v >= 15; v -= 15) put(15);
     put(static_cast<uint8_t>(v));
   }
   void byteNumber(uint32_t v) {
+    if (wide) {
+      for (int s = 20; s >= 0; s -= 4) put(static_cast<uint8_t>(v >> s));
+      return;
+    }
     for (;; v -= 255) {
       uint8_t b = static_cast<uint8_t>(v >= 255 ? 255 : v);
       put(b >> 4);
@@ -51,7 +56,7 @@ struct Nibbles {
 
 // A default reference list: lemma numbers from 0, written as reference
 // numbers from 1.
-void writeRefList(Nibbles& n, const std::vector<uint16_t>& lemmas) {
+void writeRefList(Nibbles& n, const std::vector<uint32_t>& lemmas) {
   for (size_t i = 0; i < lemmas.size(); ++i) {
     uint32_t value = lemmas[i];
     uint8_t code = static_cast<uint8_t>(std::min<uint32_t>(value, 3));
@@ -65,8 +70,9 @@ void writeRefList(Nibbles& n, const std::vector<uint16_t>& lemmas) {
 }
 
 // One record for `span` consecutive entries with the same references.
-std::vector<uint8_t> referenceRecord(const std::vector<uint16_t>& lemmas, uint32_t span) {
+std::vector<uint8_t> referenceRecord(const std::vector<uint32_t>& lemmas, uint32_t span, bool wide) {
   Nibbles n;
+  n.wide = wide;
   writeRefList(n, lemmas);
   if (span > 1) {
     uint32_t k = span - 2;
@@ -86,7 +92,7 @@ void packBlock(const std::vector<uint8_t>& nibbles, uint32_t blockSize, std::vec
 
 // The reference part: index block(s), then the records as one nibble stream
 // per block (a record never crosses a block).
-bool referencePart(const std::vector<std::vector<uint16_t>>& refs, uint32_t blockSize,
+bool referencePart(const std::vector<std::vector<uint32_t>>& refs, uint32_t blockSize, bool wide,
                    std::vector<uint8_t>& out, std::string& error) {
   std::vector<uint8_t> data;
   std::vector<uint32_t> firsts;
@@ -96,7 +102,7 @@ bool referencePart(const std::vector<std::vector<uint16_t>>& refs, uint32_t bloc
     size_t q = p + 1;
     while (q < refs.size() && refs[q] == refs[p]) ++q;
     if (refs[p].empty()) return error = "a word entry without a lemma", false;
-    std::vector<uint8_t> record = referenceRecord(refs[p], static_cast<uint32_t>(q - p));
+    std::vector<uint8_t> record = referenceRecord(refs[p], static_cast<uint32_t>(q - p), wide);
     if (record.size() > room) return error = "a reference record is longer than a block", false;
     if (firsts.empty() || block.size() + record.size() > room) {
       if (!firsts.empty()) packBlock(block, blockSize, data);
@@ -236,24 +242,28 @@ struct ParadigmKey {
   }
 };
 
-void bodyValue(std::vector<uint8_t>& body, uint32_t value, bool more) {
+void bodyValue(std::vector<uint8_t>& body, uint32_t value, bool more, bool wide) {
   uint8_t high = more ? kBodyContinue : 0;
   if (value < kBodyValueMask) {
     body.push_back(static_cast<uint8_t>(value | high));
     return;
   }
   body.push_back(static_cast<uint8_t>(kBodyValueMask | high));
+  if (wide) {
+    for (int s = 16; s >= 0; s -= 8) body.push_back(static_cast<uint8_t>((value - kBodyValueMask) >> s));
+    return;
+  }
   for (uint32_t v = value - kBodyValueMask;; v -= 255) {
     body.push_back(static_cast<uint8_t>(v >= 255 ? 255 : v));
     if (v < 255) return;
   }
 }
 
-std::vector<uint8_t> paradigmBody(const std::vector<std::vector<uint32_t>>& slots) {
+std::vector<uint8_t> paradigmBody(const std::vector<std::vector<uint32_t>>& slots, bool wide) {
   std::vector<uint8_t> body;
   for (const auto& slot : slots) {
     if (slot.empty()) body.push_back(0);
-    for (size_t i = 0; i < slot.size(); ++i) bodyValue(body, slot[i], i + 1 < slot.size());
+    for (size_t i = 0; i < slot.size(); ++i) bodyValue(body, slot[i], i + 1 < slot.size(), wide);
   }
   return body;
 }
@@ -280,8 +290,9 @@ std::vector<std::string> formAlternatives(const std::string& field) {
 
 bool buildMorphSections(const std::vector<LemmaEntry>& lemmas,
                         const std::vector<std::vector<uint8_t>>& lemmaCodes,
-                        const std::vector<std::vector<uint16_t>>& refsByPosition,
+                        const std::vector<std::vector<uint32_t>>& refsByPosition,
                         const CompileOptions& o, MorphSections& out, std::string& error) {
+  const bool wide = o.profile >= kWideProfile;
   // Categories in order of first appearance.
   std::vector<Category> cats;
   std::vector<uint32_t> categoryOf;
@@ -354,7 +365,7 @@ bool buildMorphSections(const std::vector<LemmaEntry>& lemmas,
     ParadigmKey key{categoryOf[i], shapes[i].slots};
     auto found = placed.find(key);
     if (found == placed.end()) {
-      std::vector<uint8_t> body = paradigmBody(key.slots);
+      std::vector<uint8_t> body = paradigmBody(key.slots, wide);
       size_t size = kParadigmHeadSize + body.size();
       if (size > block) return error = "a paradigm is longer than a block", false;
       if (par.size() % block + size > block) par.resize((par.size() / block + 1) * block, 0);
@@ -386,11 +397,13 @@ bool buildMorphSections(const std::vector<LemmaEntry>& lemmas,
 
   // Lemma records, then the reference part on a block boundary.
   std::vector<uint8_t>& lem = out.lemmas;
-  lem.assign(kLemmaOffsets, 0);
-  set16(lem, kLemmaCount, static_cast<uint32_t>(lemmas.size()));
-  lem.resize(kLemmaOffsets + 4 * lemmas.size(), 0);
+  const size_t offsets = wide ? kWideLemmaOffsets : kLemmaOffsets;
+  lem.assign(offsets, 0);
+  if (wide) set32(lem, kWideLemmaCount, static_cast<uint32_t>(lemmas.size()));
+  else set16(lem, kLemmaCount, static_cast<uint32_t>(lemmas.size()));
+  lem.resize(offsets + 4 * lemmas.size(), 0);
   for (size_t i = 0; i < lemmas.size(); ++i) {
-    set32(lem, kLemmaOffsets + 4 * i, static_cast<uint32_t>(lem.size()));
+    set32(lem, offsets + 4 * i, static_cast<uint32_t>(lem.size()));
     lem.push_back(static_cast<uint8_t>(categoryOf[i]));
     push32(lem, refOf[i]);
     lem.push_back(static_cast<uint8_t>(shapes[i].stem));
@@ -402,8 +415,8 @@ bool buildMorphSections(const std::vector<LemmaEntry>& lemmas,
   }
   lem.resize((lem.size() + block - 1) / block * block, 0);
   std::vector<uint8_t> refs;
-  if (!referencePart(refsByPosition, block, refs, error)) return false;
-  set32(lem, kReferencePart, static_cast<uint32_t>(lem.size()));
+  if (!referencePart(refsByPosition, block, wide, refs, error)) return false;
+  set32(lem, wide ? kWideReferencePart : kReferencePart, static_cast<uint32_t>(lem.size()));
   lem.insert(lem.end(), refs.begin(), refs.end());
   return true;
 }

@@ -19,7 +19,7 @@ struct MorphSections {
 // entry in section 1 order, the numbers (from 0) of the lemmas whose form it is.
 bool buildMorphSections(const std::vector<LemmaEntry>& lemmas,
                         const std::vector<std::vector<uint8_t>>& lemmaCodes,
-                        const std::vector<std::vector<uint16_t>>& refsByPosition,
+                        const std::vector<std::vector<uint32_t>>& refsByPosition,
                         const CompileOptions& options, MorphSections& out, std::string& error);
 
 // The alternatives of one form field ("a|b"); none for an empty field.

@@ -1,4 +1,4 @@
-// Writing a lemma list as text, to a stream or to a file replaced only when complete.
+// Writing a lemma list and its counts as text, and files replaced only when complete.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,10 +42,14 @@ bool writeAll(int fd, const std::string& text) {
 void writeLemmaFile(const LemmaList& list, const std::string& path) {
   std::ostringstream text;
   writeLemmaList(list, text);
+  replaceFile(path, text.str());
+}
+
+void replaceFile(const std::string& path, const std::string& bytes) {
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) failWrite(path, "cannot create a temporary file beside it", errno);
-  const bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, text.str()) && ::fsync(fd) == 0;
+  const bool written = ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
   const int writeError = errno;
   if (::close(fd) != 0 || !written) {
     ::unlink(temp.c_str());
@@ -56,6 +60,20 @@ void writeLemmaFile(const LemmaList& list, const std::string& path) {
     ::unlink(temp.c_str());
     failWrite(path, "cannot replace the file", error);
   }
+}
+
+void writeCounts(std::ostream& out, const std::string& language, const Counts& c) {
+  out << language << ": " << c.stems << " stems, " << c.stemClasses << " stem classes, " << c.affixClasses
+      << " affix classes, " << c.affixRules << " affix rules, " << c.distinctEndings << " distinct endings\n";
+  out << language << ": " << c.forms << " forms of " << c.lemmas << " lemmas; left out: " << c.compoundOnlyForms
+      << " compound-only forms, " << c.forbiddenForms << " forbidden forms\n";
+  out << language << ": " << c.ignoredLines << " ignored directive lines";
+  const char* separator = " (";
+  for (const auto& [name, count] : c.ignoredByDirective) {
+    out << separator << name << ' ' << count;
+    separator = ", ";
+  }
+  out << (c.ignoredByDirective.empty() ? "" : ")") << '\n';
 }
 
 }  // namespace qvx::hunspell

@@ -30,6 +30,7 @@ struct DictStream {
   uint16_t rc = 73;                // answer of the last block load
   const DictBlocks* dict = nullptr;
   bool holdsBlock = false;
+  bool wideNumbers = false;        // byte numbers are 24-bit (dictionary profile 2)
 };
 
 // A stream over bytes already in memory (no block loads).

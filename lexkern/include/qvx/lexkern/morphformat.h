@@ -11,6 +11,14 @@ namespace qvx::lex::morphfmt {
 inline constexpr size_t kLemmaCount = 0;       // 16-bit
 inline constexpr size_t kReferencePart = 2;    // 32-bit offset from the section start, 0: none
 inline constexpr size_t kLemmaOffsets = 6;     // n 32-bit record offsets
+// Profile 2 (wide numbers, for dictionaries of more than 65535 lemmas or of
+// many endings): a 32-bit lemma count, the reference part's offset, then the
+// record offsets; a byte number is a 24-bit big-endian number instead of
+// bytes summed while each is 255, whose size grows with the value.
+inline constexpr uint8_t kWideProfile = 2;
+inline constexpr size_t kWideLemmaCount = 0;     // 32-bit
+inline constexpr size_t kWideReferencePart = 4;  // 32-bit
+inline constexpr size_t kWideLemmaOffsets = 8;
 // A lemma record: category number, 4-byte paradigm reference, stem length,
 // variable letters (count, then pairs of placeholder code and letter), the
 // lemma's codes and 0, then the substitution list (a byte not read, a count,

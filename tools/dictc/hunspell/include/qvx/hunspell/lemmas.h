@@ -84,4 +84,11 @@ void writeLemmaList(const LemmaList& list, std::ostream& out);
 // file as it was. Throws std::runtime_error naming the failure.
 void writeLemmaFile(const LemmaList& list, const std::string& path);
 
+// Writes `bytes` to `path` the same way: through a temporary file beside it,
+// renamed over `path` only when complete.
+void replaceFile(const std::string& path, const std::string& bytes);
+
+// Prints the counts of a pair's expansion, three lines headed by `language`.
+void writeCounts(std::ostream& out, const std::string& language, const Counts& counts);
+
 }  // namespace qvx::hunspell

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Base forms from the dictionaries the build compiled from Debian's Hunspell
+# (and WordNet) data, asked the way the book file builder asks them.
+set -e
+nlpquery=$1; bin=$2
+expect() {  # dictionary, word, its base forms as nlpquery prints them
+  out=$("$nlpquery" --dict "$bin/$1" "$2")
+  echo "$out" | grep -qx "$2: rc 73 $3" || { echo "$1 $2: expected \"$3\", got:"; echo "$out"; exit 1; }
+}
+if [ -f "$bin/US.DIC" ]; then
+  expect US.DIC CITIES CITY
+  expect US.DIC WALKED WALK
+  # The spelling data lists RUNNING and WENT as words of their own; WordNet
+  # adds the verbs they are forms of.
+  if [ -f /usr/share/wordnet/verb.exc ]; then
+    expect US.DIC RUNNING "RUN RUNNING"
+    expect US.DIC WENT "GO WENT"
+  fi
+  "$nlpquery" --dict "$bin/US.DIC" XYZZY | grep -qx "XYZZY: rc 87"
+fi
+if [ -f "$bin/DEUTSCH.DIC" ]; then
+  expect DEUTSCH.DIC "HÄUSER" HAUS
+  expect DEUTSCH.DIC "FÜßE" FUSS
+  expect DEUTSCH.DIC "STRAßEN" STRASSE
+fi
+echo ok

@@ -1,0 +1,52 @@
+// dictc's Hunspell front end: expands a pair into lemma entries whose forms fill slots 2 on.
+#include "hunspellinput.h"
+
+#include <iostream>
+
+#include "qvx/hunspell/lemmas.h"
+
+namespace qvx::dictc {
+namespace {
+
+// A lemma the data names no category for still needs a row of the
+// category table; its type is 0 like every category but nouns and verbs.
+constexpr const char* kNoCategory = "word";
+
+std::string nameOf(const std::string& base) {
+  const std::size_t slash = base.rfind('/');
+  return slash == std::string::npos ? base : base.substr(slash + 1);
+}
+
+}  // namespace
+
+bool readHunspellSource(const HunspellSource& source, std::vector<LemmaEntry>& lemmas, std::string& error) {
+  const std::string language = nameOf(source.base);
+  hunspell::LemmaList list;
+  try {
+    list = hunspell::readHunspell(source.base + ".aff", source.base + ".dic");
+  } catch (const std::exception& e) {  // InputError names the file and line
+    error = e.what();
+    return false;
+  }
+  if (!source.wordnet.empty()) {
+    const hunspell::WordNetCounts wn = hunspell::addWordNet(list, source.wordnet);
+    if (wn.found)
+      std::cout << language << ": WordNet: " << wn.categoriesSet << " categories, " << wn.irregularForms
+                << " irregular forms added, " << wn.irregularWithoutLemma << " without their lemma\n";
+    else
+      std::cout << language << ": WordNet: no data in " << source.wordnet << " (package wordnet-base)\n";
+  }
+  hunspell::writeCounts(std::cout, language, list.counts);
+  lemmas.clear();
+  lemmas.reserve(list.entries.size());
+  for (hunspell::LemmaEntry& e : list.entries) {
+    LemmaEntry out{std::move(e.lemma), e.category.empty() ? kNoCategory : std::move(e.category), {}};
+    // Slot 1 is the lemma itself; every other form gets a slot of its own.
+    for (std::string& form : e.forms)
+      if (form != out.lemma) out.forms.push_back(std::move(form));
+    lemmas.push_back(std::move(out));
+  }
+  return true;
+}
+
+}  // namespace qvx::dictc

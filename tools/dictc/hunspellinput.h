@@ -1,0 +1,19 @@
+// dictc's Hunspell front end: an .aff/.dic pair (and WordNet for English) as compiler input.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "dictc.h"
+
+namespace qvx::dictc {
+
+struct HunspellSource {
+  std::string base;     // BASE.aff and BASE.dic
+  std::string wordnet;  // WordNet's folder, empty for none
+};
+
+// Reads and expands the pair, prints its counts on stdout and fills
+// `lemmas`; false with a message naming the file and line on bad input.
+bool readHunspellSource(const HunspellSource& source, std::vector<LemmaEntry>& lemmas, std::string& error);
+
+}  // namespace qvx::dictc
