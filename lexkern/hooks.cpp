@@ -22,10 +22,6 @@ void noMixedMode(Context&, uint32_t) {}
 
 uint16_t noEngine(LX_CB&, Context&) { return kRcUnknownFunction; }
 int noAidValues(Context&, uint16_t*, int) { return 0; }
-const void* noDictionaryTable(uint8_t& rows) {
-  rows = 0;
-  return nullptr;
-}
 
 constexpr TextAnalysisHooks kNoTextAnalysis = {
     noTokLanguage, noTokenizer,       noTokenize,     noTokenHandle,
@@ -36,7 +32,7 @@ constexpr EngineServices kNoEngine = {
     noEngine, noEngine, noEngine, noEngine, noEngine, noEngine, NlpActivateDicts,
     NlpDeactivateDicts, noEngine, noEngine, noEngine, noEngine, noEngine, noEngine,
     noEngine, noEngine, noEngine, noEngine, noEngine, deactivateDictSlot, noAidValues,
-    noDictionaryTable,
+    builtinDictionaryTable,
 };
 
 TextAnalysisHooks textAnalysis = kNoTextAnalysis;
