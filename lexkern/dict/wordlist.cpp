@@ -32,6 +32,14 @@ const uint16_t* builtinChars(uint16_t number) { return findBuiltinPage(number)->
 // at their ASCII bytes).
 uint16_t valueOf(char c) { return builtinChars(kPcPage)[static_cast<unsigned char>(c)]; }
 
+// The current page's byte of an ASCII character; the character itself when
+// the page has no byte for it.
+uint8_t byteOf(const uint8_t* reverse, char c) {
+  uint16_t v = valueOf(c);
+  uint8_t b = v < 256 ? reverse[v] : 0;
+  return b ? b : static_cast<uint8_t>(c);
+}
+
 int hexDigit(uint16_t value) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   for (int i = 0; i < 16; ++i)
@@ -91,10 +99,10 @@ size_t wordListHeaderLine(const Context& ctx, uint8_t kind, uint8_t level, uint1
   uint8_t reverse[256];
   reverseOfChars(currentPageChars(ctx), reverse);
   size_t n = 0;
-  for (const char* c = text; *c; ++c) out[n++] = reverse[valueOf(*c)];
+  for (const char* c = text; *c; ++c) out[n++] = byteOf(reverse, *c);
   out[n++] = kFieldSeparator;
   for (const char* c = wordListLanguageName(language); *c && n < kWordListLine; ++c)
-    out[n++] = reverse[valueOf(*c)];
+    out[n++] = byteOf(reverse, *c);
   return n;
 }
 
