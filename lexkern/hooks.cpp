@@ -23,10 +23,6 @@ void noMixedMode(Context&, uint32_t) {}
 
 uint16_t noEngine(LX_CB&, Context&) { return kRcUnknownFunction; }
 int noAidValues(Context&, uint16_t*, int) { return 0; }
-const void* noDictionaryTable(uint8_t& rows) {
-  rows = 0;
-  return nullptr;
-}
 
 constexpr TextAnalysisHooks kNoTextAnalysis = {
     noTokLanguage, noTokenizer,       noTokenize,     noTokenHandle,
@@ -37,7 +33,7 @@ constexpr EngineServices kNoEngine = {
     noEngine, noEngine, noEngine, noEngine, noEngine, noEngine, NlpActivateDicts,
     NlpDeactivateDicts, noEngine, noEngine, morphAnalyseEntry, morphGenerateEntry, noEngine, noEngine,
     noEngine, noEngine, noEngine, NlpMorphBoth, noEngine, deactivateDictSlot, noAidValues,
-    noDictionaryTable,
+    builtinDictionaryTable,
 };
 
 TextAnalysisHooks textAnalysis = kNoTextAnalysis;

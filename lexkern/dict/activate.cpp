@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "accessmodule.h"
 #include "context.h"
 #include "dict.h"
 #include "lexalloc.h"
@@ -11,6 +12,7 @@
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
+#include "wordlist.h"
 
 namespace qvx::lex {
 namespace {
@@ -19,7 +21,6 @@ using namespace dictfmt;
 
 constexpr uint16_t kRcNoSlot = 90;
 constexpr uint16_t kRcReplySize = 93;
-constexpr uint16_t kRcSomeLeftOut = 37;
 constexpr uint16_t kRcFound100 = 100;
 
 bool loadSucceeded(uint16_t rc) { return rc == kRcOk || rc == kRcFound100 || rc == kRcSomeLeftOut; }
@@ -78,16 +79,21 @@ void loadCompanion(DictRecord& r, bool algHyph) {
   else NlpUnloadDict(companion);
 }
 
-uint16_t loadByKind(DictRecord& r, bool algHyph, LoadAnswer& answer) {
+uint16_t loadByKind(Context& ctx, DictRecord& r, bool algHyph, LoadAnswer& answer) {
   switch (r.kind) {
     case 0: case 1: case 2: {
       uint16_t rc = NlpLoadDict(r.path, algHyph, r.dict, answer, nullptr);
       if (rc == kRcOk) r.flags = answer.flags;
       return rc;
     }
-    case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
-      // Word lists, the Japanese dictionaries and the access module's user
-      // dictionaries are loaded by services not in this library yet.
+    case 4: case 5: case 10: case 8: case 9: case 11: {
+      // User dictionaries live in the outside access module: without it
+      // they cannot be opened. Reading them into it is not built yet.
+      uint16_t rc = ctx.dam.module ? kRcOk : loadAccessModule(ctx);
+      return rc == kRcOk ? kRcUnknownFunction : rc;
+    }
+    case 6: case 7:
+      // The Japanese dictionaries belong to the text-analysis side.
       return kRcUnknownFunction;
     default:
       // A kind that loads nothing must not occupy a slot.
@@ -107,8 +113,36 @@ void writeReply(LX_ACTIVATE_REPLY& reply, int slot, const DictRecord& r, const L
 
 }  // namespace
 
-uint16_t NlpProbeDict(const char* path, bool retried, ProbeResult& result) {
+namespace {
+
+using ValidateDam = int (*)(const char* name, uint16_t* result, uint8_t* kind, uint8_t* level,
+                            uint16_t* language);
+constexpr int kValidateDamEntry = 13;
+
+// A file that is no binary dictionary: the access module's own, or a text
+// word list.
+uint16_t probeUserList(const Context& ctx, const char* path, ProbeResult& result) {
   result = {};
+  if (ctx.dam.module) {
+    uint16_t answer = 0;
+    ProbeResult found;
+    auto validate = reinterpret_cast<ValidateDam>(ctx.dam.entries[kValidateDamEntry]);
+    if (validate(path, &answer, &found.kind, &found.level, &found.language) == 0 && answer == 1) {
+      found.content = found.kind == 11 || found.kind == 9 ? 0 : dictContentByLanguage(found.language);
+      result = found;
+      return kRcOk;
+    }
+  }
+  return NlpProbeWordList(ctx, path, result);
+}
+
+// Extracts a binary list; a written list is probed under its new name.
+uint16_t extracted(const Context& ctx, char* path, size_t pathSize, uint8_t kind) {
+  uint16_t rc = NlpExtractWordList(ctx, path, pathSize, kind);
+  return loadSucceeded(rc) ? kRcUnknownForm : rc;
+}
+
+uint16_t probeHeader(const Context& ctx, char* path, size_t pathSize, bool retried, ProbeResult& result) {
   uint16_t rc = kRcOk;
   int fd = NlpFileOpen(path, 1, &rc);
   if (fd < 0) return kRcNotFound;
@@ -117,7 +151,7 @@ uint16_t NlpProbeDict(const char* path, bool retried, ProbeResult& result) {
   rc = NlpFileRead(fd, h, sizeof h, &got);
   NlpFileClose(fd);
   // Every field the probe and the loader read lies in the header: a shorter
-  // file is no dictionary.
+  // file is no binary dictionary.
   if (rc != kRcOk || got < kHeaderSize) return kRcUnknownForm;
   ProbeResult found;
   found.kind = h[kKindByte] & 0x0F;
@@ -125,12 +159,15 @@ uint16_t NlpProbeDict(const char* path, bool retried, ProbeResult& result) {
   found.level = h[kLevelByte];
   found.language = languageOfIndex(h[kLanguageIndexByte]);
   if (found.level < 21 || found.level > 23) return kRcUnknownForm;
+  if (found.kind == 4 || found.kind == 5) return extracted(ctx, path, pathSize, found.kind);
   if (found.kind <= 2) {
-    // A stop-word list asked for under the main dictionary's name would be
-    // extracted from it by the word-list services.
-    if (retried) return kRcNotFound;
-    result = found;
-    return kRcOk;
+    if (!retried) {
+      result = found;
+      return kRcOk;
+    }
+    // A stop-word list asked for under the main dictionary's name: the main
+    // dictionary may hold one.
+    return get16(h + kStopListBlock) ? extracted(ctx, path, pathSize, 5) : kRcNotFound;
   }
   if (found.kind == 6) {
     result = found;
@@ -138,6 +175,14 @@ uint16_t NlpProbeDict(const char* path, bool retried, ProbeResult& result) {
     return kRcOk;
   }
   return kRcUnknownForm;
+}
+
+}  // namespace
+
+uint16_t NlpProbeDict(const Context& ctx, char* path, size_t pathSize, bool retried, ProbeResult& result) {
+  result = {};
+  uint16_t rc = probeHeader(ctx, path, pathSize, retried, result);
+  return rc == kRcUnknownForm ? probeUserList(ctx, path, result) : rc;
 }
 
 uint16_t NlpResolveDictName(Context& ctx, const char* name, char* fullPath, ProbeResult& result) {
@@ -153,7 +198,7 @@ uint16_t NlpResolveDictName(Context& ctx, const char* name, char* fullPath, Prob
     retried = true;
   }
   if (rc != kRcOk) return rc;
-  return NlpProbeDict(fullPath, retried, result);
+  return NlpProbeDict(ctx, fullPath, kMaxDictName + 1, retried, result);
 }
 
 uint16_t NlpActivateDicts(LX_CB& cb, Context& ctx) {
@@ -178,7 +223,7 @@ uint16_t NlpActivateDicts(LX_CB& cb, Context& ctx) {
   if (!r) return kRcNoMemory;
   store(*r, path, probe);
   LoadAnswer answer;
-  rc = loadByKind(*r, cb.lx_alg_hyph_f, answer);
+  rc = loadByKind(ctx, *r, cb.lx_alg_hyph_f, answer);
   if (!loadSucceeded(rc)) {
     lexFree(r);
     return rc;

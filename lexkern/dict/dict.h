@@ -13,6 +13,7 @@ struct Context;
 struct MorphCache;
 
 inline constexpr size_t kMaxDictName = 256;
+inline constexpr uint16_t kRcSomeLeftOut = 37;  // a word list was read or written without some words
 inline constexpr size_t kEngineBufferSize = 16220;
 inline constexpr size_t kHyphenBufferSize = 9216;
 inline constexpr size_t kEngineWorkBuffer = 128;
@@ -52,6 +53,9 @@ uint16_t NlpLoadDict(const char* path, bool algHyph, LoadedDict& dict, LoadAnswe
 uint16_t NlpLoadDictFd(int fd, const char* path, bool algHyph, LoadedDict& dict,
                        LoadAnswer& answer);
 uint16_t NlpUnloadDict(LoadedDict& dict);
+// Reads exactly `count` bytes at `offset`: 73, the file error, or 9 when the
+// file ends first.
+uint16_t readFileAt(int fd, uint64_t offset, void* buffer, size_t count);
 
 // "\SEM32\" and the path with every separator, ':' and '.' made '_'.
 std::string loadMutexName(const char* path);
@@ -85,7 +89,10 @@ struct ProbeResult {
   uint8_t level = 0;
   uint16_t language = 0;
 };
-uint16_t NlpProbeDict(const char* path, bool retried, ProbeResult& result);
+// Recognises the file at `path`; a binary word list is first extracted into
+// a text list, and `path` (of pathSize bytes) then names that list.
+uint16_t NlpProbeDict(const Context& ctx, char* path, size_t pathSize, bool retried,
+                      ProbeResult& result);
 uint16_t NlpResolveDictName(Context& ctx, const char* name, char* fullPath, ProbeResult& result);
 
 uint16_t NlpActivateDicts(LX_CB& cb, Context& ctx);

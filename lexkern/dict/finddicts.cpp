@@ -64,8 +64,15 @@ std::string joined(const std::string& folder, const std::string& name) {
   return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-bool recognised(const std::string& path, const ExtensionSlot& slot, ProbeResult& p) {
-  return NlpProbeDict(path.c_str(), false, p) == kRcOk && p.kind == slot.kind && p.level == slot.level;
+// Probes a found file; a binary word list is extracted on the way and `path`
+// then names the text list.
+bool recognised(const Context& ctx, std::string& path, const ExtensionSlot& slot, ProbeResult& p) {
+  char name[kMaxDictName + 1];
+  if (path.size() > kMaxDictName) return false;
+  std::memcpy(name, path.c_str(), path.size() + 1);
+  if (NlpProbeDict(ctx, name, sizeof name, false, p) != kRcOk) return false;
+  path = name;
+  return p.kind == slot.kind && p.level == slot.level;
 }
 
 uint16_t listFiles(Context& ctx, const std::string& folder, Listing& l) {
@@ -74,7 +81,7 @@ uint16_t listFiles(Context& ctx, const std::string& folder, Listing& l) {
     for (const std::string& name : filesWithExtension(folder, slot.text)) {
       std::string path = joined(folder, name);
       ProbeResult p;
-      if (!recognised(path, slot, p)) continue;
+      if (!recognised(ctx, path, slot, p)) continue;
       uint8_t head[kRecordHead] = {p.kind, p.content, p.level};
       std::memcpy(head + 3, &p.language, 2);
       size_t total = kRecordHead + path.size() + 1;
@@ -92,7 +99,8 @@ uint16_t listFolder(Context& ctx, const std::string& folder, Listing& l) {
     if (!slot.text) continue;
     for (const std::string& name : filesWithExtension(folder, slot.text)) {
       ProbeResult p;
-      if (!recognised(joined(folder, name), slot, p)) continue;
+      std::string path = joined(folder, name);
+      if (!recognised(ctx, path, slot, p)) continue;
       std::string text = folder.back() == '/' ? folder + ";" : folder + "/;";
       if (!append(l, text.data(), text.size())) return kRcReplySize;
       ++*l.count;

@@ -48,20 +48,11 @@ bool withinFile(const Plan& p, uint64_t start, uint64_t blocks) {
   return (start + blocks) * p.blockSize <= p.fileBytes;
 }
 
-uint16_t readAt(int fd, uint64_t offset, void* buffer, size_t count) {
-  uint16_t rc = NlpFileSeek(fd, static_cast<int64_t>(offset), SEEK_SET);
-  if (rc != kRcOk) return rc;
-  size_t got = 0;
-  rc = NlpFileRead(fd, buffer, count, &got);
-  if (rc != kRcOk) return rc;
-  return got == count ? kRcOk : kRcUnknownForm;
-}
-
 // Reads a marked section's first block: its block count, or 0 when damaged.
 uint32_t markedSectionBlocks(int fd, const Plan& p, uint32_t block, const uint8_t* mark) {
   if (!withinFile(p, block, 1)) return 0;
   uint8_t head[6];
-  if (readAt(fd, uint64_t{block} * p.blockSize, head, sizeof head) != kRcOk) return 0;
+  if (readFileAt(fd, uint64_t{block} * p.blockSize, head, sizeof head) != kRcOk) return 0;
   if (std::memcmp(head, mark, 4) != 0) return 0;
   uint32_t blocks = get16(head + 4);
   return blocks && withinFile(p, block, blocks) ? blocks : 0;
@@ -191,7 +182,7 @@ uint16_t readPieces(int fd, const Plan& p, uint8_t* image) {
   uint64_t at = kHeadSize + uint64_t{p.indexBlocks + p.tableBlocks} * p.blockSize;
   for (int i = 0; i < p.pieceCount; ++i) {
     const Piece& piece = p.pieces[i];
-    uint16_t rc = readAt(fd, uint64_t{piece.start} * p.blockSize, image + at,
+    uint16_t rc = readFileAt(fd, uint64_t{piece.start} * p.blockSize, image + at,
                          size_t{piece.blocks} * p.blockSize);
     if (rc != kRcOk) return rc;
     setHead(image, piece.headSlot, at);
@@ -207,7 +198,7 @@ uint16_t loadDataArea(int fd, const Plan& p, LoadedDict& dict) {
   if (rc != kRcOk) return rc;
   dict.dataSize = p.dataAlloc;
   uint8_t* area = dict.data + kHeadSize;
-  rc = readAt(fd, uint64_t{get16(p.header + kDataStart)} * p.blockSize, area, p.dataBytes);
+  rc = readFileAt(fd, uint64_t{get16(p.header + kDataStart)} * p.blockSize, area, p.dataBytes);
   if (rc != kRcOk) return rc;
   if (p.dataBytes < kSect2Start + 2) return kRcUnknownForm;
   uint32_t ownBlock = get16(area + kBlockSize);
@@ -243,7 +234,7 @@ uint16_t checkHyphenPart(int fd, const Plan& p) {
   if (!withinFile(p, block, 1)) return kRcUnknownForm;
   uint8_t head[40];
   uint64_t at = uint64_t{block} * p.blockSize;
-  if (at + sizeof head > p.fileBytes || readAt(fd, at, head, sizeof head) != kRcOk)
+  if (at + sizeof head > p.fileBytes || readFileAt(fd, at, head, sizeof head) != kRcOk)
     return kRcUnknownForm;
   uint32_t dir = get16(head + 18);
   if (std::memcmp(head, kVersionMark, 4) != 0 || dir >= 3072 || at + sizeof head + dir > p.fileBytes)
@@ -270,7 +261,7 @@ uint16_t loadImage(int fd, Plan& p, bool algHyph, LoadedDict& dict, LoadAnswer& 
   if (rc != kRcOk) return rc;
   dict.imageSize = p.imageBytes;
   size_t areaBytes = size_t{p.indexBlocks} * p.blockSize;
-  if ((rc = readAt(fd, 0, dict.image + kHeadSize, areaBytes)) != kRcOk) return rc;
+  if ((rc = readFileAt(fd, 0, dict.image + kHeadSize, areaBytes)) != kRcOk) return rc;
   // The image's header copy keeps the checks' view (fields a level lacks cleared).
   std::memcpy(dict.image + kHeadSize, p.header, kHeaderSize);
   if ((rc = buildIndexTable(p, dict.image)) != kRcOk) return rc;
@@ -301,6 +292,15 @@ bool waitLoadMutex(plat::NamedMutex& mutex, bool& held) {
 
 }  // namespace
 
+uint16_t readFileAt(int fd, uint64_t offset, void* buffer, size_t count) {
+  uint16_t rc = NlpFileSeek(fd, static_cast<int64_t>(offset), SEEK_SET);
+  if (rc != kRcOk) return rc;
+  size_t got = 0;
+  rc = NlpFileRead(fd, buffer, count, &got);
+  if (rc != kRcOk) return rc;
+  return got == count ? kRcOk : kRcUnknownForm;
+}
+
 std::string loadMutexName(const char* path) {
   std::string name = "\\SEM32\\";
   for (const char* c = path; *c; ++c)
@@ -328,7 +328,7 @@ uint16_t NlpLoadDictFd(int fd, const char* path, bool algHyph, LoadedDict& dict,
   struct stat st;
   if (fstat(fd, &st) != 0) return NlpUnloadDict(dict), kRcFileError;
   p.fileBytes = static_cast<uint64_t>(st.st_size);
-  uint16_t rc = p.fileBytes < kHeaderSize ? kRcUnknownForm : readAt(fd, 0, p.header, kHeaderSize);
+  uint16_t rc = p.fileBytes < kHeaderSize ? kRcUnknownForm : readFileAt(fd, 0, p.header, kHeaderSize);
   if (rc == kRcOk) rc = checkHeader(p);
   if (rc == kRcOk) rc = planPieces(fd, p);
   if (rc != kRcOk) {

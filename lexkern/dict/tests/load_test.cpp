@@ -1,7 +1,9 @@
 // The dictionary format written by the compiler and read by the loader:
 // every section at its place, the header outcomes and damaged files.
+#include <memory>
 #include <random>
 
+#include "context.h"
 #include "dict/dict.h"
 #include "dictfixture.h"
 #include "qvx/lexkern/dictformat.h"
@@ -169,7 +171,9 @@ TEST_F(LoadTest, EveryTruncationAnswers9) {
     ASSERT_EQ(load(std::vector<uint8_t>(good.begin(), good.begin() + n), a), kRcUnknownForm) << n;
     ProbeResult p;
     if (n < kHeaderSize) {
-      EXPECT_EQ(NlpProbeDict((dir_ / "d.dic").c_str(), false, p), kRcUnknownForm);
+      auto ctx = std::make_unique<Context>();
+      std::string path = (dir_ / "d.dic").string();
+      EXPECT_EQ(NlpProbeDict(*ctx, path.data(), path.size() + 1, false, p), kRcUnknownForm);
     }
   }
 }
