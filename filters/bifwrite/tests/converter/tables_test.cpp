@@ -207,5 +207,98 @@ TEST(Tables, CellAlignmentFromItsLeadingRecords) {
   ExpectPass0Reads(w);
 }
 
+// After a paragraph of the first term list a two-column table is a
+// definition list whose first row gives the headings.
+TEST(TermLists, TwoColumnsAfterTheFirstTermListAreADefinitionList) {
+  Icf s;
+  s.paragraph("Words", "Terms");
+  s.table({8, 20}, {{"Term", "Meaning"}, {"cat", "an animal"}, {"dog", "another"}});
+  s.paragraph("After");
+  Written w = Write(s);
+  EXPECT_NE(w.body.find("<dl tsize=1152 break='fit'>\r\n<dthd>Term\r\n<ddhd>Meaning\r\n<dt>cat\r\n<dd>an "
+                        "animal\r\n<dt>dog\r\n<dd>another\r\n</dl>\r\n"),
+            std::string::npos)
+      << w.body;
+  EXPECT_EQ(w.body.find("<table"), std::string::npos);
+  EXPECT_TRUE(w.messages.empty()) << w.messages[0];
+  ExpectPass0Reads(w);
+}
+
+TEST(TermLists, OtherColumnCountsGiveAWarningAndATable) {
+  Icf s;
+  s.paragraph("Words", "Terms");
+  s.table({4, 4, 4}, {{"a", "b", "c"}});
+  Written w = Write(s);
+  EXPECT_EQ(w.messages, std::vector<int>{7010});
+  EXPECT_NE(w.body.find(TableStart(1, 3, 1)), std::string::npos) << w.body;
+  EXPECT_EQ(w.body.find("<dl"), std::string::npos);
+  ExpectPass0Reads(w);
+}
+
+// The second term list gives the glossary, written in the rear matter.
+TEST(TermLists, TheSecondTermListIsTheGlossary) {
+  Icf s;
+  s.paragraph("Words", "Glossary terms");
+  s.table({8, 20}, {{"cat", "an animal"}, {"dog", "another"}});
+  s.paragraph("After");
+  Written w = Write(s);
+  size_t rear = w.body.find("<rear>");
+  size_t glossary = w.body.find("<gl>");
+  EXPECT_NE(w.body.find("<gt>cat\r\n<gd>an animal\r\n<gt>dog\r\n<gd>another"), std::string::npos) << w.body;
+  EXPECT_LT(rear, glossary);
+  EXPECT_LT(w.body.find("After"), rear);
+  EXPECT_EQ(w.body.find("<table"), std::string::npos);
+  ExpectPass0Reads(w);
+}
+
+// Damaged or unusual tables: the text stays, the BIF stays readable.
+TEST(Tables, ACountOfColumnsPastTheLimitIsRefusedAndTheTextKept) {
+  for (int64_t columns : {201LL, 2147483647LL}) {
+    SCOPED_TRACE(columns);
+    Icf s;
+    s.record("CDS", {Field::hex(8), Field::dec(columns), Field::dec(0), Field::dec(4), Field::dec(0)});
+    s.record("BCM").rowStart();
+    Cell(s, 1).text("kept").cellEnd();
+    s.tableEnd();
+    Written w = Write(s);
+    EXPECT_EQ(w.messages, std::vector<int>{7040});
+    EXPECT_EQ(w.body.find("<table"), std::string::npos);
+    EXPECT_NE(w.body.find("kept"), std::string::npos);
+    ExpectPass0Reads(w);
+  }
+}
+
+TEST(Tables, ATableWithoutItsEndEndsAtTheEndOfTheInput) {
+  Icf s;
+  s.tableStart({4, 4}).rowStart();
+  Cell(s, 1).text("a").cellEnd();
+  Cell(s, 2).text("b").cellEnd();
+  Written w = Write(s);
+  EXPECT_EQ(Tables(w.body), TableStart(1, 2, 1) + Column(576, 144) + Column(576, 0) + kRow + Entry("a") +
+                                Entry("b") + kRowEnd + "\r\n</table>");
+  ExpectPass0Reads(w);
+}
+
+// A row short of cells is filled with empty entries; a cell past the last
+// column joins the entry before it; a cell spanning rows past the table's
+// end gets the rows it spans.
+TEST(Tables, RowsAlwaysHoldTheirColumns) {
+  Icf s;
+  s.tableStart({4, 4, 4}).rowStart();
+  Cell(s, 1).text("only").cellEnd();
+  s.rowStart();
+  Cell(s, 1).text("a").cellEnd();
+  Cell(s, 3, 1, 2).text("c").cellEnd();
+  Cell(s, 5).text("+more").cellEnd();
+  s.tableEnd();
+  Written w = Write(s);
+  const std::string empty = "<tblentry morerows=0 morecols=0 halign='left'>\r\n\r\n</tblentry>\r\n";
+  EXPECT_EQ(Tables(w.body), TableStart(1, 3, 3) + Column(576, 144) + Column(576, 144) + Column(576, 0) + kRow +
+                                Entry("only") + empty + empty + kRowEnd + kRow + Entry("a") + empty +
+                                Entry("c+more", 1, 0) + kRowEnd + kRow + empty + empty + empty + kRowEnd +
+                                "\r\n</table>");
+  ExpectPass0Reads(w);
+}
+
 }  // namespace
 }  // namespace qvx::bifw::test
