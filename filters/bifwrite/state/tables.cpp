@@ -55,6 +55,7 @@ void WriteTag_TABLE(int32_t n, StateType& state) {
     WriteCaptionStart(kLeadingCaptionSpace);
     MoveBuffer(table.CaptionBuffer, DocumentBuffer());
     CloseBuffer(table.CaptionBuffer);
+    WriteNL(0);
   } else {
     table.CaptionPending = 1;
   }

@@ -21,11 +21,16 @@ namespace {
 using qvx::icf::Field;
 using Icf = qvx::icf::Writer;
 
-// Rules with the two term lists only: "Terms" and "Glossary terms".
+// Rules with the two term lists, "Terms" and "Glossary terms", and the
+// table caption style "Table caption".
 struct TermListRules {
   TermListRules() {
     std::memset(&rules, 0, sizeof rules);
     std::memset(lists, 0, sizeof lists);
+    std::memset(&caption, 0, sizeof caption);
+    std::strcpy(caption.szStyleName, "Table caption");
+    captions = TOPICDATA{&caption, nullptr, nullptr};
+    rules.pCaptionData[1] = &captions;
     std::strcpy(lists[0].szStyleName, "Terms");
     std::strcpy(lists[1].szStyleName, "Glossary terms");
     rules.ulCodePage = 1252;
@@ -37,6 +42,8 @@ struct TermListRules {
   uint64_t address() const { return reinterpret_cast<uintptr_t>(&rules); }
   RULESDATA rules;
   FIGUREDATA lists[2];
+  INSPECDATA caption;
+  TOPICDATA captions;
 };
 
 struct Written {
@@ -204,6 +211,30 @@ TEST(Tables, CellAlignmentFromItsLeadingRecords) {
                            "halign='left'>\r\nplain"}) {
     EXPECT_NE(tables.find(part), std::string::npos) << part << "\n" << tables;
   }
+  ExpectPass0Reads(w);
+}
+
+// A table caption before the table is held until the table is written;
+// one after it is written before the table's end.
+TEST(Tables, CaptionsBeforeAndAfterTheTable) {
+  Icf s;
+  s.paragraph("Prices", "Table caption");
+  s.table({4}, {{"one"}});
+  s.paragraph("Between");
+  s.table({4}, {{"two"}});
+  s.paragraph("Costs", "Table caption");
+  s.paragraph("After");
+  Written w = Write(s);
+  const std::string& b = w.body;
+  size_t first = b.find(TableStart(1, 1, 1) + "<tcap blines=288>\r\n");
+  size_t second = b.find(TableStart(2, 1, 1));
+  EXPECT_NE(first, std::string::npos) << b;
+  EXPECT_LT(first, b.find("Prices")) << b;
+  EXPECT_LT(b.find("Prices"), b.find("<tblcol")) << b;
+  EXPECT_LT(b.find("two"), b.find("<tcap", second)) << b;
+  EXPECT_LT(b.find("<tcap", second), b.find("Costs")) << b;
+  EXPECT_LT(b.find("Costs"), b.find("</table>", second)) << b;
+  EXPECT_LT(b.find("</table>", second), b.find("After")) << b;
   ExpectPass0Reads(w);
 }
 
