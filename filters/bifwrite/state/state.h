@@ -194,6 +194,9 @@ struct TableDefinitionType {
   int32_t NextColumn = 1;
   int32_t EntryOpen = 0;
   int32_t RowOpen = 0;
+  // The rows of a table given row by row were joined and given back to the
+  // input: the definition that comes next is the joined table's.
+  int32_t JoinedGridFollows = 0;
 };
 
 struct StateType {

@@ -341,6 +341,8 @@ int tt_CDS(WriterState& w) {
   StateType* state = CurrentState(w);
   if (!state) return 0;
   TableDefinitionType& table = state->TableDefinition;
+  if (state->sInputFileType == kRowByRowTables && !table.JoinedGridFollows) return GridTable(w, *state);
+  table.JoinedGridFollows = 0;
   int32_t flags = get_hex();
   int32_t columns = get_dec();
   table.Fixed.TableCDSSeen = 0;

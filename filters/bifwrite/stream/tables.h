@@ -20,6 +20,14 @@ int tt_BCO(WriterState& w);
 int tt_HCB(WriterState& w);
 int tt_ECM(WriterState& w);
 
+// A table of a stream that gives each row a definition of its own, from
+// its first definition record on (its code read): the rows that follow one
+// another are joined into one table, given back to the input as a table of
+// the ordinary kind.
+int GridTable(WriterState& w, StateType& state);
+// The stream type whose tables come row by row.
+inline constexpr int16_t kRowByRowTables = 349;
+
 // Frees the per-column arrays of a definition.
 void FreeTableData(TableDefinitionType& table);
 // Looks ahead through the cell's leading records for its alignment: 0 none,

@@ -53,21 +53,22 @@ struct Written {
   std::vector<int> messages;  // of the write filter, but for the missing style sheet's
 };
 
-Written Write(const Icf& stream) {
+Written Write(const std::string& stream, const std::string& docType = "200") {
   static TermListRules rules;
   TempDir dir;
   MessageLog log;
   Conversion conversion;
   conversion.head = convtest::bifHead();
-  conversion.stream = stream.bytes();
-  conversion.options = BuildManagerOptions(dir.file("none.rul"), rules.address(),
-                                           dir.file("doc.fpi"));
+  conversion.stream = stream;
+  conversion.options = BuildManagerOptions(dir.file("none.rul"), rules.address(), dir.file("doc.fpi"), docType);
   Converted out = Convert(conversion, dir);
   Written written{out.result, out.bif, out.body, {}};
   for (const Message& m : log.all())
     if (m.number != 7003) written.messages.push_back(m.number);
   return written;
 }
+
+Written Write(const Icf& stream) { return Write(stream.bytes()); }
 
 // Pass 0 over the whole BIF: it runs through and writes no message.
 void ExpectPass0Reads(const Written& written) {
@@ -109,6 +110,15 @@ std::string TableStart(int n, int columns, int rows) {
 Icf& Cell(Icf& s, int column, int columns = 1, int rows = 1, int continuation = 0) {
   return s.record("BCO", {Field::dec(column), Field::dec(columns), Field::dec(rows), Field::dec(continuation),
                           Field::dec(0)});
+}
+
+// The check itself: pass 0 does read the tables, so a row short of an
+// entry is found.
+TEST(Tables, Pass0FindsARowShortOfAnEntry) {
+  Written w{J7J_OK, convtest::bifHead() + "<p>\r\nx\r\n" + TableStart(1, 2, 1) + Column(576, 0) + Column(576, 0) +
+                        kRow + Entry("a") + kRowEnd + "\r\n</table>\r\n</quirepk>\r\n", "", {}};
+  conv::test::BlockRun run = conv::test::runBlocks(w.bif.substr(w.bif.find('>') + 1));
+  EXPECT_TRUE(run.code != 0 || !run.messages.empty());
 }
 
 TEST(Tables, APlainTableHasItsColumnsRowsAndEntries) {
@@ -328,6 +338,61 @@ TEST(Tables, RowsAlwaysHoldTheirColumns) {
                                 Entry("only") + empty + empty + kRowEnd + kRow + Entry("a") + empty +
                                 Entry("c+more", 1, 0) + kRowEnd + kRow + empty + empty + empty + kRowEnd +
                                 "\r\n</table>");
+  ExpectPass0Reads(w);
+}
+
+// Streams of type 349 give each row a definition of its own; rows that
+// follow one another become one table whose columns are all the rows'
+// column boundaries joined. An empty cell under a cell of the same bounds
+// continues it.
+TEST(RowByRowTables, RowsWithDifferentColumnsGiveOneJoinedGrid) {
+  auto definition = [](Icf& s, std::vector<std::pair<int, int>> columns) {
+    std::vector<Field> fields = {Field::hex(8), Field::dec(static_cast<int64_t>(columns.size()))};
+    for (auto [left, right] : columns) {
+      fields.push_back(Field::dec(left));
+      fields.push_back(Field::dec(right));
+      fields.push_back(Field::dec(0));
+    }
+    s.record("CDS", fields).record("BCM").rowStart();
+  };
+  Icf s;
+  s.paragraph("Before");
+  definition(s, {{0, 10}, {10, 20}});
+  Cell(s, 1).text("a").cellEnd();
+  Cell(s, 2).text("b").cellEnd();
+  s.tableEnd();
+  definition(s, {{0, 5}, {5, 10}, {10, 20}});
+  Cell(s, 1).text("c").cellEnd();
+  Cell(s, 2).text("d").cellEnd();
+  Cell(s, 3).text("e").cellEnd();
+  s.tableEnd();
+  definition(s, {{0, 10}, {10, 20}});
+  Cell(s, 1).text("f").cellEnd();
+  Cell(s, 2).record("BCA").cellEnd();
+  s.tableEnd();
+  s.paragraph("After");
+  Written w = Write(s.bytes(), "349");
+  const std::string empty = "<tblentry morerows=0 morecols=0 halign='left'>\r\n\r\n</tblentry>\r\n";
+  // Boundaries at 0, 5, 10 and 20 characters: columns of 720, 720 and
+  // 1440 twips, no gutters.
+  EXPECT_EQ(Tables(w.body), TableStart(1, 3, 3) + Column(720, 0) + Column(720, 0) + Column(1440, 0) + kRow +
+                                Entry("a", 0, 1) + Entry("b") + kRowEnd + kRow + Entry("c") + Entry("d") +
+                                Entry("e", 1, 0) + kRowEnd + kRow + Entry("f", 0, 1) + empty + kRowEnd +
+                                "\r\n</table>");
+  EXPECT_LT(w.body.find("Before"), w.body.find("<table"));
+  EXPECT_GT(w.body.find("After"), w.body.find("</table>"));
+  ExpectPass0Reads(w);
+}
+
+// A cell's bytes are taken whole: a zero byte in it cuts nothing off; a
+// row whose table end never comes still gives its table.
+TEST(RowByRowTables, CellBytesAreTakenWholeAndAnEndlessRowIsKept) {
+  Icf s;
+  s.record("CDS", {Field::hex(8), Field::dec(1), Field::dec(0), Field::dec(4), Field::dec(0)}).record("BCM").rowStart();
+  Cell(s, 1).text("x");
+  std::string stream = s.bytes() + std::string(1, '\0') + "y";
+  Written w = Write(stream, "349");
+  EXPECT_EQ(Tables(w.body), TableStart(1, 1, 1) + Column(576, 0) + kRow + Entry("xy") + kRowEnd + "\r\n</table>");
   ExpectPass0Reads(w);
 }
 
