@@ -187,6 +187,16 @@ struct TableDefinitionType {
   int32_t CaptionPending = 0;
   uint8_t TermListStatus = 0;  // 0 table, 1 definition list, 2 glossary
   int FootnoteBuffer = kNoBuffer;
+  // The rows being written: by column number, the rows below still covered
+  // by a cell spanning rows; the next column wanting an entry; whether an
+  // entry and a row are open.
+  std::vector<int32_t> CoveredRows;
+  int32_t NextColumn = 1;
+  int32_t EntryOpen = 0;
+  int32_t RowOpen = 0;
+  // The rows of a table given row by row were joined and given back to the
+  // input: the definition that comes next is the joined table's.
+  int32_t JoinedGridFollows = 0;
 };
 
 struct StateType {
@@ -282,6 +292,7 @@ struct WriterState {
   int32_t GlossaryHeadingCount = 0;
   int32_t WroteBody = 0;
   int32_t ProcessingATable = 0;
+  int32_t TableCount = 0;  // tables written, numbering their ids
   uint32_t ErrorMessageThread = 0;
   int32_t LastParagraphEndForced = 0;
   int32_t RulerSeen = 0;

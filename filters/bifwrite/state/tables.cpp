@@ -21,14 +21,7 @@ const SpannedCellsInfoType* SpanOf(const TableDefinitionType& table) {
   return column >= 0 && column < kMaxSpannedColumns ? &table.SpannedCellsInfo[column] : nullptr;
 }
 
-void DefaultEntry() {
-  BeginTag(TAG_TBLENTRY, 1);
-  WriteAttribute_NUMBER(ATTR_MOREROWS, 0, 1);
-  WriteAttribute_NUMBER(ATTR_MORECOLS, 0, 1);
-  WriteAttribute_CDATA(ATTR_HALIGN, "left", 1);
-  EndTag(1);
-  WriteNL(1);
-}
+void DefaultEntry() { WriteTag_TBLENTRY_Default(); }
 
 void WriteCaptionStart(int32_t blines) {
   BeginTag(TAG_TCAP, 0);
@@ -62,6 +55,7 @@ void WriteTag_TABLE(int32_t n, StateType& state) {
     WriteCaptionStart(kLeadingCaptionSpace);
     MoveBuffer(table.CaptionBuffer, DocumentBuffer());
     CloseBuffer(table.CaptionBuffer);
+    WriteNL(0);
   } else {
     table.CaptionPending = 1;
   }
@@ -128,6 +122,15 @@ void WriteTag_TBLENTRY(const StateType& state) {
     if ((code & 0x00F0) || (code && rows > 0)) WriteAttribute_CDATA(ATTR_BOTLINE, kSolid, 1);
     if ((code & 0x000F) || (code && columns > 0)) WriteAttribute_CDATA(ATTR_RIGHTLINE, kSolid, 1);
   }
+  EndTag(1);
+  WriteNL(1);
+}
+
+void WriteTag_TBLENTRY_Default() {
+  BeginTag(TAG_TBLENTRY, 1);
+  WriteAttribute_NUMBER(ATTR_MOREROWS, 0, 1);
+  WriteAttribute_NUMBER(ATTR_MORECOLS, 0, 1);
+  WriteAttribute_CDATA(ATTR_HALIGN, "left", 1);
   EndTag(1);
   WriteNL(1);
 }

@@ -11,6 +11,7 @@
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/kernel.h"
 #include "stream/records.h"
+#include "stream/tables.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -80,9 +81,14 @@ void ControlByte(WriterState& w, StateType& state, int c) {
 }
 
 // Sub-documents the stream never ended are closed into the level that
-// encloses them, so their text stays in the document.
+// encloses them, so their text stays in the document; a table whose end
+// never came ends here, with what was read of it.
 void CloseOpenLevels(WriterState& w) {
   while (w.Depth > 1 || w.StateOverflow > 0) {
+    if (TableLevel(w)) {
+      CallForced(w, tt_ECM);
+      continue;
+    }
     int buffer = PopState();
     if (buffer == kNoBuffer) continue;
     MoveBuffer(buffer, DocumentBuffer());

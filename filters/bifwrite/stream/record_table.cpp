@@ -7,6 +7,7 @@
 #include "stream/handlers.h"
 #include "qvx/filt/icfread.h"
 #include "stream/records.h"
+#include "stream/tables.h"
 
 namespace qvx::bifw {
 namespace {
@@ -20,6 +21,8 @@ const RecordRow kTranslationTable[] = {
     {"LMR", tt_STM}, {"LRT", tt_STM}, {"RMI", tt_STM}, {"IPS", tt_STM}, {"ETM", tt_ETM},
     {"RSM", tt_RSM}, {"RUL", tt_RUL}, {"NTB", tt_NTB},
     {"APO", tt_APO}, {"APF", tt_APF},
+    {"CDS", tt_CDS}, {"BCM", tt_BCM}, {"BRO", tt_BRO}, {"BCO", tt_BCO}, {"HCB", tt_HCB},
+    {"ECM", tt_ECM},
 };
 
 // Codes of the records that give characters by number.

@@ -117,6 +117,9 @@ void WriteTag_AllTBLCOL(const StateType& state);
 void WriteTag_TBLROW();
 void WriteTag_TBLROW_EndInline();
 void WriteTag_TBLENTRY(const StateType& state);
+// An entry of no span, left-aligned: a cell the stream left out, or one
+// that a cell spanning rows above covers.
+void WriteTag_TBLENTRY_Default();
 void WriteTag_TBLENTRY_EndInline();
 void WriteTags_VirtualCell(StateType& state, int force);
 void CheckForPendingTableCaptions();
