@@ -20,6 +20,8 @@ const RecordRow kTranslationTable[] = {
     {"LMR", tt_STM}, {"LRT", tt_STM}, {"RMI", tt_STM}, {"IPS", tt_STM}, {"ETM", tt_ETM},
     {"RSM", tt_RSM}, {"RUL", tt_RUL}, {"NTB", tt_NTB},
     {"APO", tt_APO}, {"APF", tt_APF},
+    {"XCS", tt_XCS}, {"UCS", tt_UCS}, {"HEX", tt_HEX}, {"FDT", tt_FDT}, {"SPF", tt_SPF},
+    {"DTX", tt_DTX}, {"DTF", tt_DTF},
 };
 
 // Codes of the records that give characters by number.
