@@ -23,6 +23,8 @@ const RecordRow kTranslationTable[] = {
     {"APO", tt_APO}, {"APF", tt_APF},
     {"CDS", tt_CDS}, {"BCM", tt_BCM}, {"BRO", tt_BRO}, {"BCO", tt_BCO}, {"HCB", tt_HCB},
     {"ECM", tt_ECM},
+    {"XCS", tt_XCS}, {"UCS", tt_UCS}, {"HEX", tt_HEX}, {"FDT", tt_FDT}, {"SPF", tt_SPF},
+    {"DTX", tt_DTX}, {"DTF", tt_DTF},
 };
 
 // Codes of the records that give characters by number.
