@@ -20,6 +20,10 @@ const RecordRow kTranslationTable[] = {
     {"LMR", tt_STM}, {"LRT", tt_STM}, {"RMI", tt_STM}, {"IPS", tt_STM}, {"ETM", tt_ETM},
     {"RSM", tt_RSM}, {"RUL", tt_RUL}, {"NTB", tt_NTB},
     {"APO", tt_APO}, {"APF", tt_APF},
+    {"XRF", tt_XRF}, {"BMT", tt_BMT}, {"EMT", tt_EMT}, {"CMT", tt_CMT}, {"BHT", tt_BHT},
+    {"EHT", tt_EHT}, {"FIC", tt_FIC}, {"PDS", tt_PDS}, {"IGR", tt_IGR}, {"HF1", tt_HF1},
+    {"HF2", tt_HF2}, {"HFX", tt_HFX}, {"FNT", tt_FNT}, {"EFN", tt_EFN}, {"SPS", tt_SPS},
+    {"EPS", tt_EPS},
 };
 
 // Codes of the records that give characters by number.
