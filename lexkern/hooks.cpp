@@ -3,6 +3,7 @@
 
 #include "context.h"
 #include "dict/dict.h"
+#include "morph/morph.h"
 #include "qvx/lexkern/status.h"
 
 namespace qvx::lex {
@@ -34,8 +35,8 @@ constexpr TextAnalysisHooks kNoTextAnalysis = {
 
 constexpr EngineServices kNoEngine = {
     noEngine, noEngine, noEngine, noEngine, noEngine, noEngine, NlpActivateDicts,
-    NlpDeactivateDicts, noEngine, noEngine, noEngine, noEngine, noEngine, noEngine,
-    noEngine, noEngine, noEngine, noEngine, noEngine, deactivateDictSlot, noAidValues,
+    NlpDeactivateDicts, noEngine, noEngine, morphAnalyseEntry, morphGenerateEntry, noEngine, noEngine,
+    noEngine, noEngine, noEngine, NlpMorphBoth, noEngine, deactivateDictSlot, noAidValues,
     noDictionaryTable,
 };
 

@@ -153,7 +153,9 @@ WordCase classifyWord(const uint8_t* codes, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     uint8_t c = codes[i];
     if (capital(c)) (i == 0 ? wc.capitalFirst : wc.capitalLater) = true;
-    if (smallLetter(c)) wc.smallPresent = true;
+    // A letter without a capital of its own (ß, dotless ı) says nothing
+    // about case: "STRAßE" is a word of capitals.
+    if (smallLetter(c) && isSmallWithCapital(c)) wc.smallPresent = true;
   }
   return wc;
 }

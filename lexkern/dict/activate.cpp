@@ -7,6 +7,7 @@
 #include "context.h"
 #include "dict.h"
 #include "lexalloc.h"
+#include "morph/morph.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
@@ -194,6 +195,7 @@ uint16_t NlpActivateDicts(LX_CB& cb, Context& ctx) {
 uint16_t deactivateDictSlot(Context& ctx, int slot) {
   DictRecord* r = recordOf(ctx, slot);
   uint16_t rc = kRcOk;
+  if (r) freeMorphCache(*r);
   if (r && r->kind <= 2) {
     if (r->companion) {
       NlpUnloadDict(*r->companion);

@@ -10,6 +10,7 @@
 namespace qvx::lex {
 
 struct Context;
+struct MorphCache;
 
 inline constexpr size_t kMaxDictName = 256;
 inline constexpr size_t kEngineBufferSize = 16220;
@@ -74,6 +75,7 @@ struct DictRecord {
   uint16_t flags;
   LoadedDict dict;
   LoadedDict* companion;
+  MorphCache* morphCache;  // function 17's word result cache, made at first use
 };
 
 // The probe's findings about a file.

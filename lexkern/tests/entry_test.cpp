@@ -190,7 +190,7 @@ TEST_F(Entry, RefusedContinuationOf3841ChangesOnlyTheMoreFlag) {
   EXPECT_EQ(ctx->currentPage->number, 500u);  // the checks ran first
 }
 
-TEST_F(Entry, BookBuilderRoadWithoutEngineAnswers19) {
+TEST_F(Entry, MorphologyRequestReachesItsServiceAndIsChecked) {
   LX_HNLPSERV h = startContext();
   LX_CB cb = request(17, h);
   cb.lx_num_cpg = 500;
@@ -200,7 +200,7 @@ TEST_F(Entry, BookBuilderRoadWithoutEngineAnswers19) {
   cb.lx_elt_format = 1;
   cb.lx_dict_tkns_ct = 1;
   NlpEntry(&cb);
-  EXPECT_EQ(cb.lx_rc, 19);
+  EXPECT_EQ(cb.lx_rc, 69);  // no reply area
 }
 
 TEST_F(Entry, EngineExitsAreCaughtAtTheEntry) {

@@ -60,6 +60,10 @@ TEST(LetterCode, ClassifyAndNumbers) {
   EXPECT_TRUE(wc.capitalFirst);
   EXPECT_TRUE(wc.capitalLater);
   EXPECT_TRUE(wc.smallPresent);
+  const uint8_t strasse[] = {147, 148, 146, 129, 58, 133};  // "STRAßE": ß has no capital
+  EXPECT_FALSE(classifyWord(strasse, sizeof strasse).smallPresent);
+  const uint8_t fuss[] = {134, 21, 58};  // "Fuß"
+  EXPECT_TRUE(classifyWord(fuss, sizeof fuss).smallPresent);
   const uint8_t digits[] = {65, 66, 64, 1, 0};  // "120a"
   EXPECT_EQ(numberFromDigits(digits), 120);
   const uint8_t letterFirst[] = {1, 65, 0};

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   std::vector<qvx::dictc::LemmaEntry> lemmas;
   std::vector<uint8_t> image;
   std::string error;
-  if (!qvx::dictc::readLemmaList(in, lemmas, error) ||
+  if (!qvx::dictc::readLemmaList(in, lemmas, error, &options.descriptors) ||
       !qvx::dictc::compileDictionary(lemmas, options, image, error)) {
     std::fprintf(stderr, "dictc: %s: %s\n", files[0], error.c_str());
     return 1;

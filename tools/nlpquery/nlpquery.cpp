@@ -1,7 +1,7 @@
-// nlpquery: starts a context on code page 500, activates one dictionary,
-// looks words up (through the request entry, or with --match through the
-// engine's matcher), deactivates it and ends the context, printing each
-// answer.
+// nlpquery: runs the book file builder's road through the linguistic library
+// (start a context on code page 500, activate one dictionary, ask for each
+// word's base forms, or with --match its entry positions from the engine's
+// matcher, deactivate, end) and prints what it answers.
 #include <iconv.h>
 
 #include <cstdio>
@@ -28,13 +28,12 @@ LX_CB request(LX_USHORT function, LX_HNLPSERV handle) {
   return cb;
 }
 
-// A word in the request's code page (EBCDIC 500).
-std::string toPage(const std::string& utf8) {
-  iconv_t cd = iconv_open("IBM500", "UTF-8");
+std::string convert(const std::string& text, const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  std::string out(utf8.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t inLeft = utf8.size(), outLeft = out.size();
+  std::string out(text.size() * 4 + 4, '\0');
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size(), outLeft = out.size();
   char* o = out.data();
   size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
   iconv_close(cd);
@@ -43,19 +42,54 @@ std::string toPage(const std::string& utf8) {
   return out;
 }
 
-void lookUp(LX_HNLPSERV handle, LX_UCHAR token, const char* word) {
+// A word in the request's code page (EBCDIC 500) and back.
+std::string toPage(const std::string& utf8) { return convert(utf8, "IBM500", "UTF-8"); }
+std::string fromPage(const std::string& page) { return convert(page, "UTF-8", "IBM500"); }
+
+// The base forms of a reply, walked by its counts and lengths as the book
+// file builder walks it; false when the reply is shorter than they say.
+bool baseForms(const unsigned char* reply, size_t used, std::vector<std::string>& forms) {
+  size_t at = 0;
+  auto have = [&](size_t n) { return at + n <= used; };
+  if (!have(1) || !have(1 + size_t{reply[at]})) return false;
+  at += 1 + reply[at];
+  if (!have(1)) return false;
+  unsigned groups = reply[at++];
+  for (unsigned g = 0; g < groups; ++g) {
+    if (!have(13)) return false;
+    unsigned count = reply[at + 12];
+    at += 13;
+    for (unsigned f = 0; f < count; ++f) {
+      if (!have(1) || !have(1 + size_t{reply[at]})) return false;
+      forms.push_back(fromPage(std::string(reinterpret_cast<const char*>(reply + at + 1), reply[at])));
+      at += 1 + reply[at];
+    }
+    if (!have(1) || !have(1 + 4 * size_t{reply[at]})) return false;
+    at += 1 + 4 * size_t{reply[at]};
+  }
+  return true;
+}
+
+void baseFormsOf(LX_HNLPSERV handle, LX_UCHAR token, const char* word) {
   std::string bytes = toPage(word);
   LX_ELEMENT element{};
   element.lx_data_p = reinterpret_cast<LX_UCHAR*>(bytes.data());
   element.lx_data_len = static_cast<LX_USHORT>(bytes.size());
-  element.lx_type = 1;
-  LX_CB cb = request(24, handle);
+  std::vector<unsigned char> reply(4096);
+  LX_CB cb = request(17, handle);
   cb.lx_elements_p = &element;
   cb.lx_elements_ct = 1;
   cb.lx_dict_tkns_ct = 1;
   cb.lx_dict_tkns[0] = token;
+  cb.lx_reply_p = reply.data();
+  cb.lx_reply_size = static_cast<LX_UINT>(reply.size());
+  cb.lx_morph_mask_f = cb.lx_morph_paradigm_f = cb.lx_morph_pcode_f = cb.lx_morph_pos_f = 1;
   NlpEntry(&cb);
-  std::printf("lookup %s: rc %u element rc %u\n", word, cb.lx_rc, element.lx_rc);
+  std::printf("%s: rc %u", word, cb.lx_rc);
+  std::vector<std::string> forms;
+  if (cb.lx_rc == LX_RC_OK && !baseForms(reply.data(), cb.lx_reply_used, forms)) std::printf(" (reply damaged)");
+  for (const std::string& f : forms) std::printf(" %s", f.c_str());
+  std::printf("\n");
 }
 
 // The matcher's answer for a word: its entry positions, or "not found".
@@ -80,8 +114,11 @@ void match(LX_HNLPSERV handle, LX_UCHAR token, const char* word) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: nlpquery [--path DIRS] --activate NAME [--match] [WORD...]\n"
-                       "  --match   print the entry positions the matcher finds for each word\n");
+  std::fprintf(stderr,
+               "usage: nlpquery [--path DIRS] --activate NAME [--match] [WORD...]\n"
+               "       nlpquery --dict FILE [--match] [WORD...]\n"
+               "Prints each word's base forms (function 17), or its return code.\n"
+               "  --match   print the entry positions the matcher finds for each word\n");
   return 2;
 }
 
@@ -99,6 +136,7 @@ int main(int argc, char** argv) {
     }
     if (!std::strcmp(argv[i], "--path") && i + 1 < argc) path = argv[++i];
     else if (!std::strcmp(argv[i], "--activate") && i + 1 < argc) name = argv[++i];
+    else if (!std::strcmp(argv[i], "--dict") && i + 1 < argc) name = argv[++i];  // a path names its file
     else if (argv[i][0] == '-') return usage();
     else words.push_back(argv[i]);
   }
@@ -112,6 +150,10 @@ int main(int argc, char** argv) {
   }
   LX_HNLPSERV handle = start.lx_serv_area_p;
   if (path) NlpSetSearchPath(handle, path);
+  // The builder's next call; it tests no answer.
+  LX_CB next = request(3841, handle);
+  next.lx_rqst_type = 1;
+  NlpEntry(&next);
 
   LX_ACTIVATE_REPLY reply{};
   LX_CB activate = request(9, handle);
@@ -128,7 +170,7 @@ int main(int argc, char** argv) {
     std::printf("activate: rc %u\n", activate.lx_rc);
 
   for (const char* w : words)
-    if (active) (matching ? match : lookUp)(handle, reply.dict_token, w);
+    if (active) (matching ? match : baseFormsOf)(handle, reply.dict_token, w);
 
   int status = active ? 0 : 1;
   if (active) {

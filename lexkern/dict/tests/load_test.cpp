@@ -51,12 +51,15 @@ TEST_F(LoadTest, EverySectionLoadsAtItsPlace) {
   EXPECT_EQ(std::memcmp(at(img, kHeadSection1), kBest, sizeof kBest), 0);
   EXPECT_EQ(get16(at(img, kHeadSection1 + 1)), 10);  // section 2: ten lemma records
   const uint8_t* cats = at(img, kHeadSection1 + 2);
-  EXPECT_EQ(get16(cats), 3);
-  EXPECT_STREQ(reinterpret_cast<const char*>(cats + 2), "verb");
+  EXPECT_EQ(get16(cats + 2), 3);  // three category rows, the first "VERB" in EBCDIC, type 1
+  const uint8_t kVerbRow[] = {0xE5, 0xC5, 0xD9, 0xC2, 0, 0, 0, 1};
+  EXPECT_EQ(std::memcmp(cats + 8, kVerbRow, sizeof kVerbRow), 0);
   const uint8_t* endings = at(img, kHeadSection1 + 3);
   EXPECT_EQ(get16(endings), 1);
   EXPECT_EQ(endings[2], 0);
-  EXPECT_EQ(get16(at(img, kHeadSection1 + 4)), 0);  // no paradigms
+  // Eight paradigms: walk, run and see (verbs), house, cat and book (nouns
+  // with an s), child, big, fast and good each with their own endings.
+  EXPECT_EQ(get16(at(img, kHeadSection1 + 4)), 8);
   for (int s = 6; s <= 9; ++s) EXPECT_EQ(*at(img, kHeadSection1 + s - 1), 0xA0 + s) << s;
   const uint8_t* version = at(img, kHeadVersion);
   EXPECT_EQ(std::memcmp(version, kVersionMark, 4), 0);
@@ -108,14 +111,14 @@ TEST_F(LoadTest, HeaderOutcomes) {
       {"kind bit missing", kKindByte, 0x00, kRcUnknownForm},
       {"kind 3", kKindByte, 0x13, kRcUnknownForm},
       {"block size 15", kBlockSize + 1, 15, kRcUnknownForm},
-      {"section past the file", kSect7Blocks + 1, 9, kRcUnknownForm},
+      {"section past the file", kSect7Blocks, 0x40, kRcUnknownForm},
       {"entries past the index", kEntryCount, 0x40, kRcUnknownForm},
   };
   std::vector<uint8_t> good = compileList(kTenLemmas);
   for (const HeaderCase& c : cases) {
     std::vector<uint8_t> bytes = good;
     bytes[c.offset] = c.value;
-    if (c.offset == kSect7Blocks + 1) put16(bytes.data() + kSect7Start, 1);
+    if (c.offset == kSect7Blocks) put16(bytes.data() + kSect7Start, 1);
     if (c.offset == kBlockSize + 1) bytes[kBlockSize] = 0;  // the whole field 15, not 527
     LoadAnswer a;
     EXPECT_EQ(load(bytes, a), c.rc) << c.name;

@@ -6,7 +6,9 @@
 
 #include "dict/dict.h"
 #include "dictc.h"
+#include "morphwriter.h"
 #include "qvx/lexkern/dictformat.h"
+#include "qvx/lexkern/morphformat.h"
 #include "qvx/lexkern/wordsection.h"
 #include "wordsection.h"
 
@@ -46,9 +48,6 @@ void push16(std::vector<uint8_t>& v, uint16_t value) {
   v.push_back(static_cast<uint8_t>(value >> 8));
   v.push_back(static_cast<uint8_t>(value));
 }
-void push32(std::vector<uint8_t>& v, uint32_t value) {
-  for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<uint8_t>(value >> s));
-}
 
 bool checkOptions(const CompileOptions& o, std::string& error) {
   if (o.blockSize < kMinBlockSize || o.blockSize > kMaxBlockSize) error = "block size must be 16-2048";
@@ -68,12 +67,17 @@ bool collectWords(const std::vector<LemmaEntry>& lemmas, std::vector<WordEntry>&
   for (size_t i = 0; i < lemmas.size(); ++i) {
     std::vector<uint8_t> codes;
     if (!toLetterCodes(lemmas[i].lemma, codes)) return error = "no letter codes for \"" + lemmas[i].lemma + "\"", false;
+    if (codes.size() > lex::morphfmt::kMaxWord)
+      return error = "\"" + lemmas[i].lemma + "\" is longer than 64 letters", false;
     lemmaCodes.push_back(codes);
     words.push_back({codes, static_cast<uint16_t>(i)});
-    for (const std::string& form : lemmas[i].forms) {
-      if (!toLetterCodes(form, codes)) return error = "no letter codes for \"" + form + "\"", false;
-      words.push_back({codes, static_cast<uint16_t>(i)});
-    }
+    for (const std::string& field : lemmas[i].forms)
+      for (const std::string& form : formAlternatives(field)) {
+        if (!toLetterCodes(form, codes)) return error = "no letter codes for \"" + form + "\"", false;
+        if (codes.size() > lex::morphfmt::kMaxWord)
+          return error = "\"" + form + "\" is longer than 64 letters", false;
+        words.push_back({codes, static_cast<uint16_t>(i)});
+      }
   }
   auto less = [](const WordEntry& a, const WordEntry& b) {
     std::vector<uint8_t> ka = sortKey(a.codes), kb = sortKey(b.codes);
@@ -107,24 +111,6 @@ bool writeWordBlocks(const std::vector<WordEntry>& words, uint32_t blockSize, st
     used += length;
   }
   return true;
-}
-
-std::vector<uint8_t> lemmaRecords(const std::vector<LemmaEntry>& lemmas,
-                                  const std::vector<std::vector<uint8_t>>& codes,
-                                  const std::vector<std::string>& categories) {
-  std::vector<uint8_t> out;
-  push16(out, static_cast<uint16_t>(lemmas.size()));
-  uint32_t at = static_cast<uint32_t>(2 + 4 * lemmas.size());
-  std::vector<uint8_t> records;
-  for (size_t i = 0; i < lemmas.size(); ++i) {
-    push32(out, at + static_cast<uint32_t>(records.size()));
-    auto c = std::find(categories.begin(), categories.end(), lemmas[i].category);
-    records.push_back(static_cast<uint8_t>(c - categories.begin() + 1));
-    records.insert(records.end(), codes[i].begin(), codes[i].end());
-    records.push_back(0);
-  }
-  out.insert(out.end(), records.begin(), records.end());
-  return out;
 }
 
 std::vector<uint8_t> textTable(const std::vector<std::string>& texts) {
@@ -259,20 +245,24 @@ bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptio
   if (!writeWordBlocks(words, o.blockSize, blocks, firsts, error)) return false;
   std::vector<const std::vector<uint8_t>*> points;
   for (size_t i = 0; i < firsts.size(); i += o.indexSpacing) points.push_back(firsts[i]);
-  std::vector<std::string> categories;
-  for (const LemmaEntry& l : lemmas)
-    if (std::find(categories.begin(), categories.end(), l.category) == categories.end())
-      categories.push_back(l.category);
-  if (categories.size() > 255) return error = "more than 255 categories", false;
+  // Every word entry's lemmas: equal forms stand side by side.
+  std::vector<std::vector<uint16_t>> refs(words.size());
+  for (size_t p = 0, q; p < words.size(); p = q) {
+    std::vector<uint16_t> same;
+    for (q = p; q < words.size() && words[q].codes == words[p].codes; ++q) same.push_back(words[q].lemma);
+    for (size_t k = p; k < q; ++k) refs[k] = same;
+  }
+  MorphSections morph;
+  if (!buildMorphSections(lemmas, lemmaCodes, refs, o, morph, error)) return false;
 
   Image img{{}, o.blockSize, {}};
   bool ok = writeIndexArea(img, points, o);
   if (ok) writeHeaderBytes(img.bytes, o);
   ok = ok && appendField(img, blocks, kSect1Start, kSect1Blocks) &&
-       appendField(img, lemmaRecords(lemmas, lemmaCodes, categories), kSect2Start, kSect2Blocks) &&
-       appendField(img, textTable(categories), kSect3Start, kSect3Blocks) &&
+       appendField(img, morph.lemmas, kSect2Start, kSect2Blocks) &&
+       appendField(img, morph.categories, kSect3Start, kSect3Blocks) &&
        appendField(img, textTable({""}), kSect4Start, kSect4Blocks) &&
-       appendField(img, textTable({}), kSect5Start, kSect5Blocks) && appendRawSections(img, o) &&
+       appendField(img, morph.paradigms, kSect5Start, kSect5Blocks) && appendRawSections(img, o) &&
        appendWordSection(img, words, o);
   if (!ok) {
     error = img.error;

@@ -10,10 +10,12 @@
 
 namespace qvx::dictc {
 
-// One lemma with its category and its surface forms (UTF-8).
+// One lemma with its category and its surface forms (UTF-8). forms[k] is
+// form slot k + 2 (slot 1 is the lemma itself): one form, alternatives
+// written "a|b", or empty for a slot without a form.
 struct LemmaEntry {
   std::string lemma;
-  std::string category;
+  std::string category;  // "name" or "name:type" (nouns type 2, verbs 1, others 0)
   std::vector<std::string> forms;
 };
 
@@ -45,6 +47,9 @@ struct CompileOptions {
   std::map<int, std::vector<uint8_t>> rawSections;
   std::vector<uint8_t> dataArea;
   std::vector<uint8_t> versionSection;  // after its mark and block count
+  // Grammatical descriptors by category name: per form slot (from 1) one
+  // descriptor of 1-4 characters, alternatives "a|b", empty for none.
+  std::map<std::string, std::vector<std::string>> descriptors;
   // The word section (written unless section 6 is given raw): the letters of
   // its block keys, its stems with their classes and endings, its stop list.
   uint16_t keySize = 3;
@@ -55,8 +60,11 @@ struct CompileOptions {
 };
 
 // Reads "lemma<TAB>category<TAB>form..." lines; empty lines and lines
-// starting with '#' are skipped. False with a message naming the line.
-bool readLemmaList(std::istream& in, std::vector<LemmaEntry>& out, std::string& error);
+// starting with '#' are skipped. "@descriptors<TAB>category<TAB>d1..." lines
+// fill `descriptors` (refused when it is null). False with a message naming
+// the line.
+bool readLemmaList(std::istream& in, std::vector<LemmaEntry>& out, std::string& error,
+                   std::map<std::string, std::vector<std::string>>* descriptors = nullptr);
 
 // UTF-8 text to letter codes (through code page 500); false when a
 // character has no letter code.

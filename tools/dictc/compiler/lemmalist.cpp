@@ -21,19 +21,28 @@ std::vector<std::string> splitTabs(const std::string& line) {
 
 }  // namespace
 
-bool readLemmaList(std::istream& in, std::vector<LemmaEntry>& out, std::string& error) {
+bool readLemmaList(std::istream& in, std::vector<LemmaEntry>& out, std::string& error,
+                   std::map<std::string, std::vector<std::string>>* descriptors) {
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> f = splitTabs(line);
+    while (f.size() > 2 && f.back().empty()) f.pop_back();
+    if (f[0] == "@descriptors") {
+      if (!descriptors || f.size() < 2 || f[1].empty()) {
+        error = "line " + std::to_string(number) + ": expected @descriptors<TAB>category<TAB>descriptor...";
+        return false;
+      }
+      (*descriptors)[f[1]].assign(f.begin() + 2, f.end());
+      continue;
+    }
     if (f.size() < 2 || f[0].empty() || f[1].empty()) {
       error = "line " + std::to_string(number) + ": expected lemma<TAB>category<TAB>form...";
       return false;
     }
     LemmaEntry e{f[0], f[1], {}};
-    for (size_t i = 2; i < f.size(); ++i)
-      if (!f[i].empty()) e.forms.push_back(f[i]);
+    e.forms.assign(f.begin() + 2, f.end());
     out.push_back(std::move(e));
   }
   return true;

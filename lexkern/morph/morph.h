@@ -1,0 +1,186 @@
+// The morphology services inside the library: the readers of a dictionary's
+// morphology sections, the form generator, string substitution, the reply
+// writer, the word result cache and functions 17, 18 and 25.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "qvx/lexkern/dictstream.h"
+#include "qvx/lexkern/lxcb.h"
+#include "qvx/lexkern/morphformat.h"
+
+namespace qvx::lex {
+
+struct Context;
+struct DictRecord;
+
+inline constexpr uint16_t kRcNoBaseForm = 62;
+inline constexpr uint16_t kRcNoMainDict = 65;
+inline constexpr uint16_t kRcReplyFull = 76;
+inline constexpr uint16_t kRcWordNotFound = 87;
+inline constexpr uint16_t kRcWriterFull = 93;
+inline constexpr uint16_t kRcNoDirectory = 101;
+inline constexpr uint16_t kRcNoDescriptors = 102;
+inline constexpr uint16_t kRcFormId = 106;
+inline constexpr uint16_t kRcBadWord = 37;
+inline constexpr uint16_t kRcCombinedElements = 25;
+
+// ---- the morphology sections of a loaded dictionary ------------------------
+
+// Views of sections 2, 3 and 5 of a loaded image (null when absent).
+struct MorphData {
+  const uint8_t* lemmas = nullptr;
+  size_t lemmasSize = 0;
+  const uint8_t* categories = nullptr;
+  size_t categoriesSize = 0;
+  const uint8_t* paradigms = nullptr;
+  size_t paradigmsSize = 0;
+  uint32_t blockSize = 0;
+  uint8_t content = 0;  // the language index the engine's rules go by
+};
+// False when the image carries no lemma records.
+bool morphDataOf(const uint8_t* image, size_t imageSize, MorphData& md);
+
+// One base-form reference of an entry.
+struct BaseRef {
+  uint32_t number;  // from 1
+  uint32_t second;
+  uint8_t flag;     // 1: from the default list
+};
+inline constexpr size_t kMaxRefs = 256;
+
+// Reads the reference record of entry `wanted` from a stream that stands at
+// the record of entry `first`; subNumber < 0 when the search gave none.
+// False when the stream ends before the entry (damage or no record).
+bool readReferenceRecord(DictStream& s, uint32_t first, uint32_t wanted, int subNumber,
+                         std::vector<BaseRef>& out);
+// Finds the entry's record through the reference part's index: 73, or 62.
+uint16_t entryReferences(const MorphData& md, uint32_t position, int subNumber,
+                         std::vector<BaseRef>& out);
+
+struct Lemma {
+  uint8_t category = 0;
+  uint8_t paradigm[4] = {};
+  uint8_t stemLength = 0;
+  uint8_t variables[12] = {};  // pairs of placeholder code and letter
+  uint8_t variableCount = 0;
+  uint8_t codes[morphfmt::kMaxWord + 1] = {};
+  uint8_t length = 0;
+  const uint8_t* substitutions = nullptr;  // a byte not read, the count, then pairs
+};
+// The lemma record of reference number `ref` (from 1): 73, or 62 when it is
+// missing or damaged.
+uint16_t readLemma(const MorphData& md, uint32_t ref, Lemma& out);
+
+// The category row (7-byte tag, type) of number n (from 1), or null.
+const uint8_t* categoryRow(const MorphData& md, uint32_t n);
+// The descriptor table of a tag: 73 with its rows, 101 without a directory,
+// 102 when the tag has none.
+uint16_t descriptorTable(const MorphData& md, const uint8_t* tag, const uint8_t*& rows,
+                         size_t& rowCount);
+
+struct Paradigm {
+  uint16_t category = 0;
+  uint16_t slots = 0;
+  uint16_t value = 0;
+  std::vector<std::vector<uint32_t>> endings;  // per slot, ending numbers
+};
+// Follows the paradigm reference (an indirect one once) to the paradigm:
+// 73, 62 (none or damaged).
+uint16_t readParadigm(const MorphData& md, const uint8_t* reference, Paradigm& out);
+
+struct Form {
+  uint8_t codes[morphfmt::kMaxWord + 1];
+  uint8_t length;
+};
+// The distinct forms of one form number (from 1) of a lemma.
+uint16_t generateForms(const MorphData& md, const Lemma& lemma, const Paradigm& paradigm,
+                       uint32_t formNumber, std::vector<Form>& out);
+
+// Applies a record's string substitutions to a word in place; forwards
+// (1) or backwards (0). Always 73; stops at the first that does not fit.
+struct SubstitutionData {
+  const uint8_t* pairs = nullptr;    // 16-bit count, 4-byte pairs
+  size_t pairsSize = 0;
+  const uint8_t* strings = nullptr;  // 16-bit count, 32-bit offsets, strings
+  size_t stringsSize = 0;
+};
+uint16_t NlpMorphSubstitute(const SubstitutionData& data, const uint8_t* list, uint8_t* word,
+                            size_t capacity, uint16_t& length, int direction);
+SubstitutionData substitutionsOf(const MorphData& md);
+
+// ---- the reply ------------------------------------------------------------
+
+struct ReplyCursor {
+  uint8_t* at;
+  uint32_t remaining;
+  LX_UINT* used;
+};
+uint16_t putReplyByte(ReplyCursor& c, uint8_t byte);
+uint16_t putReplyBytes(ReplyCursor& c, const uint8_t* bytes, size_t count);
+// How a written word is cased.
+struct WordCasing {
+  bool capitalFirst;
+  bool allCapitals;
+};
+// The casing of a coded word; letters without a capital of their own (ß)
+// count as caseless, so "STRAßE" is a word of capitals.
+WordCasing casingOf(const uint8_t* codes, size_t length);
+// One length-prefixed word through the output map: 73, or 93 when it does
+// not fit (nothing written then).
+uint16_t NlpPutReplyWord(ReplyCursor& c, const uint8_t* codes, size_t length,
+                         const uint8_t* outputMap, WordCasing casing, uint8_t content);
+
+// ---- the word result cache ---------------------------------------------------
+
+struct MorphCache;
+// The cache of a dictionary record, made at first use (null: no memory).
+MorphCache* morphCacheOf(DictRecord& r);
+void freeMorphCache(DictRecord& r);
+// A saved reply of function 17 for the coded word, or false.
+bool cachedReply(const MorphCache* cache, const uint8_t* codes, size_t length,
+                 const uint8_t*& reply, uint16_t& replyLength);
+// Saves a reply; a full bucket or block, or a word without a bucket, saves nothing.
+void saveReply(MorphCache* cache, const uint8_t* codes, size_t length, const uint8_t* reply,
+               size_t replyLength);
+
+// ---- the word engine the driver uses -----------------------------------------
+
+struct CodedWord {
+  uint8_t codes[morphfmt::kMaxWord + 1] = {};
+  uint8_t small[morphfmt::kMaxWord + 1] = {};
+  uint8_t length = 0;
+  uint16_t caseFlags = 0;
+};
+struct MorphHit {
+  uint8_t foundFlag = 0;  // 0 not found, 1 found, 2-5 after a rewrite
+  uint32_t position = 0;  // entry position in the word section
+  uint16_t value = 0;
+  int subNumber = -1;
+  uint8_t removed = 0;    // trailing codes the search removed
+  // At a sentence begin: the entries of other spellings that differ from
+  // the match only in case (at most three).
+  bool wantVariants = false;
+  uint8_t variantCount = 0;
+  uint32_t variants[3] = {};
+};
+// The engine services the morphology driver runs on.
+struct MorphEngine {
+  uint16_t (*bind)(LX_CB& cb, Context& ctx);
+  uint16_t (*code)(Context& ctx, const LX_ELEMENT* elements, uint16_t count, CodedWord& out);
+  // Searches one dictionary: 73 (hit.foundFlag says whether found), 87, or a code.
+  uint16_t (*search)(Context& ctx, int slot, const CodedWord& word, MorphHit& hit);
+};
+MorphEngine& morphEngine();
+void resetMorphEngine();
+
+// ---- request functions --------------------------------------------------------
+
+uint16_t NlpMorphAnalyse(LX_CB& cb, Context& ctx, uint8_t sentenceBegin);
+uint16_t NlpMorphGenerate(LX_CB& cb, Context& ctx, uint8_t sentenceBegin);
+uint16_t NlpMorphBoth(LX_CB& cb, Context& ctx);
+uint16_t morphAnalyseEntry(LX_CB& cb, Context& ctx);
+uint16_t morphGenerateEntry(LX_CB& cb, Context& ctx);
+
+}  // namespace qvx::lex

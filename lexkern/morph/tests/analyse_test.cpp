@@ -1,0 +1,263 @@
+// Function 17 as the book file builder uses it, its answers, the word
+// result cache and words with letters that have no capital.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "morphfixture.h"
+
+namespace qvx::lex::test {
+namespace {
+
+using Analyse = MorphTest;
+using Forms = std::vector<std::string>;
+
+TEST_F(Analyse, TheBuildersContract) {
+  uint8_t token = activate(kEnglish);
+  struct Case {
+    const char* word;
+    Forms forms;
+  };
+  const Case cases[] = {
+      {"RUNNING", {"RUN"}},
+      {"MICE", {"MOUSE"}},       // an irregular form
+      {"THE", {"THE"}},          // its own only base form
+      {"DOG'S", {"DOG"}},        // the possessive: the noun only, not the verb
+      {"DOGS", {"DOG", "DOG"}},  // noun and verb
+  };
+  for (const Case& c : cases) {
+    LX_CB cb = morphRequest(17, {c.word}, {token});
+    NlpEntry(&cb);
+    ASSERT_EQ(cb.lx_rc, 73) << c.word;
+    EXPECT_EQ(cb.lx_dict_found_in, token) << c.word;
+    EXPECT_EQ(forms(cb), c.forms) << c.word;
+    // The reply repeats the caller's word, possessive included.
+    EXPECT_EQ(utf8(std::string(reinterpret_cast<char*>(reply_.data()) + 1, reply_[0])), c.word);
+  }
+}
+
+// "RAN": word, one entry (VERB, type 1, reserved, entry number 2 of the
+// list), the form RUN, and the descriptors of form 3, whose form is "ran".
+TEST_F(Analyse, ReplyLayoutWorkedByHand) {
+  uint8_t token = activate(kEnglish);
+  LX_CB cb = morphRequest(17, {"RAN"}, {token});
+  NlpEntry(&cb);
+  ASSERT_EQ(cb.lx_rc, 73);
+  const std::vector<uint8_t> expected = {
+      3, 0xD9, 0xC1, 0xD5,                         // "RAN"
+      1,                                           // one entry
+      0xE5, 0xC5, 0xD9, 0xC2, 0, 0, 0, 1, 0, 0,    // "VERB", type 1, reserved
+      2, 0,                                        // entry number 2, low byte first
+      1, 3, 0xD9, 0xE4, 0xD5,                      // one form: "RUN"
+      2, 0xD7, 0xC1, 0xE2, 0xE3, 0xD7, 0xC1, 0xD9, 0xE3,  // "PAST", "PART"
+  };
+  EXPECT_EQ(bytes(cb), expected);
+}
+
+TEST_F(Analyse, Answers) {
+  uint8_t token = activate(kEnglish);
+  uint8_t unsearchable = activate(kEnglish, "plain.dic", [] {
+    dictc::CompileOptions o;
+    o.content = 0;  // not marked searchable
+    return o;
+  }());
+  {
+    LX_CB cb = morphRequest(17, {"XYZZY"}, {token});
+    NlpEntry(&cb);
+    EXPECT_EQ(cb.lx_rc, 87);
+    EXPECT_EQ(cb.lx_reply_used, 0u);
+    EXPECT_EQ(cb.lx_dict_found_in, 0);
+    EXPECT_TRUE(std::all_of(reply_.begin(), reply_.end(), [](uint8_t b) { return b == 0xEE; }));
+  }
+  {
+    LX_CB cb = morphRequest(17, {std::string(65, 'A')}, {token});
+    NlpEntry(&cb);
+    EXPECT_EQ(cb.lx_rc, 37);
+  }
+  {
+    LX_CB cb = morphRequest(17, {"RUNNING"}, {unsearchable});
+    NlpEntry(&cb);
+    EXPECT_EQ(cb.lx_rc, 65) << "no main dictionary was consulted";
+  }
+  {
+    LX_CB cb = morphRequest(17, {"RUNNING"}, std::vector<uint8_t>(20, token));
+    NlpEntry(&cb);
+    EXPECT_EQ(cb.lx_rc, 12);
+  }
+  {
+    LX_CB cb = morphRequest(17, {"XYZZY"}, {unsearchable, token});
+    cb.lx_reply_p = nullptr;
+    NlpEntry(&cb);
+    EXPECT_EQ(cb.lx_rc, 69);
+  }
+}
+
+TEST_F(Analyse, AWordFoundInALaterDictionaryNamesThatOne) {
+  uint8_t first = activate("cat\tnoun\tcats\n", "first.dic");
+  uint8_t second = activate(kEnglish);
+  LX_CB cb = morphRequest(17, {"MICE"}, {first, second});
+  NlpEntry(&cb);
+  EXPECT_EQ(cb.lx_rc, 73);
+  EXPECT_EQ(cb.lx_dict_found_in, second);
+  EXPECT_EQ(forms(cb), Forms{"MOUSE"});
+}
+
+// The lemma record of "the" loses its paradigm: the entry has no base form.
+TEST_F(Analyse, AnEntryWithoutBaseFormsAnswers62) {
+  uint8_t token = activate(kEnglish);
+  MorphData md;
+  DictRecord& r = record(token);
+  ASSERT_TRUE(morphDataOf(r.dict.image, r.dict.imageSize, md));
+  uint32_t at = dictfmt::get32(md.lemmas + morphfmt::kLemmaOffsets + 4 * 3);  // the 4th lemma
+  std::memset(const_cast<uint8_t*>(md.lemmas) + at + morphfmt::kRecordParadigm, 0, 4);
+  LX_CB cb = morphRequest(17, {"the"}, {token});
+  NlpEntry(&cb);
+  EXPECT_EQ(cb.lx_rc, 62);
+}
+
+TEST_F(Analyse, AReplyOneByteShortAnswers76WithWhatWasWritten) {
+  uint8_t token = activate(kEnglish);
+  // "RUNNING": word 8, count 1, head 12, form count 1, "RUN" 4, descriptor
+  // count 1, "ING" 4 = 31 bytes.
+  LX_CB full = morphRequest(17, {"RUNNING"}, {token});
+  NlpEntry(&full);
+  ASSERT_EQ(full.lx_rc, 73);
+  ASSERT_EQ(full.lx_reply_used, 31u);
+  LX_CB cb = morphRequest(17, {"RUNNING"}, {token});
+  cb.lx_sent_begin_f = 1;  // past the cache
+  cb.lx_reply_size = 30;
+  NlpEntry(&cb);
+  EXPECT_EQ(cb.lx_rc, 76);
+  EXPECT_EQ(cb.lx_reply_used, 27u);  // everything before the last descriptor
+}
+
+// Removing the references from the loaded dictionary shows which calls the
+// cache serves: a word at a sentence begin is never served nor saved.
+TEST_F(Analyse, TheCacheServesOnlyWordsInsideASentence) {
+  uint8_t token = activate(kEnglish);
+  LX_CB first = morphRequest(17, {"Running"}, {token});
+  NlpEntry(&first);
+  ASSERT_EQ(first.lx_rc, 73);
+  std::vector<uint8_t> saved = bytes(first);
+  EXPECT_EQ(forms(first), Forms{"Run"});
+
+  MorphData md;
+  DictRecord& r = record(token);
+  ASSERT_TRUE(morphDataOf(r.dict.image, r.dict.imageSize, md));
+  uint32_t refs = dictfmt::get32(md.lemmas + morphfmt::kReferencePart);
+  std::memset(const_cast<uint8_t*>(md.lemmas) + refs, 0, md.lemmasSize - refs);
+
+  LX_CB atBegin = morphRequest(17, {"Running"}, {token});
+  atBegin.lx_sent_begin_f = 1;
+  NlpEntry(&atBegin);
+  EXPECT_EQ(atBegin.lx_rc, 62) << "searched again, not served";
+
+  LX_CB inside = morphRequest(17, {"Running"}, {token});
+  NlpEntry(&inside);
+  EXPECT_EQ(inside.lx_rc, 73);
+  EXPECT_EQ(inside.lx_dict_found_in, token);
+  EXPECT_EQ(bytes(inside), saved);
+
+  LX_CB small = morphRequest(17, {"Running"}, {token});
+  small.lx_reply_size = static_cast<LX_UINT>(saved.size() - 1);
+  NlpEntry(&small);
+  EXPECT_EQ(small.lx_rc, 76) << "a saved reply that does not fit";
+}
+
+// A capitalised word at a sentence begin may be the other spelling's word.
+TEST_F(Analyse, AtASentenceBeginOtherSpellingsAnswerToo) {
+  uint8_t token = activate("Bill\tname\nbill\tnoun\tbills\n");
+  struct Case {
+    const char* word;
+    uint8_t sentenceBegin;
+    int entries;
+  };
+  const Case cases[] = {{"Bill", 0, 1}, {"Bill", 1, 2}, {"BILL", 0, 2}, {"bill", 1, 1}, {"bills", 1, 1}};
+  for (const Case& c : cases) {
+    LX_CB cb = morphRequest(17, {c.word}, {token});
+    cb.lx_sent_begin_f = c.sentenceBegin;
+    NlpEntry(&cb);
+    ASSERT_EQ(cb.lx_rc, 73) << c.word;
+    EXPECT_EQ(reply_[1 + reply_[0]], c.entries) << c.word << " " << int{c.sentenceBegin};
+    EXPECT_NE(forms(cb).back(), "<trailing bytes>");
+  }
+}
+
+TEST_F(Analyse, GermanSharpSInCapitals) {
+  dictc::CompileOptions o;
+  o.language = 4714;
+  uint8_t token = activate("Fuß\tnoun\tFüße\nStraße\tnoun\tStraßen\n", "de.dic", o);
+  struct Case {
+    const char* word;
+    const char* shown;
+    Forms forms;
+  };
+  const Case cases[] = {
+      {"FUß", "FUSS", {"FUSS"}},
+      {"STRAßE", "STRASSE", {"STRASSE"}},
+      {"FÜSSE", "FÜSSE", {}},  // spelt out, it is another word
+      {"Füße", "Füße", {"Fuß"}},
+      {"STRAßEN", "STRASSEN", {"STRASSE"}},
+  };
+  for (const Case& c : cases) {
+    LX_CB cb = morphRequest(17, {c.word}, {token});
+    NlpEntry(&cb);
+    if (c.forms.empty()) {
+      EXPECT_EQ(cb.lx_rc, 87) << c.word;
+      continue;
+    }
+    ASSERT_EQ(cb.lx_rc, 73) << c.word;
+    EXPECT_EQ(utf8(std::string(reinterpret_cast<char*>(reply_.data()) + 1, reply_[0])), c.shown);
+    EXPECT_EQ(forms(cb), c.forms) << c.word;
+  }
+}
+
+TEST_F(Analyse, CasingCountsLettersWithoutACapitalAsCaseless) {
+  const uint8_t strasse[] = {147, 148, 146, 129, 58, 133};  // "STRAßE"
+  const uint8_t fuss[] = {134, 21, 58};                     // "Fuß"
+  EXPECT_TRUE(casingOf(strasse, sizeof strasse).allCapitals);
+  EXPECT_FALSE(casingOf(fuss, sizeof fuss).allCapitals);
+  EXPECT_TRUE(casingOf(fuss, sizeof fuss).capitalFirst);
+}
+
+}  // namespace
+}  // namespace qvx::lex::test
+
+namespace qvx::lex::test {
+namespace {
+
+// Damaged morphology sections give answers, never reads outside them (the
+// sanitizer build checks the reads).
+TEST_F(Analyse, DamagedMorphologySectionsAnswerWithoutOverruns) {
+  uint8_t token = activate(kEnglish);
+  MorphData md;
+  DictRecord& r = record(token);
+  ASSERT_TRUE(morphDataOf(r.dict.image, r.dict.imageSize, md));
+  struct Part {
+    uint8_t* bytes;
+    size_t size;
+  };
+  const Part parts[] = {{const_cast<uint8_t*>(md.lemmas), md.lemmasSize},
+                        {const_cast<uint8_t*>(md.categories), md.categoriesSize},
+                        {const_cast<uint8_t*>(md.paradigms), md.paradigmsSize}};
+  std::vector<std::vector<uint8_t>> good;
+  for (const Part& p : parts) good.emplace_back(p.bytes, p.bytes + p.size);
+  std::mt19937 random(17);
+  for (int round = 0; round < 300; ++round) {
+    for (size_t i = 0; i < 3; ++i) std::memcpy(parts[i].bytes, good[i].data(), parts[i].size);
+    for (int flips = 1 + round % 5; flips > 0; --flips) {
+      const Part& p = parts[random() % 3];
+      p.bytes[random() % p.size] ^= static_cast<uint8_t>(1 + random() % 255);
+    }
+    for (const char* word : {"RUNNING", "MICE", "DOGS", "WALK"}) {
+      LX_CB cb = morphRequest(round % 2 ? 18 : 17, {word}, {token});
+      cb.lx_sent_begin_f = 1;  // no cache: every round reads the sections
+      NlpEntry(&cb);
+      EXPECT_TRUE(cb.lx_rc == 73 || cb.lx_rc == 62 || cb.lx_rc == 76 || cb.lx_rc == 106) << cb.lx_rc;
+      EXPECT_LE(cb.lx_reply_used, cb.lx_reply_size);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qvx::lex::test

@@ -1,0 +1,136 @@
+// Dictionaries with morphology, a context on code page 500 with them
+// activated, requests of functions 17, 18 and 25, and the reply reader of
+// the book file builder.
+#pragma once
+#include <iconv.h>
+
+#include <string>
+#include <vector>
+
+#include "context.h"
+#include "dict/dict.h"
+#include "dictfixture.h"
+#include "morph/morph.h"
+#include "qvx/lexkern/dictformat.h"
+#include "qvx/lexkern/lettercode.h"
+
+namespace qvx::lex::test {
+
+inline std::string convert(const std::string& text, const char* to, const char* from) {
+  iconv_t cd = iconv_open(to, from);
+  std::string out(text.size() * 4 + 4, '\0');
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size(), outLeft = out.size();
+  char* o = out.data();
+  iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+inline std::string ebcdic(const std::string& utf8) { return convert(utf8, "IBM500", "UTF-8"); }
+inline std::string utf8(const std::string& page500) { return convert(page500, "UTF-8", "IBM500"); }
+
+// The base forms of a function-17 reply, walked the way the book file
+// builder walks it: the word (length byte and text), a group count, and per
+// group a 13-byte head whose last byte counts the forms, the forms (length
+// byte and text), a byte k and 4 x k bytes skipped. Texts come back in UTF-8.
+inline std::vector<std::string> builderForms(const uint8_t* reply, size_t used) {
+  std::vector<std::string> forms;
+  size_t at = 0;
+  auto need = [&](size_t n) { return at + n <= used; };
+  if (!need(1)) return {"<short>"};
+  at += 1 + reply[at];
+  if (!need(1)) return {"<short>"};
+  int groups = reply[at++];
+  for (int g = 0; g < groups; ++g) {
+    if (!need(13)) return {"<short>"};
+    int f = reply[at + 12];
+    at += 13;
+    for (int i = 0; i < f; ++i) {
+      if (!need(1) || !need(1 + size_t{reply[at]})) return {"<short>"};
+      forms.push_back(utf8(std::string(reinterpret_cast<const char*>(reply + at + 1), reply[at])));
+      at += 1 + reply[at];
+    }
+    if (!need(1) || !need(1 + 4 * size_t{reply[at]})) return {"<short>"};
+    at += 1 + 4 * size_t{reply[at]};
+  }
+  if (at != used) forms.push_back("<trailing bytes>");
+  return forms;
+}
+
+// English: verbs with four form slots and their descriptors, an irregular
+// plural, a word that is its own only form, a noun that is also a verb.
+inline const char* kEnglish =
+    "@descriptors\tverb\tINF\t3SG\tPAST|PART\tING\n"
+    "walk\tverb\twalks\twalked\twalking\n"
+    "run\tverb\truns\tran\trunning\n"
+    "mouse\tnoun\tmice\n"
+    "the\tdet\n"
+    "dog\tnoun\tdogs\n"
+    "dog\tverb\tdogs\tdogged\tdogging\n";
+
+class MorphTest : public DictTest {
+ protected:
+  void SetUp() override {
+    DictTest::SetUp();
+    resetMorphEngine();
+    handle_ = startContext();
+  }
+  void TearDown() override {
+    resetMorphEngine();
+    DictTest::TearDown();
+  }
+  // Compiles a list with descriptors and activates it: its token.
+  uint8_t activate(const char* list, const std::string& name = "en.dic", dictc::CompileOptions o = {}) {
+    std::istringstream in(list);
+    std::vector<dictc::LemmaEntry> lemmas;
+    std::string error;
+    EXPECT_TRUE(dictc::readLemmaList(in, lemmas, error, &o.descriptors)) << error;
+    std::vector<uint8_t> image;
+    EXPECT_TRUE(dictc::compileDictionary(lemmas, o, image, error)) << error;
+    std::string path = write(name, image);
+    LX_CB cb = request(9, handle_);
+    LX_ACTIVATE_REPLY reply{};
+    cb.lx_dict_names_p = path.data();
+    cb.lx_reply_p = &reply;
+    cb.lx_reply_size = sizeof reply;
+    NlpEntry(&cb);
+    EXPECT_EQ(cb.lx_rc, 73);
+    return reply.dict_token;
+  }
+  DictRecord& record(uint8_t token) {
+    return *static_cast<DictRecord*>(findContext(handle_)->dicts[token - 1].dictionary);
+  }
+  // One request on the word(s) in UTF-8, one element each.
+  LX_CB morphRequest(uint16_t function, std::vector<std::string> words, std::vector<uint8_t> tokens) {
+    texts_.clear();
+    for (const std::string& w : words) texts_.push_back(ebcdic(w));
+    elements_.assign(texts_.size(), LX_ELEMENT{});
+    for (size_t i = 0; i < texts_.size(); ++i) {
+      elements_[i].lx_data_p = reinterpret_cast<LX_UCHAR*>(texts_[i].data());
+      elements_[i].lx_data_len = static_cast<LX_USHORT>(texts_[i].size());
+      elements_[i].lx_type = 1;
+    }
+    LX_CB cb = request(function, handle_);
+    cb.lx_num_cpg = 500;
+    cb.lx_elt_format = 1;
+    cb.lx_elements_p = elements_.data();
+    cb.lx_elements_ct = static_cast<LX_USHORT>(elements_.size());
+    cb.lx_dict_tkns_ct = static_cast<LX_USHORT>(tokens.size());
+    for (size_t i = 0; i < tokens.size() && i < LX_MAX_DICT_TKNS; ++i) cb.lx_dict_tkns[i] = tokens[i];
+    reply_.assign(4096, 0xEE);
+    cb.lx_reply_p = reply_.data();
+    cb.lx_reply_size = static_cast<LX_UINT>(reply_.size());
+    return cb;
+  }
+  std::vector<std::string> forms(const LX_CB& cb) { return builderForms(reply_.data(), cb.lx_reply_used); }
+  // The reply's bytes as written, for hand-worked layouts.
+  std::vector<uint8_t> bytes(const LX_CB& cb) { return {reply_.begin(), reply_.begin() + cb.lx_reply_used}; }
+
+  LX_HNLPSERV handle_ = 0;
+  std::vector<std::string> texts_;
+  std::vector<LX_ELEMENT> elements_;
+  std::vector<uint8_t> reply_;
+};
+
+}  // namespace qvx::lex::test

@@ -1,0 +1,411 @@
+// Writes the morphology sections: every lemma's forms become a stem and a
+// paradigm of endings per form slot (slot 1 the lemma itself), paradigms
+// and endings shared between lemmas; every word entry gets a record of its
+// base-form references.
+#include "morphwriter.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <map>
+
+#include "qvx/lexkern/dictformat.h"
+#include "qvx/lexkern/morphformat.h"
+
+namespace qvx::dictc {
+namespace {
+
+using namespace lex::morphfmt;
+using Codes = std::vector<uint8_t>;
+
+void push16(std::vector<uint8_t>& v, uint32_t value) {
+  v.push_back(static_cast<uint8_t>(value >> 8));
+  v.push_back(static_cast<uint8_t>(value));
+}
+void push32(std::vector<uint8_t>& v, uint32_t value) {
+  for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<uint8_t>(value >> s));
+}
+void set16(std::vector<uint8_t>& v, size_t at, uint32_t value) { lex::dictfmt::put16(v.data() + at, static_cast<uint16_t>(value)); }
+void set32(std::vector<uint8_t>& v, size_t at, uint32_t value) { lex::dictfmt::put32(v.data() + at, value); }
+
+// ---- nibble writer ----------------------------------------------------------
+
+// Nibbles of a stream, one per element, packed into bytes (high nibble
+// first) only when a block is full.
+struct Nibbles {
+  std::vector<uint8_t> n;
+  void put(uint8_t v) { n.push_back(v & 0x0F); }
+  void number(uint32_t v) {
+    for (; v >= 15; v -= 15) put(15);
+    put(static_cast<uint8_t>(v));
+  }
+  void byteNumber(uint32_t v) {
+    for (;; v -= 255) {
+      uint8_t b = static_cast<uint8_t>(v >= 255 ? 255 : v);
+      put(b >> 4);
+      put(b & 0x0F);
+      if (b != 255) return;
+    }
+  }
+};
+
+// A default reference list: lemma numbers from 0, written as reference
+// numbers from 1.
+void writeRefList(Nibbles& n, const std::vector<uint16_t>& lemmas) {
+  for (size_t i = 0; i < lemmas.size(); ++i) {
+    uint32_t value = lemmas[i];
+    uint8_t code = static_cast<uint8_t>(std::min<uint32_t>(value, 3));
+    if (i + 1 < lemmas.size()) code |= kRefMore;
+    n.put(code);
+    if (value < 3) continue;
+    uint32_t rest = value - 3;
+    n.put(static_cast<uint8_t>(std::min<uint32_t>(rest, 15)));
+    if (rest >= 15) n.byteNumber(rest - 15);
+  }
+}
+
+// One record for `span` consecutive entries with the same references.
+std::vector<uint8_t> referenceRecord(const std::vector<uint16_t>& lemmas, uint32_t span) {
+  Nibbles n;
+  writeRefList(n, lemmas);
+  if (span > 1) {
+    uint32_t k = span - 2;
+    n.put(static_cast<uint8_t>(kHeadRun | std::min<uint32_t>(k, 3)));
+    if (k >= 3) n.number(k - 3);
+  }
+  n.put(0);  // no sub-lists
+  return n.n;
+}
+
+void packBlock(const std::vector<uint8_t>& nibbles, uint32_t blockSize, std::vector<uint8_t>& out) {
+  size_t start = out.size();
+  out.resize(start + blockSize, 0);
+  for (size_t i = 0; i < nibbles.size(); ++i)
+    out[start + i / 2] |= static_cast<uint8_t>(i % 2 ? nibbles[i] : nibbles[i] << 4);
+}
+
+// The reference part: index block(s), then the records as one nibble stream
+// per block (a record never crosses a block).
+bool referencePart(const std::vector<std::vector<uint16_t>>& refs, uint32_t blockSize,
+                   std::vector<uint8_t>& out, std::string& error) {
+  std::vector<uint8_t> data;
+  std::vector<uint32_t> firsts;
+  std::vector<uint8_t> block;
+  size_t room = size_t{blockSize} * 2;
+  for (size_t p = 0; p < refs.size();) {
+    size_t q = p + 1;
+    while (q < refs.size() && refs[q] == refs[p]) ++q;
+    if (refs[p].empty()) return error = "a word entry without a lemma", false;
+    std::vector<uint8_t> record = referenceRecord(refs[p], static_cast<uint32_t>(q - p));
+    if (record.size() > room) return error = "a reference record is longer than a block", false;
+    if (firsts.empty() || block.size() + record.size() > room) {
+      if (!firsts.empty()) packBlock(block, blockSize, data);
+      block.clear();
+      firsts.push_back(static_cast<uint32_t>(p));
+    }
+    block.insert(block.end(), record.begin(), record.end());
+    p = q;
+  }
+  if (!firsts.empty()) packBlock(block, blockSize, data);
+  if (firsts.size() > 0xFFFF || refs.size() > 0xFFFFFF)
+    return error = "too many word entries for the reference index", false;
+  std::vector<uint8_t> index(kRefPositions, 0);
+  set16(index, kRefBlockCount, static_cast<uint32_t>(firsts.size()));
+  for (uint32_t f : firsts) {
+    index.push_back(static_cast<uint8_t>(f >> 16));
+    index.push_back(static_cast<uint8_t>(f >> 8));
+    index.push_back(static_cast<uint8_t>(f));
+  }
+  size_t indexBlocks = (index.size() + blockSize - 1) / blockSize;
+  if (indexBlocks > 0xFFFF) return error = "the reference index is too large", false;
+  set16(index, kRefIndexBlocks, static_cast<uint32_t>(indexBlocks));
+  index.resize(indexBlocks * blockSize, 0);
+  out = std::move(index);
+  out.insert(out.end(), data.begin(), data.end());
+  return true;
+}
+
+// ---- categories ------------------------------------------------------------
+
+std::string toEbcdic(const std::string& text) {
+  iconv_t cd = iconv_open("IBM500", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string out(text.size() * 4 + 4, '\0');
+  char* in = const_cast<char*>(text.data());
+  size_t inLeft = text.size(), outLeft = out.size();
+  char* o = out.data();
+  size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  if (rc == static_cast<size_t>(-1)) return {};
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+struct Category {
+  std::string name;  // as the lemma list writes it
+  uint8_t tag[kTagSize] = {};
+  uint8_t type = 0;
+};
+
+// "name" or "name:type"; nouns are type 2 and verbs type 1 unless given.
+bool parseCategory(const std::string& field, Category& c, std::string& error) {
+  c.name = field;
+  std::string name = field;
+  size_t colon = field.rfind(':');
+  std::string lower;
+  if (colon != std::string::npos) {
+    name = field.substr(0, colon);
+    std::string t = field.substr(colon + 1);
+    if (t.empty() || t.size() > 3 || t.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoul(t) > 255)
+      return error = "bad category type in \"" + field + "\"", false;
+    c.type = static_cast<uint8_t>(std::stoul(t));
+  }
+  for (char ch : name) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch + 32 : ch);
+  if (colon == std::string::npos) c.type = lower == "noun" ? 2 : lower == "verb" ? 1 : 0;
+  std::string upper;
+  for (char ch : name) upper += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+  std::string tag = toEbcdic(upper);
+  if (tag.empty() || tag.size() > kTagSize)
+    return error = "a category tag needs 1-7 characters of code page 500: \"" + field + "\"", false;
+  std::copy(tag.begin(), tag.end(), c.tag);
+  return true;
+}
+
+bool descriptorBytes(const std::string& text, uint8_t out[kDescriptorSize], std::string& error) {
+  std::string e = toEbcdic(text);
+  if (e.empty() || e.size() > kDescriptorSize)
+    return error = "a descriptor needs 1-4 characters of code page 500: \"" + text + "\"", false;
+  std::fill(out, out + kDescriptorSize, 0x40);  // blank padded
+  std::copy(e.begin(), e.end(), out);
+  return true;
+}
+
+bool categoryTable(const std::vector<Category>& cats, const CompileOptions& o,
+                   std::vector<uint8_t>& out, std::string& error) {
+  out.assign(kCategoryFirstRow, 0);
+  set16(out, kCategoryRows, static_cast<uint32_t>(cats.size()));
+  for (const Category& c : cats) {
+    out.insert(out.end(), c.tag, c.tag + kTagSize);
+    out.push_back(c.type);
+  }
+  std::vector<const Category*> described;
+  for (const Category& c : cats)
+    if (o.descriptors.count(c.name)) described.push_back(&c);
+  for (const auto& entry : o.descriptors) {
+    const std::string& name = entry.first;
+    if (std::none_of(cats.begin(), cats.end(), [&](const Category& c) { return c.name == name; }))
+      return error = "descriptors for a category no lemma has: \"" + name + "\"", false;
+  }
+  if (described.empty()) return true;
+  size_t dir = out.size();
+  set16(out, kDirectoryAt, static_cast<uint32_t>(dir));
+  out.push_back(static_cast<uint8_t>(described.size()));
+  out.resize(out.size() + described.size() * kDirectoryRowSize, 0);
+  for (size_t i = 0; i < described.size(); ++i) {
+    size_t row = dir + 1 + i * kDirectoryRowSize;
+    std::copy(described[i]->tag, described[i]->tag + kTagSize, out.begin() + static_cast<long>(row));
+    set16(out, row + kTagSize, static_cast<uint32_t>(out.size()));
+    const std::vector<std::string>& slots = o.descriptors.at(described[i]->name);
+    for (size_t s = 0; s < slots.size(); ++s)
+      for (const std::string& d : formAlternatives(slots[s])) {
+        push16(out, static_cast<uint32_t>(s + 1));
+        uint8_t bytes[kDescriptorSize];
+        if (!descriptorBytes(d, bytes, error)) return false;
+        out.insert(out.end(), bytes, bytes + kDescriptorSize);
+      }
+    out.push_back(kDescriptorEnd);
+    out.resize(out.size() + kDescriptorRowSize - 1, 0);
+  }
+  if (out.size() > 0xFFFF) return error = "the category table exceeds 64 KiB", false;
+  return true;
+}
+
+// ---- paradigms -----------------------------------------------------------
+
+struct LemmaShape {
+  size_t stem;
+  std::vector<std::vector<uint32_t>> slots;  // ending ids per slot
+};
+
+struct ParadigmKey {
+  uint32_t category;
+  std::vector<std::vector<uint32_t>> slots;
+  bool operator<(const ParadigmKey& o) const {
+    return category != o.category ? category < o.category : slots < o.slots;
+  }
+};
+
+void bodyValue(std::vector<uint8_t>& body, uint32_t value, bool more) {
+  uint8_t high = more ? kBodyContinue : 0;
+  if (value < kBodyValueMask) {
+    body.push_back(static_cast<uint8_t>(value | high));
+    return;
+  }
+  body.push_back(static_cast<uint8_t>(kBodyValueMask | high));
+  for (uint32_t v = value - kBodyValueMask;; v -= 255) {
+    body.push_back(static_cast<uint8_t>(v >= 255 ? 255 : v));
+    if (v < 255) return;
+  }
+}
+
+std::vector<uint8_t> paradigmBody(const std::vector<std::vector<uint32_t>>& slots) {
+  std::vector<uint8_t> body;
+  for (const auto& slot : slots) {
+    if (slot.empty()) body.push_back(0);
+    for (size_t i = 0; i < slot.size(); ++i) bodyValue(body, slot[i], i + 1 < slot.size());
+  }
+  return body;
+}
+
+size_t commonPrefix(const Codes& a, const Codes& b) {
+  size_t n = 0;
+  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  return n;
+}
+
+}  // namespace
+
+std::vector<std::string> formAlternatives(const std::string& field) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  for (;;) {
+    size_t bar = field.find('|', at);
+    std::string part = field.substr(at, bar - at);
+    if (!part.empty()) out.push_back(part);
+    if (bar == std::string::npos) return out;
+    at = bar + 1;
+  }
+}
+
+bool buildMorphSections(const std::vector<LemmaEntry>& lemmas,
+                        const std::vector<std::vector<uint8_t>>& lemmaCodes,
+                        const std::vector<std::vector<uint16_t>>& refsByPosition,
+                        const CompileOptions& o, MorphSections& out, std::string& error) {
+  // Categories in order of first appearance.
+  std::vector<Category> cats;
+  std::vector<uint32_t> categoryOf;
+  for (const LemmaEntry& l : lemmas) {
+    auto it = std::find_if(cats.begin(), cats.end(), [&](const Category& c) { return c.name == l.category; });
+    if (it == cats.end()) {
+      Category c;
+      if (!parseCategory(l.category, c, error)) return false;
+      cats.push_back(c);
+      it = cats.end() - 1;
+    }
+    categoryOf.push_back(static_cast<uint32_t>(it - cats.begin() + 1));
+  }
+  if (cats.size() > 255) return error = "more than 255 categories", false;
+  if (!categoryTable(cats, o, out.categories, error)) return false;
+
+  // Stems and endings.
+  std::map<Codes, uint32_t> endingIds;
+  std::vector<Codes> endings;
+  std::vector<uint32_t> endingUses;
+  std::vector<LemmaShape> shapes;
+  for (size_t i = 0; i < lemmas.size(); ++i) {
+    std::vector<std::vector<Codes>> slotForms{{lemmaCodes[i]}};
+    for (const std::string& field : lemmas[i].forms) {
+      slotForms.emplace_back();
+      for (const std::string& form : formAlternatives(field)) {
+        Codes codes;
+        if (!toLetterCodes(form, codes)) return error = "no letter codes for \"" + form + "\"", false;
+        slotForms.back().push_back(codes);
+      }
+    }
+    if (slotForms.size() > 0xFFFF) return error = "a lemma with more than 65535 form slots", false;
+    LemmaShape shape{lemmaCodes[i].size(), {}};
+    for (const auto& slot : slotForms)
+      for (const Codes& f : slot) shape.stem = std::min(shape.stem, commonPrefix(f, lemmaCodes[i]));
+    shape.stem = std::min<size_t>(shape.stem, 255);
+    for (const auto& slot : slotForms) {
+      shape.slots.emplace_back();
+      for (const Codes& f : slot) {
+        Codes ending(f.begin() + static_cast<long>(shape.stem), f.end());
+        if (ending.size() > 255) return error = "an ending longer than 255 letters", false;
+        auto [it, added] = endingIds.try_emplace(ending, static_cast<uint32_t>(endings.size()));
+        if (added) {
+          endings.push_back(ending);
+          endingUses.push_back(0);
+        }
+        ++endingUses[it->second];
+        shape.slots.back().push_back(it->second);
+      }
+    }
+    shapes.push_back(std::move(shape));
+  }
+  // The most used endings get the smallest numbers (one body byte each).
+  std::vector<uint32_t> order(endings.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return endingUses[a] > endingUses[b]; });
+  std::vector<uint32_t> number(endings.size());
+  for (uint32_t i = 0; i < order.size(); ++i) number[order[i]] = i + 1;
+  for (LemmaShape& s : shapes)
+    for (auto& slot : s.slots)
+      for (uint32_t& e : slot) e = number[e];
+
+  // Paradigms: one per distinct category and endings, packed into blocks.
+  uint32_t block = o.blockSize;
+  std::vector<uint8_t>& par = out.paradigms;
+  par.assign(kFirstParadigm, 0);
+  std::map<ParadigmKey, uint32_t> placed;  // -> block index << 16 | offset
+  std::vector<uint32_t> refOf(lemmas.size());
+  for (size_t i = 0; i < lemmas.size(); ++i) {
+    ParadigmKey key{categoryOf[i], shapes[i].slots};
+    auto found = placed.find(key);
+    if (found == placed.end()) {
+      std::vector<uint8_t> body = paradigmBody(key.slots);
+      size_t size = kParadigmHeadSize + body.size();
+      if (size > block) return error = "a paradigm is longer than a block", false;
+      if (par.size() % block + size > block) par.resize((par.size() / block + 1) * block, 0);
+      uint32_t index = static_cast<uint32_t>(par.size() / block + 1);
+      uint32_t at = static_cast<uint32_t>(par.size() % block);
+      if (index > 0xFFFF) return error = "the paradigm section needs more than 65535 blocks", false;
+      push16(par, index);
+      push16(par, at + kParadigmHeadSize);
+      push16(par, key.category);
+      push16(par, static_cast<uint32_t>(key.slots.size()));
+      push16(par, 0);
+      par.insert(par.end(), body.begin(), body.end());
+      found = placed.emplace(key, index << 16 | at).first;
+    }
+    refOf[i] = found->second;
+  }
+  set16(par, kParadigmCount, static_cast<uint32_t>(std::min<size_t>(placed.size(), 0xFFFF)));
+  set32(par, kEndingTable, static_cast<uint32_t>(par.size()));
+  size_t table = par.size();
+  push32(par, static_cast<uint32_t>(endings.size()));
+  par.resize(par.size() + 4 * endings.size(), 0);
+  for (uint32_t i = 0; i < order.size(); ++i) {
+    set32(par, table + 4 + 4 * size_t{i}, static_cast<uint32_t>(par.size() - table));
+    const Codes& e = endings[order[i]];
+    par.push_back(static_cast<uint8_t>(e.size()));
+    par.insert(par.end(), e.begin(), e.end());
+    par.push_back(0);  // no letter shifts
+  }
+
+  // Lemma records, then the reference part on a block boundary.
+  std::vector<uint8_t>& lem = out.lemmas;
+  lem.assign(kLemmaOffsets, 0);
+  set16(lem, kLemmaCount, static_cast<uint32_t>(lemmas.size()));
+  lem.resize(kLemmaOffsets + 4 * lemmas.size(), 0);
+  for (size_t i = 0; i < lemmas.size(); ++i) {
+    set32(lem, kLemmaOffsets + 4 * i, static_cast<uint32_t>(lem.size()));
+    lem.push_back(static_cast<uint8_t>(categoryOf[i]));
+    push32(lem, refOf[i]);
+    lem.push_back(static_cast<uint8_t>(shapes[i].stem));
+    lem.push_back(0);  // no variable letters
+    lem.insert(lem.end(), lemmaCodes[i].begin(), lemmaCodes[i].end());
+    lem.push_back(0);
+    lem.push_back(0);  // not read
+    lem.push_back(0);  // no substitutions
+  }
+  lem.resize((lem.size() + block - 1) / block * block, 0);
+  std::vector<uint8_t> refs;
+  if (!referencePart(refsByPosition, block, refs, error)) return false;
+  set32(lem, kReferencePart, static_cast<uint32_t>(lem.size()));
+  lem.insert(lem.end(), refs.begin(), refs.end());
+  return true;
+}
+
+}  // namespace qvx::dictc
