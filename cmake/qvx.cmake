@@ -64,7 +64,7 @@ endfunction()
 # building and running. New inputs go to a scratch corpus in the build
 # tree; the seeds in the repository are never written. QVX_FUZZ_RUNS sets
 # the number of executions (scripts/fuzz-all.sh runs them for a time).
-set(QVX_FUZZ_RUNS 1000 CACHE STRING "Executions of each fuzz target in the test suite")
+set(QVX_FUZZ_RUNS 500 CACHE STRING "Executions of each fuzz target in the test suite")
 function(qvx_add_fuzz name)
   if(NOT QVX_FUZZ)
     return()

@@ -3,6 +3,9 @@
 set -euo pipefail
 need=(cmake g++ make libgtest-dev libgmock-dev libjpeg62-turbo-dev hunspell-en-us hunspell-de-de wordnet-base
       libtiff-tools netpbm python3-pil libjpeg-turbo-progs giflib-tools libgif-dev libpng-dev libtiff-dev)
+# A caller may ask for more (CI's clang tree: QVX_EXTRA_PACKAGES="clang ...").
+read -r -a extra <<< "${QVX_EXTRA_PACKAGES:-}"
+need+=("${extra[@]}")
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "xgptr.h"
 #include "textpack.h"
 #include "texttables.h"
 
@@ -14,7 +15,7 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 struct Packed {
-  std::unique_ptr<XG> xg = std::make_unique<XG>();
+  XgPtr xg = newXG();
   std::vector<Bytes> blocks;
   TextPacker packer{*xg, [this](const unsigned char* b) { blocks.emplace_back(b, b + 4096); }};
 };
@@ -72,7 +73,7 @@ TEST(TextRecords, ARecordContinuesIntoTheNextBlockAndTheChunkTableNamesBoth) {
   EXPECT_EQ(p.blocks[1][4 + 225], 0x08);   // the end of record 17
   EXPECT_EQ(p.blocks[1][4 + 226], 0x02);   // record 18
   EXPECT_EQ(p.packer.chunks(), (std::vector<uint16_t>{1, 17}));
-  auto xg = std::make_unique<XG>();
+  auto xg = newXG();
   std::vector<uint16_t> table = bldchunktable(p.packer.chunks(), *xg);
   EXPECT_EQ(table, (std::vector<uint16_t>{2, 0, 1, 17}));
 }
@@ -94,7 +95,7 @@ TEST(TextRecords, MoreRecordsThanSixteenBitsEndTheBuild) {
 }
 
 TEST(ChunkTable, BehindTheHeaderOrInABlockOfItsOwn) {
-  auto xg = std::make_unique<XG>();
+  auto xg = newXG();
   std::vector<uint16_t> chunks(30, 0);
   for (size_t i = 0; i < chunks.size(); ++i) chunks[i] = static_cast<uint16_t>(1 + 10 * i);
   std::vector<uint16_t> table = bldchunktable(chunks, *xg);
@@ -124,13 +125,13 @@ std::vector<uint16_t> topicRecords(size_t n) {
 }
 
 TEST(TopicTables, PastTheHeadersTableTopicsGoIntoChainedBlocks) {
-  auto xg = std::make_unique<XG>();
+  auto xg = newXG();
   bldtopics(topicRecords(248), 50, *xg);
   EXPECT_EQ(xg->header.t_chunk[0], 248);
   EXPECT_EQ(xg->header.t_chunk[1], 0);
   EXPECT_EQ(xg->top_blks, 0);
 
-  auto big = std::make_unique<XG>();
+  auto big = newXG();
   bldtopics(topicRecords(248 + 2046 + 5), 50, *big);
   EXPECT_EQ(big->header.t_chunk[0], 248);
   EXPECT_EQ(big->header.t_chunk[1], 50);
@@ -146,11 +147,11 @@ TEST(TopicTables, PastTheHeadersTableTopicsGoIntoChainedBlocks) {
   EXPECT_EQ(book::get16(b1 + 2), 0);
   EXPECT_EQ(book::get16(b1 + 4 + 8), 2299);
 
-  auto none = std::make_unique<XG>();
+  auto none = newXG();
   bldtopics({}, 50, *none);
   EXPECT_EQ(none->header.t_chunk[0], 0);
 
-  auto full = std::make_unique<XG>();
+  auto full = newXG();
   EXPECT_EQ(codeOf([&] { bldtopics(topicRecords(248 + 8 * 2046), 50, *full); }), 0);
   EXPECT_EQ(codeOf([&] { bldtopicblocks(248 + 8 * 2046 + 1, *full); }), BLDX_LIMIT);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "xgptr.h"
 #include "bldxref.h"
 #include "occurrences.h"
 #include "qvx/codepage/codepage.h"
@@ -151,7 +152,7 @@ TEST(XrefOccurrences, AFifthLemmaIsDropped) {
 struct Placed {
   int32_t code = 0;
   std::vector<unsigned char> first = std::vector<unsigned char>(4096, 0);
-  std::unique_ptr<XG> xg = std::make_unique<XG>();
+  XgPtr xg = newXG();
 };
 
 Placed place(size_t entries) {
