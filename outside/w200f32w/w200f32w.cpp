@@ -65,3 +65,26 @@ QVX_API int32_t QVX_STDCALL J7Jfrom(const char* source, const char* icf, const c
                                     const char* const* /*options*/, StatusFn status) {
   return copy(source, icf, status);
 }
+
+// The entries another filter uses for a sub-conversion (a document that
+// includes a stream document): the same copy. The caller's file table is
+// not needed, as the copy works on the file system alone.
+QVX_API int32_t QVX_STDCALL J7JfromIFS(const char* source, const char* icf,
+                                       const char* /*version*/,
+                                       const char* const* /*options*/, StatusFn status,
+                                       const void* /*ifs*/) {
+  return copy(source, icf, status);
+}
+
+QVX_API int32_t QVX_STDCALL iJ7JfromIFS(intptr_t /*instance*/, const char* source,
+                                        const char* icf, const char* /*version*/,
+                                        const char* const* /*options*/, const void* /*status*/,
+                                        const void* /*ifs*/) {
+  return copy(source, icf, nullptr);
+}
+
+// A copy has no strings to describe: every request answers 0.
+QVX_API int32_t QVX_STDCALL J7JGetInfo(int32_t /*request*/, intptr_t /*parameter*/,
+                                       char* /*buffer*/) {
+  return 0;
+}

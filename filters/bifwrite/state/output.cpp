@@ -18,16 +18,22 @@ using namespace qvx::filt;
 namespace {
 
 
-// Tags other handlers write while only text may pass (an index entry's
-// text being copied) are dropped.
-bool Dropped(const StateType& state) {
+bool OnlyTextPasses(const StateType& state) {
   return state.WriteOnlyParsedCharacter && !state.WritingParsedCharacter;
+}
+
+// Tags other handlers write while only text may pass are dropped from an
+// index entry's text given in its record. Document text marked for an entry
+// keeps them in the paragraph (a highlight that ends inside the entry must
+// close there) and only its copy for the entry takes text alone.
+bool Dropped(const StateType& state) {
+  return OnlyTextPasses(state) && state.MarkedTextState != kMarkingDocumentText;
 }
 
 void PutIntoParagraph(StateType& state, int c) {
   bufput(c, state.ParagraphBuffer);
   if (!state.ProcessingAnICF && state.MarkedTextState == kMarkingDocumentText &&
-      state.MarkedExternalBuffer != kNoBuffer)
+      state.MarkedExternalBuffer != kNoBuffer && !OnlyTextPasses(state))
     bufput(c, state.MarkedExternalBuffer);
   const NavigatorType& nav = state.Navigator;
   if (nav.TextBuffer != kNoBuffer && !nav.OpenTerminatorSeen) bufput(c, nav.TextBuffer);

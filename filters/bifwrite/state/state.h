@@ -17,6 +17,7 @@ namespace qvx::bifw {
 constexpr int kNoBuffer = -1;
 constexpr int kMaxStateLevels = 20;
 constexpr int kMaxAlternateOutputs = 20;
+constexpr int kMaxIncludeDepth = 50;
 constexpr int kMaxListNesting = 100;
 constexpr int kMaxSpannedColumns = 200;
 constexpr int32_t kMainParagraphSize = 1280;
@@ -317,6 +318,44 @@ struct WriterState {
   };
   const RULESDATA* Rules = nullptr;
   std::unique_ptr<RULESDATA, RulesFree> OwnRules;
+
+  // Paragraph flags saved while a comment or hidden text is diverted, with
+  // the highlights written before it, so that the dropped text changes
+  // neither.
+  struct SavedParagraphFlags {
+    int32_t AnyParagraphText = 0;
+    int32_t AnyIndexEntry = 0;
+    int32_t AnyCrossReference = 0;
+    int32_t HighlightFlags = 0;
+  };
+  SavedParagraphFlags CommentFlags;
+  SavedParagraphFlags HiddenTextFlags;
+  int32_t MarkedTextHadContent = 0;  // the paragraph had content when the entry began
+
+  // Pictures: the source type of the next one (-2 not given, -1 none) and
+  // the number of the last one written.
+  int32_t PictureSourceType = -2;
+  int32_t PictureNumber = 0;
+
+  // Footnotes, and the special sequences of the one read filter that nests them.
+  int32_t FootnoteNumber = 0;
+  int32_t SpecialSequenceDepth = 0;
+
+  // Included documents: the input functions stacked over the stream, the
+  // documents open on them, and pushes past the limit (counted only).
+  struct IncludedDocument {
+    std::string FileName;    // the converted stream, a temporary file
+    std::string SourceName;  // the document the field named
+    int32_t File = -1;
+    std::vector<unsigned char> Block;
+    int32_t ReadCount = 0;
+    int32_t BufferPosition = 0;
+    bool EndOfBufferSeen = false;
+    int32_t HavePendingCharacterAttribute = 0;
+    CharacterAttributeType PendingCharacterAttribute;
+    CharacterAttributeType CharacterAttribute;
+  };
+  std::vector<IncludedDocument> Includes;
 
   // Damage met in the stream, reported once at the end.
   int32_t MalformedRecords = 0;

@@ -14,6 +14,9 @@ enum WarningNumber : int {
   kMsgStrayControlBytes = 7025,  // control bytes dropped from the text, counted
   kMsgRulesFile = 7026,          // the rules file cannot be read
   kMsgCommentWithoutEnd = 7027,  // a comment style's text has no end record
+  kMsgNativeFrameGraphic = 7023, // "Native Frame Graphic not Supported"
+  kMsgPictureNameComma = 7041,   // a picture name that would shift the catalog's fields
+  kMsgIncludeRefused = 7042,     // an included document past the nesting limit or itself
 };
 
 template <typename... Inserts>

@@ -117,4 +117,39 @@ void Read_SPF(int32_t& pitch, int32_t& font, int32_t& size);
 int tt_APO(WriterState& w);
 int tt_APF(WriterState& w);
 
+// Anchors, references, index entries, comments, hidden text (links.cpp).
+int tt_XRF(WriterState& w);
+int tt_BMT(WriterState& w);
+int tt_EMT(WriterState& w);
+int tt_CMT(WriterState& w);
+int tt_BHT(WriterState& w);
+int tt_EHT(WriterState& w);
+
+// Pictures and the graphics catalog (pictures.cpp).
+int tt_PDS(WriterState& w);
+int tt_IGR(WriterState& w);
+// The catalog's extension of a picture type ("UID" for a type no row names).
+const char* PictureExtension(int32_t type);
+// One catalog line: number (8 digits at least), ".", extension, ",", file,
+// ",0,", size, CR LF.
+std::string GraphicsCatalogLine(int32_t number, std::string_view file,
+                                std::string_view extension, int64_t size);
+
+// Headers, footers, footnotes and special sequences (subdocs.cpp).
+int tt_HF1(WriterState& w);
+int tt_HF2(WriterState& w);
+int tt_HFX(WriterState& w);
+int tt_FNT(WriterState& w);
+int tt_EFN(WriterState& w);
+int tt_SPS(WriterState& w);
+int tt_EPS(WriterState& w);
+// 1 while the text characters of a special sequence are to be dropped.
+int DiscardFootnoteChar(WriterState& w);
+
+// Included documents (include.cpp).
+int tt_FIC(WriterState& w);
+// At the end of an included stream: closes it and reads on from the input
+// below. Answers the include depth before the call (0: nothing was included).
+int PopRedirectInput(WriterState& w);
+
 }  // namespace qvx::bifw

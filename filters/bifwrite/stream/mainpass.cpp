@@ -120,10 +120,11 @@ void HandleStreamByte(WriterState& w, int c) {
   StateType* state = CurrentState(w);
   if (!state) return;
   state->LastCharRead = c;
-  if (c >= 32)
-    TextByte(*state, c);
-  else
+  if (c >= 32) {
+    if (!DiscardFootnoteChar(w)) TextByte(*state, c);
+  } else {
     ControlByte(w, *state, c);
+  }
 }
 
 int ProcessICFFile(WriterState& w, int& documentBuffer, int16_t inputType) {
@@ -131,7 +132,9 @@ int ProcessICFFile(WriterState& w, int& documentBuffer, int16_t inputType) {
   StateType* main = CurrentState(w);
   if (!main) EndConversion(J7J_ERR_MEMORY);
   main->sInputFileType = inputType;
-  for (int c = b_getc(); c != -1; c = b_getc()) HandleStreamByte(w, c);
+  // The end of an included document returns to the document that included it.
+  for (int c = b_getc(); c != -1 || PopRedirectInput(w) > 0; c = b_getc())
+    if (c != -1) HandleStreamByte(w, c);
   CloseOpenLevels(w);
   StateType* state = CurrentState(w);
   if (state->HasContent()) CallForced(w, tt_HNL);

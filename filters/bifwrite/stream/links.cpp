@@ -1,0 +1,258 @@
+// Cross-reference anchors and references, index entries, comments and
+// hidden text.
+#include <cctype>
+#include <string>
+
+#include "state/output.h"
+#include "qvx/filt/byteio.h"
+#include "qvx/filt/icfread.h"
+#include "stream/handlers.h"
+#include "tags/tags.h"
+
+namespace qvx::bifw {
+
+using namespace qvx::filt;
+
+namespace {
+
+constexpr int32_t kFirstIndexLevel = 32;
+constexpr int32_t kLastIndexLevel = 63;
+constexpr int32_t kDeepestIndexLevel = 3;
+constexpr int32_t kMarkedTextSize = 1024;
+constexpr int kEntryStart[kDeepestIndexLevel] = {TAG_I1, TAG_I2, TAG_I3};
+constexpr int kEntryEnd[kDeepestIndexLevel] = {TAG_E_I1, TAG_E_I2, TAG_E_I3};
+
+int32_t Code(const char* text) { return StrToIcfCode(text); }
+
+// Whether this call is the terminator of the record the level waits for.
+bool AtTerminator(const StateType& state, int32_t code) {
+  return state.WaitingForThisICFToTerminate == code &&
+         (state.LastCharRead == ICF_US || state.LastCharRead == ICF_RS);
+}
+
+// Highlights switched before a record are written before what it writes.
+void BringHighlightsUpToDate(StateType& state) {
+  MakePendingCharacterAttributesCurrent();
+  int32_t pending = state.PendingCharacterAttribute.HighlightFlags;
+  int32_t& current = state.CharacterAttribute.HighlightFlags;
+  if (pending == current) return;
+  AssertPendingCharacterAttributes(pending, current);
+  current = pending;
+}
+
+// A target name beginning "_Toc" (any case) marks a table-of-contents entry.
+bool NameIsTableOfContentsMark() {
+  static constexpr char kMark[] = "_toc";
+  int read[4];
+  int count = 0;
+  bool matches = true;
+  for (; count < 4; ++count) {
+    read[count] = b_getc();
+    if (read[count] < 32 || std::tolower(read[count]) != kMark[count]) {
+      matches = false;
+      ++count;
+      break;
+    }
+  }
+  for (int i = count - 1; i >= 0; --i) b_unget(read[i]);
+  return matches;
+}
+
+bool NameFieldIsEmpty() {
+  int c = b_getc();
+  b_unget(c);
+  return c == ICF_US || c == ICF_RS || c == -1;
+}
+
+// ---- diversions of comments and hidden text ------------------------------------------
+
+void StartDroppedText(WriterState& w, StateType& state, WriterState::SavedParagraphFlags& saved,
+                      uint8_t kind) {
+  CheckForPendingTableCaptions();
+  BringHighlightsUpToDate(state);
+  saved = {state.AnyParagraphText, state.AnyIndexEntry, state.AnyCrossReference,
+           state.CharacterAttribute.HighlightFlags};
+  (void)w;
+  PushAlternateOutput(kNoBuffer, kind);
+}
+
+// The diverted text is dropped; the highlights it switched are closed in
+// it, so that the document's own highlight tags stay as they were written.
+void EndDroppedText(StateType& state, const WriterState::SavedParagraphFlags& saved) {
+  int32_t& current = state.CharacterAttribute.HighlightFlags;
+  if (current != saved.HighlightFlags) AssertPendingCharacterAttributes(saved.HighlightFlags, current);
+  current = saved.HighlightFlags;
+  int buffer = PopAlternateOutput();
+  CloseBuffer(buffer);
+  state.AnyParagraphText = saved.AnyParagraphText;
+  state.AnyIndexEntry = saved.AnyIndexEntry;
+  state.AnyCrossReference = saved.AnyCrossReference;
+}
+
+// ---- index entries ------------------------------------------------------------------------
+
+void StartEntryElement(StateType& state) {
+  int32_t writing = state.WritingParsedCharacter;
+  state.WritingParsedCharacter = 1;  // the element's own tag passes
+  WriteTag_Switched(kEntryStart[state.MarkedTextLevel - 1]);
+  state.WritingParsedCharacter = writing;
+}
+
+void EndEntryElement(StateType& state) {
+  int32_t writing = state.WritingParsedCharacter;
+  state.WritingParsedCharacter = 1;
+  CloseInlineTag(kEntryEnd[state.MarkedTextLevel - 1], 1);
+  state.WritingParsedCharacter = writing;
+}
+
+void NoteIndexEntry(WriterState& w, StateType& state) {
+  state.IndexEntry = 1;
+  if (StateType* main = MainState(w)) main->IndexEntry = 1;  // the document gets an index
+}
+
+void EndRecordEntry(StateType& state) {
+  state.MarkedTextState = kNotMarking;
+  state.WaitingForThisICFToTerminate = 0;
+  state.WriteOnlyParsedCharacter = 0;
+}
+
+// A field of an entry given in its record has ended.
+void EntryFieldEnded(WriterState& w, StateType& state) {
+  state.AnyIndexEntry = 1;
+  if (!w.MarkedTextHadContent) state.AnyParagraphText = state.AnyCrossReference = 0;
+  EndEntryElement(state);
+  if (state.LastCharRead == ICF_US) {
+    int next = b_getc();
+    if (next != ICF_RS && next != -1) {
+      // The record's next field is the entry's next level.
+      b_unget(next);
+      if (state.MarkedTextLevel < kDeepestIndexLevel) ++state.MarkedTextLevel;
+      StartEntryElement(state);
+      return;
+    }
+  }
+  EndRecordEntry(state);
+}
+
+}  // namespace
+
+int tt_XRF(WriterState& w) {
+  (void)w;
+  int32_t kind = get_hex();
+  get_dec();
+  if (NameIsTableOfContentsMark()) {
+    x_icf();
+    return 0;
+  }
+  switch (kind) {
+    case 1:
+      WriteTag_ISPOT();
+      break;
+    case 3:
+      if (!NameFieldIsEmpty()) WriteTag_ISPOT();
+      break;
+    case 0:
+      WriteTag_ISPOTREF(1);
+      break;
+    case 4:
+      WriteTag_ISPOTREF(0);
+      break;
+    case 5:
+      WriteTag_ISPOTREF_EndInline();
+      break;
+    default:
+      break;
+  }
+  x_icf();
+  return 0;
+}
+
+int tt_BMT(WriterState& w) {
+  StateType* state = CurrentState(w);
+  if (!state) return 0;
+  static const int32_t kBMT = Code("BMT");
+  if (AtTerminator(*state, kBMT)) {
+    EntryFieldEnded(w, *state);
+    return 0;
+  }
+  if (state->WaitingForThisICFToTerminate != 0 || state->MarkedTextState != kNotMarking) {
+    x_icf();  // inside another record's text, or an entry still open
+    return 0;
+  }
+  int32_t level = get_hex();
+  if (level < kFirstIndexLevel || level > kLastIndexLevel) {
+    x_icf();
+    return 0;
+  }
+  state->MarkedTextLevel = std::min(level - kFirstIndexLevel + 1, kDeepestIndexLevel);
+  w.MarkedTextHadContent = state->HasContent() ? 1 : 0;
+  int next = b_getc();
+  b_unget(next);
+  NoteIndexEntry(w, *state);
+  if (next == ICF_US || next == ICF_RS || next == -1) {
+    // The entry's text is the document's text up to the entry's end.
+    state->MarkedTextState = kMarkingDocumentText;
+    if (state->MarkedExternalBuffer == kNoBuffer)
+      state->MarkedExternalBuffer = OpenBuffer(kMarkedTextSize);
+    x_icf();
+  } else {
+    state->MarkedTextState = kMarkingRecordText;
+    state->WaitingForThisICFToTerminate = kBMT;
+    BringHighlightsUpToDate(*state);
+    state->WriteOnlyParsedCharacter = 0;
+    StartEntryElement(*state);
+  }
+  state->WriteOnlyParsedCharacter = 1;
+  return 0;
+}
+
+int tt_EMT(WriterState& w) {
+  StateType* state = CurrentState(w);
+  x_icf();
+  if (!state || state->MarkedTextState != kMarkingDocumentText) return 0;
+  state->WriteOnlyParsedCharacter = 0;
+  state->MarkedTextState = kNotMarking;
+  int32_t hadText = state->AnyParagraphText;
+  StartEntryElement(*state);
+  FromBufferToParagraph(state->MarkedExternalBuffer);
+  EndEntryElement(*state);
+  state->AnyParagraphText = hadText;
+  state->AnyIndexEntry = 1;
+  CloseBuffer(state->MarkedExternalBuffer);
+  return 0;
+}
+
+int tt_CMT(WriterState& w) {
+  StateType* state = CurrentState(w);
+  if (!state) return 0;
+  static const int32_t kCMT = Code("CMT");
+  if (AtTerminator(*state, kCMT)) {
+    EndDroppedText(*state, w.CommentFlags);
+    if (state->LastCharRead == ICF_US) x_icf();
+    state->WaitingForThisICFToTerminate = 0;
+    return 0;
+  }
+  if (state->WaitingForThisICFToTerminate != 0) {
+    x_icf();
+    return 0;
+  }
+  StartDroppedText(w, *state, w.CommentFlags, kCommentText);
+  state->WaitingForThisICFToTerminate = kCMT;
+  return 0;
+}
+
+int tt_BHT(WriterState& w) {
+  StateType* state = CurrentState(w);
+  x_icf();
+  if (state) StartDroppedText(w, *state, w.HiddenTextFlags, kHiddenText);
+  return 0;
+}
+
+int tt_EHT(WriterState& w) {
+  StateType* state = CurrentState(w);
+  x_icf();
+  if (state && GetAlternateOutputType() == kHiddenText) EndDroppedText(*state, w.HiddenTextFlags);
+  return 0;
+}
+
+}  // namespace qvx::bifw
