@@ -1,6 +1,5 @@
 // The end of a conversion, and the state every conversion starts from.
 #include "internal.h"
-#include "qvx/filt/fontwidth.h"
 #include "qvx/filt/services.h"
 #include "qvx/filt/settings.h"
 #include "qvx/filt/spill.h"
@@ -22,7 +21,6 @@ void ResetServices() {
   ResetProgress();
   ResetExceptionList();
   ResetTempFiles();
-  ResetFontWidths();
   J7JFreeAll();
 }
 
