@@ -108,13 +108,15 @@ TEST_F(SampleBuild, BuildsABookWhoseWordsAreFoundByTheirBaseForms) {
     EXPECT_NE(toc.out.find(heading), std::string::npos) << heading << "\n" << toc.out;
 
   // "Building a book" says "kept" and never "keep"; "Before a build" says
-  // "Keep". The base form finds both, and so does the other form.
+  // "Keep", the table of "Options of the build" "Keeps". The base form finds
+  // all three, and so does each other form; the first topic has none.
   for (const char* word : {"keep", "kept"}) {
     qvx::test::ProgramRun found = read({"find", word});
     ASSERT_EQ(found.exit, 0) << found.err;
     EXPECT_NE(found.out.find("Building a book"), std::string::npos) << word << "\n" << found.out;
     EXPECT_NE(found.out.find("Before a build"), std::string::npos) << word << "\n" << found.out;
-    EXPECT_EQ(found.out.find("Options of the build"), std::string::npos) << word << "\n" << found.out;
+    EXPECT_NE(found.out.find("Options of the build"), std::string::npos) << word << "\n" << found.out;
+    EXPECT_EQ(found.out.find("Welcome to the sample book"), std::string::npos) << word << "\n" << found.out;
   }
   EXPECT_EQ(read({"find", "xyzzy"}).out, "");
 }
