@@ -149,7 +149,7 @@ QVX_API int16_t QVX_STDCALL sniffdoc(const char* path, int32_t, uint16_t* subtyp
   return static_cast<int16_t>(recognise(path));
 }
 
-QVX_API int32_t SniffDocFile(const char* path, int32_t, uint32_t* subtype, const void*) {
+QVX_API int32_t SniffDocFile(const char* path, int32_t, int32_t* subtype, const SniffFileOp*) {
   if (subtype != nullptr) *subtype = 0;
   return recognise(path);
 }

@@ -28,11 +28,14 @@ typedef int16_t(QVX_STDCALL* SniffDocFn)(const char* path, int32_t reserved,
 #define QVX_SNIFFDOC_ENTRY "sniffdoc"
 
 // The filters' call: the same answer; fileOps (the caller's file-operation
-// table) may be null and is not used by the stand-in.
-typedef int32_t (*SniffDocFileFn)(const char* path, int32_t reserved, uint32_t* subtype,
-                                  const void* fileOps);
+// table) may be null and is not used by the stand-in. The types are exactly
+// those the filter kernel calls through: a call through a pointer of
+// another type is undefined.
+typedef void (*SniffFileOp)(void);
+typedef int32_t (*SniffDocFileFn)(const char* path, int32_t reserved, int32_t* subtype,
+                                  const SniffFileOp* fileOps);
 #define QVX_SNIFFDOCFILE_ENTRY "SniffDocFile"
 
 QVX_API int16_t QVX_STDCALL sniffdoc(const char* path, int32_t reserved, uint16_t* subtype);
-QVX_API int32_t SniffDocFile(const char* path, int32_t reserved, uint32_t* subtype,
-                             const void* fileOps);
+QVX_API int32_t SniffDocFile(const char* path, int32_t reserved, int32_t* subtype,
+                             const SniffFileOp* fileOps);

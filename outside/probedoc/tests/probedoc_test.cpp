@@ -80,12 +80,12 @@ class Recogniser : public ::testing::Test {
   // Both entries must agree; the subtype is 0 for every known type.
   int type(const std::string& path) {
     uint16_t sub16 = 99;
-    uint32_t sub32 = 99;
+    int32_t sub32 = 99;
     int a = sniff_(path.c_str(), 0, &sub16);
     int b = sniffFile_(path.c_str(), 0, &sub32, nullptr);
     EXPECT_EQ(a, b) << path;
     EXPECT_EQ(sub16, 0);
-    EXPECT_EQ(sub32, 0u);
+    EXPECT_EQ(sub32, 0);
     return a;
   }
 
