@@ -20,6 +20,11 @@ enum FilterResult : int32_t {
 };
 
 typedef int32_t(QVX_STDCALL* StatusFn)(int32_t percent);
+typedef int32_t(QVX_STDCALL* StatusInstFn)(intptr_t instance, int32_t percent);
+// The file-operation table a calling filter passes (unused here). The entries
+// have exactly the types the filter kernel calls them through: a call through
+// a pointer of another type is undefined.
+typedef void (*IfsProc)(void);
 
 struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
@@ -72,14 +77,14 @@ QVX_API int32_t QVX_STDCALL J7Jfrom(const char* source, const char* icf, const c
 QVX_API int32_t QVX_STDCALL J7JfromIFS(const char* source, const char* icf,
                                        const char* /*version*/,
                                        const char* const* /*options*/, StatusFn status,
-                                       const void* /*ifs*/) {
+                                       const IfsProc* /*ifs*/) {
   return copy(source, icf, status);
 }
 
 QVX_API int32_t QVX_STDCALL iJ7JfromIFS(intptr_t /*instance*/, const char* source,
                                         const char* icf, const char* /*version*/,
-                                        const char* const* /*options*/, const void* /*status*/,
-                                        const void* /*ifs*/) {
+                                        const char* const* /*options*/, StatusInstFn /*status*/,
+                                        const IfsProc* /*ifs*/) {
   return copy(source, icf, nullptr);
 }
 
