@@ -187,7 +187,7 @@ TEST_F(Previews, TiffToGifMatchesPil) {
 
 TEST_F(Previews, TiffRefusalsLeaveTheTypeAndPaletteHighBytes) {
   REQUIRE_PIL();
-  const auto spec = [] {
+  const auto tiffLayout = [] {
     arttest::TiffSpec s;
     s.bigEndian = true;
     s.width = 4;
@@ -201,7 +201,7 @@ TEST_F(Previews, TiffRefusalsLeaveTheTypeAndPaletteHighBytes) {
     s.colourMap[512 + 1] = 0x8001;
     return s;
   };
-  std::string path = put("p.tif", arttest::buildTiff(spec()));
+  std::string path = put("p.tif", arttest::buildTiff(tiffLayout()));
   ASSERT_EQ(qvxTIFtoGIF(pictures.block(), path, "TIF"), "GIF");
   int32_t w = 0, h = 0;
   std::vector<uint8_t> rgb;
@@ -210,7 +210,7 @@ TEST_F(Previews, TiffRefusalsLeaveTheTypeAndPaletteHighBytes) {
             (std::vector<uint8_t>{0xFF, 0, 0, 0, 0, 0x80}));
   fs::remove(path);
 
-  arttest::TiffSpec lzw = spec(), three = spec(), wide = spec();
+  arttest::TiffSpec lzw = tiffLayout(), three = tiffLayout(), wide = tiffLayout();
   lzw.compression = 5;
   three.samples = 3;
   three.rows.resize(3 * 8);

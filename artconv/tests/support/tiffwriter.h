@@ -26,6 +26,6 @@ struct TiffSpec {
 // Packed rows ((width * bits + 7) / 8 bytes each) from one value per pixel.
 std::vector<uint8_t> packTiffRows(uint32_t width, uint32_t height, int bits,
                                   const std::vector<uint8_t>& values);
-Bytes buildTiff(const TiffSpec& spec);
+Bytes buildTiff(const TiffSpec& layout);
 
 }  // namespace qvx::arttest

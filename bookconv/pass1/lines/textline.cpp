@@ -469,14 +469,14 @@ class TextLine {
     bool hasName = false, hasType = false, hasSpec = false;
     const std::string name = attribValue(work_.c_str(), lists, attr::kName, &hasName);
     const std::string type = attribValue(work_.c_str(), lists, attr::kType, &hasType);
-    const std::string spec = attribValue(work_.c_str(), lists, attr::kSpec, &hasSpec);
+    const std::string sizing = attribValue(work_.c_str(), lists, attr::kSpec, &hasSpec);
     if (!hasName || !hasType) return;
     closeWord();
     const uint32_t number = addPicture(s_, name, type);
     openReference(kRefPic, std::to_string(number));
     if (!hasSpec || cell_) return;  // a picture in a cell gets no caption text
-    if (strncasecmp(spec.c_str(), "AUTOGEN", 7) != 0) {
-      convMessage(kCompDriver, kCodeBadSpec, "%s", spec.c_str());
+    if (strncasecmp(sizing.c_str(), "AUTOGEN", 7) != 0) {
+      convMessage(kCompDriver, kCodeBadSpec, "%s", sizing.c_str());
       Q7Abort(kCodeBadSpec);
     }
     const AttribInfoNode* own = g_.pAttribInfo[8];
