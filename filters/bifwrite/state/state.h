@@ -253,6 +253,13 @@ struct StateType {
   bool HasContent() const { return AnyParagraphText || AnyIndexEntry || AnyCrossReference; }
 };
 
+// One font of the stream's font table.
+struct FontTableType {
+  int32_t Id = 0;
+  std::string Face;  // at most 31 characters
+};
+inline constexpr int kMaxFonts = 75;
+
 struct AlternateOutputEntry {
   int SavedDocBuffer = kNoBuffer;
   int SavedParaBuffer = kNoBuffer;
@@ -300,6 +307,9 @@ struct WriterState {
   int32_t LinkNumber = 0;         // links of command paragraphs, counted from 1
   int32_t DescriptionNumber = 0;  // document descriptions, counted from 1  // a ruler record gave the tab stops: tab records no longer do
   int32_t PendingCrossReference = 0;
+  // The font table of the FDT record; font changes mean nothing without it.
+  std::vector<FontTableType> FontTable;
+  int32_t FontCount = 0;
 
   // The rules: the caller's record read in place, or one this conversion
   // loaded from the rules file (then owned and freed with the state).

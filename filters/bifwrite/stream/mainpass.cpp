@@ -39,6 +39,8 @@ void TextByte(StateType& state, int c) {
     state.WritingParsedCharacter = 1;
     PutTextCharacter(c);
     state.WritingParsedCharacter = writing;
+  } else if (state.CharacterAttribute.SpecialFont || state.PendingCharacterAttribute.SpecialFont) {
+    WriteSpecial(Writer().TargetCodePage, c, c);  // a symbol font's byte names a symbol
   } else {
     PutParsedCharacter(c);
   }
