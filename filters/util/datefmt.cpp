@@ -18,7 +18,7 @@ constexpr const char* kEnglishDays[7] = {"Sunday",   "Monday", "Tuesday", "Wedne
 // In code page 819.
 constexpr const char* kFrenchMonths[12] = {"janvier", "f\xE9vrier", "mars",      "avril",
                                            "mai",     "juin",       "juillet",   "ao\xFBt",
-                                           "septembre", "octobre",  "novembre",  "d\xE9" "cembre"};
+                                           "septembre", "octobre",  "novembre",  "d\351cembre"};
 constexpr const char* kFrenchDays[7] = {"dimanche", "lundi",    "mardi", "mercredi",
                                         "jeudi",    "vendredi", "samedi"};
 // A code writes at most this many bytes (the longest name).

@@ -3,6 +3,7 @@
 #include "qvx/filt/fontwidth.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -61,6 +62,7 @@ void FallbackWidths(std::string_view name, int32_t points, std::array<int32_t, 2
 int J7JLoadCharWidthTable(std::string_view, int32_t, int32_t, std::array<int32_t, 256>&) { return -1; }
 
 int SetFont(std::string_view name, int32_t points, int32_t style) {
+  points = std::clamp(points, 1, kMaxFontPoints);
   FontCache& cache = Cache();
   if (cache.entries.capacity() < kCacheEntries) cache.entries.reserve(kCacheEntries);
   int32_t twips = points * 20;
@@ -93,9 +95,9 @@ int32_t CharWidth(int c) {
 }
 
 int32_t StrWidth(std::string_view text) {
-  int32_t width = 0;
-  for (char c : text) width += CharWidth(static_cast<unsigned char>(c));
-  return width;
+  int64_t width = 0;
+  for (char c : text) width = std::min<int64_t>(width + CharWidth(static_cast<unsigned char>(c)), INT32_MAX);
+  return static_cast<int32_t>(width);
 }
 
 void ResetFontWidths() { Cache() = FontCache{}; }

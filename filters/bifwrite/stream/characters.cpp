@@ -1,6 +1,7 @@
 // Characters given by number (UCS, HEX, XCS), dates (DTX, DTF), the font
 // table and font changes (FDT, SPF), and the characters of the symbol fonts.
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <string>
 
@@ -111,6 +112,8 @@ int32_t TranSpecialFontCharacter(int32_t byte, uint8_t font, bool& isSymbol) {
 void WriteSpecial(int32_t codePage, int32_t code, int32_t translated) {
   StateType* state = CurrentState();
   if (!state) return;
+  // A number past a byte is no character of any code page.
+  if (translated > 255) return;
   uint8_t font = ActiveSpecialFont(*state);
   // A character the book's code page has no form for is left out: a NUL or
   // a stray byte in the text would damage the BIF.
@@ -143,7 +146,9 @@ int32_t LocalLoadXCS(int32_t& codePage, int32_t& code, int32_t target) {
   codePage = get_dec();
   code = get_hex();
   StateType* state = CurrentState();
-  if (codePage == target || (state && ActiveSpecialFont(*state) != kNoSpecialFont)) {
+  // A number past a byte is no character: the fallback after it stands in.
+  bool isByte = code >= 0 && code <= 255;
+  if (isByte && (codePage == target || (state && ActiveSpecialFont(*state) != kNoSpecialFont))) {
     x_icf();
     TrashAfterXCS();
     return code;
@@ -211,7 +216,7 @@ void Read_SPF(int32_t& pitch, int32_t& font, int32_t& size) {
   if (pitch <= 0) pitch = 12;
   font = get_dec();
   size = get_dec();
-  if (size <= 0) size = pitch * 20;
+  if (size <= 0) size = static_cast<int32_t>(std::min<int64_t>(int64_t{pitch} * 20, INT32_MAX));
   x_icf();
 }
 
@@ -234,7 +239,7 @@ int tt_SPF(WriterState& w) {
   pending.FontSize = current.FontSize = size;
   state->HavePendingCharacterAttribute = 1;
   const std::string& face = w.FontTable[static_cast<size_t>(index)].Face;
-  SetFont(face, (size + 20) / 20, 0);
+  SetFont(face, static_cast<int32_t>((int64_t{size} + 20) / 20), 0);
   pending.SpecialFont = current.SpecialFont = SpecialFontOfFace(face);
   return 0;
 }

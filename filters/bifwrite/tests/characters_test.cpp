@@ -40,6 +40,9 @@ TEST(CharacterRecords, IntoTheBooksCodePage) {
       {"XCS of the book's own page", R("XCS", {"850", "82"}) + "ex", "\x82x"},
       {"UCS with no form in 850 is left out", R("UCS", {"E4"}) + "x", "x"},
       {"the middle dot is written as the bullet byte", R("HEX", {"FA"}), "\x07"},
+      // a number past a byte is no character
+      {"XCS past a byte: the fallback", R("XCS", {"850", "182"}) + "ex", "ex"},
+      {"UCS past a byte is left out", R("UCS", {"182", "41"}), "A"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -53,7 +56,7 @@ TEST(CharacterRecords, IntoCodePage437) {
         Writer().TargetCodePage = 437;
         ReadThroughMainPass();
       },
-      R("XCS", {"819", "E9"}) + "e" + R("UCS", {"82"}) + R("XCS", {"819", "D0"}) + "D");
+      R("XCS", {"819", "E9"}) + "e" + R("UCS", {"82", "182"}) + R("XCS", {"819", "D0"}) + "D");
   EXPECT_EQ(inside.paragraph, "\x82\x82" "D");
 }
 
@@ -105,6 +108,17 @@ TEST(FontChanges, TheFontTableAndWidths) {
                 "A" + R("UCS", {"82"}) + "z", "0"}) +
           R("SPF", {"0", "0", "10", "1", "200"}) + R("SPF", {"0", "0", "10", "1", "200"}) + "x");
   EXPECT_EQ(inside.paragraph, "x");  // a change to the current font writes nothing
+  qvx::filt::ResetFontWidths();
+}
+
+// A size at the top of the field's range is taken as the largest font.
+TEST(FontChanges, AnyFieldSizeIsAFontSize) {
+  RunInside(
+      [] {
+        ReadThroughMainPass();
+        EXPECT_EQ(qvx::filt::CharWidth('i'), qvx::filt::kMaxFontPoints * 12);
+      },
+      R("FDT", {"1", "0", "0", "1", "Courier", "0"}) + R("SPF", {"0", "0", "10", "1", "2147483647"}));
   qvx::filt::ResetFontWidths();
 }
 

@@ -1,6 +1,7 @@
 // The layout record readers: tab stops, the ruler and the indent look-ahead.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,8 @@ TEST(IndentLookAhead, MeasuresAndGivesTheInputBack) {
        "0|0|720|1008][TAB1]  x", 0, {1008, 720, 0}, "0|0|720|1008]  x"},
       {"another tab stays and the spaces go", "IPS", "0|0|720|1008][TAB2]  x", 0, {1008, 720, 0},
        "0|0|720|1008][TAB2]x"},
+      {"measures past 32 bits are bounded", "STM", "0|99999999999][LRT0|0|2147483647]x", 0,
+       {INT32_MAX, INT32_MAX, INT32_MAX}, "0|99999999999][LRT0|0|2147483647]x"},
       {"a second line end ends the look-ahead", "STM", "0|0|0|720][SNL][NLN][STM0|0|720|1440]", 0,
        {720, 720, 0}, "0|0|0|720][SNL][NLN][STM0|0|720|1440]"},
   };

@@ -2,6 +2,7 @@
 // kind, the cache, and the committed fallback tables reproduced.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 
@@ -44,6 +45,16 @@ TEST_F(FontWidths, FallbackWidthsByKind) {
   }
   SetFont("Courier", 10, 0);
   EXPECT_EQ(StrWidth("abc"), 360);
+}
+
+TEST_F(FontWidths, SizesAreBoundedAndSoAreTheWidths) {
+  SetFont("Courier", INT32_MAX, 0);
+  EXPECT_EQ(CharWidth('W'), kMaxFontPoints * 12);
+  EXPECT_EQ(StrWidth(std::string(200000, 'W')), INT32_MAX);
+  SetFont("Arial", INT32_MAX, 0);
+  EXPECT_EQ(CharWidth('A'), 160 * kMaxFontPoints / 12);
+  SetFont("Courier", -5, 0);
+  EXPECT_EQ(CharWidth('W'), 12);
 }
 
 TEST_F(FontWidths, TheCacheKeepsFifteenFontsAndReplacesTheOldest) {

@@ -35,6 +35,8 @@ TEST(TranCodePage, OneCharacterBetweenCodePages) {
       {850, 850, 0x82, 0x82, "the same page"},
       {1252, 437, 0xE9, -1, "a page without a column"},
       {437, 819, 0x05, -1, "a character the table lacks"},
+      {437, 437, 0x182, -1, "a number past a byte is no character, even on its own page"},
+      {437, 850, -1, -1, "nor is a missing one"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -63,6 +65,10 @@ TEST(LoadXCS, CharacterAndFallback) {
       {"missing: no fallback before a control byte", icf("437|E4|]]xyz"), 819, -1, icf("]xyz")},
       {"a page without a column", icf("1252|E9|]exyz"), 850, 'e', "xyz"},
       {"the input ends", icf("437|E4|"), 819, -1, ""},
+      // a number past a byte is no character: the fallback stands in
+      {"past a byte, in the target's page", icf("850|182|]exyz"), 850, 'e', "xyz"},
+      {"past a byte, in another page", icf("437|182|]exyz"), 819, 'e', "xyz"},
+      {"past a byte in the UCS fallback", icf("850|D1|][UCS182|]xyz"), 437, -1, "xyz"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
