@@ -210,6 +210,33 @@ TEST(Pictures, TwoPicturesGiveCatalogLinesAndFigures) {
   EXPECT_TRUE(TempFilesIn(dir).empty());
 }
 
+TEST(Pictures, AConvertedPictureIsTheMetafileAndTheUsersFileStays) {
+  TempDir dir, filters;
+  // Picture filters that convert: the source type's to the family's
+  // intermediate picture, and that to the metafile.
+  std::filesystem::copy_file(qvx::filt::test::BinModule("J7JTESTF.DLL"), filters.file("g521f32w.so"));
+  std::filesystem::copy_file(qvx::filt::test::BinModule("J7JTESTT.DLL"), filters.file("g610t32w.so"));
+  const std::string jpg = dir.file("one.jpg");
+  writeFile(jpg, "0123456789");
+  Conversion conversion;
+  conversion.options = OptionsWithLabel(dir, "PICTURE");
+  for (std::string& option : conversion.options)
+    if (option.rfind("E=", 0) == 0) option = "E=" + filters.path();
+  conversion.stream = R("SYT", {"Normal"}) + R("PDS", {"521"}) + R("IGR", {jpg});
+  Converted out = Convert(conversion, dir);
+  EXPECT_EQ(out.result, J7J_OK);
+  EXPECT_EQ(readFile(jpg), "0123456789");
+  // One temporary file is left: the metafile the catalog names.
+  std::vector<std::string> temps = TempFilesIn(dir);
+  ASSERT_EQ(temps.size(), 1u);
+  const std::string metafile = dir.file(temps[0]);
+  EXPECT_EQ(readFile(dir.file("cat.txt")), "00000001.WMF," + metafile + ",0," +
+                                               std::to_string(readFile(metafile).size()) + "\r\n");
+  EXPECT_NE(out.body.find("<artwork name='" + metafile + "' type='WMF'>PICTURE 1</artwork>"),
+            std::string::npos)
+      << out.body;
+}
+
 TEST(Pictures, FigureDepthFollowsTheParagraphBefore) {
   const Case cases[] = {
       {"after text", "x" + R("IGR", {"p.gif", "0", "0", "0", "512"}), "<fig blines=144>"},
