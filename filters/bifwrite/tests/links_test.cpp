@@ -142,6 +142,24 @@ TEST(IncludedDocuments, FieldsThatIncludeNothingAreOnlySkipped) {
   }
 }
 
+TEST(IncludedDocuments, ADocumentItsReadFilterCannotConvertLeavesNoTrace) {
+  TempDir dir, filters;
+  MessageLog log;
+  // The recogniser knows the document; the read filter of its type is missing.
+  std::filesystem::copy_file(qvx::filt::test::BinModule("PROBEDOC.DLL"), filters.file("probedoc.so"));
+  writeFile(dir.file("inc.icf"), Stream("inside"));
+  Conversion conversion;
+  conversion.options = BuildManagerOptions("", 0, dir.file("doc.fpi"));
+  for (std::string& option : conversion.options)
+    if (option.rfind("E=", 0) == 0) option = "E=" + filters.path();
+  conversion.stream = R("SYT", {"Normal"}) + "a" + R("FIC", {dir.file("inc.icf"), "0"}) + "b" + R("HNL");
+  Converted out = Convert(conversion, dir);
+  EXPECT_EQ(out.result, J7J_OK);
+  EXPECT_NE(out.body.find("<p>\r\nab\r\n"), std::string::npos) << out.body;
+  EXPECT_TRUE(TempFilesIn(dir).empty());
+  EXPECT_TRUE(log.numbered(7042).empty());
+}
+
 TEST(IncludedDocuments, ADocumentThatIncludesItselfIsIncludedOnce) {
   TempDir dir;
   MessageLog log;
