@@ -146,10 +146,8 @@ int tt_EPS(WriterState& w);
 // 1 while the text characters of a special sequence are to be dropped.
 int DiscardFootnoteChar(WriterState& w);
 
-// Included documents (include.cpp).
+// Included documents (include.cpp); the input they are read through is
+// stream/input.h's.
 int tt_FIC(WriterState& w);
-// At the end of an included stream: closes it and reads on from the input
-// below. Answers the include depth before the call (0: nothing was included).
-int PopRedirectInput(WriterState& w);
 
 }  // namespace qvx::bifw

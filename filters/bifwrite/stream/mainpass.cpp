@@ -6,6 +6,7 @@
 // is never lost.
 #include "converter.h"
 #include "stream/handlers.h"
+#include "stream/input.h"
 #include "state/output.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
