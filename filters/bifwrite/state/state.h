@@ -372,6 +372,8 @@ struct WriterState {
     int32_t HavePendingCharacterAttribute = 0;
     CharacterAttributeType PendingCharacterAttribute;
     CharacterAttributeType CharacterAttribute;
+    std::vector<FontTableType> SavedFontTable;  // the including document's
+    int32_t SavedFontCount = 0;
   };
   std::vector<IncludedDocument> Includes;
 

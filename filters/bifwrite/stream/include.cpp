@@ -67,7 +67,7 @@ int GetFICCharacter() {
   return doc.Block[doc.BufferPosition++];
 }
 
-// The including level's character attributes come back; the temporary
+// The including level's font table and character attributes come back; the temporary
 // stream is closed and removed. Highlights the included stream left open
 // are closed first, so that the tags written stay balanced.
 void CloseFICBuffer(WriterState& w) {
@@ -80,6 +80,8 @@ void CloseFICBuffer(WriterState& w) {
     state->PendingCharacterAttribute = doc.PendingCharacterAttribute;
     state->CharacterAttribute = doc.CharacterAttribute;
   }
+  w.FontTable = std::move(doc.SavedFontTable);
+  w.FontCount = doc.SavedFontCount;
   if (doc.File != -1) J7Jclose(doc.File);
   J7Junlink(doc.FileName);
   w.Includes.pop_back();
@@ -114,6 +116,10 @@ bool AbleToInitializeFICBuffer(WriterState& w, const std::string& file, const st
     // are written stay as they are.
     state->CharacterAttribute.FontId = state->PendingCharacterAttribute.FontId = -1;
   }
+  doc.SavedFontTable = std::move(w.FontTable);
+  doc.SavedFontCount = w.FontCount;
+  w.FontTable.clear();
+  w.FontCount = 0;
   w.Includes.push_back(std::move(doc));
   PushRedirectInput(w, GetFICCharacter);  // room was made sure of before
   static const int32_t kDocumentRecord = StrToIcfCode("DID");

@@ -125,6 +125,24 @@ TEST(IncludedDocuments, AStreamAppearsInPlaceAndTheInputReturns) {
   EXPECT_TRUE(log.numbered(7042).empty());
 }
 
+// The included stream reads its fonts from its own table, and the including
+// document's table is back after it: font 2 is Symbol outside, Arial inside.
+TEST(IncludedDocuments, TheIncludedStreamHasItsOwnFontTable) {
+  TempDir dir;
+  const auto table = [](const char* face2) {
+    return R("FDT", {"2", "0", "0", "1", "Courier", "0", "2", face2, "0"});
+  };
+  const std::string font1 = R("SPF", {"0", "0", "12", "1", "240"});
+  const std::string font2 = R("SPF", {"0", "0", "12", "2", "240"});
+  writeFile(dir.file("inc.icf"), Stream(table("Arial") + font2 + "b"));
+  Conversion conversion;
+  conversion.stream = R("SYT", {"Normal"}) + table("Symbol") + font2 + "b" +
+                      R("FIC", {dir.file("inc.icf"), "0"}) + font1 + "b" + font2 + "b" + R("HNL");
+  Converted out = Convert(conversion, dir);
+  EXPECT_EQ(out.result, J7J_OK);
+  EXPECT_NE(out.body.find("<sym char=946>bb<sym char=946>"), std::string::npos) << out.body;
+}
+
 TEST(IncludedDocuments, FieldsThatIncludeNothingAreOnlySkipped) {
   TempDir dir;
   writeFile(dir.file("inc.icf"), Stream("inside"));
