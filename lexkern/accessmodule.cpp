@@ -17,15 +17,16 @@ constexpr const char* kEntryNames[kAccessModuleEntries] = {
     "NlpRetEntryDam", "NlpCompTermsDam", "NlpFlushDam",   "NlpValidateDam"};
 constexpr uint32_t kFaultDamInit = 2016;
 
-using InitDam = int (*)(void** value);
-using TermDam = int (*)(void* value);
+std::string gDir;  // empty: beside the library
 
 }  // namespace
+
+void setAccessModuleDir(const std::string& dir) { gDir = dir; }
 
 uint16_t loadAccessModule(Context& ctx) {
   AccessModule& dam = ctx.dam;
   // The module lives beside the library, in the build's module directory.
-  std::string dir = plat::folderOf(reinterpret_cast<const void*>(&loadAccessModule));
+  std::string dir = gDir.empty() ? plat::folderOf(reinterpret_cast<const void*>(&loadAccessModule)) : gDir;
   errno = 0;
   dam.module = plat::loadModuleFrom({dir}, "LXQDAMN.DLL");
   if (!dam.module) return errno == ENOMEM ? kRcNoMemory : kRcNoAccessModule;
@@ -37,7 +38,7 @@ uint16_t loadAccessModule(Context& ctx) {
       return kRcNoAccessModule;
     }
   }
-  int answer = reinterpret_cast<InitDam>(dam.entries[0])(&dam.value);
+  uint16_t answer = damEntry<NlpInitDamFn>(dam, kDamInit)(&dam.value);
   if (answer == 0) return kRcOk;
   plat::freeModule(dam.module);  // not initialised: nothing to end
   dam = {};
@@ -48,7 +49,7 @@ uint16_t loadAccessModule(Context& ctx) {
 
 void unloadAccessModule(AccessModule& dam) {
   if (!dam.module) return;
-  reinterpret_cast<TermDam>(dam.entries[1])(dam.value);
+  damEntry<NlpTermDamFn>(dam, kDamTerm)(dam.value);
   plat::freeModule(dam.module);
   dam = {};
 }

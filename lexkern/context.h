@@ -21,7 +21,7 @@ inline constexpr int kAccessModuleEntries = 14;
 struct AccessModule {
   void* entries[kAccessModuleEntries];
   void* module;
-  void* value;  // what its initialisation answered
+  uint16_t value;  // what its initialisation answered
 };
 
 struct TokenPool {

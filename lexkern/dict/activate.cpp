@@ -6,7 +6,9 @@
 
 #include "accessmodule.h"
 #include "context.h"
+#include "damdict.h"
 #include "dict.h"
+#include "jadict.h"
 #include "lexalloc.h"
 #include "morph/morph.h"
 #include "qvx/lexkern/dictformat.h"
@@ -86,15 +88,20 @@ uint16_t loadByKind(Context& ctx, DictRecord& r, bool algHyph, LoadAnswer& answe
       if (rc == kRcOk) r.flags = answer.flags;
       return rc;
     }
-    case 4: case 5: case 10: case 8: case 9: case 11: {
-      // User dictionaries live in the outside access module: without it
-      // they cannot be opened. Reading them into it is not built yet.
-      uint16_t rc = ctx.dam.module ? kRcOk : loadAccessModule(ctx);
-      return rc == kRcOk ? kRcUnknownFunction : rc;
+    case 4: case 5: case 10:
+      r.flags = static_cast<uint16_t>(kFlagIndexBlocks | r.content);
+      return NlpLoadUserWordList(ctx, r);
+    case 8: case 9: case 11:
+      return NlpOpenDamDict(ctx, r);
+    case 6: case 7: {
+      JaReport report;
+      uint16_t rc = r.kind == 6 ? NlpOpenJsDict(ctx, r.path, r.js, report)
+                                : NlpOpenJuDict(ctx, r.path, r.ju, report);
+      answer.kind = report.kind;
+      answer.level = report.level;
+      answer.language = report.language;
+      return rc;
     }
-    case 6: case 7:
-      // The Japanese dictionaries belong to the text-analysis side.
-      return kRcUnknownFunction;
     default:
       // A kind that loads nothing must not occupy a slot.
       return kRcUnknownForm;
@@ -102,7 +109,8 @@ uint16_t loadByKind(Context& ctx, DictRecord& r, bool algHyph, LoadAnswer& answe
 }
 
 void writeReply(LX_ACTIVATE_REPLY& reply, int slot, const DictRecord& r, const LoadAnswer& a) {
-  bool binary = r.kind <= 2;
+  // The binary and Japanese dictionaries report what their loader read.
+  bool binary = r.kind <= 2 || r.kind == 6 || r.kind == 7;
   reply.dict_token = static_cast<LX_UCHAR>(slot + 1);
   reply.dict_type = binary ? a.kind : r.kind;
   reply.dict_content = r.content;
@@ -115,10 +123,6 @@ void writeReply(LX_ACTIVATE_REPLY& reply, int slot, const DictRecord& r, const L
 
 namespace {
 
-using ValidateDam = int (*)(const char* name, uint16_t* result, uint8_t* kind, uint8_t* level,
-                            uint16_t* language);
-constexpr int kValidateDamEntry = 13;
-
 // A file that is no binary dictionary: the access module's own, or a text
 // word list.
 uint16_t probeUserList(const Context& ctx, const char* path, ProbeResult& result) {
@@ -126,7 +130,7 @@ uint16_t probeUserList(const Context& ctx, const char* path, ProbeResult& result
   if (ctx.dam.module) {
     uint16_t answer = 0;
     ProbeResult found;
-    auto validate = reinterpret_cast<ValidateDam>(ctx.dam.entries[kValidateDamEntry]);
+    auto validate = damEntry<NlpValidateDamFn>(ctx.dam, kDamValidate);
     if (validate(path, &answer, &found.kind, &found.level, &found.language) == 0 && answer == 1) {
       found.content = found.kind == 11 || found.kind == 9 ? 0 : dictContentByLanguage(found.language);
       result = found;
@@ -247,6 +251,12 @@ uint16_t deactivateDictSlot(Context& ctx, int slot) {
       lexFree(r->companion);
     }
     rc = NlpUnloadDict(r->dict);
+  } else if (r && r->user) {
+    rc = NlpCloseUserDict(ctx, *r);
+  } else if (r && r->kind == 6) {
+    rc = NlpCloseJsDict(r->js);
+  } else if (r && r->kind == 7) {
+    rc = NlpCloseJuDict(r->ju);
   } else if (r) {
     rc = kRcUnexpected;
   }

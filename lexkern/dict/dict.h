@@ -7,10 +7,17 @@
 
 #include "qvx/lexkern/lxcb.h"
 
+namespace qvx::plat {
+class NamedMutex;
+}
+
 namespace qvx::lex {
 
 struct Context;
 struct MorphCache;
+struct UserDict;
+struct JsDict;
+struct JuDict;
 
 inline constexpr size_t kMaxDictName = 256;
 inline constexpr uint16_t kRcSomeLeftOut = 37;  // a word list was read or written without some words
@@ -57,6 +64,10 @@ uint16_t NlpUnloadDict(LoadedDict& dict);
 // file ends first.
 uint16_t readFileAt(int fd, uint64_t offset, void* buffer, size_t count);
 
+// Waits up to 5000 ms for a dictionary's load mutex: false when the wait
+// fails; a time-out goes on without it (held stays false).
+bool waitLoadMutex(plat::NamedMutex& mutex, bool& held);
+
 // "\SEM32\" and the path with every separator, ':' and '.' made '_'.
 std::string loadMutexName(const char* path);
 // The newer layout by the build date (level 23 headers).
@@ -80,6 +91,9 @@ struct DictRecord {
   LoadedDict dict;
   LoadedDict* companion;
   MorphCache* morphCache;  // function 17's word result cache, made at first use
+  UserDict* user;          // kinds 4, 5 and 8-11: the access module's dictionary
+  JsDict* js;              // kind 6
+  JuDict* ju;              // kind 7
 };
 
 // The probe's findings about a file.

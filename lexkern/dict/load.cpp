@@ -278,7 +278,8 @@ uint16_t loadImage(int fd, Plan& p, bool algHyph, LoadedDict& dict, LoadAnswer& 
   return kRcOk;
 }
 
-// Waits for the load mutex; a time-out goes on without it.
+}  // namespace
+
 bool waitLoadMutex(plat::NamedMutex& mutex, bool& held) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMutexWaitMs);
   for (;;) {
@@ -289,8 +290,6 @@ bool waitLoadMutex(plat::NamedMutex& mutex, bool& held) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
-
-}  // namespace
 
 uint16_t readFileAt(int fd, uint64_t offset, void* buffer, size_t count) {
   uint16_t rc = NlpFileSeek(fd, static_cast<int64_t>(offset), SEEK_SET);

@@ -106,6 +106,12 @@ size_t wordListHeaderLine(const Context& ctx, uint8_t kind, uint8_t level, uint1
   return n;
 }
 
+bool isWordListBreakMark(uint16_t value) {
+  for (char c : {'_', '=', '+', ','})
+    if (value == valueOf(c)) return true;
+  return false;
+}
+
 uint16_t NlpProbeWordList(const Context& ctx, const char* path, ProbeResult& result) {
   result = {};
   uint16_t rc = kRcOk;

@@ -24,6 +24,10 @@ uint16_t wordListLanguageOf(const char* name, size_t length);
 size_t wordListHeaderLine(const Context& ctx, uint8_t kind, uint8_t level, uint16_t language,
                           uint8_t* out);
 
+// Whether a character value is one of the break marks written inside a
+// list's words ('_', '=', '+', ','), which are no letters of the word.
+bool isWordListBreakMark(uint16_t value);
+
 // Reads a text word list's first line: 73 and the kind, level, language and
 // content; 9 when it is no word list.
 uint16_t NlpProbeWordList(const Context& ctx, const char* path, ProbeResult& result);

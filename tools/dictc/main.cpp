@@ -24,8 +24,9 @@ void usage() {
                "  --profile N         1, or 2 for more than 65535 lemmas (1)\n"
                "  --block-size N      bytes per block, 16-2048 (512)\n"
                "  --index-spacing N   word blocks per index point (1)\n"
-               "  --kind N            0, 1 or 2 (0)\n"
-               "  --level N           21-23 (23)\n"
+               "  --kind N            0, 1 or 2 (0); 8, 9 or 11 writes a user dictionary of\n"
+               "                      the access module: every lemma and form a term\n"
+               "  --level N           21-23 (23; 16 for kinds 8, 9 and 11)\n"
                "  --language ID       language id (6011)\n"
                "  --content N         content byte (32)\n"
                "  --date MM/DD/YY     build date (01/01/26)\n"
@@ -42,6 +43,7 @@ struct Args {
   qvx::dictc::CompileOptions options;
   bool hunspell = false;
   bool profileGiven = false;
+  bool levelGiven = false;
   bool wordnetGiven = false;
   std::string wordnet;
   const char* files[2] = {nullptr, nullptr};
@@ -56,7 +58,7 @@ bool parseOption(const char* name, const char* value, Args& a) {
   if (!std::strcmp(name, "--block-size")) o.blockSize = static_cast<uint32_t>(n);
   else if (!std::strcmp(name, "--index-spacing")) o.indexSpacing = static_cast<uint32_t>(n);
   else if (!std::strcmp(name, "--kind") && n < 256) o.kind = static_cast<uint8_t>(n);
-  else if (!std::strcmp(name, "--level") && n < 256) o.level = static_cast<uint8_t>(n);
+  else if (!std::strcmp(name, "--level") && n < 256) o.level = static_cast<uint8_t>(n), a.levelGiven = true;
   else if (!std::strcmp(name, "--language")) o.language = static_cast<uint16_t>(n);
   else if (!std::strcmp(name, "--content") && n < 256) o.content = static_cast<uint8_t>(n);
   else if (!std::strcmp(name, "--profile") && n < 256) o.profile = static_cast<uint8_t>(n), a.profileGiven = true;
@@ -111,7 +113,11 @@ int main(int argc, char** argv) {
   std::vector<qvx::dictc::LemmaEntry> lemmas;
   std::vector<uint8_t> image;
   std::string error;
-  if (!readInput(a, lemmas, error) || !qvx::dictc::compileDictionary(lemmas, a.options, image, error)) {
+  bool user = qvx::dictc::isUserDictKind(a.options.kind);
+  if (user && !a.levelGiven) a.options.level = 16;
+  if (!readInput(a, lemmas, error) ||
+      !(user ? qvx::dictc::compileUserDictionary(lemmas, a.options, image, error)
+             : qvx::dictc::compileDictionary(lemmas, a.options, image, error))) {
     std::fprintf(stderr, "dictc: %s: %s\n", a.files[0], error.c_str());
     return 1;
   }

@@ -7,37 +7,6 @@
 namespace qvx::lex::test {
 namespace {
 
-class ActivateTest : public DictTest {
- protected:
-  void SetUp() override {
-    DictTest::SetUp();
-    handle_ = startContext();
-  }
-  uint16_t activate(const char* name, uint32_t size = sizeof(LX_ACTIVATE_REPLY), bool withReply = true) {
-    LX_CB cb = request(9, handle_);
-    name_ = name ? name : "";
-    cb.lx_dict_names_p = name ? name_.data() : nullptr;
-    cb.lx_reply_p = withReply ? &reply_ : nullptr;
-    cb.lx_reply_size = size;
-    cb.lx_reply_used = 77;
-    NlpEntry(&cb);
-    used_ = cb.lx_reply_used;
-    return cb.lx_rc;
-  }
-  uint16_t deactivate(std::vector<uint8_t> tokens) {
-    LX_CB cb = request(10, handle_);
-    cb.lx_dict_tkns_ct = static_cast<LX_USHORT>(tokens.size());
-    for (size_t i = 0; i < tokens.size() && i < LX_MAX_DICT_TKNS; ++i) cb.lx_dict_tkns[i] = tokens[i];
-    NlpEntry(&cb);
-    return cb.lx_rc;
-  }
-  void searchPath() { ASSERT_EQ(NlpSetSearchPath(handle_, dir_.c_str()), kRcOk); }
-  LX_HNLPSERV handle_ = 0;
-  LX_ACTIVATE_REPLY reply_{};
-  std::string name_;
-  uint32_t used_ = 0;
-};
-
 TEST_F(ActivateTest, TenLemmaDictionaryActivatesWithKindLevelAndLanguage) {
   write("us.dic", compileList(kTenLemmas));
   searchPath();
@@ -53,6 +22,35 @@ TEST_F(ActivateTest, TenLemmaDictionaryActivatesWithKindLevelAndLanguage) {
   EXPECT_EQ(deactivate({1}), kRcOk);
   EXPECT_EQ(activate("us.dic"), kRcOk);  // the slot is free again
   // Context end deactivates what is left; the fixture checks nothing leaks.
+}
+
+TEST_F(ActivateTest, ProbeTakesLevels21To23AndTheLanguageOfTheirKind) {
+  searchPath();
+  const struct {
+    uint8_t level;
+    uint16_t language;
+    uint16_t rc, replyLanguage;
+  } cases[] = {
+      {20, 6011, kRcUnknownForm, 0}, {21, 4841, kRcOk, 4841}, {22, 4841, kRcOk, 4841},
+      {23, 6011, kRcOk, 6011},       {24, 6011, kRcUnknownForm, 0},
+      {21, 1, kRcOk, 0},  // level 21 without an entry of the language list: 0
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    dictc::CompileOptions o;
+    o.level = c.level == 20 || c.level == 24 ? 23 : c.level;
+    o.language = c.language;
+    std::vector<uint8_t> image = compileList(kTenLemmas, o);
+    image[dictfmt::kLevelByte] = c.level;
+    std::string name = "l" + std::to_string(n++) + ".dic";
+    write(name, image);
+    reply_ = {};
+    EXPECT_EQ(activate(name.c_str()), c.rc) << name;
+    EXPECT_EQ(reply_.lang_code, c.replyLanguage) << name;
+    if (c.rc == kRcOk) {
+      EXPECT_EQ(reply_.dict_version, c.level) << name;
+    }
+  }
 }
 
 TEST_F(ActivateTest, RequestChecksComeBeforeTheName) {

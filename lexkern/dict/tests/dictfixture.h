@@ -10,6 +10,7 @@
 
 #include "dictc.h"
 #include "lexfixture.h"
+#include "qvx/lexkern/status.h"
 
 namespace qvx::lex::test {
 
@@ -49,6 +50,38 @@ class DictTest : public LexTest {
     return path;
   }
   std::filesystem::path dir_;
+};
+
+// A context of its own, and functions 9 and 10 through the request entry.
+class ActivateTest : public DictTest {
+ protected:
+  void SetUp() override {
+    DictTest::SetUp();
+    handle_ = startContext();
+  }
+  uint16_t activate(const char* name, uint32_t size = sizeof(LX_ACTIVATE_REPLY), bool withReply = true) {
+    LX_CB cb = request(9, handle_);
+    name_ = name ? name : "";
+    cb.lx_dict_names_p = name ? name_.data() : nullptr;
+    cb.lx_reply_p = withReply ? &reply_ : nullptr;
+    cb.lx_reply_size = size;
+    cb.lx_reply_used = 77;
+    NlpEntry(&cb);
+    used_ = cb.lx_reply_used;
+    return cb.lx_rc;
+  }
+  uint16_t deactivate(std::vector<uint8_t> tokens) {
+    LX_CB cb = request(10, handle_);
+    cb.lx_dict_tkns_ct = static_cast<LX_USHORT>(tokens.size());
+    for (size_t i = 0; i < tokens.size() && i < LX_MAX_DICT_TKNS; ++i) cb.lx_dict_tkns[i] = tokens[i];
+    NlpEntry(&cb);
+    return cb.lx_rc;
+  }
+  void searchPath() { ASSERT_EQ(NlpSetSearchPath(handle_, dir_.c_str()), kRcOk); }
+  LX_HNLPSERV handle_ = 0;
+  LX_ACTIVATE_REPLY reply_{};
+  std::string name_;
+  uint32_t used_ = 0;
 };
 
 }  // namespace qvx::lex::test

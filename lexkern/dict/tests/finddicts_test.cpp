@@ -56,6 +56,24 @@ TEST_F(FindDictsTest, FolderModeListsEachFolderOnce) {
   EXPECT_EQ(count_, 0u);
 }
 
+TEST_F(FindDictsTest, ListingPast64KiBCountsItsBytesInFullWidth) {
+  // 400 records of about 200 bytes: some 80,000 bytes, more than a 16-bit
+  // count holds.
+  std::vector<uint8_t> image = compileList(kTenLemmas);
+  size_t expected = record_;
+  for (int i = 0; i < 400; ++i) {
+    std::string name = std::to_string(1000 + i) + std::string(130, 'n') + ".dic";
+    write(name, image);
+    expected += 5 + (dir_ / name).string().size() + 1;
+  }
+  ASSERT_GT(expected, 65536u);
+  ASSERT_EQ(find(0, static_cast<uint32_t>(expected)), kRcOk);
+  EXPECT_EQ(count_, 401u);
+  EXPECT_EQ(used_, expected);
+  EXPECT_EQ(find(0, static_cast<uint32_t>(expected - 1)), 93);
+  EXPECT_EQ(count_, 0u);
+}
+
 TEST_F(FindDictsTest, RefusedRequests) {
   LX_UINT used = 5, count = 5;
   char buffer[16];

@@ -157,6 +157,41 @@ TEST(LayoutDate, OlderOrNewer) {
   }
 }
 
+TEST_F(LoadTest, SlotFlagsFollowTheHeader) {
+  // Every compiled dictionary has index entries (256), index blocks (1024)
+  // and the loaded bit (2048); the content byte is the low byte.
+  constexpr uint16_t kBase = kFlagEntryOffset | kFlagIndexBlocks | kFlagLoaded;
+  const struct {
+    const char* what;
+    void (*change)(dictc::CompileOptions&);
+    uint16_t flags;
+  } cases[] = {
+      {"plain", [](dictc::CompileOptions&) {}, kBase | 0x20},
+      {"content 5", [](dictc::CompileOptions& o) { o.content = 5; }, kBase | 5},
+      {"newer by date", [](dictc::CompileOptions& o) { o.date = "01/01/19"; }, kBase | 0x20 | kFlagNewerLayout},
+      {"date ignored below level 23",
+       [](dictc::CompileOptions& o) {
+         o.date = "01/01/19";
+         o.level = 21;
+       },
+       kBase | 0x20},
+      {"data area",
+       [](dictc::CompileOptions& o) {
+         o.dataArea.assign(120, 0);  // its own header
+         put16(o.dataArea.data() + kBlockSize, 16);
+       },
+       kBase | 0x20 | kFlagDataArea},
+  };
+  for (const auto& c : cases) {
+    dictc::CompileOptions o;
+    c.change(o);
+    LoadAnswer a;
+    ASSERT_EQ(load(compileList(kTenLemmas, o), a), kRcOk) << c.what;
+    EXPECT_EQ(a.flags, c.flags) << c.what;
+    NlpUnloadDict(dict_);
+  }
+}
+
 TEST(LoadMutex, NameMakesSeparatorsAndDotsOne) {
   EXPECT_EQ(loadMutexName("/d/us.dic"), loadMutexName("/d/us_dic"));
   EXPECT_EQ(loadMutexName("a:b.c"), "\\SEM32\\a_b_c");

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "accessmodule.h"
 #include "cptables.h"
 #include "dict/dict.h"
 #include "dict/wordlist.h"
@@ -250,9 +251,14 @@ std::vector<uint8_t> dictionaryWithStopList() {
 TEST_F(WordListTest, MissingStopListIsExtractedFromTheMainDictionary) {
   write("us.dic", dictionaryWithStopList());
   ASSERT_EQ(NlpSetSearchPath(handle_, dir_.c_str()), kRcOk);
-  // The text list is made and recognised; reading it into a user
-  // dictionary needs the access module, which this build does not have.
-  EXPECT_EQ(activate("us.stw"), kRcNoAccessModule);
+  // The text list is made, recognised and read into a user dictionary of
+  // the access module (bound when first needed); every word the list holds
+  // is read, so the activation answers 73.
+  setAccessModuleDir(QVX_BIN_DIR);
+  EXPECT_EQ(activate("us.stw"), kRcOk);
+  setAccessModuleDir("");
+  EXPECT_EQ(reply_.dict_type, 5);
+  EXPECT_EQ(reply_.lang_code, 6011);
   EXPECT_EQ(contents((dir_ / "us.stw").string()), firstLine("5", "US") + "cat\ncats\nre=do\nzoo\n");
   EXPECT_EQ(activate("us.dic"), kRcOk);  // the main dictionary itself is unchanged
 }

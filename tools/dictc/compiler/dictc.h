@@ -78,4 +78,11 @@ bool toLetterCodes(const std::string& text, std::vector<uint8_t>& codes);
 bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& options,
                        std::vector<uint8_t>& out, std::string& error);
 
+// Kinds 8, 9 and 11 are user dictionaries of the access module, written in
+// its own format (docs/dictionary-format.md, "Access-module dictionaries"):
+// every lemma and form a term; kind, level and language from the options.
+bool isUserDictKind(uint8_t kind);
+bool compileUserDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& options,
+                           std::vector<uint8_t>& out, std::string& error);
+
 }  // namespace qvx::dictc

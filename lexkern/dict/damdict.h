@@ -1,0 +1,37 @@
+// User dictionaries kept by the outside access module: opening one of its
+// own files (kinds 8, 9, 11), reading a text word list into a new one
+// (kinds 4, 5, 10) and closing either, each on a private work copy.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace qvx::lex {
+
+struct Context;
+struct DictRecord;
+
+inline constexpr size_t kWorkNameSize = 66;  // 65 characters and the NUL
+inline constexpr size_t kUserHeaderSize = 184;
+inline constexpr size_t kMaxListEntry = 63;  // letters kept of a word list entry
+
+// The slot's user dictionary: the module's dictionary value, the name of
+// the work copy and the user dictionary header (kind, level, content and
+// language index at 0-3).
+struct UserDict {
+  uint32_t value;
+  char workName[kWorkNameSize];
+  uint8_t header[kUserHeaderSize];
+};
+
+// Kinds 8, 9, 11: 73; 50 no work copy or the module cannot open it; 60 no
+// memory; 86 (first fault 1337) another answer of the module; 40 no module.
+uint16_t NlpOpenDamDict(Context& ctx, DictRecord& r);
+// Kinds 4, 5, 10: 73, or 37 when some entries were left out; 50 the list
+// or the work dictionary cannot be made; 58 no first line or a read
+// failure; 9 not a word list; 60; 86 (first fault 1661); 40 no module.
+uint16_t NlpLoadUserWordList(Context& ctx, DictRecord& r);
+// Closes the module's dictionary and deletes its work copy: 73, or 86
+// (first fault 373) when the module refuses; the memory is freed either way.
+uint16_t NlpCloseUserDict(Context& ctx, DictRecord& r);
+
+}  // namespace qvx::lex

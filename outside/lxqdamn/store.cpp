@@ -1,0 +1,101 @@
+// The module values and dictionaries the access module stand-in holds, and
+// its dictionary files read and written whole.
+#include "store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+
+namespace qvx::dam {
+namespace {
+
+struct ModuleValue {
+  std::map<uint32_t, std::unique_ptr<Dictionary>> dictionaries;
+  uint32_t next = 1;
+};
+
+// Module values may be opened by several contexts on several threads.
+std::mutex gMutex;
+std::map<uint16_t, ModuleValue> gValues;
+
+}  // namespace
+
+uint16_t openModuleValue(uint16_t& value) {
+  std::lock_guard lock(gMutex);
+  for (uint32_t v = 1; v <= 0xFFFF; ++v) {
+    if (gValues.count(static_cast<uint16_t>(v))) continue;
+    gValues[static_cast<uint16_t>(v)];
+    value = static_cast<uint16_t>(v);
+    return 0;
+  }
+  return 11;
+}
+
+void closeModuleValue(uint16_t value) {
+  std::lock_guard lock(gMutex);
+  gValues.erase(value);
+}
+
+uint16_t addDictionary(uint16_t value, std::unique_ptr<Dictionary> dictionary, uint32_t& number) {
+  std::lock_guard lock(gMutex);
+  auto found = gValues.find(value);
+  if (found == gValues.end()) return 4;
+  ModuleValue& m = found->second;
+  while (m.next == 0 || m.dictionaries.count(m.next)) ++m.next;  // 0 names no dictionary
+  number = m.next++;
+  m.dictionaries[number] = std::move(dictionary);
+  return 0;
+}
+
+Dictionary* findDictionary(uint16_t value, uint32_t number) {
+  std::lock_guard lock(gMutex);
+  auto found = gValues.find(value);
+  if (found == gValues.end()) return nullptr;
+  auto d = found->second.dictionaries.find(number);
+  return d == found->second.dictionaries.end() ? nullptr : d->second.get();
+}
+
+void removeDictionary(uint16_t value, uint32_t number) {
+  std::lock_guard lock(gMutex);
+  auto found = gValues.find(value);
+  if (found != gValues.end()) found->second.dictionaries.erase(number);
+}
+
+uint16_t loadFile(const std::string& path, Dictionary& dictionary) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return 4;
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return 4;
+  if (!userdict::read(bytes.data(), bytes.size(), dictionary.header, dictionary.entries)) return 13;
+  dictionary.path = path;
+  return 0;
+}
+
+uint16_t saveFile(const Dictionary& dictionary) {
+  std::vector<uint8_t> bytes;
+  if (!userdict::write(dictionary.header, dictionary.entries, bytes)) return 5;
+  // A new file beside the old one replaces it only when it is complete.
+  std::string temporary = dictionary.path + ".new";
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return 5;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bool ok = ::close(fd) == 0 && done == bytes.size();
+  if (!ok || std::rename(temporary.c_str(), dictionary.path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return 5;
+  }
+  return 0;
+}
+
+}  // namespace qvx::dam
