@@ -13,6 +13,7 @@
 #include "state/output.h"
 #include "state/warnings.h"
 #include "stream/handlers.h"
+#include "stream/records.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -156,12 +157,18 @@ bool RowsStillCovered(const TableDefinitionType& table) {
 }
 
 // A cell whose rows go past the table's last row gets the rows it spans,
-// so that the table holds what its cells say.
-void CompleteSpannedRows(TableDefinitionType& table) {
-  while (RowsStillCovered(table)) {
+// so that the table holds what its cells say; but at most as many rows as
+// the stream gave the table. A span running further is a damaged count: made
+// whole, one cell record could write tens of thousands of rows of every
+// column. Answers false when a span was cut short.
+bool CompleteSpannedRows(TableDefinitionType& table) {
+  const int32_t mostAdded = table.RowCount;
+  for (int32_t added = 0; RowsStillCovered(table); ++added) {
+    if (added == mostAdded) return false;
     StartRow(table);
     FinishRow(table);
   }
+  return true;
 }
 
 // The columns a new cell at `column` may span: as asked, but within the
@@ -458,7 +465,7 @@ int tt_ECM(WriterState& w) {
   TableDefinitionType& table = owner.TableDefinition;
   if (table.TermListStatus == kPlainTable) {
     FinishRow(table);
-    CompleteSpannedRows(table);
+    if (!CompleteSpannedRows(table)) NoteMalformedRecord(w);
   }
   int footnotes = level->FootnoteBuffer;
   level->FootnoteBuffer = kNoBuffer;

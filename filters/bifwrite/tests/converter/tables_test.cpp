@@ -341,6 +341,23 @@ TEST(Tables, RowsAlwaysHoldTheirColumns) {
   ExpectPass0Reads(w);
 }
 
+// A damaged count of rows spanned, far past the table's end, adds no more
+// rows than the stream gave the table and is counted as a damaged record;
+// made whole it would write 32767 rows of every column.
+TEST(Tables, ASpanFarPastTheEndAddsNoMoreRowsThanTheTableHas) {
+  Icf s;
+  s.tableStart({4, 4}).rowStart();
+  Cell(s, 1, 1, 32767).text("a").cellEnd();
+  Cell(s, 2).text("b").cellEnd();
+  s.tableEnd();
+  Written w = Write(s);
+  ASSERT_EQ(w.result, J7J_OK);
+  EXPECT_EQ(Count(w.body, "<tblrow"), 2u);
+  EXPECT_EQ(Count(w.body, "<tblentry"), 4u);
+  EXPECT_NE(w.body.find("rowcount=2>"), std::string::npos);
+  EXPECT_EQ(w.messages, std::vector<int>{7024});
+}
+
 // Streams of type 349 give each row a definition of its own; rows that
 // follow one another become one table whose columns are all the rows'
 // column boundaries joined. An empty cell under a cell of the same bounds
