@@ -68,8 +68,8 @@ class Conversion : public testing::Test {
 void copyPass0(ConverterState& s) {
   codePageAtPass0 = s.g.sCodePage;
   char line[kLineBufferSize];
-  while (GetLine(line, kLineLimit, s.g, s.io.fhInFile) != -1)
-    PutLine(line, static_cast<int>(std::strlen(line)), s.g, s.io.fhOutFile);
+  while (GetLine(s, line, kLineLimit, s.io.fhInFile) != -1)
+    PutLine(s, line, static_cast<int>(std::strlen(line)), s.io.fhOutFile);
 }
 
 void recordPass1(ConverterState&, char* line) { pass1Lines.emplace_back(line); }
@@ -157,7 +157,7 @@ TEST_F(Conversion, MissingStageEndsTheConversionWithItsName) {
 TEST_F(Conversion, Pass1TakesLinesOf1024CharactersAndRefusesLonger) {
   stages.pass0 = [](ConverterState& s) {
     std::string line(s.info->usDocType == 1 ? 1025 : 1024, 'y');
-    PutLine(line.c_str(), static_cast<int>(line.size()), s.g, s.io.fhOutFile);
+    PutLine(s, line.c_str(), static_cast<int>(line.size()), s.io.fhOutFile);
   };
   stages.pass1Line = recordPass1;
   for (uint16_t longer : {0, 1}) {
@@ -185,7 +185,7 @@ TEST_F(Conversion, Pass2GetsALongRecordInPieces) {
     if (!pass1Lines.empty()) return;
     pass1Lines.emplace_back("once");
     std::string record(300, 'z');
-    PutLine(record.c_str(), 300, s.g, s.io.fhOutFile);
+    PutLine(s, record.c_str(), 300, s.io.fhOutFile);
   };
   stages.pass0 = copyPass0;
   stages.pass2Line = recordPass2;
@@ -253,7 +253,7 @@ TEST_F(Conversion, CancelBeforePass0RemovesOnlyThisConversionsFiles) {
 void installWritingStages(ConverterStages& stages) {
   stages.pass0 = copyPass0;
   stages.pass1Line = [](ConverterState& s, char* line) {
-    PutLine(line, static_cast<int>(std::strlen(line)), s.g, s.io.fhOutFile);
+    PutLine(s, line, static_cast<int>(std::strlen(line)), s.io.fhOutFile);
   };
   stages.pass2Line = stages.pass1Line;
 }
@@ -349,8 +349,8 @@ TEST_F(Conversion, FailedCloseDuringCleanUpEndsWithACode) {
   for (const CloseFailure& c : cases) {
     SCOPED_TRACE(c.what);
     size_t from = log.size();
-    stages.pass0 = [](ConverterState&) {
-      FILE* full = Q7Fopen("/dev/full", "w");
+    stages.pass0 = [](ConverterState& state) {
+      FILE* full = Q7Fopen(state, "/dev/full", "w");
       std::fputs("bytes the device cannot take", full);
     };
     stages.pass1Line = c.passesMissing ? nullptr : recordPass1;

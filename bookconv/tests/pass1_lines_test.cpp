@@ -24,7 +24,7 @@ using Records = std::vector<std::string>;
 class Pass1Lines : public testing::Test {
  protected:
   void SetUp() override {
-    BuildUniStrings(s.uni);  // leaves the string service closed
+    BuildUniStrings(s);  // leaves the string service closed
     if (s.lToken == 0) Scm_Sopen(200, 437, "ephu*.tab", &s.lToken);
     info.szWorkDir = dir.path().c_str();
     info.szInstanceID = "BW1";
@@ -52,7 +52,7 @@ class Pass1Lines : public testing::Test {
     std::rewind(in);
     s.io.fhInFile = in;
     std::vector<char> buffer(kLineBufferSize);
-    while (GetLine(buffer.data(), kLineLimit, s.g, in) != -1) Pass1Line(s, buffer.data());
+    while (GetLine(s, buffer.data(), kLineLimit, in) != -1) Pass1Line(s, buffer.data());
     s.io.fhInFile = nullptr;
     std::fclose(in);
   }

@@ -24,7 +24,7 @@ namespace {
 class Pass1 : public testing::Test {
  protected:
   void SetUp() override {
-    BuildUniStrings(s.uni);
+    BuildUniStrings(s);
     if (s.lToken == 0) Scm_Sopen(200, 437, "ephu*.tab", &s.lToken);
     s.g.sCodePage = 850;
     out = std::tmpfile();
@@ -264,8 +264,8 @@ TEST_F(Pass1, RevisionsActivateByIdentifierAndEndOneActivationAtATime) {
 }
 
 TEST_F(Pass1, HighlightBitsWithoutABitStopTheBuild) {
-  EXPECT_EQ(convtest::abortCodeOf([&] { SetIBHighlight(s.pool, 0, nullptr, 3, 5); }), 5330);
-  FontNode* runs = SetIBHighlight(s.pool, kIBBold | kIBItalic, nullptr, 3, 5);
+  EXPECT_EQ(convtest::abortCodeOf([&] { SetIBHighlight(s, 0, nullptr, 3, 5); }), 5330);
+  FontNode* runs = SetIBHighlight(s, kIBBold | kIBItalic, nullptr, 3, 5);
   EXPECT_EQ(runs->sHighlightLevel, 3);
   EXPECT_EQ(runs->sLength, 2);
 }

@@ -131,7 +131,7 @@ Block grid(int rows, int cols, int width) {
 class TableRangerTest : public testing::Test {
  protected:
   void SetUp() override {
-    BuildUniStrings(s.uni);
+    BuildUniStrings(s);
     if (s.lToken == 0) Scm_Sopen(200, 437, "ephu*.tab", &s.lToken);
     info.szWorkDir = dir.path().c_str();
     info.szInstanceID = "BW1";
@@ -163,7 +163,7 @@ class TableRangerTest : public testing::Test {
     s.io.fhInFile = in;
     std::vector<char> buffer(kLineBufferSize);
     const int16_t code = convtest::abortCodeOf([&] {
-      while (GetLine(buffer.data(), kLineLimit, s.g, in) != -1) Pass1Line(s, buffer.data());
+      while (GetLine(s, buffer.data(), kLineLimit, in) != -1) Pass1Line(s, buffer.data());
     });
     s.io.fhInFile = nullptr;
     std::fclose(in);
@@ -355,7 +355,7 @@ TEST(TableGrid, JunctionBetweenCellsOfNeitherRowStopsWithAMessage) {
   convtest::StateScope scope;
   convtest::MessageLog log;
   ConverterState& s = scope.state();
-  BuildUniStrings(s.uni);
+  BuildUniStrings(s);
   FTblRowCells row;
   FTblCell wide;
   wide.usMoreCols = 1;

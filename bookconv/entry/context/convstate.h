@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "attribinfo.h"
+#include "convmsg.h"
 #include "qvx/bookconv/bookconv.h"
 #include "qvx/stage.h"
 #include "stages.h"
@@ -127,17 +128,6 @@ struct Q7Global {
   uint16_t usDocType;
   ReflowNode* pTopTagStack;
   uint32_t hfMessagePipe;
-};
-
-// Where a conversion's messages go: the error writer's handle, the build
-// record that a message marks (so that a build with messages ends with
-// 1203) and whether debug-mode traces are written.
-struct MessageSink {
-  BUILDINFO* build = nullptr;  // the caller's build handle, for SendStatus
-  uint32_t handle = 0;
-  bool debug = false;
-  // Marks the build for a message that was written.
-  void mark(int number) const;
 };
 
 // Pass 0's reader and layout state, which lives exactly as long as the
