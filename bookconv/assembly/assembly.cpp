@@ -87,7 +87,7 @@ std::string dictionaryPath(ConverterState& state) {
   const char* language = firstText(state.g, kListLanguage);
   std::string source = language != nullptr ? language : "ENU";
   std::string id(source.size() + 1, '\0');
-  Scm_Xoutcpy(stringToken(), id.data(), source.c_str());
+  Scm_Xoutcpy(state.lToken, id.data(), source.c_str());
   id.resize(std::strlen(id.c_str()));
   const char* installDir = state.info->szInstallDir;
   LANGDATA* node = nullptr;

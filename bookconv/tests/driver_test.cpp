@@ -475,6 +475,34 @@ TEST_F(Conversion, TwoConversionsInOneProcessGiveTheSameResultWhateverRanBefore)
   EXPECT_EQ(alone.find("\r\n", from) - from, size_t{kParagraphWidth}) << alone;
 }
 
+// The whole road to the interchange file: nothing a conversion leaves in
+// the process (layout width, parser state, registries, index, vocabulary)
+// reaches the next one.
+TEST_F(Conversion, WholeInterchangeFileIsTheSameWhateverRanBefore) {
+  stages = defaultConverterStages();
+  stages.buildBook = [](ConverterState&) {};  // the book file is not this test's
+  const std::string head = "<!DOCTYPE Quirepk Public \"x\"><Quirepk>\r\n"
+                           "<version level='1.2' codepage=850>\r\n";
+  const std::string other = bif(head + "<h1 id=w>Wide<i1>Zebra</i1>\r\n"
+                                       "<table colcount=2 rowcount=1>\r\n<tblcol width=1440>\r\n"
+                                       "<tblcol width=2880>\r\n<tblrow>\r\n<tblentry>cell\r\n</tblentry>\r\n"
+                                       "<tblentry>two\r\n</tblentry>\r\n</tblrow>\r\n</table>\r\n"
+                                       "<p tborder='solid'>see <hdref refid=w>\r\n",
+                                "other.bif");
+  const std::string book = bif(head + "<h1>Book<i1>Apple</i1>\r\n<p tborder='solid'>\r\n<p>x\r\n", "book.bif");
+  auto interchange = [&](const std::string& input) {
+    convtest::TempFolder folder;
+    Job job(input, folder.path());
+    job.info.bDebugFlag = 1;  // keeps the work files
+    EXPECT_EQ(job.run(stages), 0);
+    return folder.read("BW000001.int");
+  };
+  const std::string alone = interchange(book);
+  ASSERT_FALSE(alone.empty());
+  interchange(other);
+  EXPECT_EQ(interchange(book), alone);
+}
+
 TEST(Environment, KeepBlanksIsTrueWhenTheValueBeginsWithTrue) {
   const std::pair<const char*, BOOL32> cases[] = {
       {"TRUE", 1}, {"  true", 1}, {"TrueColor", 1}, {"\tTRUE ", 1},

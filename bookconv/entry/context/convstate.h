@@ -12,6 +12,8 @@
 #include "attribinfo.h"
 #include "convmsg.h"
 #include "qvx/bookconv/bookconv.h"
+#include "qvx/qvxmem.h"
+#include "qvx/status.h"
 #include "qvx/stage.h"
 #include "stages.h"
 #include "symbols.h"
@@ -167,6 +169,10 @@ struct ConverterState {
   std::unique_ptr<IndexState, IndexStateDeleter> index;
   // Today's date for an empty DATE; null: the system clock (tests fix it).
   std::time_t (*clock)() = nullptr;
+  // The hooks of the common services and of the memory service that were in
+  // force before this conversion installed its own; put back at its end.
+  QvxTerminateHook previousTerminateHook = nullptr;
+  QvxMemExhaustedHook previousExhaustedHook = nullptr;
 };
 
 // The running conversion, or null.
@@ -185,8 +191,5 @@ class ConversionClaim {
  private:
   bool claimed_;
 };
-
-// The string service token of the running conversion.
-int32_t& stringToken();
 
 }  // namespace qvx::conv

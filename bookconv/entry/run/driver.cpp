@@ -27,38 +27,37 @@ constexpr int16_t kCodeBusy = 5030;        // a conversion already runs
 constexpr int16_t kCodeOutOfMemory = 502;
 constexpr int16_t kCodeStopped = -5002;    // the build was stopped
 
-QvxMemExhaustedHook previousExhaustedHook = nullptr;
-
 // The memory service ran out (it has written 502): unwind the conversion
-// when it runs on this thread.
+// when it runs on this thread; on another thread the hook that was in force
+// before the conversion decides.
 void onMemoryExhausted() {
   ConverterState* state = runningConversion();
-  if (state != nullptr && state->owner == std::this_thread::get_id())
-    throw qvx::StageExit(kCodeOutOfMemory);
-  if (previousExhaustedHook != nullptr) previousExhaustedHook();
+  if (state == nullptr) return;
+  if (state->owner == std::this_thread::get_id()) throw qvx::StageExit(kCodeOutOfMemory);
+  if (state->previousExhaustedHook != nullptr) state->previousExhaustedHook();
 }
 
 // SendStatus found the terminate word set.
 void onTerminate(int code) { ::Q7Abort(static_cast<int16_t>(code)); }
 
 // The hooks through which the common services and the memory service end
-// the running conversion; installed for the time of one conversion.
+// the running conversion; installed for the time of one conversion, the
+// hooks they replace kept in its context.
 class HookScope {
  public:
-  HookScope() {
-    previousTerminate_ = QvxSetTerminateHook(onTerminate);
-    previousExhaustedHook = BMS_SetExhaustedHook(onMemoryExhausted);
+  explicit HookScope(ConverterState& state) : state_(state) {
+    state_.previousTerminateHook = QvxSetTerminateHook(onTerminate);
+    state_.previousExhaustedHook = BMS_SetExhaustedHook(onMemoryExhausted);
   }
   ~HookScope() {
-    BMS_SetExhaustedHook(previousExhaustedHook);
-    previousExhaustedHook = nullptr;
-    QvxSetTerminateHook(previousTerminate_);
+    BMS_SetExhaustedHook(state_.previousExhaustedHook);
+    QvxSetTerminateHook(state_.previousTerminateHook);
   }
   HookScope(const HookScope&) = delete;
   HookScope& operator=(const HookScope&) = delete;
 
  private:
-  QvxTerminateHook previousTerminate_;
+  ConverterState& state_;
 };
 
 // A stage this build has, or the end of the conversion in front of it.
@@ -218,11 +217,10 @@ int16_t convert(BUILDINFO* build, Q7BookInfo& info, const ConverterStages& stage
   state.stages = stages;
   ConversionClaim claim(state);
   if (!claim.claimed()) {
-    WriteErrorMsg(info.hfErrorMessageHandle, -kCodeBusy, kCompDriver, "");
-    QvxMarkMessage(build, -kCodeBusy);
+    convMessage(state.sink, kCompDriver, -kCodeBusy);
     return kCodeBusy;
   }
-  HookScope hooks;
+  HookScope hooks(state);
   int16_t code = runSteps(state);
   return cleanupBif2Boo(state, code);
 }
