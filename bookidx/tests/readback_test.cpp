@@ -143,6 +143,24 @@ TEST_F(ReadBack, AWordIsFoundThroughItsBaseFormInTheTopicsAScanFinds) {
   EXPECT_EQ(book.xref().count(static_cast<uint32_t>(book.find(ebc("running")))), 0u);
 }
 
+// Vocabularies of every size modulo the nine words of a group: the last
+// group may hold a single word without variants, which has no bytes after
+// its head. Every index number the header counts has its text.
+TEST(ReadBackVocabulary, EveryIndexNumberHasItsTextWhateverTheLastGroupHolds) {
+  for (int extra = 0; extra < 9; ++extra) {
+    test::Build build;
+    std::string source = "LENU\r\nSHK\r\n   alpha";
+    for (int j = 0; j < extra; ++j) source += " w" + std::string(1, static_cast<char>('a' + j));
+    build.source(source + "\r\n");
+    ASSERT_EQ(build.run(), 0);
+    br::Book book(build.book());
+    ASSERT_GT(book.field(44), 0);
+    for (uint32_t index = 0; index < book.field(44); ++index)
+      EXPECT_FALSE(book.wordText(index).empty()) << "index " << index << ", " << extra << " extra words";
+    EXPECT_EQ(book.vocabularySize(), book.field(44)) << extra << " extra words";
+  }
+}
+
 // Enough distinct words spread over enough records for more than 100 data
 // blocks: the directory moves out of the header into a cross-reference
 // block, and every word is still found where a scan finds it.

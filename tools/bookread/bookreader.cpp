@@ -299,7 +299,9 @@ void Book::readVocabulary() {
         Cursor group = super.slice(super.prefixed());
         uint32_t index = indexOfCode(group.word());
         Text previous = shortText(group);
-        for (bool firstWord = true; !group.done(); firstWord = false) {
+        // The first word's text stands in the group's head, so a group of
+        // one word without variants has no bytes after it and still counts.
+        for (bool firstWord = true; firstWord || !group.done(); firstWord = false) {
           if (!firstWord) {
             size_t shared = previous.size();
             if (group.peek() >= 0x40 && group.peek() < 0x80) shared = group.byte() - 0x40u;
