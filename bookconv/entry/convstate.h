@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "attribinfo.h"
+#include "idindex.h"
 #include "qvx/bookconv/bookconv.h"
 #include "qvx/stage.h"
 #include "stages.h"
@@ -117,6 +118,7 @@ struct Q7Global {
   char* pPICname;  // picture list path once a picture was met
   uint32_t ulAutoIDNum;
   IDNode* pIDAnchor;
+  mutable IdIndex idIndex;  // pIDAnchor's nodes by text; kept up by its look-ups
   char* puzIndex1;
   char* puzIndex2;
   char* puzIndex3;
