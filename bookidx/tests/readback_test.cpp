@@ -143,24 +143,6 @@ TEST_F(ReadBack, AWordIsFoundThroughItsBaseFormInTheTopicsAScanFinds) {
   EXPECT_EQ(book.xref().count(static_cast<uint32_t>(book.find(ebc("running")))), 0u);
 }
 
-// Vocabularies of every size modulo the nine words of a group: the last
-// group may hold a single word without variants, which has no bytes after
-// its head. Every index number the header counts has its text.
-TEST(ReadBackVocabulary, EveryIndexNumberHasItsTextWhateverTheLastGroupHolds) {
-  for (int extra = 0; extra < 9; ++extra) {
-    test::Build build;
-    std::string source = "LENU\r\nSHK\r\n   alpha";
-    for (int j = 0; j < extra; ++j) source += " w" + std::string(1, static_cast<char>('a' + j));
-    build.source(source + "\r\n");
-    ASSERT_EQ(build.run(), 0);
-    br::Book book(build.book());
-    ASSERT_GT(book.field(44), 0);
-    for (uint32_t index = 0; index < book.field(44); ++index)
-      EXPECT_FALSE(book.wordText(index).empty()) << "index " << index << ", " << extra << " extra words";
-    EXPECT_EQ(book.vocabularySize(), book.field(44)) << extra << " extra words";
-  }
-}
-
 // Enough distinct words spread over enough records for more than 100 data
 // blocks: the directory moves out of the header into a cross-reference
 // block, and every word is still found where a scan finds it.
@@ -189,6 +171,37 @@ TEST(ReadBackLarge, ADirectoryPastAHundredBlocksIsReadFromItsBlock) {
     std::vector<uint16_t> records = br::recordsOf(book, ebc(wordOf(j)));
     EXPECT_EQ(records, bruteForce(book, wordOf(j))) << wordOf(j);
     EXPECT_EQ(records.size(), static_cast<size_t>((kRecords - j % kEvery + kEvery - 1) / kEvery));
+  }
+}
+
+// Accented words (one with a small letter that has no capital) and
+// numbers, which sort after every letter. Over nine sizes of the vocabulary
+// one ends with a group of a single word without case variants; every word
+// is found, whatever group it ends up in, and the text reads back.
+TEST(ReadBackVocabulary, AccentedWordsAndNumbersAreAllFoundAtEverySize) {
+  for (int numbers = 0; numbers < 9; ++numbers) {
+    test::Build build;
+    // Code page 850: \x82 e acute, \x94 o diaeresis, \xE1 sharp s, \x9D O slash.
+    std::string line = " Caf\x82 Gr\x94\xE1" "e \x9Drsted";
+    std::string utf8 = " Café Größe Ørsted";
+    std::vector<std::string> words = {"café", "GRÖßE", "Ørsted", "ørsted"};
+    for (int n = 1; n <= numbers; ++n) {
+      line += " " + std::to_string(n);
+      utf8 += " " + std::to_string(n);
+      words.push_back(std::to_string(n));
+    }
+    build.source("LENU\r\nSHKEY1\r\nST  Words\r\n" + line + ".\r\n");
+    ASSERT_EQ(build.run(), 0) << numbers;
+    br::Book book(build.book());
+    std::vector<br::Topic> topics = br::topicsOf(book);
+    ASSERT_EQ(topics.size(), 1u) << numbers;
+    for (const std::string& word : words)
+      EXPECT_EQ(br::topicsHolding(topics, br::recordsOf(book, br::fromUtf8(word))),
+                std::vector<uint32_t>{1})
+          << numbers << " " << word;
+    std::vector<std::string> text;
+    for (const br::Text& t : br::topicText(book, topics[0])) text.push_back(br::toUtf8(t));
+    EXPECT_EQ(text, (std::vector<std::string>{"shkey1", "ST  Words", utf8 + "."})) << numbers;
   }
 }
 

@@ -299,8 +299,8 @@ void Book::readVocabulary() {
         Cursor group = super.slice(super.prefixed());
         uint32_t index = indexOfCode(group.word());
         Text previous = shortText(group);
-        // The first word's text stands in the group's head, so a group of
-        // one word without variants has no bytes after it and still counts.
+        // The first word is complete with its code and text: a group of one
+        // word without variants has no bytes after them.
         for (bool firstWord = true; firstWord || !group.done(); firstWord = false) {
           if (!firstWord) {
             size_t shared = previous.size();
@@ -317,6 +317,7 @@ void Book::readVocabulary() {
       }
     }
   }
+  if (words_.size() != field(44)) throw BookError("v_unique differs from the vocabulary entries found");
 }
 
 std::vector<uint32_t> Book::lemmasOf(uint32_t index) const {
