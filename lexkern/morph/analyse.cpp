@@ -78,13 +78,17 @@ uint16_t writeEntry(EntryWriter& w, const BaseRef& ref, const Lemma& lemma, cons
   uint16_t rc = putReplyBytes(w.c, head, sizeof head);
   CountByte forms;
   if (rc == kRcOk) rc = openCount(w.c, forms);
-  std::vector<uint16_t> matching;
+  // The form numbers of the caller's word: from the dictionary's reference
+  // values when it gives them (which spares generating every form), else
+  // those whose forms are the word.
+  std::vector<uint32_t> matching(ref.values.values, ref.values.values + ref.values.count);
+  const bool known = ref.values.count > 0;
   std::vector<Form> list;
-  for (uint32_t f = 1; rc == kRcOk && f <= paradigm.slots; ++f) {
+  for (uint32_t f = 1; rc == kRcOk && f <= paradigm.slots && !(known && forms.value); ++f) {
     if ((rc = generateForms(w.md, lemma, paradigm, f, list)) != kRcOk) break;
     bool matches = false;
     for (const Form& form : list) matches = matches || sameWord(form, w.searched);
-    if (matches) matching.push_back(static_cast<uint16_t>(f));
+    if (matches && !known) matching.push_back(f);
     if (forms.value) continue;
     for (const Form& form : list) {
       if (form.codes[0] == kLetterInnerMark) continue;  // a word part, not a base form
@@ -129,7 +133,7 @@ uint16_t writeEntries(EntryWriter& w, uint32_t position, CountByte& entries) {
 uint16_t writeAnalysis(LX_CB& cb, Context& ctx, DictRecord& r, const MorphWord& word,
                        const CodedWord& searched, const MorphHit& hit) {
   MorphData md;
-  if (!morphDataOf(r.dict.image, r.dict.imageSize, md)) return kRcNoBaseForm;
+  if (!morphDataOf(r, md)) return kRcNoBaseForm;
   ReplyCursor c{static_cast<uint8_t*>(cb.lx_reply_p), cb.lx_reply_size, &cb.lx_reply_used};
   WordCasing casing = casingOf(word.shown.codes, word.shown.length);
   // The caller's word as it came, trailing codes the search cut included.

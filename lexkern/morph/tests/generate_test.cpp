@@ -93,6 +93,31 @@ TEST_F(Generate, Filters) {
   }
 }
 
+// At a sentence begin "Bill" may be the noun "bill" too: a second entry,
+// its forms cased after the caller's word.
+TEST_F(Generate, AtASentenceBeginOtherSpellingsAnswerToo) {
+  uint8_t token = activate("Bill\tname\nbill\tnoun\tbills\n");
+  const std::vector<uint8_t> word = {4, 0xC2, 0x89, 0x93, 0x93};  // "Bill"
+  const std::vector<uint8_t> name = {0xD5, 0xC1, 0xD4, 0xC5, 0, 0, 0, 0, 0, 0, 1, 0,  // "NAME", type 0, entry 1
+                                     1, 1, 0, 1, 4, 0xC2, 0x89, 0x93, 0x93, 0};         // form 1: "Bill"
+  const std::vector<uint8_t> noun = {0xD5, 0xD6, 0xE4, 0xD5, 0, 0, 0, 2, 0, 0, 2, 0,  // "NOUN", type 2, entry 2
+                                     2, 1, 0, 1, 4, 0xC2, 0x89, 0x93, 0x93, 0,          // form 1: "Bill"
+                                     2, 0, 1, 5, 0xC2, 0x89, 0x93, 0x93, 0xA2, 0};      // form 2: "Bills"
+  auto reply = [&](std::vector<std::vector<uint8_t>> entries) {
+    std::vector<uint8_t> r = word;
+    r.push_back(static_cast<uint8_t>(entries.size()));
+    for (const auto& e : entries) r.insert(r.end(), e.begin(), e.end());
+    return r;
+  };
+  for (uint8_t sentenceBegin : {0, 1}) {
+    LX_CB cb = morphRequest(18, {"Bill"}, {token});
+    cb.lx_sent_begin_f = sentenceBegin;
+    NlpEntry(&cb);
+    ASSERT_EQ(cb.lx_rc, 73);
+    EXPECT_EQ(bytes(cb), sentenceBegin ? reply({name, noun}) : reply({name})) << int{sentenceBegin};
+  }
+}
+
 TEST_F(Generate, AReplyThatDoesNotFitAnswers76) {
   uint8_t token = activate(kEnglish);
   LX_CB cb = morphRequest(18, {"WALK"}, {token});
