@@ -99,6 +99,8 @@ struct Lemma {
   uint8_t codes[morphfmt::kMaxWord + 1] = {};
   uint8_t length = 0;
   const uint8_t* substitutions = nullptr;  // a byte not read, the count, then pairs
+  const uint8_t* partLetters = nullptr;    // the part-letter instructions
+  uint8_t partLetterCount = 0;
 };
 // The lemma record of reference number `ref` (from 1): 73, or 62 when it is
 // missing or damaged.
@@ -152,6 +154,18 @@ struct SubstitutionData {
 uint16_t NlpMorphSubstitute(const SubstitutionData& data, const uint8_t* list, uint8_t* word,
                             size_t capacity, uint16_t& length, int direction);
 SubstitutionData substitutionsOf(const MorphData& md);
+
+// Applies a record's part-letter instructions to a word in place: letter
+// codes read left to right, a code other than a digit 1-9 (65-73) or 80 or
+// 117 the pending letter, a digit d naming word part d (parts joined by
+// code 28). Part d starts at the word's start (d = 1), at the mark before
+// it, or at the word's end when it is the part that comes next. Forwards
+// (1) the pending letter goes in there; backwards (0) it is taken out from
+// just before there and the freed end cleared. False, with the earlier
+// instructions applied, when the word has no such part, the letter is not
+// there, or the word would pass `capacity`.
+bool NlpMorphPartLetters(const uint8_t* run, size_t count, uint8_t* word, size_t capacity,
+                         uint16_t& length, int direction);
 
 // ---- the reply ------------------------------------------------------------
 

@@ -85,6 +85,11 @@ uint16_t readLemma(const MorphData& md, uint32_t ref, Lemma& out) {
   size_t count = p[q + 2];
   if (!inside(q + 3, 2 * count, left)) return kRcNoBaseForm;
   out.substitutions = p + q + 1;
+  // Then the part-letter instructions: a count and the letter codes.
+  size_t parts = q + 3 + 2 * count;
+  if (!inside(parts, 1, left) || !inside(parts + 1, p[parts], left)) return kRcNoBaseForm;
+  out.partLetterCount = p[parts];
+  out.partLetters = p + parts + 1;
   return kRcOk;
 }
 

@@ -54,6 +54,49 @@ TEST_F(Analyse, ReplyLayoutWorkedByHand) {
   EXPECT_EQ(bytes(cb), expected);
 }
 
+// The compiled value part of the English list, worked by hand: the entries
+// in order dog dog dogged dogging dogs dogs mice mouse ran run running runs
+// the walk walked walking walks carry the form numbers 1 1 3 4 2 2 2 1 3 1
+// 4 2 1 1 3 4 2 (both references of "dog" and "dogs" alike), written as
+// runs: 0, value, byte number of entries.
+TEST_F(Analyse, TheValuePartGivesTheFormNumbersOfTheDescriptors) {
+  uint8_t token = activate(kEnglish);
+  MorphData md;
+  DictRecord& r = record(token);
+  ASSERT_TRUE(morphDataOf(r.dict.image, r.dict.imageSize, md));
+  ASSERT_NE(md.valuePart, 0u);
+  uint8_t* index = const_cast<uint8_t*>(md.lemmas) + md.valuePart;
+  const std::vector<uint8_t> kIndex = {0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  EXPECT_EQ(std::vector<uint8_t>(index, index + kIndex.size()), kIndex);
+  uint8_t* data = index + md.blockSize;
+  const std::vector<uint8_t> kData = {0x01, 0x02, 0x03, 0x01, 0x04, 0x01, 0x02, 0x03, 0x01, 0x01,
+                                      0x03, 0x01, 0x01, 0x01, 0x04, 0x01, 0x02, 0x01, 0x01, 0x02,
+                                      0x03, 0x01, 0x04, 0x01, 0x02, 0x01, 0x00};
+  EXPECT_EQ(std::vector<uint8_t>(data, data + kData.size()), kData);
+
+  // "RAN" said to be form 4: the descriptor of form 4, not of form 3.
+  const std::vector<uint8_t> head = {3, 0xD9, 0xC1, 0xD5, 1, 0xE5, 0xC5, 0xD9, 0xC2, 0, 0, 0, 1, 0, 0, 2, 0,
+                                     1, 3, 0xD9, 0xE4, 0xD5};
+  auto withDescriptors = [&](std::vector<uint8_t> d) {
+    std::vector<uint8_t> r = head;
+    r.insert(r.end(), d.begin(), d.end());
+    return r;
+  };
+  data[10] = 0x04;
+  LX_CB said = morphRequest(17, {"RAN"}, {token});
+  said.lx_sent_begin_f = 1;  // past the cache
+  NlpEntry(&said);
+  ASSERT_EQ(said.lx_rc, 73);
+  EXPECT_EQ(bytes(said), withDescriptors({1, 0xC9, 0xD5, 0xC7, 0x40}));  // "ING"
+  // A damaged value part: the forms are compared with the word instead.
+  std::memset(data, 0, kData.size());
+  LX_CB compared = morphRequest(17, {"RAN"}, {token});
+  compared.lx_sent_begin_f = 1;
+  NlpEntry(&compared);
+  ASSERT_EQ(compared.lx_rc, 73);
+  EXPECT_EQ(bytes(compared), withDescriptors({2, 0xD7, 0xC1, 0xE2, 0xE3, 0xD7, 0xC1, 0xD9, 0xE3}));
+}
+
 TEST_F(Analyse, Answers) {
   uint8_t token = activate(kEnglish);
   uint8_t unsearchable = activate(kEnglish, "plain.dic", [] {

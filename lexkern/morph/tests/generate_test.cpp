@@ -187,6 +187,48 @@ TEST(FormGenerator, AFormPastTheWordBufferIsLeftOut) {
   EXPECT_EQ(forms[0].codes[63], 3);
 }
 
+// A record's part letters go into every generated form; a form they do not
+// apply to is not the lemma's. Lemma "ab", stem "ab"; form 1 the empty
+// ending, form 2 "c", the joining mark, "d".
+TEST(FormGenerator, PartLettersGoIntoEveryForm) {
+  std::vector<uint8_t> section(16, 0);
+  section[5] = 16;
+  const std::vector<uint8_t> table = {0, 0, 0, 2, 0, 0, 0, 12, 0, 0, 0, 14,
+                                      0, 0,               // ending 1: no letters, no shifts
+                                      3, 3, 28, 4, 0};    // ending 2: c, mark, d
+  section.insert(section.end(), table.begin(), table.end());
+  MorphData md;
+  md.paradigms = section.data();
+  md.paradigmsSize = section.size();
+  Paradigm p;
+  p.slots = 2;
+  p.endings = {{1}, {2}};
+  struct Case {
+    std::vector<uint8_t> run;
+    std::vector<uint8_t> form1, form2;  // empty: left out
+  };
+  const Case cases[] = {
+      {{19, 66}, {1, 2, 19}, {1, 2, 3, 19, 28, 4}},  // s where part 2 starts
+      {{19, 67}, {}, {1, 2, 3, 28, 4, 19}},          // s where part 3 would start
+  };
+  for (const Case& c : cases) {
+    Lemma lemma;
+    lemma.codes[0] = 1, lemma.codes[1] = 2;
+    lemma.length = lemma.stemLength = 2;
+    lemma.partLetters = c.run.data();
+    lemma.partLetterCount = static_cast<uint8_t>(c.run.size());
+    std::vector<Form> forms;
+    for (uint32_t number : {1u, 2u}) {
+      ASSERT_EQ(generateForms(md, lemma, p, number, forms), 73);
+      const std::vector<uint8_t>& expected = number == 1 ? c.form1 : c.form2;
+      ASSERT_EQ(forms.size(), expected.empty() ? 0u : 1u) << number;
+      if (!expected.empty()) {
+        EXPECT_EQ(std::vector<uint8_t>(forms[0].codes, forms[0].codes + forms[0].length), expected) << number;
+      }
+    }
+  }
+}
+
 TEST_F(Generate, CombinedCallTakesTheFirstWordsFormToTheSecond) {
   uint8_t token = activate(kEnglish);
   LX_CB cb = morphRequest(25, {"RAN", "WALK"}, {token});

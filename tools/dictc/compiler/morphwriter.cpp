@@ -509,6 +509,7 @@ bool buildMorphSections(const std::vector<LemmaEntry>& lemmas,
     lem.push_back(0);
     lem.push_back(0);  // not read
     lem.push_back(0);  // no substitutions
+    lem.push_back(0);  // no part-letter instructions
   }
   lem.resize((lem.size() + block - 1) / block * block, 0);
   std::vector<uint8_t> refs, values;
