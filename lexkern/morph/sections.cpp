@@ -98,6 +98,9 @@ const uint8_t* categoryRow(const MorphData& md, uint32_t n) {
   uint32_t rows = get16(md.categories + kCategoryRows);
   size_t at = kCategoryFirstRow + (size_t{n} - 1) * kCategoryRowSize;
   if (n > rows || !inside(at, kCategoryRowSize, md.categoriesSize)) return nullptr;
+  // The row naming the paradigm to read ahead is no category.
+  if (n == rows && rows > 1 && std::memcmp(md.categories + at, kPreloadTag, sizeof kPreloadTag) == 0)
+    return nullptr;
   return md.categories + at;
 }
 

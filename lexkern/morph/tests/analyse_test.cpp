@@ -135,6 +135,27 @@ TEST_F(Analyse, Answers) {
   }
 }
 
+// A list of user dictionaries only consults no main dictionary: 65 even
+// when one of them knows the word. (The slots of compiled dictionaries
+// stand in for user dictionaries, which this library cannot open yet.)
+TEST_F(Analyse, OnlyUserDictionariesAnswer65) {
+  uint8_t aliases = activate(kEnglish, "user4.dic");
+  uint8_t other = activate(kEnglish, "user5.dic");
+  uint8_t main = activate(kEnglish);
+  record(aliases).kind = 4;
+  record(other).kind = 5;
+  struct Case {
+    std::vector<uint8_t> tokens;
+    uint16_t rc;
+  };
+  for (const Case& c : {Case{{aliases}, 65}, Case{{other}, 65}, Case{{aliases, other}, 65}, Case{{aliases, main}, 73}}) {
+    LX_CB cb = morphRequest(17, {"RUNNING"}, c.tokens);
+    NlpEntry(&cb);
+    EXPECT_EQ(cb.lx_rc, c.rc) << c.tokens.size() << " " << int{c.tokens[0]};
+  }
+  record(aliases).kind = record(other).kind = 0;  // so that they unload as what they are
+}
+
 TEST_F(Analyse, AWordFoundInALaterDictionaryNamesThatOne) {
   uint8_t first = activate("cat\tnoun\tcats\n", "first.dic");
   uint8_t second = activate(kEnglish);
@@ -145,17 +166,33 @@ TEST_F(Analyse, AWordFoundInALaterDictionaryNamesThatOne) {
   EXPECT_EQ(forms(cb), Forms{"MOUSE"});
 }
 
-// The lemma record of "the" loses its paradigm: the entry has no base form.
+// The lemma record of "the" (the 4th) damaged: the entry has no base form.
 TEST_F(Analyse, AnEntryWithoutBaseFormsAnswers62) {
-  uint8_t token = activate(kEnglish);
-  MorphData md;
-  DictRecord& r = record(token);
-  ASSERT_TRUE(morphDataOf(r.dict.image, r.dict.imageSize, md));
-  uint32_t at = dictfmt::get32(md.lemmas + morphfmt::kLemmaOffsets + 4 * 3);  // the 4th lemma
-  std::memset(const_cast<uint8_t*>(md.lemmas) + at + morphfmt::kRecordParadigm, 0, 4);
-  LX_CB cb = morphRequest(17, {"the"}, {token});
-  NlpEntry(&cb);
-  EXPECT_EQ(cb.lx_rc, 62);
+  struct Case {
+    const char* name;
+    void (*damage)(uint8_t* lemmas, uint32_t record, size_t size);
+  };
+  const Case cases[] = {
+      {"no paradigm", [](uint8_t* l, uint32_t at, size_t) { std::memset(l + at + morphfmt::kRecordParadigm, 0, 4); }},
+      {"category 0", [](uint8_t* l, uint32_t at, size_t) { l[at + morphfmt::kRecordCategory] = 0; }},
+      {"a category past the rows", [](uint8_t* l, uint32_t at, size_t) { l[at + morphfmt::kRecordCategory] = 200; }},
+      {"the row that names the paradigm to read ahead",
+       [](uint8_t* l, uint32_t at, size_t) { l[at + morphfmt::kRecordCategory] = 4; }},
+      {"a record offset past the section",
+       [](uint8_t* l, uint32_t, size_t size) { dictfmt::put32(l + morphfmt::kLemmaOffsets + 4 * 3, static_cast<uint32_t>(size)); }},
+      {"a paradigm block past the section", [](uint8_t* l, uint32_t at, size_t) { l[at + morphfmt::kRecordParadigm] = 0x7F; }},
+  };
+  for (const Case& c : cases) {
+    uint8_t token = activate(kEnglish, std::string(c.name) + ".dic");
+    MorphData md;
+    DictRecord& r = record(token);
+    ASSERT_TRUE(morphDataOf(r.dict.image, r.dict.imageSize, md));
+    uint32_t at = dictfmt::get32(md.lemmas + morphfmt::kLemmaOffsets + 4 * 3);
+    c.damage(const_cast<uint8_t*>(md.lemmas), at, md.lemmasSize);
+    LX_CB cb = morphRequest(17, {"the"}, {token});
+    NlpEntry(&cb);
+    EXPECT_EQ(cb.lx_rc, 62) << c.name;
+  }
 }
 
 TEST_F(Analyse, AReplyOneByteShortAnswers76WithWhatWasWritten) {

@@ -243,6 +243,25 @@ TEST_F(Generate, CombinedCallTakesTheFirstWordsFormToTheSecond) {
   EXPECT_EQ(cb.lx_morph_mask_inp, nullptr);
 }
 
+// A node keeps at most 20 of the first word's descriptors. "AA" carries 21
+// (D01-D20 of form 1, then Z); the 21st is dropped, so of "BA" only the
+// form with one of the first 20 is collected, not "BB" (form 2, Z alone).
+TEST_F(Generate, CombinedCallKeepsTwentyDescriptorsANode) {
+  std::string slot1;
+  for (int i = 1; i <= 20; ++i) slot1 += (i > 1 ? "|D" : "D") + std::string(i < 10 ? "0" : "") + std::to_string(i);
+  std::string list = "@descriptors\tx\t" + slot1 + "|Z\tZ\naa\tx\tab\nba\tx\tbb\n";
+  uint8_t token = activate(list.c_str());
+  LX_CB analysed = morphRequest(17, {"AA"}, {token});
+  NlpEntry(&analysed);
+  ASSERT_EQ(analysed.lx_rc, 73);
+  EXPECT_EQ(reply_[analysed.lx_reply_used - 4 * 21 - 1], 21) << "function 17 writes all 21";
+  LX_CB cb = morphRequest(25, {"AA", "BA"}, {token});
+  NlpEntry(&cb);
+  ASSERT_EQ(cb.lx_rc, 73);
+  const std::vector<uint8_t> expected = {2, 0xC1, 0xC1, 2, 0xC2, 0xC1, 1, 2, 0xC2, 0xC1};  // AA, BA, one form: BA
+  EXPECT_EQ(bytes(cb), expected);
+}
+
 TEST_F(Generate, CombinedCallAnswers) {
   uint8_t token = activate(kEnglish);
   {
