@@ -84,7 +84,10 @@ uint16_t writeEntry(EntryWriter& w, const BaseRef& ref, const Lemma& lemma, cons
   std::vector<uint32_t> matching(ref.values.values, ref.values.values + ref.values.count);
   const bool known = ref.values.count > 0;
   std::vector<Form> list;
-  for (uint32_t f = 1; rc == kRcOk && f <= paradigm.slots && !(known && forms.value); ++f) {
+  // Once the base forms are written, the rest of the forms only serve to
+  // find the caller's form numbers, for descriptors.
+  const bool needless = known || rowCount == 0;
+  for (uint32_t f = 1; rc == kRcOk && f <= paradigm.slots && !(needless && forms.value); ++f) {
     if ((rc = generateForms(w.md, lemma, paradigm, f, list)) != kRcOk) break;
     bool matches = false;
     for (const Form& form : list) matches = matches || sameWord(form, w.searched);
@@ -112,7 +115,10 @@ uint16_t writeEntry(EntryWriter& w, const BaseRef& ref, const Lemma& lemma, cons
 // The entries of one word entry's base-form references.
 uint16_t writeEntries(EntryWriter& w, uint32_t position, CountByte& entries) {
   std::vector<BaseRef> refs;
-  uint16_t rc = entryReferences(w.md, position, w.hit.subNumber, refs);
+  // The form numbers only serve descriptors: without a descriptor directory
+  // the values are not read.
+  bool descriptors = w.md.categories && dictfmt::get16(w.md.categories + kDirectoryAt) != 0;
+  uint16_t rc = entryReferences(w.md, position, w.hit.subNumber, refs, descriptors);
   for (size_t i = 0; rc == kRcOk && i < refs.size(); ++i) {
     Lemma lemma;
     if ((rc = readLemma(w.md, refs[i].number, lemma)) != kRcOk) break;

@@ -85,10 +85,10 @@ bool readValueRecord(DictStream& s, uint32_t first, uint32_t wanted, int subNumb
 bool readReferenceRecord(DictStream& s, uint32_t first, uint32_t wanted, int subNumber,
                          std::vector<BaseRef>& out);
 // Finds the entry's record through the reference part's index: 73, or 62.
-// With a value part the references carry their values and come sorted by
-// ascending number (equal numbers in record order).
+// With a value part the references come sorted by ascending number (equal
+// numbers in record order), carrying their values when `withValues`.
 uint16_t entryReferences(const MorphData& md, uint32_t position, int subNumber,
-                         std::vector<BaseRef>& out);
+                         std::vector<BaseRef>& out, bool withValues = false);
 
 struct Lemma {
   uint8_t category = 0;

@@ -102,25 +102,26 @@ RefValues single(uint32_t v) {
   return r;
 }
 
-// The items of one entry's value record; `chosen` receives the item the
-// sub-number selects (left untouched when the record has none).
-bool readItems(DictStream& s, uint32_t items, uint32_t wantedItem, EntryValues& chosen) {
+// The items of one entry's value record; with `chosen` set, it receives the
+// item the sub-number selects (left untouched when the record has none).
+bool readItems(DictStream& s, uint32_t items, uint32_t wantedItem, EntryValues* chosen) {
   uint32_t counter = 0;
   for (uint32_t i = 0; i < items && !s.exhausted; ++i) {
     uint32_t span = readNibbleNumber(s);
     if (span) {
       // One value for every reference, over `span` sub-numbers.
       RefValues v = single(readNibbleNumber(s));
-      if (wantedItem - counter < span && wantedItem >= counter) chosen.shared = true, chosen.all = v;
+      if (chosen && wantedItem >= counter && wantedItem - counter < span) chosen->shared = true, chosen->all = v;
       counter += span;
       continue;
     }
     uint32_t refs = readNibbleNumber(s);
     if (refs > kMaxRefs) return false;
-    std::vector<RefValues> list(refs);
-    for (RefValues& v : list)
-      if (!readValues(s, v)) return false;
-    if (wantedItem == counter) chosen.perReference = std::move(list);
+    bool keep = chosen && wantedItem == counter;
+    if (keep) chosen->perReference.resize(refs);
+    RefValues skipped;
+    for (uint32_t r = 0; r < refs; ++r)
+      if (!readValues(s, keep ? chosen->perReference[r] : skipped)) return false;
     ++counter;
   }
   return !s.exhausted;
@@ -189,12 +190,8 @@ bool readValueRecord(DictStream& s, uint32_t first, uint32_t wanted, int subNumb
       position += span;
       continue;
     }
-    EntryValues chosen;
-    if (!readItems(s, items, item, chosen)) return false;
-    if (position == wanted) {
-      out = std::move(chosen);
-      return true;
-    }
+    if (!readItems(s, items, item, position == wanted ? &out : nullptr)) return false;
+    if (position == wanted) return true;
     ++position;
   }
 }
@@ -215,7 +212,7 @@ bool readReferenceRecord(DictStream& s, uint32_t first, uint32_t wanted, int sub
 }
 
 uint16_t entryReferences(const MorphData& md, uint32_t position, int subNumber,
-                         std::vector<BaseRef>& out) {
+                         std::vector<BaseRef>& out, bool withValues) {
   out.clear();
   DictStream s;
   uint32_t first = 0;
@@ -223,7 +220,7 @@ uint16_t entryReferences(const MorphData& md, uint32_t position, int subNumber,
       !readReferenceRecord(s, first, position, subNumber, out) || out.empty())
     return kRcNoBaseForm;
   if (md.valuePart) {
-    attachValues(md, position, subNumber, out);
+    if (withValues) attachValues(md, position, subNumber, out);
     std::stable_sort(out.begin(), out.end(), [](const BaseRef& a, const BaseRef& b) { return a.number < b.number; });
   }
   return kRcOk;

@@ -57,8 +57,9 @@ TEST_F(Analyse, ReplyLayoutWorkedByHand) {
 // The compiled value part of the English list, worked by hand: the entries
 // in order dog dog dogged dogging dogs dogs mice mouse ran run running runs
 // the walk walked walking walks carry the form numbers 1 1 3 4 2 2 2 1 3 1
-// 4 2 1 1 3 4 2 (both references of "dog" and "dogs" alike), written as
-// runs: 0, value, byte number of entries.
+// 4 2 1 1 3 4 2 (both references of "dog" and "dogs" alike): consecutive
+// entries of one value as a run (0, value, byte number of entries), one
+// alone as one item over one sub-number (1, 1, value).
 TEST_F(Analyse, TheValuePartGivesTheFormNumbersOfTheDescriptors) {
   uint8_t token = activate(kEnglish);
   MorphData md;
@@ -69,9 +70,9 @@ TEST_F(Analyse, TheValuePartGivesTheFormNumbersOfTheDescriptors) {
   const std::vector<uint8_t> kIndex = {0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
   EXPECT_EQ(std::vector<uint8_t>(index, index + kIndex.size()), kIndex);
   uint8_t* data = index + md.blockSize;
-  const std::vector<uint8_t> kData = {0x01, 0x02, 0x03, 0x01, 0x04, 0x01, 0x02, 0x03, 0x01, 0x01,
-                                      0x03, 0x01, 0x01, 0x01, 0x04, 0x01, 0x02, 0x01, 0x01, 0x02,
-                                      0x03, 0x01, 0x04, 0x01, 0x02, 0x01, 0x00};
+  // 0102 113 114 0203 111 113 111 114 112 0102 113 114 112, in bytes:
+  const std::vector<uint8_t> kData = {0x01, 0x02, 0x11, 0x31, 0x14, 0x02, 0x03, 0x11, 0x11, 0x13, 0x11,
+                                      0x11, 0x14, 0x11, 0x20, 0x10, 0x21, 0x13, 0x11, 0x41, 0x12, 0x00};
   EXPECT_EQ(std::vector<uint8_t>(data, data + kData.size()), kData);
 
   // "RAN" said to be form 4: the descriptor of form 4, not of form 3.
@@ -82,7 +83,7 @@ TEST_F(Analyse, TheValuePartGivesTheFormNumbersOfTheDescriptors) {
     r.insert(r.end(), d.begin(), d.end());
     return r;
   };
-  data[10] = 0x04;
+  data[9] = 0x14;  // the last nibble of "ran"'s record
   LX_CB said = morphRequest(17, {"RAN"}, {token});
   said.lx_sent_begin_f = 1;  // past the cache
   NlpEntry(&said);

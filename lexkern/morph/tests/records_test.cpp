@@ -167,7 +167,7 @@ TEST(ValueRecords, WithAValuePartReferencesComeSortedWithTheirValues) {
   for (const Case& c : {Case{false, {6, 5}, {0, 0}}, Case{true, {5, 6}, {7, 3}}}) {
     HandSection h(c.withValues);
     std::vector<BaseRef> refs;
-    ASSERT_EQ(entryReferences(h.md, 0, -1, refs), 73);
+    ASSERT_EQ(entryReferences(h.md, 0, -1, refs, true), 73);
     ASSERT_EQ(refs.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
       EXPECT_EQ(refs[i].number, c.numbers[i]);
@@ -181,13 +181,13 @@ TEST(ValueRecords, ADamagedValuePartLeavesTheValuesUnknown) {
   HandSection h(true);
   h.bytes[64] = h.bytes[65] = 0x00;  // a run of no entries
   std::vector<BaseRef> refs;
-  ASSERT_EQ(entryReferences(h.md, 0, -1, refs), 73);
+  ASSERT_EQ(entryReferences(h.md, 0, -1, refs, true), 73);
   ASSERT_EQ(refs.size(), 2u);
   EXPECT_EQ(refs[0].number, 5u);
   EXPECT_EQ(refs[0].values.count, 0);
   h.bytes[48 + 13] = 0;  // an index entry below the bias
   h.bytes[64] = 0x10, h.bytes[65] = 0x23;
-  ASSERT_EQ(entryReferences(h.md, 0, -1, refs), 73);
+  ASSERT_EQ(entryReferences(h.md, 0, -1, refs, true), 73);
   EXPECT_EQ(refs[0].values.count, 0);
 }
 

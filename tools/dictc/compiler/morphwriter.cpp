@@ -151,8 +151,10 @@ bool referencePart(const std::vector<std::vector<uint32_t>>& refs, uint32_t bloc
 // none when more).
 using FormNumbers = std::vector<std::vector<uint32_t>>;
 
-// The value part: a run for entries whose references all have one and the
-// same form number, else a record of one item with a list per reference.
+// The value part: a run for consecutive entries whose references all have
+// one and the same form number, a record of one item with that value for
+// such an entry alone (shorter and quicker to read than a run of one),
+// else a record of one item with a list per reference.
 bool valuePart(const std::vector<FormNumbers>& values, uint32_t blockSize, bool wide,
                std::vector<uint8_t>& out, std::string& error) {
   auto sharedValue = [](const FormNumbers& v) -> uint32_t {
@@ -165,11 +167,16 @@ bool valuePart(const std::vector<FormNumbers>& values, uint32_t blockSize, bool 
     Nibbles n;
     n.wide = wide;
     size_t q = p + 1;
-    if (uint32_t v = sharedValue(values[p])) {
-      while (q < values.size() && sharedValue(values[q]) == v) ++q;
+    uint32_t v = sharedValue(values[p]);
+    while (v && q < values.size() && sharedValue(values[q]) == v) ++q;
+    if (v && q - p > 1) {
       n.put(0);
       n.number(v);
       n.byteNumber(static_cast<uint32_t>(q - p));
+    } else if (v) {
+      n.put(1);  // one item
+      n.put(1);  // over one sub-number, one value for every reference
+      n.number(v);
     } else {
       n.put(1);  // one item, for every sub-number the search gives
       n.put(0);  // a list per reference
