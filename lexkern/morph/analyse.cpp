@@ -117,7 +117,8 @@ uint16_t writeEntries(EntryWriter& w, uint32_t position, CountByte& entries) {
   std::vector<BaseRef> refs;
   // The form numbers only serve descriptors: without a descriptor directory
   // the values are not read.
-  bool descriptors = w.md.categories && dictfmt::get16(w.md.categories + kDirectoryAt) != 0;
+  bool descriptors = w.md.categories && w.md.categoriesSize >= kCategoryFirstRow &&
+                     dictfmt::get16(w.md.categories + kDirectoryAt) != 0;
   uint16_t rc = entryReferences(w.md, position, w.hit.subNumber, refs, descriptors);
   for (size_t i = 0; rc == kRcOk && i < refs.size(); ++i) {
     Lemma lemma;
