@@ -1,15 +1,19 @@
-// The sample notebook built by bookbuild as a user runs it: its document is
-// the sample intermediate stream (type 200, through the pass-through read
-// filter); the install folder holds the built modules and a small English
-// dictionary compiled for the test. The book that comes out is read back
-// with the reader stand-in, which knows the book only from its documented
-// layout.
+// The two sample notebooks built by bookbuild as a user runs them: the
+// handbook (a stream document of type 200, through the pass-through read
+// filter, with a picture) and the bakery notes (a plain-text document,
+// through the plain-text read filter). The install folder holds the built
+// modules and a small English dictionary compiled for the test. The books
+// that come out are read back with the reader stand-in, which knows a book
+// only from its documented layout; the expected contents are the samples'
+// own, read here from their sources.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,12 +24,20 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream all;
   all << in.rdbuf();
   return all.str();
+}
+
+Strings Lines(const std::string& text) {
+  Strings lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }
 
 // The numbers of the messages written as "QVX1234E text".
@@ -36,6 +48,69 @@ std::vector<int> MessageNumbers(const std::string& text) {
     numbers.push_back(std::stoi((*it)[1]));
   return numbers;
 }
+
+// The words of a text: runs of letters and digits. A word with a character
+// outside ASCII is left out: such characters do not reach the book yet.
+std::set<std::string> Words(const std::string& text) {
+  std::set<std::string> words;
+  std::string word;
+  bool plain = true;
+  auto flush = [&] {
+    if (!word.empty() && plain) words.insert(word);
+    word.clear();
+    plain = true;
+  };
+  for (unsigned char c : text) {
+    if (std::isalnum(c) != 0 && c < 0x80) {
+      word += static_cast<char>(c);
+    } else if (c >= 0x80) {
+      plain = false;
+      word += static_cast<char>(c);
+    } else {
+      flush();
+    }
+  }
+  flush();
+  return words;
+}
+
+// The running text of a stream description (samples/sample-icf.txt): its
+// paragraphs, list items and table rows without their styles, numbers and
+// markup; index entries and link targets are no text of the topic.
+std::string DescribedText(const std::string& description) {
+  static const std::regex element("^\\s*(para|item|row)\\s+(\"[^\"]*\"\\s*)?(.*)$");
+  static const std::regex hidden("\\{(index|anchor)[^{}]*\\}");
+  static const std::regex refTarget("\\{ref\\s+\\S+");
+  static const std::regex markup("\\{(b|i|u|note|tab)\\b");
+  std::string text;
+  for (const std::string& line : Lines(description)) {
+    std::smatch parts;
+    if (!std::regex_match(line, parts, element)) continue;
+    std::string body = parts[3];
+    if (parts[1] == "item") body = body.substr(std::min(body.find(' '), body.size()));
+    body = std::regex_replace(body, hidden, " ");
+    body = std::regex_replace(body, refTarget, " ");
+    text += std::regex_replace(body, markup, " ") + "\n";
+  }
+  return text;
+}
+
+// A 32-bit big-endian field of the book file.
+uint32_t Field32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+  return value;
+}
+
+// Word forms of the samples' words, in the dictionary compiler's lemma list.
+const char kLemmas[] =
+    "run\tverb\truns\tran\trunning\n"
+    "book\tnoun\tbooks\n"
+    "build\tverb\tbuilds\tbuilt\tbuilding\n"
+    "keep\tverb\tkeeps\tkept\tkeeping\n"
+    "knead\tverb\tkneads\tkneaded\tkneading\n"
+    "rise\tverb\trises\trose\trisen\trising\n"
+    "loaf\tnoun\tloaves\n";
 
 // A fresh install folder (links to the built programs and modules, and the
 // test's own dictionary), settings, work and book folders.
@@ -65,65 +140,138 @@ class SampleBuild : public ::testing::Test {
     ASSERT_EQ(dictc.exit, 0) << dictc.out << dictc.err;
   }
 
-  qvx::test::ProgramRun build() {
+  qvx::test::ProgramRun build(const std::string& notebook) {
     return qvx::test::RunProgram({bin + "/bookbuild", "--settings", root + "/store",
-                                  std::string(QVX_SOURCE_DIR) + "/samples/sample-notebook.txt"},
+                                  std::string(QVX_SOURCE_DIR) + "/samples/" + notebook},
                                  {"QUARN7BIN=" + root + "/install/"}, {"QUARN7"}, root);
   }
 
-  qvx::test::ProgramRun read(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {bin + "/bookread", root + "/book/sample.boo"};
+  // Builds a sample that must build, with its messages (numbers) and the
+  // book's path.
+  void buildSample(const std::string& notebook, const std::string& book,
+                   const std::vector<int>& messages) {
+    qvx::test::ProgramRun run = build(notebook);
+    ASSERT_EQ(run.exit, 0) << run.out << run.err;
+    // Every stage ran, in order; the book's place is the last line.
+    size_t at = 0;
+    for (const char* status : {"QVX1099W", "QVX1009W", "QVX1002W", "QVX1012W", "QVX1014W",
+                               "QVX1016W", "QVX1018W", "QVX1101W"}) {
+      at = run.out.find(status, at);
+      ASSERT_NE(at, std::string::npos) << status << "\n" << run.out;
+    }
+    EXPECT_EQ(Lines(run.out).back(), "book: " + root + "/book/" + book);
+    EXPECT_EQ(MessageNumbers(run.err), messages) << run.err;
+    ASSERT_TRUE(fs::exists(root + "/book/" + book));
+    EXPECT_TRUE(fs::is_empty(root + "/work")) << "work files left behind";
+    bookPath = root + "/book/" + book;
+  }
+
+  qvx::test::ProgramRun read(const Strings& args) {
+    Strings argv = {bin + "/bookread", bookPath};
     argv.insert(argv.end(), args.begin(), args.end());
     return qvx::test::RunProgram(argv, {}, {}, root);
   }
 
+  // The titles of the table of contents, in order.
+  Strings contents() {
+    qvx::test::ProgramRun toc = read({"toc"});
+    EXPECT_EQ(toc.exit, 0) << toc.err;
+    Strings titles;
+    for (const std::string& line : Lines(toc.out))
+      titles.push_back(line.substr(std::min(line.find('\t') + 1, line.size())));
+    return titles;
+  }
+
+  // The titles of the topics where the word is found.
+  Strings found(const std::string& word) {
+    qvx::test::ProgramRun run = read({"find", word});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    Strings titles;
+    for (const std::string& line : Lines(run.out))
+      titles.push_back(line.substr(std::min(line.find('\t') + 1, line.size())));
+    return titles;
+  }
+
+  // The text of every topic of the book.
+  std::string bookText() {
+    std::string text;
+    size_t topics = contents().size();
+    for (size_t n = 1; n <= topics; ++n) {
+      qvx::test::ProgramRun topic = read({"topic", std::to_string(n)});
+      EXPECT_EQ(topic.exit, 0) << n << ": " << topic.err;
+      text += topic.out;
+    }
+    return text;
+  }
+
+  // Every word of the document's text is a word of the book's.
+  void expectEveryWordIn(const std::string& documentText) {
+    std::set<std::string> inBook = Words(bookText());
+    std::set<std::string> inDocument = Words(documentText);
+    ASSERT_GT(inDocument.size(), 100u);
+    for (const std::string& word : inDocument)
+      EXPECT_TRUE(inBook.count(word)) << "\"" << word << "\" is not in the book";
+  }
+
   qvx::test::TempDir dir;
-  std::string root;
+  std::string root, bookPath;
   const std::string bin = QVX_BIN_DIR;
 };
 
-TEST_F(SampleBuild, BuildsABookWhoseWordsAreFoundByTheirBaseForms) {
-  compileDictionary(
-      "run\tverb\truns\tran\trunning\n"
-      "book\tnoun\tbooks\n"
-      "build\tverb\tbuilds\tbuilt\tbuilding\n"
-      "keep\tverb\tkeeps\tkept\tkeeping\n");
-  qvx::test::ProgramRun run = build();
-  ASSERT_EQ(run.exit, 0) << run.out << run.err;
-  // Every stage ran, in order, and no message of any stage came out.
-  size_t at = 0;
-  for (const char* status : {"QVX1002W", "QVX1012W", "QVX1014W", "QVX1016W", "QVX1018W",
-                             "QVX1101W"}) {
-    at = run.out.find(status, at);
-    ASSERT_NE(at, std::string::npos) << status << "\n" << run.out;
-  }
-  EXPECT_TRUE(MessageNumbers(run.err).empty()) << run.err;
-  ASSERT_TRUE(fs::exists(root + "/book/sample.boo"));
-  EXPECT_TRUE(fs::is_empty(root + "/work")) << "work files left behind";
+// The handbook: every heading of the document in the contents, in order,
+// after the title page, contents and figure list and before the index.
+TEST_F(SampleBuild, TheHandbookHoldsItsHeadingsTextAndPicture) {
+  compileDictionary(kLemmas);
+  ASSERT_NO_FATAL_FAILURE(buildSample("sample-notebook.txt", "sample.boo", {}));
+  EXPECT_EQ(contents(),
+            (Strings{"Title Page", "Table of Contents", "Figures", "Welcome to the sample book",
+                     "Who reads this handbook", "Building a book", "Before a build",
+                     "During a build", "After a build", "Options of the build",
+                     "Pictures in a book", "Picture types", "Messages of a build",
+                     "Reading a message", "Where messages go", "Index"}));
+  expectEveryWordIn(DescribedText(ReadAll(std::string(QVX_SOURCE_DIR) + "/samples/sample-icf.txt")));
 
-  qvx::test::ProgramRun toc = read({"toc"});
-  ASSERT_EQ(toc.exit, 0) << toc.err;
-  for (const char* heading : {"Welcome to the sample book", "Building a book", "Before a build",
-                              "Options of the build"})
-    EXPECT_NE(toc.out.find(heading), std::string::npos) << heading << "\n" << toc.out;
+  // The picture part holds the one picture: ordinal 1 ("1" in EBCDIC, then
+  // blanks), an image member with its bytes.
+  const std::string bytes = ReadAll(bookPath);
+  ASSERT_GT(bytes.size(), 4096u);
+  EXPECT_EQ(Field32(bytes, 4), 1u);
+  EXPECT_EQ(bytes.substr(280, 8), "\xF1\x40\x40\x40\x40\x40\x40\x40");
+  const uint32_t member = Field32(bytes, 288);
+  EXPECT_EQ(member >> 24, 0xC9u);
+  EXPECT_GT(member & 0xFFFFFF, 0u);
+}
 
-  // "Building a book" says "kept" and never "keep"; "Before a build" says
-  // "Keep", the table of "Options of the build" "Keeps". The base form finds
-  // all three, and so does each other form; the first topic has none.
-  for (const char* word : {"keep", "kept"}) {
-    qvx::test::ProgramRun found = read({"find", word});
-    ASSERT_EQ(found.exit, 0) << found.err;
-    EXPECT_NE(found.out.find("Building a book"), std::string::npos) << word << "\n" << found.out;
-    EXPECT_NE(found.out.find("Before a build"), std::string::npos) << word << "\n" << found.out;
-    EXPECT_NE(found.out.find("Options of the build"), std::string::npos) << word << "\n" << found.out;
-    EXPECT_EQ(found.out.find("Welcome to the sample book"), std::string::npos) << word << "\n" << found.out;
-  }
-  EXPECT_EQ(read({"find", "xyzzy"}).out, "");
+// "Building a book" says "kept" and never "keep"; "Before a build" says
+// "Keep", the table of "Options of the build" "Keeps". The base form finds
+// all three, and so does each other form; no other topic has any.
+TEST_F(SampleBuild, TheHandbooksWordsAreFoundByTheirBaseForms) {
+  compileDictionary(kLemmas);
+  ASSERT_NO_FATAL_FAILURE(buildSample("sample-notebook.txt", "sample.boo", {}));
+  for (const char* word : {"keep", "kept", "KEEPS"})
+    EXPECT_EQ(found(word), (Strings{"Building a book", "Before a build", "Options of the build"}))
+        << word;
+  EXPECT_EQ(found("xyzzy"), Strings{});
+}
+
+// A plain-text document has no styles, so no headings: its text is the
+// book's one topic after the title page and contents. Its stream has no
+// style sheet, which the write filter notes (7003) without failing.
+TEST_F(SampleBuild, ThePlainTextNotesBecomeABookFoundByBaseForms) {
+  compileDictionary(kLemmas);
+  ASSERT_NO_FATAL_FAILURE(buildSample("bakery-notebook.txt", "bakery.boo", {7003}));
+  EXPECT_EQ(contents(), (Strings{"Title Page", "Table of Contents", "Front"}));
+  expectEveryWordIn(ReadAll(std::string(QVX_SOURCE_DIR) + "/samples/bakery-notes.txt"));
+  // The notes say "kneaded" and "Kneading" but never "knead": the base
+  // form finds them.
+  for (const char* word : {"knead", "kneaded", "rise", "risen", "loaf", "LOAVES"})
+    EXPECT_EQ(found(word), Strings{"Front"}) << word;
+  EXPECT_EQ(found("xyzzy"), Strings{});
 }
 
 TEST_F(SampleBuild, ADictionaryThatIsNoDictionaryEndsTheBuildAndLeavesNoBook) {
   dir.write("install/US.DIC", "placeholder");
-  qvx::test::ProgramRun run = build();
+  qvx::test::ProgramRun run = build("sample-notebook.txt");
   EXPECT_EQ(run.exit, 1) << run.out << run.err;
   // The converter gets to the book file builder, which cannot use the
   // placeholder, and the book is not built.
@@ -135,6 +283,7 @@ TEST_F(SampleBuild, ADictionaryThatIsNoDictionaryEndsTheBuildAndLeavesNoBook) {
     EXPECT_LT(number, 6000) << run.err;
   }
   EXPECT_NE(run.out.find("QVX1105W"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("book: "), std::string::npos) << run.out;
   EXPECT_TRUE(fs::is_empty(root + "/book"));
 }
 
