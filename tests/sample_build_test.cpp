@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -44,9 +43,12 @@ Strings Lines(const std::string& text) {
 // The numbers of the messages written as "QVX1234E text".
 std::vector<int> MessageNumbers(const std::string& text) {
   std::vector<int> numbers;
-  static const std::regex message("QVX([0-9]{4})[EW]");
-  for (std::sregex_iterator it(text.begin(), text.end(), message), end; it != end; ++it)
-    numbers.push_back(std::stoi((*it)[1]));
+  for (size_t at = text.find("QVX"); at != std::string::npos; at = text.find("QVX", at + 3)) {
+    std::string number = text.substr(at + 3, 5);
+    if (number.size() == 5 && std::all_of(number.begin(), number.begin() + 4, ::isdigit) &&
+        (number[4] == 'E' || number[4] == 'W'))
+      numbers.push_back(std::stoi(number.substr(0, 4)));
+  }
   return numbers;
 }
 
@@ -75,23 +77,52 @@ std::set<std::string> Words(const std::string& text) {
   return words;
 }
 
+// The first word of `text`, taken off it.
+std::string TakeWord(std::string& text) {
+  size_t begin = std::min(text.find_first_not_of(' '), text.size());
+  size_t end = std::min(text.find(' ', begin), text.size());
+  std::string word = text.substr(begin, end - begin);
+  text.erase(0, end);
+  return word;
+}
+
+// The text of an element without its markup: index entries and link
+// targets are no text of the topic; the names of the other groups go.
+std::string WithoutMarkup(const std::string& body) {
+  std::string text;
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (body[i] != '{') {
+      text += body[i] == '}' ? ' ' : body[i];
+      continue;
+    }
+    size_t nameEnd = std::min(body.find_first_of(" }", i), body.size());
+    std::string name = body.substr(i + 1, nameEnd - i - 1);
+    if (name == "index" || name == "anchor") {
+      i = std::min(body.find('}', i), body.size());
+    } else if (name == "ref") {
+      std::string rest = body.substr(nameEnd);
+      TakeWord(rest);  // the target
+      i = body.size() - rest.size() - 1;
+    } else {
+      i = nameEnd - 1;
+    }
+    text += ' ';
+  }
+  return text;
+}
+
 // The running text of a stream description (samples/sample-icf.txt): its
 // paragraphs, list items and table rows without their styles, numbers and
-// markup; index entries and link targets are no text of the topic.
+// markup.
 std::string DescribedText(const std::string& description) {
-  static const std::regex element("^\\s*(para|item|row)\\s+(\"[^\"]*\"\\s*)?(.*)$");
-  static const std::regex hidden("\\{(index|anchor)[^{}]*\\}");
-  static const std::regex refTarget("\\{ref\\s+\\S+");
-  static const std::regex markup("\\{(b|i|u|note|tab)\\b");
   std::string text;
-  for (const std::string& line : Lines(description)) {
-    std::smatch parts;
-    if (!std::regex_match(line, parts, element)) continue;
-    std::string body = parts[3];
-    if (parts[1] == "item") body = body.substr(std::min(body.find(' '), body.size()));
-    body = std::regex_replace(body, hidden, " ");
-    body = std::regex_replace(body, refTarget, " ");
-    text += std::regex_replace(body, markup, " ") + "\n";
+  for (std::string line : Lines(description)) {
+    std::string keyword = TakeWord(line);
+    if (keyword != "para" && keyword != "item" && keyword != "row") continue;
+    size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line[first] == '"') line.erase(0, line.find('"', first + 1) + 1);
+    if (keyword == "item") TakeWord(line);  // its number
+    text += WithoutMarkup(line) + "\n";
   }
   return text;
 }
