@@ -283,6 +283,10 @@ TEST_F(SampleBuild, TheHandbooksWordsAreFoundByTheirBaseForms) {
   for (const char* word : {"keep", "kept", "KEEPS"})
     EXPECT_EQ(found(word), (Strings{"Building a book", "Before a build", "Options of the build"}))
         << word;
+  // Words outside plain ASCII come through the converter into the book and
+  // are found in any case.
+  for (const char* word : {"café", "GRÖßE", "ørsted"})
+    EXPECT_EQ(found(word), Strings{"Welcome to the sample book"}) << word;
   EXPECT_EQ(found("xyzzy"), Strings{});
 }
 
