@@ -52,28 +52,20 @@ std::vector<int> MessageNumbers(const std::string& text) {
   return numbers;
 }
 
-// The words of a text: runs of letters and digits. A word with a character
-// outside ASCII is left out: such characters do not reach the book yet.
+// The words of a text: runs of letters and digits, a character outside
+// ASCII (UTF-8) taken as a letter.
 std::set<std::string> Words(const std::string& text) {
   std::set<std::string> words;
   std::string word;
-  bool plain = true;
-  auto flush = [&] {
-    if (!word.empty() && plain) words.insert(word);
-    word.clear();
-    plain = true;
-  };
   for (unsigned char c : text) {
-    if (std::isalnum(c) != 0 && c < 0x80) {
+    if (std::isalnum(c) != 0 || c >= 0x80) {
       word += static_cast<char>(c);
-    } else if (c >= 0x80) {
-      plain = false;
-      word += static_cast<char>(c);
-    } else {
-      flush();
+    } else if (!word.empty()) {
+      words.insert(word);
+      word.clear();
     }
   }
-  flush();
+  if (!word.empty()) words.insert(word);
   return words;
 }
 
@@ -298,6 +290,8 @@ TEST_F(SampleBuild, ThePlainTextNotesBecomeABookFoundByBaseForms) {
   ASSERT_NO_FATAL_FAILURE(buildSample("bakery-notebook.txt", "bakery.boo", {7003}));
   EXPECT_EQ(contents(), (Strings{"Title Page", "Table of Contents", "Front"}));
   expectEveryWordIn(ReadAll(std::string(QVX_SOURCE_DIR) + "/samples/bakery-notes.txt"));
+  for (const char* word : {"café", "BRÛLÉE", "façade", "zürich"})
+    EXPECT_EQ(found(word), Strings{"Front"}) << word;
   // The notes say "kneaded" and "Kneading" but never "knead": the base
   // form finds them.
   for (const char* word : {"knead", "kneaded", "rise", "risen", "loaf", "LOAVES"})
