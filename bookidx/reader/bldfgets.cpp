@@ -16,6 +16,11 @@ bool refill(XG& xg) {
   size_t got = qvx::os::readStream(xg.xbuf_st, kSourcePortion, xg.SOURCE);
   xg.xbuf = xg.xbuf_st;
   xg.bf_bytes = static_cast<int32_t>(got);
+  // A short portion is the end only when the file has ended: a read that
+  // failed must not pass for the end and leave a book without its tail.
+  if (got < kSourcePortion && !std::feof(xg.SOURCE))
+    bldretn("HVBBUILD", bldfmt("error reading %s", xg.pSRCname ? xg.pSRCname : ""), BLDX_NO_SOURCE,
+            xg);
   if (got < kSourcePortion) xg.src_eof = 1;
   return got > 0;
 }
