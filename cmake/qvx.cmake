@@ -10,6 +10,37 @@ function(qvx_sources var)
   set(${var} ${all} PARENT_SCOPE)
 endfunction()
 
+# The settings every test program shares: GoogleTest, the folders the tests
+# read from, and (in the sanitizer tree) no optimisation of the test code
+# itself, which only calls the libraries under test; they keep theirs.
+function(qvx_test_settings exe)
+  target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${exe} PRIVATE
+    QVX_BIN_DIR="${QVX_BIN_DIR}" QVX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(QVX_SANITIZE)
+    target_compile_options(${exe} PRIVATE -O0)
+  endif()
+endfunction()
+
+# One precompiled GoogleTest header, made once by a program of its own and
+# reused by every test program: parsing it took more of the build than most
+# tests' own code.
+function(qvx_test_pch exe)
+  if(NOT TARGET qvx_testpch)
+    add_executable(qvx_testpch ${PROJECT_SOURCE_DIR}/cmake/testpch.cpp)
+    set_target_properties(qvx_testpch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    qvx_test_settings(qvx_testpch)
+    target_precompile_headers(qvx_testpch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  target_precompile_headers(${exe} REUSE_FROM qvx_testpch)
+endfunction()
+
+# CTest runs each test case as a process of its own, unless this is on: then
+# each test program runs whole, once. The sanitizer tree turns it on, because
+# every process it starts pays the leak checker's scan at exit (a fifth of a
+# second), which made the suite four times as long.
+option(QVX_TESTS_PER_PROGRAM "Register each test program as one CTest test, not one per case" OFF)
+
 # qvx_add_tests(<prefix> LIBS <libs...> [DIR <dir>]): one GoogleTest program per
 # <dir>/*_test.cpp (default tests/), linked with the given libraries and with
 # whatever <dir>/support/*.cpp holds. Test cases are discovered by CTest.
@@ -32,16 +63,21 @@ function(qvx_add_tests prefix)
     set(exe ${prefix}_${name})
     add_executable(${exe} ${src})
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${exe} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+    target_link_libraries(${exe} PRIVATE ${T_LIBS})
+    qvx_test_settings(${exe})
+    qvx_test_pch(${exe})
     if(support)
       target_link_libraries(${exe} PRIVATE ${prefix}_testsupport)
     endif()
-    target_compile_definitions(${exe} PRIVATE
-      QVX_BIN_DIR="${QVX_BIN_DIR}" QVX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     set_target_properties(${exe} PROPERTIES BUILD_RPATH "${QVX_BIN_DIR}")
-    gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "QVX_BIN_DIR=${QVX_BIN_DIR}")
+    if(QVX_TESTS_PER_PROGRAM)
+      add_test(NAME ${exe} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(${exe} PROPERTIES ENVIRONMENT "QVX_BIN_DIR=${QVX_BIN_DIR}")
+    else()
+      gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        PROPERTIES ENVIRONMENT "QVX_BIN_DIR=${QVX_BIN_DIR}")
+    endif()
   endforeach()
 endfunction()
 

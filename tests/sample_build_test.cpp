@@ -118,6 +118,13 @@ TEST_F(SampleBuild, BuildsABookWhoseWordsAreFoundByTheirBaseForms) {
     EXPECT_NE(found.out.find("Options of the build"), std::string::npos) << word << "\n" << found.out;
     EXPECT_EQ(found.out.find("Welcome to the sample book"), std::string::npos) << word << "\n" << found.out;
   }
+  // Words outside plain ASCII come through the converter into the book and
+  // are found in any case.
+  for (const char* word : {"café", "GRÖßE", "ørsted"}) {
+    qvx::test::ProgramRun found = read({"find", word});
+    ASSERT_EQ(found.exit, 0) << found.err;
+    EXPECT_NE(found.out.find("Welcome to the sample book"), std::string::npos) << word << "\n" << found.out;
+  }
   EXPECT_EQ(read({"find", "xyzzy"}).out, "");
 }
 

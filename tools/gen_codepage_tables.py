@@ -12,6 +12,9 @@ Tables written (one .cpp each):
   ebcdic_tables.cpp   437 and 850 to EBCDIC code page 500 and back
   symbol_rows.cpp     the converter's symbol rows (code point, 850, 437)
   heading_tables.cpp  index heading of each code page 500 character, by group
+  xchar_table.cpp     the filters' extended characters: one row a character,
+                      its code in each of ten code pages (two symbol layouts
+                      made by hand here)
 """
 import os
 import subprocess
@@ -205,11 +208,103 @@ def heading_tables():
     return body + FOOTER
 
 
+def decode_partial(code_page):
+    """Code point of each byte of a code page that leaves some bytes unmapped
+    (None for those)."""
+    # Each byte on a line of its own: the bytes iconv cannot map are dropped
+    # (-c) and leave their lines empty.
+    data = b"".join(bytes([b, 0x0A]) for b in range(256))
+    out = subprocess.run(["iconv", "-c", "-f", code_page, "-t", "UTF-32BE"],
+                         input=data, capture_output=True).stdout
+    points = [int.from_bytes(out[i:i + 4], "big") for i in range(0, len(out), 4)]
+    lines, line = [], []
+    for cp in points:
+        if cp == 0x0A and len(line) == 0 and len(lines) == 0x0A:
+            line.append(cp)  # the byte 0x0A itself
+            continue
+        if cp == 0x0A:
+            lines.append(line[0] if len(line) == 1 else None)
+            line = []
+        else:
+            line.append(cp)
+    if len(lines) != 256:
+        sys.exit(f"iconv gave {len(lines)} lines for {code_page}")
+    return lines
+
+
+# The layout of the Symbol font, made by hand: Greek letters on the Latin
+# ones and the mathematical signs of its upper half.
+SYMBOL_UPPER = "ΑΒΧΔΕΦΓΗΙϑΚΛΜΝΟΠΘΡΣΤΥςΩΞΨΖ"
+SYMBOL_LOWER = "αβχδεφγηιϕκλμνοπθρστυϖωξψζ"
+SYMBOL_HIGH = {0xA2: 0x2032, 0xA3: 0x2264, 0xA5: 0x221E, 0xA6: 0x0192, 0xA7: 0x2663,
+               0xA8: 0x2666, 0xA9: 0x2665, 0xAA: 0x2660, 0xAB: 0x2194, 0xAC: 0x2190,
+               0xAD: 0x2191, 0xAE: 0x2192, 0xAF: 0x2193, 0xB0: 0x00B0, 0xB1: 0x00B1,
+               0xB2: 0x2033, 0xB3: 0x2265, 0xB4: 0x00D7, 0xB6: 0x2202, 0xB7: 0x2022,
+               0xB8: 0x00F7, 0xB9: 0x2260, 0xBA: 0x2261, 0xBB: 0x2248, 0xBC: 0x2026,
+               0xC6: 0x2205, 0xCE: 0x2208, 0xD2: 0x00AE, 0xD3: 0x00A9, 0xD4: 0x2122,
+               0xD6: 0x221A, 0xD8: 0x00AC, 0xD9: 0x2227, 0xDA: 0x2228, 0xF2: 0x222B}
+# A dingbat layout, made by hand: the few of its shapes that other code
+# pages also have.
+DINGBATS = {0x33: 0x2713, 0x6C: 0x25CF, 0x6E: 0x25A0, 0x75: 0x25C6,
+            0xA8: 0x2663, 0xA9: 0x2666, 0xAA: 0x2665, 0xAB: 0x2660}
+# Characters that one code page gives as a sign and another as the letter
+# it is drawn as: one row each.
+SAME_CHARACTER = {0x2211: 0x03A3, 0x220F: 0x03A0, 0x2126: 0x03A9, 0x03BC: 0x00B5}
+
+
+def symbol_layout():
+    layout = {0x41 + i: ord(c) for i, c in enumerate(SYMBOL_UPPER)}
+    layout.update({0x61 + i: ord(c) for i, c in enumerate(SYMBOL_LOWER)})
+    layout.update(SYMBOL_HIGH)
+    return layout
+
+
+# The columns in order: (code page number, iconv name or hand-made layout).
+XCHAR_COLUMNS = [(437, "IBM437"), (9999, "MACINTOSH"), (850, "IBM850"), (819, "CP1252"),
+                 (8591, "ISO-8859-1"), (9998, symbol_layout), (8592, "ISO-8859-2"),
+                 (9997, lambda: dict(DINGBATS)), (852, "IBM852"), (1250, "CP1250")]
+
+
+def xchar_column(source):
+    """Code point to byte of one column: the upper half of an iconv code page,
+    or a whole hand-made layout."""
+    if callable(source):
+        layout = source()
+    else:
+        layout = {b: cp for b, cp in enumerate(decode_partial(source)) if b >= 128 and cp}
+    column = {}
+    for b, cp in sorted(layout.items()):
+        column.setdefault(SAME_CHARACTER.get(cp, cp), b)
+    return column
+
+
+def xchar_table():
+    columns = [xchar_column(source) for _, source in XCHAR_COLUMNS]
+    order = []
+    for column in columns:
+        for cp in sorted(column, key=column.get):
+            if cp not in order:
+                order.append(cp)
+    body = header([
+        "The extended characters: one row a character, its code in each code page",
+        "column (0: none) and the mask of the columns that have it."])
+    body += "const ExtendedCharRow kExtendedChars[] = {\n"
+    for cp in order:
+        codes = [column.get(cp, 0) for column in columns]
+        mask = sum(1 << i for i, column in enumerate(columns) if cp in column)
+        body += ("    {{" + ",".join(f"0x{c:02x}" for c in codes) +
+                 f"}}, {{0, 0}}, 0x{mask:03x}}},  // U+{cp:04X}\n")
+    body += "};\n"
+    body += f"const int kExtendedCharCount = {len(order)};\n\n"
+    return body + FOOTER
+
+
 def main():
     top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(top, "formats", "codepage")
     for name, make in (("utf8_tables.cpp", utf8_tables), ("ebcdic_tables.cpp", ebcdic_tables),
-                       ("symbol_rows.cpp", symbol_rows), ("heading_tables.cpp", heading_tables)):
+                       ("symbol_rows.cpp", symbol_rows), ("heading_tables.cpp", heading_tables),
+                       ("xchar_table.cpp", xchar_table)):
         with open(os.path.join(out, name), "w", encoding="utf-8") as f:
             f.write(make())
         print("wrote", os.path.join(out, name))

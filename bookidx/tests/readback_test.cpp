@@ -174,5 +174,36 @@ TEST(ReadBackLarge, ADirectoryPastAHundredBlocksIsReadFromItsBlock) {
   }
 }
 
+// Accented words (one with a small letter that has no capital) and
+// numbers, which sort after every letter. Over nine sizes of the vocabulary
+// one ends with a group of a single word without case variants; every word
+// is found, whatever group it ends up in, and the text reads back.
+TEST(ReadBackVocabulary, AccentedWordsAndNumbersAreAllFoundAtEverySize) {
+  for (int numbers = 0; numbers < 9; ++numbers) {
+    test::Build build;
+    // Code page 850: \x82 e acute, \x94 o diaeresis, \xE1 sharp s, \x9D O slash.
+    std::string line = " Caf\x82 Gr\x94\xE1" "e \x9Drsted";
+    std::string utf8 = " Café Größe Ørsted";
+    std::vector<std::string> words = {"café", "GRÖßE", "Ørsted", "ørsted"};
+    for (int n = 1; n <= numbers; ++n) {
+      line += " " + std::to_string(n);
+      utf8 += " " + std::to_string(n);
+      words.push_back(std::to_string(n));
+    }
+    build.source("LENU\r\nSHKEY1\r\nST  Words\r\n" + line + ".\r\n");
+    ASSERT_EQ(build.run(), 0) << numbers;
+    br::Book book(build.book());
+    std::vector<br::Topic> topics = br::topicsOf(book);
+    ASSERT_EQ(topics.size(), 1u) << numbers;
+    for (const std::string& word : words)
+      EXPECT_EQ(br::topicsHolding(topics, br::recordsOf(book, br::fromUtf8(word))),
+                std::vector<uint32_t>{1})
+          << numbers << " " << word;
+    std::vector<std::string> text;
+    for (const br::Text& t : br::topicText(book, topics[0])) text.push_back(br::toUtf8(t));
+    EXPECT_EQ(text, (std::vector<std::string>{"shkey1", "ST  Words", utf8 + "."})) << numbers;
+  }
+}
+
 }  // namespace
 }  // namespace qvx::bookidx

@@ -3,6 +3,7 @@
 #include "qvx/filt/fmtread.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -214,23 +215,31 @@ int32_t FieldOr0(const Fields& fields, size_t at) {
 
 bool Has(const Fields& fields, size_t at) { return at < fields.size() && fields[at].has_value(); }
 
+// The look-ahead measures in 64 bits: a field may hold any 32-bit number,
+// and one in columns is 144 times that; the results are bounded at the end.
+using Twips = int64_t;
+
+int32_t Bounded(Twips value) {
+  return static_cast<int32_t>(std::clamp<Twips>(value, INT32_MIN, INT32_MAX));
+}
+
 // A record's pair of positions in twips: its third and fourth fields when
 // both are given, else its first two as columns.
-void Pair(const Fields& fields, int32_t& a, int32_t& b) {
+void Pair(const Fields& fields, Twips& a, Twips& b) {
   if (Has(fields, 2) && Has(fields, 3)) {
     a = *fields[2];
     b = *fields[3];
   } else {
-    a = FieldOr0(fields, 0) * kTwipsPerColumn;
-    b = FieldOr0(fields, 1) * kTwipsPerColumn;
+    a = Twips{FieldOr0(fields, 0)} * kTwipsPerColumn;
+    b = Twips{FieldOr0(fields, 1)} * kTwipsPerColumn;
   }
 }
 
 // A record's single measure in twips: the field at `twipsAt` when given,
 // else the field at `columnsAt` as columns.
-int32_t Measure(const Fields& fields, size_t columnsAt, size_t twipsAt) {
+Twips Measure(const Fields& fields, size_t columnsAt, size_t twipsAt) {
   if (Has(fields, twipsAt)) return *fields[twipsAt];
-  return FieldOr0(fields, columnsAt) * kTwipsPerColumn;
+  return Twips{FieldOr0(fields, columnsAt)} * kTwipsPerColumn;
 }
 
 class IndentScan {
@@ -249,7 +258,7 @@ class IndentScan {
     Fields fields = ReadFields(in_);
     if (code == Code("STM")) stm(fields);
     if (code == Code("LRT")) {
-      int32_t width = Measure(fields, 1, 2);
+      Twips width = Measure(fields, 1, 2);
       running_ += width;
       extra_ += width;
       if (beforeText()) first_ += width;
@@ -260,7 +269,7 @@ class IndentScan {
       if (FieldOr0(fields, 1) > 0)
         extra_ = FieldOr0(fields, 1);
       else if (FieldOr0(fields, 0) > 0)
-        extra_ = FieldOr0(fields, 0) * kTwipsPerColumn;
+        extra_ = Twips{FieldOr0(fields, 0)} * kTwipsPerColumn;
     }
     if (code == Code("ETM")) {
       running_ = first_ = extra_ = 0;
@@ -285,7 +294,7 @@ class IndentScan {
     return true;
   }
 
-  IndentMeasures result() const { return {first_, running_, extra_}; }
+  IndentMeasures result() const { return {Bounded(first_), Bounded(running_), Bounded(extra_)}; }
 
  private:
   static bool IsOneOf(int32_t code, std::initializer_list<const char*> codes) {
@@ -311,7 +320,7 @@ class IndentScan {
   }
 
   void stm(const Fields& fields) {
-    int32_t a = 0, b = 0;
+    Twips a = 0, b = 0;
     Pair(fields, a, b);
     if (havePrevious_ && a < previousEnd_) a = previousEnd_;
     havePrevious_ = true;
@@ -323,23 +332,23 @@ class IndentScan {
   }
 
   void ips(const Fields& fields) {
-    int32_t a = 0, b = 0;
+    Twips a = 0, b = 0;
     Pair(fields, a, b);
     a -= indent_;
     b -= indent_;
     running_ = a;
     first_ = b;
     absolute_ = true;
-    if (a < b) toDrop_ = (b - a) / kTwipsPerColumn;
+    if (a < b) toDrop_ = Bounded((b - a) / kTwipsPerColumn);
   }
 
   Recorder& in_;
   int32_t indent_;
   StyleMode mode_;
-  int32_t running_ = 0, first_ = 0, extra_ = 0;
+  Twips running_ = 0, first_ = 0, extra_ = 0;
   bool absolute_ = false;
   bool havePrevious_ = false;
-  int32_t previousEnd_ = 0;
+  Twips previousEnd_ = 0;
   int lineEnds_ = 0;
   bool textSeen_ = false;
   bool inStyleDefinition_ = false;

@@ -1,5 +1,6 @@
 // The end of a conversion, and the state every conversion starts from.
 #include "internal.h"
+#include "qvx/filt/fontwidth.h"
 #include "qvx/filt/services.h"
 #include "qvx/filt/settings.h"
 #include "qvx/filt/spill.h"
@@ -21,6 +22,7 @@ void ResetServices() {
   ResetProgress();
   ResetExceptionList();
   ResetTempFiles();
+  ResetFontWidths();
   J7JFreeAll();
 }
 

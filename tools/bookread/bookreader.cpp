@@ -299,7 +299,9 @@ void Book::readVocabulary() {
         Cursor group = super.slice(super.prefixed());
         uint32_t index = indexOfCode(group.word());
         Text previous = shortText(group);
-        for (bool firstWord = true; !group.done(); firstWord = false) {
+        // The first word is complete with its code and text: a group of one
+        // word without variants has no bytes after them.
+        for (bool firstWord = true; firstWord || !group.done(); firstWord = false) {
           if (!firstWord) {
             size_t shared = previous.size();
             if (group.peek() >= 0x40 && group.peek() < 0x80) shared = group.byte() - 0x40u;
@@ -315,6 +317,7 @@ void Book::readVocabulary() {
       }
     }
   }
+  if (words_.size() != field(44)) throw BookError("v_unique differs from the vocabulary entries found");
 }
 
 std::vector<uint32_t> Book::lemmasOf(uint32_t index) const {

@@ -6,6 +6,7 @@
 
 #include "qvx/bif/writer.h"
 #include "qvx/filt/byteio.h"
+#include "qvx/filt/fontwidth.h"
 #include "qvx/filt/kernel.h"
 #include "qvx/filt/spill.h"
 #include "tags/tags.h"
@@ -16,7 +17,6 @@ using namespace qvx::filt;
 
 namespace {
 
-constexpr int32_t kNoFontWidth = 120;
 
 bool OnlyTextPasses(const StateType& state) {
   return state.WriteOnlyParsedCharacter && !state.WritingParsedCharacter;
@@ -96,7 +96,7 @@ void PutParsedDataString(std::string_view text) {
   for (unsigned char c : text) PutParsedCharacter(c);
 }
 
-int32_t CharWidth(int) { return kNoFontWidth; }
+int32_t CharWidth(int c) { return qvx::filt::CharWidth(c); }
 
 void NoteParsedCharacter(int c) {
   StateType* state = CurrentState();

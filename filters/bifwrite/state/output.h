@@ -43,8 +43,8 @@ void MakePendingParagraphAttributesCurrent();
 void MakePendingCharacterAttributesCurrent();
 // The document buffer that PutChar (c, 0) writes to.
 int DocumentBuffer();
-// Width of a character in twips (one column of 120 twips until the font
-// records give widths).
+// Width of a character in twips in the current font (one column of 120
+// twips until a font change gives widths).
 int32_t CharWidth(int c);
 
 // ---- buffer moves (each reads the buffer to its end) ---------------------------------

@@ -18,6 +18,8 @@ constexpr int kNoBuffer = -1;
 constexpr int kMaxStateLevels = 20;
 constexpr int kMaxAlternateOutputs = 20;
 constexpr int kMaxIncludeDepth = 50;
+constexpr int kMaxRedirectDepth = 50;
+constexpr int kMaxCopyDepth = 50;
 constexpr int kMaxListNesting = 100;
 constexpr int kMaxSpannedColumns = 200;
 constexpr int32_t kMainParagraphSize = 1280;
@@ -253,6 +255,13 @@ struct StateType {
   bool HasContent() const { return AnyParagraphText || AnyIndexEntry || AnyCrossReference; }
 };
 
+// One font of the stream's font table.
+struct FontTableType {
+  int32_t Id = 0;
+  std::string Face;  // at most 31 characters
+};
+inline constexpr int kMaxFonts = 75;
+
 struct AlternateOutputEntry {
   int SavedDocBuffer = kNoBuffer;
   int SavedParaBuffer = kNoBuffer;
@@ -300,6 +309,9 @@ struct WriterState {
   int32_t LinkNumber = 0;         // links of command paragraphs, counted from 1
   int32_t DescriptionNumber = 0;  // document descriptions, counted from 1  // a ruler record gave the tab stops: tab records no longer do
   int32_t PendingCrossReference = 0;
+  // The font table of the FDT record; font changes mean nothing without it.
+  std::vector<FontTableType> FontTable;
+  int32_t FontCount = 0;
 
   // The rules: the caller's record read in place, or one this conversion
   // loaded from the rules file (then owned and freed with the state).
@@ -331,8 +343,24 @@ struct WriterState {
   int32_t FootnoteNumber = 0;
   int32_t SpecialSequenceDepth = 0;
 
-  // Included documents: the input functions stacked over the stream, the
-  // documents open on them, and pushes past the limit (counted only).
+  // The input: functions read instead of the stream (an included document,
+  // text a skip gives back), newest last, and the spill buffers that copy
+  // every byte read; pushes past either limit are only counted.
+  struct CopyEntry {
+    int Buffer = kNoBuffer;
+    int64_t Held = 0;  // bytes copied into it while on the stack, net of those taken back
+  };
+  struct InputStacks {
+    std::array<int (*)(), kMaxRedirectDepth> Redirect{};
+    int RedirectDepth = 0;
+    int RedirectOverflow = 0;
+    std::array<CopyEntry, kMaxCopyDepth> Copy{};
+    int CopyDepth = 0;
+    int CopyOverflow = 0;
+  };
+  InputStacks Input;
+
+  // Included documents, one per input function that reads one.
   struct IncludedDocument {
     std::string FileName;    // the converted stream, a temporary file
     std::string SourceName;  // the document the field named

@@ -17,6 +17,7 @@ enum WarningNumber : int {
   kMsgNativeFrameGraphic = 7023, // "Native Frame Graphic not Supported"
   kMsgPictureNameComma = 7041,   // a picture name that would shift the catalog's fields
   kMsgIncludeRefused = 7042,     // an included document past the nesting limit or itself
+  kMsgInputNestedTooDeep = 7047, // an input function or copy past its stack, counted only
 };
 
 template <typename... Inserts>

@@ -5,6 +5,7 @@
 #include "state/output.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
+#include "qvx/filt/xchars.h"
 #include "stream/records.h"
 #include "tags/tags.h"
 
@@ -80,6 +81,37 @@ void ReadAndTranslateJ7JStringForOutput(int buffer) {
               }
             });
   state->ParagraphBuffer = paragraph;
+}
+
+std::string ReadJ7JString(size_t size, int32_t codePage) {
+  std::string text;
+  auto add = [&](int32_t c) {
+    if (c > 0 && text.size() < size) text.push_back(static_cast<char>(c));
+  };
+  static const int32_t kUcs = StrToIcfCode("UCS");
+  static const int32_t kXcs = StrToIcfCode("XCS");
+  ReadField(add, [&](int32_t code) {
+    if (code == kUcs)
+      UCStoString(text, size, codePage);
+    else if (code == kXcs)
+      add(LoadXCS(codePage));
+    else
+      x_icf();
+  });
+  return text;
+}
+
+size_t UCStoString(std::string& text, size_t size, int32_t codePage) {
+  size_t stored = 0;
+  for (int32_t c = get_hex(); c != -1; c = get_hex()) {
+    int32_t translated = codePage == 437 ? c : TranCodePage(437, codePage, c);
+    if (translated > 0 && text.size() < size) {
+      text.push_back(static_cast<char>(translated));
+      ++stored;
+    }
+  }
+  x_icf();
+  return stored;
 }
 
 }  // namespace qvx::bifw

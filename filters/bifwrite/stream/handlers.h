@@ -89,6 +89,30 @@ int tt_NTB(WriterState& w);
 // Drops the stops left of the left margin and measures the others from it.
 void MakeTabStopsRelative(RulerType& ruler);
 
+// Characters by number, dates, fonts and symbol fonts (characters.cpp).
+int tt_XCS(WriterState& w);
+int tt_UCS(WriterState& w);
+int tt_HEX(WriterState& w);
+int tt_FDT(WriterState& w);
+int tt_SPF(WriterState& w);
+int tt_DTX(WriterState& w);
+int tt_DTF(WriterState& w);
+// Writes a character given by number: `code` of `codePage`, `translated`
+// the same in the book's code page (0 or -1 when it has none). Symbol-font
+// characters and a few of code page 819 become symbol elements.
+void WriteSpecial(int32_t codePage, int32_t code, int32_t translated);
+// The symbol number (isSymbol) or plain character a byte of a symbol font
+// stands for; 0 with no special font.
+int32_t TranSpecialFontCharacter(int32_t byte, uint8_t font, bool& isSymbol);
+// Reads the code page and code of an XCS record; answers the code for the
+// book's code page `target` (unchanged in a symbol font), or -1.
+int32_t LocalLoadXCS(int32_t& codePage, int32_t& code, int32_t target);
+// The font table entry of a font number, or -1.
+int GetFontPosition(const WriterState& w, int32_t font);
+// An SPF record's pitch (0 reads as 12), font number and size in twips
+// (missing: pitch times 20); the record is skipped to its end.
+void Read_SPF(int32_t& pitch, int32_t& font, int32_t& size);
+
 // Positioned objects (positioned.cpp).
 int tt_APO(WriterState& w);
 int tt_APF(WriterState& w);
@@ -122,10 +146,8 @@ int tt_EPS(WriterState& w);
 // 1 while the text characters of a special sequence are to be dropped.
 int DiscardFootnoteChar(WriterState& w);
 
-// Included documents (include.cpp).
+// Included documents (include.cpp); the input they are read through is
+// stream/input.h's.
 int tt_FIC(WriterState& w);
-// At the end of an included stream: closes it and reads on from the input
-// below. Answers the include depth before the call (0: nothing was included).
-int PopRedirectInput(WriterState& w);
 
 }  // namespace qvx::bifw

@@ -11,6 +11,7 @@
 #include "qvx/filt/services.h"
 #include "qvx/filt/settings.h"
 #include "stream/handlers.h"
+#include "stream/input.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -48,6 +49,8 @@ bool LoadBlock(WriterState::IncludedDocument& doc) {
   return true;
 }
 
+}  // namespace
+
 // The input function of an included stream: its bytes one by one, -1 at
 // its end.
 int GetFICCharacter() {
@@ -82,12 +85,7 @@ void CloseFICBuffer(WriterState& w) {
   w.Includes.pop_back();
 }
 
-void InstallTopInput(WriterState& w) {
-  if (w.Includes.empty())
-    RedirectInputClose();
-  else
-    RedirectInput(GetFICCharacter);
-}
+namespace {
 
 bool AlreadyIncluded(const WriterState& w, const std::string& source) {
   for (const WriterState::IncludedDocument& doc : w.Includes)
@@ -117,7 +115,7 @@ bool AbleToInitializeFICBuffer(WriterState& w, const std::string& file, const st
     state->CharacterAttribute.FontId = state->PendingCharacterAttribute.FontId = -1;
   }
   w.Includes.push_back(std::move(doc));
-  RedirectInput(GetFICCharacter);
+  PushRedirectInput(w, GetFICCharacter);  // room was made sure of before
   static const int32_t kDocumentRecord = StrToIcfCode("DID");
   throwawy(kDocumentRecord);  // the included stream's own start record
   return true;
@@ -129,14 +127,6 @@ void Refuse(const std::string& source, const char* why) {
 
 }  // namespace
 
-int PopRedirectInput(WriterState& w) {
-  if (w.Includes.empty()) return 0;
-  int depth = static_cast<int>(w.Includes.size());
-  CloseFICBuffer(w);
-  InstallTopInput(w);
-  return depth;
-}
-
 int tt_FIC(WriterState& w) {
   std::string source = ReadIncludeName();
   int32_t given = get_dec();
@@ -145,7 +135,7 @@ int tt_FIC(WriterState& w) {
   int32_t subtype = 0;
   int32_t type = J7JGetFileFormat(source, &subtype);
   if (type == 0 || IsPictureType(type)) return 0;
-  if (static_cast<int>(w.Includes.size()) >= kMaxIncludeDepth) {
+  if (static_cast<int>(w.Includes.size()) >= kMaxIncludeDepth || RedirectStackFull(w)) {
     Refuse(source, "too many documents are included one in another");
     return 0;
   }

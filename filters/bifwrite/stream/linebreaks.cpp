@@ -2,8 +2,11 @@
 // hard and soft line ends, hard hyphen, non-breaking space, generated text
 // and special sequences.
 #include "state/output.h"
+#include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
+#include "qvx/filt/spill.h"
 #include "stream/handlers.h"
+#include "stream/input.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -18,17 +21,32 @@ int PutForRecord(int c) {
   return 0;
 }
 
-// After a line break, a paragraph end directly followed by a new style is
-// the same paragraph going on: both records and the style's definition part
-// are taken out of the input.
-void JoinFollowingParagraph() {
+constexpr int32_t kLookAheadSize = 256;
+
+// Whether a paragraph end and then a style record come next; the paragraph
+// end is taken out of the input when they do, and everything stays when
+// they don't.
+bool TakeParagraphEndBeforeStyle(WriterState& w) {
   static const int32_t kHNL = StrToIcfCode("HNL");
   static const int32_t kSTY = StrToIcfCode("STY");
+  if (tst_icf(kHNL) != 0) return false;
+  int copy = OpenBuffer(kLookAheadSize);
+  if (copy == kNoBuffer) return false;
+  bool copying = PushCopyInput(w, copy);
+  bool joined = copying && throwawy(kHNL) == 0 && tst_icf(kSTY) == 0;
+  PopCopyInput(w);
+  if (copying && !joined)
+    for (int c = bufunput(copy); c != -1; c = bufunput(copy)) b_unget(c);
+  CloseBuffer(copy);
+  return joined;
+}
+
+// After a line break, a paragraph end directly followed by a new style is
+// the same paragraph going on: the paragraph end, the style record and the
+// style's definition part up to its end record are taken out of the input.
+void JoinFollowingParagraph(WriterState& w) {
   static const int32_t kSTE = StrToIcfCode("STE");
-  if (tst_icf(kHNL) != 0) return;
-  throwawy(kHNL);
-  if (tst_icf(kSTY) != 0) return;
-  ThrowAwayIcf(kSTE);
+  if (TakeParagraphEndBeforeStyle(w)) EatUntilAndIncluding(w, kSTE);
 }
 
 }  // namespace
@@ -43,7 +61,7 @@ int tt_NLN(WriterState& w) {
   ruler.CharacterPosition = ruler.CharacterPositionFromIndent = 0;
   ruler.NewLineGeneratorSeen = 1;
   ruler.TabPosition = ruler.LastOffset;
-  JoinFollowingParagraph();
+  JoinFollowingParagraph(w);
   return 0;
 }
 
@@ -60,15 +78,17 @@ int tt_SNL(WriterState& w) {
   return 0;
 }
 
-int tt_HHC(WriterState& w) { return PutForRecord('-'); }
-int tt_NBR(WriterState& w) { return PutForRecord(' '); }
+int tt_HHC(WriterState&) { return PutForRecord('-'); }
+int tt_NBR(WriterState&) { return PutForRecord(' '); }
 
 int tt_BGT(WriterState& w) {
   static const int32_t kEGT = StrToIcfCode("EGT");
   int32_t kind = get_dec();
   x_icf();
   if (kind != 0 && kind != 1) return 0;
-  ThrowAwayIcf(kEGT);
+  // The paragraph ends the generated text held are dropped with it; the
+  // paragraph still ends there, once.
+  if (EatUntilAndIncluding(w, kEGT) == 0) return 0;
   if (StateType* state = CurrentState(w)) {
     state->ForcedICFCall = 1;
     tt_HNL(w);
@@ -79,7 +99,7 @@ int tt_BGT(WriterState& w) {
 int tt_BSI(WriterState& w) {
   static const int32_t kESI = StrToIcfCode("ESI");
   x_icf();
-  ThrowAwayIcf(kESI);
+  EatUntilAndIncluding(w, kESI);
   return 0;
 }
 

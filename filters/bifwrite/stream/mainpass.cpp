@@ -6,6 +6,7 @@
 // is never lost.
 #include "converter.h"
 #include "stream/handlers.h"
+#include "stream/input.h"
 #include "state/output.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
@@ -39,6 +40,8 @@ void TextByte(StateType& state, int c) {
     state.WritingParsedCharacter = 1;
     PutTextCharacter(c);
     state.WritingParsedCharacter = writing;
+  } else if (state.CharacterAttribute.SpecialFont || state.PendingCharacterAttribute.SpecialFont) {
+    WriteSpecial(Writer().TargetCodePage, c, c);  // a symbol font's byte names a symbol
   } else {
     PutParsedCharacter(c);
   }

@@ -23,6 +23,8 @@ const RecordRow kTranslationTable[] = {
     {"APO", tt_APO}, {"APF", tt_APF},
     {"CDS", tt_CDS}, {"BCM", tt_BCM}, {"BRO", tt_BRO}, {"BCO", tt_BCO}, {"HCB", tt_HCB},
     {"ECM", tt_ECM},
+    {"XCS", tt_XCS}, {"UCS", tt_UCS}, {"HEX", tt_HEX}, {"FDT", tt_FDT}, {"SPF", tt_SPF},
+    {"DTX", tt_DTX}, {"DTF", tt_DTF},
     {"XRF", tt_XRF}, {"BMT", tt_BMT}, {"EMT", tt_EMT}, {"CMT", tt_CMT}, {"BHT", tt_BHT},
     {"EHT", tt_EHT}, {"FIC", tt_FIC}, {"PDS", tt_PDS}, {"IGR", tt_IGR}, {"HF1", tt_HF1},
     {"HF2", tt_HF2}, {"HFX", tt_HFX}, {"FNT", tt_FNT}, {"EFN", tt_EFN}, {"SPS", tt_SPS},

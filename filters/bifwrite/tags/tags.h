@@ -54,6 +54,14 @@ void ReadAndTranslateJ7JStringForISPOTID(int toParagraph);
 // other nested records skipped. Into spill buffer `buffer`, or into the
 // paragraph when it is -1.
 void ReadAndTranslateJ7JStringForOutput(int buffer);
+// A string field as stored text in `codePage`: at most `size` characters
+// (plain bytes, the characters of nested UCS and XCS records; other nested
+// records skipped). The field's US is consumed, its RS left.
+std::string ReadJ7JString(size_t size, int32_t codePage);
+// The rest of a UCS record whose head was taken: its code page 437
+// characters in `codePage`, appended while `text` is shorter than `size`.
+// Answers the characters stored.
+size_t UCStoString(std::string& text, size_t size, int32_t codePage);
 
 // ---- common attributes of paragraph-like elements ------------------------------------
 void WriteTag_ATTRS(int inline_, bool withAlignment, bool withBlines = true);

@@ -17,7 +17,8 @@ namespace {
 // Bytes that make records, switches and line ends more often than chance.
 std::string RandomStream(std::mt19937& random, size_t maxLength) {
   static const std::string likely = std::string("\x1b\x1d\x1e\x1f\x01\t\r\n\f<>' ab") +
-                                    "BBTEBTITOITFBULEULBSOBCUBRLSYTHNLXYZ";
+                                    "BBTEBTITOITFBULEULBSOBCUBRLSYTHNLXYZ" +
+                                    "BSIESIBGTEGTNLNSTYSTE";
   std::string bytes(random() % (maxLength + 1), '\0');
   for (char& c : bytes) {
     c = random() % 5 == 0 ? static_cast<char>(random() % 256) : likely[random() % likely.size()];

@@ -142,6 +142,24 @@ TEST(IncludedDocuments, FieldsThatIncludeNothingAreOnlySkipped) {
   }
 }
 
+TEST(IncludedDocuments, ADocumentItsReadFilterCannotConvertLeavesNoTrace) {
+  TempDir dir, filters;
+  MessageLog log;
+  // The recogniser knows the document; the read filter of its type is missing.
+  std::filesystem::copy_file(qvx::filt::test::BinModule("PROBEDOC.DLL"), filters.file("probedoc.so"));
+  writeFile(dir.file("inc.icf"), Stream("inside"));
+  Conversion conversion;
+  conversion.options = BuildManagerOptions("", 0, dir.file("doc.fpi"));
+  for (std::string& option : conversion.options)
+    if (option.rfind("E=", 0) == 0) option = "E=" + filters.path();
+  conversion.stream = R("SYT", {"Normal"}) + "a" + R("FIC", {dir.file("inc.icf"), "0"}) + "b" + R("HNL");
+  Converted out = Convert(conversion, dir);
+  EXPECT_EQ(out.result, J7J_OK);
+  EXPECT_NE(out.body.find("<p>\r\nab\r\n"), std::string::npos) << out.body;
+  EXPECT_TRUE(TempFilesIn(dir).empty());
+  EXPECT_TRUE(log.numbered(7042).empty());
+}
+
 TEST(IncludedDocuments, ADocumentThatIncludesItselfIsIncludedOnce) {
   TempDir dir;
   MessageLog log;
@@ -208,6 +226,33 @@ TEST(Pictures, TwoPicturesGiveCatalogLinesAndFigures) {
   EXPECT_EQ(readFile(jpg), "0123456789");
   EXPECT_EQ(readFile(bmp), "BMxxxxx");
   EXPECT_TRUE(TempFilesIn(dir).empty());
+}
+
+TEST(Pictures, AConvertedPictureIsTheMetafileAndTheUsersFileStays) {
+  TempDir dir, filters;
+  // Picture filters that convert: the source type's to the family's
+  // intermediate picture, and that to the metafile.
+  std::filesystem::copy_file(qvx::filt::test::BinModule("J7JTESTF.DLL"), filters.file("g521f32w.so"));
+  std::filesystem::copy_file(qvx::filt::test::BinModule("J7JTESTT.DLL"), filters.file("g610t32w.so"));
+  const std::string jpg = dir.file("one.jpg");
+  writeFile(jpg, "0123456789");
+  Conversion conversion;
+  conversion.options = OptionsWithLabel(dir, "PICTURE");
+  for (std::string& option : conversion.options)
+    if (option.rfind("E=", 0) == 0) option = "E=" + filters.path();
+  conversion.stream = R("SYT", {"Normal"}) + R("PDS", {"521"}) + R("IGR", {jpg});
+  Converted out = Convert(conversion, dir);
+  EXPECT_EQ(out.result, J7J_OK);
+  EXPECT_EQ(readFile(jpg), "0123456789");
+  // One temporary file is left: the metafile the catalog names.
+  std::vector<std::string> temps = TempFilesIn(dir);
+  ASSERT_EQ(temps.size(), 1u);
+  const std::string metafile = dir.file(temps[0]);
+  EXPECT_EQ(readFile(dir.file("cat.txt")), "00000001.WMF," + metafile + ",0," +
+                                               std::to_string(readFile(metafile).size()) + "\r\n");
+  EXPECT_NE(out.body.find("<artwork name='" + metafile + "' type='WMF'>PICTURE 1</artwork>"),
+            std::string::npos)
+      << out.body;
 }
 
 TEST(Pictures, FigureDepthFollowsTheParagraphBefore) {

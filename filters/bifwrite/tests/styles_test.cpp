@@ -311,6 +311,12 @@ TEST(LineRecords, CharacterRecordsAndLineBreaks) {
   EXPECT_EQ(Converted(stream), "\r\n<p>\r\na-b c<hrt>\r\nde");
 }
 
+TEST(LineRecords, HighlightsCloseAtTheParagraphEnd) {
+  Icf stream;
+  stream.record("BBT").text("a").record("ITO").text("b").paragraphEnd().text("c");
+  EXPECT_EQ(Converted(stream), "\r\n<p>\r\n<hp2>a</hp2><hp3>b</hp3>");
+}
+
 // An indent record giving the first line and the other lines in twips from
 // the margin (columns in its first two fields, twips in the next two).
 Field Twips(int32_t n) { return Field::dec(n); }

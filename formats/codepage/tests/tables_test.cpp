@@ -11,7 +11,7 @@ namespace {
 
 TEST(CodePageTables, GeneratorReproducesTheCommittedFiles) {
   for (const char* file : {"utf8_tables.cpp", "ebcdic_tables.cpp", "symbol_rows.cpp",
-                           "heading_tables.cpp"}) {
+                           "heading_tables.cpp", "xchar_table.cpp"}) {
     std::optional<std::string> made = testing::regenerate("gen_codepage_tables.py", file);
     if (!made) GTEST_SKIP() << "python3 or iconv missing";
     EXPECT_EQ(*made, testing::readSourceFile(std::string("formats/codepage/") + file)) << file;

@@ -352,5 +352,17 @@ TEST(ConverterPass0, TheWritersStructurePassesPass0) {
   EXPECT_TRUE(result.messages.empty());
 }
 
+// Byte 250 of the code page (the middle dot) is written as byte 7: pass 0
+// takes it as text, exactly as it writes its own bullet symbol.
+TEST(ConverterPass0, TheBulletByteIsTheConvertersOwnBullet) {
+  Inside inside = RunInside(ReadThroughMainPass, Record("HEX", {"FA"}));
+  ASSERT_EQ(inside.paragraph, "\x07");
+  conv::test::BlockRun written = conv::test::runBlocks("<p>a " + inside.paragraph + " b");
+  EXPECT_EQ(written.code, 0);
+  EXPECT_TRUE(written.messages.empty());
+  EXPECT_NE(written.fif.find("a \x07 b"), std::string::npos) << written.fif;
+  EXPECT_EQ(written.fif, conv::test::runBlocks("<p>a <sym char=8226> b").fif);
+}
+
 }  // namespace
 }  // namespace qvx::bifw::test

@@ -38,4 +38,17 @@ struct convert {
 // Rows by code point, ended by a row with code point 0 (symbol_rows.cpp).
 extern const convert kSymbolRows[];
 
+// One character of the filters' extended-character table: its code in each
+// code-page column (0 where the column lacks it) and the mask of the columns
+// that have it (bit i: column i). Columns: 437, 9999 (Macintosh), 850, 819,
+// 8591, 9998 (Symbol font), 8592, 9997 (dingbats), 852, 1250.
+struct ExtendedCharRow {
+  uint8_t code[10];
+  uint8_t unused[2];
+  uint32_t mask;
+};
+inline constexpr int kExtendedCharColumns = 10;
+extern const ExtendedCharRow kExtendedChars[];  // xchar_table.cpp
+extern const int kExtendedCharCount;
+
 }  // namespace qvx::codepage
