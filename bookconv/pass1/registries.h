@@ -70,6 +70,8 @@ IDNode* AddIDTree2(ConverterState& state, IDNode* list, const char* id, int leng
 const char* GetMappedID(const char* id, const Q7Global& g);
 // The identifier in capitals whose mapped form is mapped, or null.
 const char* GetRealID(const char* mapped, const Q7Global& g);
+// The kind (in capitals) of the identifier id, in any case; null when unknown.
+const char* GetIDType(const char* id, const Q7Global& g);
 // Each blank in the first length characters becomes "_".
 void RemoveBlanks(char* text, int length);
 
@@ -127,9 +129,9 @@ inline constexpr uint16_t kIBBold = 2;
 inline constexpr uint16_t kIBItalic = 4;
 // The highlight level the bits stand for; no bit set writes -5330 and ends
 // the conversion.
-int16_t ibHighlightLevel(uint16_t bits);
+int16_t ibHighlightLevel(const MessageSink& sink, uint16_t bits);
 // Appends the run of the bits' highlight.
-FontNode* SetIBHighlight(RunPool& pool, uint16_t bits, FontNode* list, int16_t start, int16_t end);
+FontNode* SetIBHighlight(ConverterState& state, uint16_t bits, FontNode* list, int16_t start, int16_t end);
 
 // ---- revisions ----
 

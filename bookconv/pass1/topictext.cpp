@@ -49,7 +49,7 @@ std::string ParseTopicText(const std::string& heading, ConverterState& state) {
   std::string out = topicTextOf(heading, state.g);
   for (const TopicNode* t = state.g.pTopicAnchor; t != nullptr; t = t->pNextTopic)
     if (t->puzTopicKey != nullptr && strcasecmp(t->puzTopicKey, out.c_str()) == 0)
-      convMessage(kCompDriver, 5364, "%s", t->puzTopicKey);
+      convMessage(state.sink, kCompDriver, 5364, "%s", t->puzTopicKey);
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include "collate.h"
 #include "sorts.h"
 #include "vocabulary.h"
+#include "qvx/os.h"
 
 namespace qvx::bookidx {
 
@@ -69,7 +70,7 @@ struct Out {
 };
 
 void flush(Out& out, XG& xg) {
-  if (out.used != 0 && std::fwrite(out.buffer, 1, out.used, xg.TSRC) != out.used)
+  if (out.used != 0 && qvx::os::writeStream(out.buffer, out.used, xg.TSRC) != out.used)
     bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
   out.used = 0;
 }
@@ -137,9 +138,17 @@ int32_t bldscan(const unsigned char* word, unsigned char* const* list, int32_t n
 
 int32_t bldfind(const unsigned char* word, const XG& xg) {
   int32_t at = bldscan(word, xg.wordptr, xg.sorted);
-  for (int32_t i = xg.sorted; at < 0 && i < xg.unique; ++i)
-    if (bytecmp(word, xg.wordptr[i]) == 0) at = i;
-  return at;
+  if (at >= 0) return at;
+  // The words since the last sort: through their hash index while it covers
+  // exactly them, else one by one.
+  if (xg.recentFrom == xg.sorted &&
+      xg.recent.size() == static_cast<size_t>(xg.unique - xg.sorted)) {
+    auto it = xg.recent.find(reinterpret_cast<const char*>(word));
+    return it != xg.recent.end() ? it->second : -1;
+  }
+  for (int32_t i = xg.sorted; i < xg.unique; ++i)
+    if (bytecmp(word, xg.wordptr[i]) == 0) return i;
+  return -1;
 }
 
 uint16_t bldinsert(const char* module, const unsigned char* word, size_t len, int32_t count,
@@ -164,7 +173,7 @@ uint16_t bldlookup(const char* module, const unsigned char* text, size_t len, XG
 }
 
 int32_t bldread(XG& xg) {
-  xg.TSRC = xg.pTSRname != nullptr ? std::fopen(xg.pTSRname, "wb") : nullptr;
+  xg.TSRC = xg.pTSRname != nullptr ? qvx::os::openStream(xg.pTSRname, "wb") : nullptr;
   if (xg.TSRC == nullptr)
     bldretn(kModule, "Open of tokenized source file failed", BLDX_OPEN_WORK, xg);
   Out out{static_cast<unsigned char*>(bldgstor("BLDREAD:outbuf", kOutSize, xg))};
@@ -200,7 +209,7 @@ int32_t bldread(XG& xg) {
   flush(out, xg);
   bldgfree("BLDREAD:outbuf", out.buffer, kOutSize, xg);
   xg.work4 = nullptr;
-  bool closed = std::fclose(xg.TSRC) == 0;
+  bool closed = qvx::os::closeStream(xg.TSRC) == 0;
   xg.TSRC = nullptr;
   if (!closed) bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
   if (!displayable) bldretn(kModule, "Source data has no displayable text", BLDX_NO_TEXT, xg);
