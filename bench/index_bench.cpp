@@ -66,12 +66,12 @@ int main(int argc, char** argv) {
   IndexState index;
   auto start = std::chrono::steady_clock::now();
   for (long i = 0; i < entries; ++i)
-    Add_Index_Entry(index, levels[i], texts[i].c_str(), &topics[words.next(2000)], state.g);
+    Add_Index_Entry(index, levels[i], texts[i].c_str(), &topics[words.next(2000)], state);
   double added = secondsSince(start);
 
   FILE* out = std::tmpfile();
   start = std::chrono::steady_clock::now();
-  Output_Index(index, {}, state.g, out);
+  Output_Index(index, {}, state, out);
   double written = secondsSince(start);
   long bytes = std::ftell(out);
   std::fclose(out);

@@ -68,12 +68,12 @@ void runPictures(ConverterState& state, const AssemblyCallees& callees, const st
   block.szCopyright = copyright.get();
   block.szSecurity = security.get();
   block.hfMessagePipe = state.sink.handle;
-  convTrace(kCompDriver, kTracePictures, "");
+  convTrace(state.sink, kCompDriver, kTracePictures, "");
   reportStatus(state, kQvxStatusPictures, 59);
   int16_t result = callees.pictures(&block);
-  convTrace(kCompDriver, kTracePicturesDone, "%d", result);
+  convTrace(state.sink, kCompDriver, kTracePicturesDone, "%d", result);
   if (result == kMsgPicturesCancelled) {
-    convMessage(kCompDriver, kCodeCancelled);
+    convMessage(state.sink, kCompDriver, kCodeCancelled);
     Q7Abort(kCodeCancelled);
   }
   if (result != 0) Q7Abort(result);
@@ -87,13 +87,13 @@ std::string dictionaryPath(ConverterState& state) {
   const char* language = firstText(state.g, kListLanguage);
   std::string source = language != nullptr ? language : "ENU";
   std::string id(source.size() + 1, '\0');
-  Scm_Xoutcpy(stringToken(), id.data(), source.c_str());
+  Scm_Xoutcpy(state.lToken, id.data(), source.c_str());
   id.resize(std::strlen(id.c_str()));
   const char* installDir = state.info->szInstallDir;
   LANGDATA* node = nullptr;
   uint16_t count = 0;
   if (GetLangInfo(&node, id.c_str(), &count, installDir) != 0 || node == nullptr)
-    q7bFail(kMsgLanguage, "%s", id.c_str());
+    q7bFail(state.sink, kMsgLanguage, "%s", id.c_str());
   std::string file = node->pLEXFile != nullptr ? node->pLEXFile : "";
   FreeLangInfo(node);
   if (installDir == nullptr || *installDir == '\0') return file;
@@ -122,57 +122,57 @@ void runBuilder(ConverterState& state, const AssemblyCallees& callees, const std
   block.msgs = debug ? 1 : 0;
   block.pABORT = info.pfAbortFlag != nullptr ? info.pfAbortFlag : &localCancel;
   block.cecp = state.g.sCodePage;
-  convTrace(kCompDriver, kTraceBuilder, "");
+  convTrace(state.sink, kCompDriver, kTraceBuilder, "");
   reportStatus(state, kQvxStatusBookFile, 85);
   int32_t result = callees.builder(&block);
-  convTrace(kCompDriver, kTraceBuilderDone, "%d", result);
-  mapBuilderResult(result);
+  convTrace(state.sink, kCompDriver, kTraceBuilderDone, "%d", result);
+  mapBuilderResult(state.sink, result);
 }
 }  // namespace
 
 AssemblyCallees defaultAssemblyCallees() { return {::artconv, ::BOOKIDX}; }
 
-void mapBuilderResult(int32_t result) {
+void mapBuilderResult(const MessageSink& sink, int32_t result) {
   switch (result) {
     case BLDX_OK:
       return;
     case BLDX_MAX_RECORDS:
-      convMessage(kCompDriver, -kMsgBuilderRecords);
+      convMessage(sink, kCompDriver, -kMsgBuilderRecords);
       Q7Abort(kMsgBuilderFailed);
     case BLDX_LINE_TOO_LONG:
-      convMessage(kCompDriver, -kMsgBuilderLineLength);
+      convMessage(sink, kCompDriver, -kMsgBuilderLineLength);
       Q7Abort(kMsgBuilderLineLength);
     case BLDX_CANCELLED:
-      convMessage(kCompDriver, -kCodeCancelled);
+      convMessage(sink, kCompDriver, -kCodeCancelled);
       Q7Abort(kCodeCancelled);
     default:
-      convMessage(kCompDriver, -kMsgBuilderFailed, "%d", result);
-      convTrace(kCompDriver, kTraceBuilderFailed, "");
+      convMessage(sink, kCompDriver, -kMsgBuilderFailed, "%d", result);
+      convTrace(sink, kCompDriver, kTraceBuilderFailed, "");
       Q7Abort(kMsgBuilderFailed);
   }
 }
 
-void copyFailed(int error, const char* destination) {
+void copyFailed(const MessageSink& sink, int error, const char* destination) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-      convMessage(kCompDriver, kMsgNoFolder, "%s", destination);
+      convMessage(sink, kCompDriver, kMsgNoFolder, "%s", destination);
       Q7Abort(kMsgNoFolder);
     case ENOSPC:
     case EDQUOT: {
       std::string folder = destination;
       size_t slash = folder.find_last_of('/');
       folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
-      convMessage(kCompDriver, kMsgNoSpace, "%s", folder.c_str());
+      convMessage(sink, kCompDriver, kMsgNoSpace, "%s", folder.c_str());
       Q7Abort(kMsgNoSpace);
     }
     case EBUSY:
     case ETXTBSY:
-      convMessage(kCompDriver, -kMsgCopyFailed, "%s%d", destination, kWinSharingViolation);
-      convMessage(kCompDriver, -kMsgCopyShared, "%s", destination);
+      convMessage(sink, kCompDriver, -kMsgCopyFailed, "%s%d", destination, kWinSharingViolation);
+      convMessage(sink, kCompDriver, -kMsgCopyShared, "%s", destination);
       Q7Abort(-kMsgCopyFailed);
     default:
-      convMessage(kCompDriver, -kMsgCopyFailed, "%s%d", destination,
+      convMessage(sink, kCompDriver, -kMsgCopyFailed, "%s%d", destination,
                   qvx::plat::winErrorFromErrno(error));
       Q7Abort(kMsgCopyFailed);
   }
@@ -180,12 +180,12 @@ void copyFailed(int error, const char* destination) {
 
 void buildBookWith(ConverterState& state, const AssemblyCallees& callees) {
   const Q7BookInfo& info = *state.info;
-  if (info.sBookLevel != kBookLevel) q7bFail(kMsgBookLevel, "%d", info.sBookLevel);
+  if (info.sBookLevel != kBookLevel) q7bFail(state.sink, kMsgBookLevel, "%d", info.sBookLevel);
   const std::string book = buildFileName(info, qvx::ext::kBoo);
   runPictures(state, callees, book);
   runBuilder(state, callees, book);
   if (info.pszBookFile == nullptr) return;
-  if (int error = copyBookFile(book, info.pszBookFile)) copyFailed(error, info.pszBookFile);
+  if (int error = copyBookFile(book, info.pszBookFile)) copyFailed(state.sink, error, info.pszBookFile);
 }
 
 void BuildBook(ConverterState& state) { buildBookWith(state, defaultAssemblyCallees()); }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "convmsg.h"
 #include "qvx/bldginit.h"
 #include "qvx/bldxinit.h"
 
@@ -33,9 +34,9 @@ inline constexpr int kTracePictures = 5111, kTracePicturesDone = 5113, kTraceBui
 
 // The builder's result as the converter's messages and abort: returns
 // nothing for 0, else ends the conversion.
-void mapBuilderResult(int32_t result);
+void mapBuilderResult(const MessageSink& sink, int32_t result);
 // A failed copy of the book (errno) as the converter's messages and abort.
-[[noreturn]] void copyFailed(int error, const char* destination);
+[[noreturn]] void copyFailed(const MessageSink& sink, int error, const char* destination);
 
 // The stage: pictures, book file, the copy to the book path.
 void buildBookWith(ConverterState& state, const AssemblyCallees& callees);

@@ -42,7 +42,7 @@ size_t plainEnd(const char* line, size_t from, char tagEnd) {
 int attributeAt(const char* text, const Q7UniStrings& strings) {
   for (int16_t k = 0; k < strings.sNumUAttrib; ++k) {
     const char* name = strings.ppuzUAttrib[k];
-    if (CmnUniCmpni(stringToken(), text, name, static_cast<uint16_t>(std::strlen(name))) == 0)
+    if (CmnUniCmpni(kNoToken, text, name, static_cast<uint16_t>(std::strlen(name))) == 0)
       return k;
   }
   return -1;

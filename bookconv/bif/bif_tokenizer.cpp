@@ -125,7 +125,7 @@ void copyInlineAttributes(std::string& token, Input& in, int message, Accepts ac
     if (code == TOK_EOF || code == TOK_TEXT || !accepts(code)) {
       // The message names the refused attribute, not its value.
       const char* what = code == TOK_EOF ? token.c_str() : name.c_str();
-      convMessage(kCompTok, -message, "%s", what);
+      convMessage(in.conv.sink, kCompTok, -message, "%s", what);
       Q7Abort(static_cast<int16_t>(message));
     }
     token += ' ';
@@ -220,7 +220,7 @@ void HandleSymbols(std::string& token, Input& in) {
     if (code == TOK_TAG_END) return;
     if (code != ATTR_CHAR) {
       const char* what = code == TOK_EOF ? "SYM" : name.c_str();
-      convMessage(kCompTok, -5182, "%s", what);
+      convMessage(in.conv.sink, kCompTok, -5182, "%s", what);
       Q7Abort(5182);
     }
     token += symbolText(parseCodePoint(text), marks, in.conv.pass0.symbols);

@@ -18,7 +18,7 @@ bool repeatsTag(const char* line, size_t at, char tagEnd, const Q7UniStrings& st
   const char* name = strings.ppuzUNILVerb[blk::kBifdoc];
   const size_t length = std::strlen(name);
   if (std::strlen(line + at + 1) < length) return false;
-  if (CmnUniCmpni(stringToken(), line + at + 1, name, static_cast<uint16_t>(length)) != 0) return false;
+  if (CmnUniCmpni(kNoToken, line + at + 1, name, static_cast<uint16_t>(length)) != 0) return false;
   const char after = line[at + 1 + length];
   return after == ' ' || after == tagEnd;
 }

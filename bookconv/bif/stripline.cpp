@@ -23,7 +23,7 @@ int inlineTagAt(const char* text, const Q7UniStrings& strings, TagChars tags) {
   for (int16_t k = 0; k < strings.sNumILVerb; ++k) {
     const char* name = strings.ppuzUILVerb[k];
     size_t length = std::strlen(name);
-    if (CmnUniCmpni(stringToken(), text, name, static_cast<uint16_t>(length)) != 0) continue;
+    if (CmnUniCmpni(kNoToken, text, name, static_cast<uint16_t>(length)) != 0) continue;
     char next = text[length];
     if (next == tags.end || next == ' ' || next == '\0') return k;
   }

@@ -20,12 +20,15 @@ struct buffer {
   char* bufferPtr;
   uint32_t size;  // bytes allocated
   uint32_t length = 0;  // bytes of text before its NUL
+  // Where the buffer's faults are reported: its conversion's sink (none:
+  // no handle, no build marked).
+  const MessageSink* sink = nullptr;
 };
 
 // The least by which reallocBuffer grows a buffer.
 inline constexpr uint32_t kBufferStep = 1024;
 
-buffer* createBuffer(uint32_t size);
+buffer* createBuffer(uint32_t size, const MessageSink* sink = nullptr);
 // Makes the text area larger, zero-filled, contents kept: by kBufferStep
 // bytes or by its own size, whichever is more, so that a text appended in
 // small pieces is copied a bounded number of times.
@@ -41,7 +44,7 @@ void freeBuffer(buffer* buf);
 // empty line only where text follows it. A line of 1024 characters or more
 // gives 5109 and -5138 with its first 1024 characters and is written as two
 // blanks.
-void WriteBuffer2File(Q7Global& g, FILE* stream, const char* text);
+void WriteBuffer2File(ConverterState& state, FILE* stream, const char* text);
 
 // ---- white space: blank, line feed, carriage return, 26 and tab ----
 bool isWhitespace(int ch);

@@ -13,17 +13,24 @@ namespace qvx::conv {
 
 namespace {
 
+// Faults of a buffer with no conversion of its own (or of no buffer at all).
+const MessageSink kNoSink{};
+
+const MessageSink& sinkOf(const buffer* buf) {
+  return buf != nullptr && buf->sink != nullptr ? *buf->sink : kNoSink;
+}
+
 // A buffer operation on a missing buffer stops the build.
 void requireBuffer(const buffer* buf) {
   if (buf == nullptr || buf->bufferPtr == nullptr) {
-    convMessage(kCompDriver, -5002);
+    convMessage(sinkOf(buf), kCompDriver, -5002);
     Q7Abort(-5002);
   }
 }
 
 }  // namespace
 
-buffer* createBuffer(uint32_t size) {
+buffer* createBuffer(uint32_t size, const MessageSink* sink) {
   if (size == 0) size = 1;  // room for the end byte
   auto* area = static_cast<char*>(BMS_Calloc(size, 1, __FILE__, __LINE__));
   // Exhaustion unwinds the conversion from inside the memory service: the
@@ -38,12 +45,13 @@ buffer* createBuffer(uint32_t size) {
   buf->bufferPtr = area;
   buf->size = size;
   buf->length = 0;
+  buf->sink = sink;
   return buf;
 }
 
 void reallocBuffer(buffer* buf) {
   requireBuffer(buf);
-  if (buf->size > UINT32_MAX - kBufferStep) q7bFail(5028);
+  if (buf->size > UINT32_MAX - kBufferStep) q7bFail(sinkOf(buf), 5028);
   const uint32_t step = buf->size > kBufferStep ? std::min(buf->size, UINT32_MAX - buf->size)
                                                 : kBufferStep;
   const uint32_t size = buf->size + step;
@@ -63,7 +71,7 @@ void bufferPutString(const char* text, buffer* buf) {
     return;
   }
   const size_t add = std::strlen(text);
-  if (add > UINT32_MAX - 1 - buf->length) q7bFail(5028);
+  if (add > UINT32_MAX - 1 - buf->length) q7bFail(sinkOf(buf), 5028);
   while (buf->length + add + 1 > buf->size) reallocBuffer(buf);
   std::memcpy(buf->bufferPtr + buf->length, text, add + 1);
   buf->length += static_cast<uint32_t>(add);
@@ -91,9 +99,9 @@ void freeBuffer(buffer* buf) {
   BMS_Free(buf, __FILE__, __LINE__);
 }
 
-void WriteBuffer2File(Q7Global& g, FILE* stream, const char* text) {
+void WriteBuffer2File(ConverterState& state, FILE* stream, const char* text) {
   if (text == nullptr) {
-    convMessage(kCompDriver, -5002);
+    convMessage(state.sink, kCompDriver, -5002);
     Q7Abort(-5002);
   }
   constexpr size_t kLongLine = 1024;
@@ -102,12 +110,12 @@ void WriteBuffer2File(Q7Global& g, FILE* stream, const char* text) {
     const char* end = std::strchr(line, '\n');
     size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
     if (length >= kLongLine) {
-      convMessage(kCompDriver, 5109);
-      convMessage(kCompDriver, -5138, "%s", std::string(line, kLongLine).c_str());
-      PutLine("  ", 2, g, stream);
+      convMessage(state.sink, kCompDriver, 5109);
+      convMessage(state.sink, kCompDriver, -5138, "%s", std::string(line, kLongLine).c_str());
+      PutLine(state, "  ", 2, stream);
     } else {
       std::string record(line, length);
-      PutLine(record.c_str(), static_cast<int>(length), g, stream);
+      PutLine(state, record.c_str(), static_cast<int>(length), stream);
     }
     if (end == nullptr) break;
     line = end + 1;

@@ -56,8 +56,8 @@ enum class WordResult { Continue, LineDone, Restart };
 
 class Formatter {
  public:
-  Formatter(TFSTRUCT& tf, Q7Global& g, Q7UniStrings& strings)
-      : tf_(tf), g_(g), strings_(strings), marks_(tagMarks(g)) {
+  Formatter(TFSTRUCT& tf, ConverterState& conv)
+      : tf_(tf), g_(conv.g), strings_(conv.uni), sink_(conv.sink), marks_(tagMarks(conv.g)) {
     for (const auto& pair : kEmphasis) {
       EmphTag e{pair[0], pair[1], 0, {}, {}};
       e.pBTagText = tagText(marks_, pair[0]);
@@ -80,7 +80,7 @@ class Formatter {
     tf_.usHeight = linesWritten_;
     if (!out_.empty() && out_.back() == '\n') out_.pop_back();
     if (tf_.usWidth > kBookLineMax) {
-      convMessage(kCompTxt, 5375, "%d", static_cast<int>(tf_.usWidth));
+      convMessage(sink_, kCompTxt, 5375, "%d", static_cast<int>(tf_.usWidth));
     }
     return rc;
   }
@@ -258,8 +258,8 @@ class Formatter {
   }
 
   [[noreturn]] void tooLong(const std::string& text) {
-    convMessage(kCompTxt, -5108);
-    convMessage(kCompTxt, -5138, "%s", text.c_str());
+    convMessage(sink_, kCompTxt, -5108);
+    convMessage(sink_, kCompTxt, -5138, "%s", text.c_str());
     Q7Abort(-5002);
   }
 
@@ -502,8 +502,8 @@ class Formatter {
         if (position > lastHposValue_) {
           lastHposValue_ = position;
         } else {
-          convTrace(kCompTxt, -5360, "%d", position);
-          convTrace(kCompTxt, -5358, "%d", lastHposValue_);
+          convTrace(sink_, kCompTxt, -5360, "%d", position);
+          convTrace(sink_, kCompTxt, -5358, "%d", lastHposValue_);
         }
         out_.append(in_, pos, tagEnd - pos);
         return tabBlanks(pos);
@@ -561,6 +561,7 @@ class Formatter {
   TFSTRUCT& tf_;
   Q7Global& g_;
   Q7UniStrings& strings_;
+  const MessageSink& sink_;
   TagMarks marks_;
   std::vector<EmphTag> emph_;
   std::string in_;
@@ -593,14 +594,14 @@ class Formatter {
 
 }  // namespace
 
-int16_t TxtFmt(TFSTRUCT* tf, buffer* in, buffer* out, Q7Global* g, Q7UniStrings* strings) {
+int16_t TxtFmt(ConverterState& conv, TFSTRUCT* tf, buffer* in, buffer* out) {
   tf->pBegInstream = nullptr;
   if (in == nullptr || in->bufferPtr == nullptr) {
     tf->sRC = TXT_NO_INPUT;
     return tf->sRC;
   }
   tf->sRC = TXT_OK;
-  Formatter f(*tf, *g, *strings);
+  Formatter f(*tf, conv);
   int16_t rc = f.run(in->bufferPtr);
   resetBuffer(out);
   bufferPutString(f.output().c_str(), out);

@@ -52,6 +52,6 @@ constexpr int16_t TXT_HEIGHT_REACHED = 2;
 
 // Lays out `in` into `out` (lines separated by line feeds, no line feed
 // after the last). Returns sRC.
-int16_t TxtFmt(TFSTRUCT* tf, buffer* in, buffer* out, Q7Global* g, Q7UniStrings* strings);
+int16_t TxtFmt(ConverterState& conv, TFSTRUCT* tf, buffer* in, buffer* out);
 
 }  // namespace qvx::conv

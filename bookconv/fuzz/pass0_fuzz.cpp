@@ -57,7 +57,7 @@ void formatText(ConverterState& state, uint8_t flags, const std::string& text) {
   buffer* out = createBuffer(64);
   bufferPutString(text.c_str(), in);
   try {
-    TxtFmt(&tf, in, out, &state.g, &state.uni);
+    TxtFmt(state, &tf, in, out);
   } catch (const qvx::StageExit&) {
   }
   freeBuffer(in);
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.g.puzTagStartChar = start;
   state.g.puzTagEndChar = end;
   state.g.sCodePage = 437;
-  BuildUniStrings(state.uni);
+  BuildUniStrings(state);
   buildTranslationTable(state.pass0.symbols, 437);
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   readTokens(state, bytes);

@@ -35,13 +35,13 @@ class HeaderWriter {
   const char* word(int index) const { return uni_.ppuzUMisc[index]; }
 
   void put(const std::string& record) {
-    PutLine(record.c_str(), static_cast<int>(record.size()), state_.g, state_.io.fhOutFile);
+    PutLine(state_, record.c_str(), static_cast<int>(record.size()), state_.io.fhOutFile);
   }
   // head + text, cut so that the record holds at most limit characters.
   void value(const std::string& head, const std::string& text, size_t limit = kIntRecordLimit) {
     std::string record = head + text;
     if (record.size() > limit) {
-      convMessage(kCompDriver, kMsgHeaderValueCut, "%s%s", head.substr(0, kShownValue).c_str(),
+      convMessage(state_.sink, kCompDriver, kMsgHeaderValueCut, "%s%s", head.substr(0, kShownValue).c_str(),
                   text.substr(0, kShownValue).c_str());
       record.resize(limit);
     }
@@ -164,14 +164,14 @@ std::string decimal(uint32_t number, const Q7UniStrings& uni) {
   return out;
 }
 
-uint32_t Uni2Dec(const char* text, int16_t count) {
+uint32_t Uni2Dec(const MessageSink& sink, const char* text, int16_t count) {
   if (text == nullptr) return 0;
   for (int i = 0; i < count; ++i)
     if (text[i] < '0' || text[i] > '9') return 0;  // the end of the text stops here too
   uint32_t value = 0;
   for (int i = 0; i < count; ++i) {
     value = value * 10 + static_cast<uint32_t>(text[i] - '0');
-    if (value > 65535) q7bFail(5022, "%s", std::string(text, static_cast<size_t>(count)).c_str());
+    if (value > 65535) q7bFail(sink, 5022, "%s", std::string(text, static_cast<size_t>(count)).c_str());
   }
   return value;
 }

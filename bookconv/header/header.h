@@ -17,7 +17,7 @@ std::string decimal(uint32_t number, const Q7UniStrings& uni);
 // The value of the first count characters of text read as decimal digits;
 // any other character (the end of the text included) gives 0. A value over
 // 65535 writes -5022 and ends the conversion with 5022.
-uint32_t Uni2Dec(const char* text, int16_t count);
+uint32_t Uni2Dec(const MessageSink& sink, const char* text, int16_t count);
 
 // The build-version value of the "cbldvers=" record.
 std::string GetBldVersion(const Q7UniStrings& uni);

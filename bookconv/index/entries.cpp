@@ -42,11 +42,11 @@ std::string trimmed(const char* text) {
 }
 
 // The level an entry can go to: a level without its parent moves up.
-int levelWithParent(const IndexState& index, int level, const std::string& text) {
+int levelWithParent(const MessageSink& sink, const IndexState& index, int level, const std::string& text) {
   level = level < 1 ? 1 : level > 3 ? 3 : level;
   while ((level == 3 && (index.pixCurrent == nullptr || index.pixCurrent->pixChildCurrent == nullptr)) ||
          (level == 2 && index.pixCurrent == nullptr)) {
-    convMessage(kCompDriver, 5120, "%s", text.c_str());
+    convMessage(sink, kCompDriver, 5120, "%s", text.c_str());
     --level;
   }
   return level;
@@ -73,9 +73,10 @@ int16_t Init_Index(IndexState& index, const char* language) {
   return 1;
 }
 
-int16_t Add_Index_Entry(IndexState& index, int level, const char* text, TopicNode* topic, const Q7Global& g) {
+int16_t Add_Index_Entry(IndexState& index, int level, const char* text, TopicNode* topic, ConverterState& state) {
+  const Q7Global& g = state.g;
   std::string t = trimmed(text);
-  level = levelWithParent(index, level, t);
+  level = levelWithParent(state.sink, index, level, t);
   INDEXDATA* parent = level == 1 ? nullptr : level == 2 ? index.pixCurrent : index.pixCurrent->pixChildCurrent;
   INDEXDATA** list = parent == nullptr ? &index.pixHead : &parent->pixChildHead;
   TermSet& byKey = parent == nullptr ? index.terms : parent->children;

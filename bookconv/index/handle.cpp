@@ -73,7 +73,7 @@ std::string readIndexEntry(const char* line, size_t& pos, int level, ConverterSt
       pos = close != nullptr ? static_cast<size_t>(close - line) + 1 : length;
       break;
     }
-    q7bFail(5328, "%s", line + pos);
+    q7bFail(state.sink, 5328, "%s", line + pos);
   }
 
   // A new text of a level makes the texts below it stale.
@@ -81,18 +81,18 @@ std::string readIndexEntry(const char* line, size_t& pos, int level, ConverterSt
   for (int below = level + 1; below <= 3; ++below) currentText(g, below) = nullptr;
   std::string record = indexRecord(g, level, text);
   if (record.size() > kIndexRecordLimit) {  // pass 2 refuses a longer record
-    convMessage(kCompDriver, 5120, "%s", text.substr(0, 40).c_str());
+    convMessage(state.sink, kCompDriver, 5120, "%s", text.substr(0, 40).c_str());
     record.resize(kIndexRecordLimit);
   }
   if (strncasecmp(text.c_str(), kSearchWord, std::strlen(kSearchWord)) != 0) {
-    if (int16_t rc = Add_Index_Entry(bookIndex(state), level, text.c_str(), topic, g)) convMessage(kCompDriver, rc);
+    if (int16_t rc = Add_Index_Entry(bookIndex(state), level, text.c_str(), topic, state)) convMessage(state.sink, kCompDriver, rc);
   }
   return record;
 }
 
 void HandleIndexEntry(const char* line, size_t& pos, int level, ConverterState& state, TopicNode* topic, FILE* out) {
   const std::string record = readIndexEntry(line, pos, level, state, topic);
-  PutLine(record.c_str(), static_cast<int>(record.size()), state.g, out);
+  PutLine(state, record.c_str(), static_cast<int>(record.size()), out);
 }
 
 void ParseTopicIndex(const char* heading, TopicNode* topic, ConverterState& state, FILE* out) {

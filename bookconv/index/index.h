@@ -69,7 +69,7 @@ int16_t Init_Index(IndexState& index, const char* language);
 // topic (may be null). A level without its parent level is entered one level
 // higher with message 5120. Returns 0.
 int16_t Add_Index_Entry(IndexState& index, int level, const char* text, TopicNode* topic,
-                        const Q7Global& g);
+                        ConverterState& state);
 
 // -1, 0 or 1: the order of two texts of the book's code page under the
 // index's rule.
@@ -95,7 +95,7 @@ int GetIdxHead(const char* text, int16_t codePage, const char* language, int& la
 // Writes the index records ("cidelm", "cgpsep", "citerm", "cendindex") and
 // frees the index. Ends the conversion with 5096 when the book's language
 // is unknown. Returns 0.
-int16_t Output_Index(IndexState& index, const IndexHeadingTexts& headings, Q7Global& g, FILE* out);
+int16_t Output_Index(IndexState& index, const IndexHeadingTexts& headings, ConverterState& state, FILE* out);
 
 // Frees every term.
 void freeIndex(IndexState& index);

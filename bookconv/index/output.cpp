@@ -16,11 +16,11 @@ constexpr size_t kIndexRecordLimit = kIntRecordLimit - 1;
 // The language node for the headings' texts; released with the writer.
 class LanguageNode {
  public:
-  LanguageNode(const char* language, int16_t codePage) {
+  LanguageNode(const MessageSink& sink, const char* language, int16_t codePage) {
     uint16_t count = 0;
     if (GetLangInfoCP(&node_, language, &count, "", codePage == 437 ? 437 : 850) != 0 || node_ == nullptr) {
       FreeLangInfo(node_);
-      q7bFail(5096, "%s", language);
+      q7bFail(sink, 5096, "%s", language);
     }
   }
   ~LanguageNode() { FreeLangInfo(node_); }
@@ -34,8 +34,9 @@ class LanguageNode {
 
 class IndexWriter {
  public:
-  IndexWriter(const IndexHeadingTexts& headings, Q7Global& g, FILE* out, const char* language)
-      : headings_(headings), g_(g), out_(out), language_(language), node_(language, g.sCodePage) {}
+  IndexWriter(const IndexHeadingTexts& headings, ConverterState& state, FILE* out, const char* language)
+      : headings_(headings), state_(state), g_(state.g), out_(out), language_(language),
+        node_(state.sink, language, state.g.sCodePage) {}
 
   void write(const IndexState& index) {
     put(std::string("cidelm ") + kDelimiter);
@@ -67,7 +68,7 @@ class IndexWriter {
     std::string tail = std::string(1, kDelimiter) + static_cast<char>('0' + level);
     std::string text = term.pszText;
     if (head.size() + text.size() + tail.size() > kIndexRecordLimit) {
-      convMessage(kCompDriver, 5120, "%s", text.c_str());
+      convMessage(state_.sink, kCompDriver, 5120, "%s", text.c_str());
       text.resize(kIndexRecordLimit - head.size() - tail.size());
     }
     std::string record = head + text + tail;
@@ -84,7 +85,7 @@ class IndexWriter {
       const char* key = t->pTopicNode->puzTopicKey != nullptr ? t->pTopicNode->puzTopicKey : "";
       std::string piece = std::string(1, kDelimiter) + key;
       if (record.size() + piece.size() > kIndexRecordLimit) {
-        convMessage(kCompDriver, 5120, "%s", term.pszText);
+        convMessage(state_.sink, kCompDriver, 5120, "%s", term.pszText);
         return;
       }
       record += piece;
@@ -93,10 +94,11 @@ class IndexWriter {
 
   void put(std::string record) {
     if (record.size() > kIndexRecordLimit) record.resize(kIndexRecordLimit);  // a book's long heading text
-    PutLine(record.c_str(), static_cast<int>(record.size()), g_, out_);
+    PutLine(state_, record.c_str(), static_cast<int>(record.size()), out_);
   }
 
   const IndexHeadingTexts& headings_;
+  ConverterState& state_;
   Q7Global& g_;
   FILE* out_;
   const char* language_;
@@ -105,9 +107,9 @@ class IndexWriter {
 
 }  // namespace
 
-int16_t Output_Index(IndexState& index, const IndexHeadingTexts& headings, Q7Global& g, FILE* out) {
-  const char* language = g.puzLanguage != nullptr ? g.puzLanguage : "ENU";
-  IndexWriter(headings, g, out, language).write(index);
+int16_t Output_Index(IndexState& index, const IndexHeadingTexts& headings, ConverterState& state, FILE* out) {
+  const char* language = state.g.puzLanguage != nullptr ? state.g.puzLanguage : "ENU";
+  IndexWriter(headings, state, out, language).write(index);
   freeIndex(index);
   return 0;
 }

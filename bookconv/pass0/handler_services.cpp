@@ -31,7 +31,7 @@ void BlockSink::text(const std::string& s) const {
     bufferPutString(s.c_str(), into_);
     return;
   }
-  writeWorkFile(call_.conv.io.fhOutFile, s.data(), s.size());
+  writeWorkFile(call_.conv, call_.conv.io.fhOutFile, s.data(), s.size());
 }
 
 void BlockSink::endLine() const { text(into_ != nullptr ? "\n" : "\r\n"); }
@@ -43,7 +43,7 @@ void BlockSink::formatted(const std::string& lines) const {
     bufferPutc('\n', into_);
     return;
   }
-  WriteBuffer2File(call_.g(), call_.conv.io.fhOutFile, lines.c_str());
+  WriteBuffer2File(call_.conv, call_.conv.io.fhOutFile, lines.c_str());
 }
 
 void BlockSink::emptyLines(int n) const {
@@ -62,7 +62,7 @@ void BlockSink::borderedBlank(uint16_t flOffset, uint16_t offset) const {
 
 bool readAttributes(const BlockCall& call, const std::function<bool(int32_t, const std::string&)>& take,
                     std::string& refused) {
-  OwnedBuffer value(createBuffer(kSmallBuffer));
+  OwnedBuffer value(createBuffer(kSmallBuffer, &call.conv.sink));
   while (true) {
     int32_t code = GetAttribute(value.get(), call.in(), call.conv);
     if (code == TOK_TAG_END) return true;
@@ -82,7 +82,7 @@ bool readAttributes(const BlockCall& call, const std::function<bool(int32_t, con
 }
 
 bool tagEndFollows(const BlockCall& call) {
-  OwnedBuffer value(createBuffer(kSmallBuffer));
+  OwnedBuffer value(createBuffer(kSmallBuffer, &call.conv.sink));
   return GetAttribute(value.get(), call.in(), call.conv) == TOK_TAG_END;
 }
 
@@ -130,20 +130,20 @@ bool equalsNoCase(const std::string& a, const char* b) {
 
 // ---- layout -----------------------------------------------------------------
 
-bool Borders::take(int32_t code, const std::string& value) {
+bool Borders::take(const MessageSink& sink, int32_t code, const std::string& value) {
   bool* side = code == ATTR_LBORDER   ? &left
                : code == ATTR_RBORDER ? &right
                : code == ATTR_TBORDER ? &top
                : code == ATTR_BBORDER ? &bottom
                                       : nullptr;
   if (side == nullptr) return false;
-  *side = determineBorderType(value.c_str(), messageHandle()) != 0;
+  *side = determineBorderType(sink, value.c_str()) != 0;
   return true;
 }
 
 std::string layoutText(const BlockCall& call, const Layout& layout, const std::string& text) {
-  OwnedBuffer in(createBuffer(static_cast<uint32_t>(text.size() + 1)));
-  OwnedBuffer out(createBuffer(static_cast<uint32_t>(text.size() + kSmallBuffer)));
+  OwnedBuffer in(createBuffer(static_cast<uint32_t>(text.size() + 1), &call.conv.sink));
+  OwnedBuffer out(createBuffer(static_cast<uint32_t>(text.size() + kSmallBuffer), &call.conv.sink));
   bufferPutString(text.c_str(), in.get());
   TFSTRUCT tf{};
   tf.usBLines = layout.blankLines;
@@ -160,7 +160,7 @@ std::string layoutText(const BlockCall& call, const Layout& layout, const std::s
   tf.bHRT = layout.hardReturns ? 1 : 0;
   tf.bAllowBreak = layout.allowBreak ? 1 : 0;
   // A result other than 0 still leaves the lines laid out so far.
-  TxtFmt(&tf, in.get(), out.get(), &call.g(), &call.conv.uni);
+  TxtFmt(call.conv, &tf, in.get(), out.get());
   return out->bufferPtr;
 }
 
@@ -215,7 +215,7 @@ std::string trimmedTrailing(const std::string& text) {
 NestingLevel::NestingLevel(const BlockCall& call) : depth_(call.conv.pass0.nestingDepth) {
   if (++depth_ > kMaxNesting) {
     --depth_;
-    convMessage(kCompTok, -5379, "%d", kMaxNesting);
+    convMessage(call.conv.sink, kCompTok, -5379, "%d", kMaxNesting);
     Q7Abort(5379);
   }
 }
@@ -226,13 +226,13 @@ NestingLevel::~NestingLevel() { --depth_; }
 
 std::string quoted(const std::string& text) { return text.substr(0, kMessageCopy); }
 
-int16_t failBlock(const char* component, int number, const std::string& insert) {
-  convMessage(component, number, "%s", insert.c_str());
+int16_t failBlock(const BlockCall& call, const char* component, int number, const std::string& insert) {
+  convMessage(call.conv.sink, component, number, "%s", insert.c_str());
   return HANDLER_FAILED;
 }
 
-void abortBlock(const char* component, int number, const std::string& insert, int16_t code) {
-  convMessage(component, number, "%s", insert.c_str());
+void abortBlock(const BlockCall& call, const char* component, int number, const std::string& insert, int16_t code) {
+  convMessage(call.conv.sink, component, number, "%s", insert.c_str());
   Q7Abort(code);
 }
 

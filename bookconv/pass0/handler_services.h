@@ -99,8 +99,10 @@ struct Borders {
   bool left = false, right = false, top = false, bottom = false;
   bool any() const { return left || right || top || bottom; }
   bool bothSides() const { return left && right; }
-  // Takes a border attribute; false when the code is none of the four.
-  bool take(int32_t code, const std::string& value);
+  // Takes a border attribute; false when the code is none of the four. A
+  // value that is no border style writes -5140 to sink and ends the
+  // conversion.
+  bool take(const MessageSink& sink, int32_t code, const std::string& value);
 };
 
 struct Layout {
@@ -160,9 +162,10 @@ inline constexpr int kMaxNesting = 100;
 // ---- failures -------------------------------------------------------------
 
 // Writes the message and returns HANDLER_FAILED.
-int16_t failBlock(const char* component, int number, const std::string& insert);
+int16_t failBlock(const BlockCall& call, const char* component, int number, const std::string& insert);
 // Writes the message and ends the conversion with code.
-[[noreturn]] void abortBlock(const char* component, int number, const std::string& insert, int16_t code);
+[[noreturn]] void abortBlock(const BlockCall& call, const char* component, int number, const std::string& insert,
+                             int16_t code);
 // What a message quotes of a token's text.
 std::string quoted(const std::string& text);
 

@@ -74,8 +74,8 @@ int16_t alertBlock(const BlockCall& call, const AlertKind& kind, int16_t writeTo
   Q7Global& g = call.g();
   BlockAttributes a;
   std::string refused;
-  if (!readAttributes(call, [&](int32_t code, const std::string& v) { return a.take(code, v); }, refused))
-    return failBlock(kCompTok, kind.badAttribute, refused);
+  if (!readAttributes(call, [&](int32_t code, const std::string& v) { return a.take(call.conv.sink, code, v); }, refused))
+    return failBlock(call, kCompTok, kind.badAttribute, refused);
   const uint16_t flOffset = a.flColumns(defFLOffset), offset = a.columns(defOffset);
   const BlockSink sink(call, writeToFile);
   beginBorderedBlock(g, a.borders);
@@ -114,13 +114,13 @@ int16_t alertBlock(const BlockCall& call, const AlertKind& kind, int16_t writeTo
       token = call.next();
     } else if (token == kind.endTag) {
       sink.text(tagStart(g) + bifTagName(kind.endTag));
-      if (!tagEndFollows(call)) return failBlock(kCompTok, kind.badEnd, bifTagName(kind.endTag));
+      if (!tagEndFollows(call)) return failBlock(call, kCompTok, kind.badEnd, bifTagName(kind.endTag));
       sink.line(tagEnd(g));
       return HANDLER_OK;
     } else if (kind.contentAbort != 0) {
-      abortBlock(kCompTok, kind.badContent, quoted(call.text()), kind.contentAbort);
+      abortBlock(call, kCompTok, kind.badContent, quoted(call.text()), kind.contentAbort);
     } else {
-      return failBlock(kCompTok, kind.badContent, quoted(call.text()));
+      return failBlock(call, kCompTok, kind.badContent, quoted(call.text()));
     }
   }
 }
@@ -139,8 +139,8 @@ int16_t preformattedBlock(const BlockCall& call, const PreformattedKind& kind) {
   Q7Global& g = call.g();
   BlockAttributes a;
   std::string refused;
-  if (!readAttributes(call, [&](int32_t code, const std::string& v) { return a.take(code, v); }, refused))
-    abortBlock(kCompTok, kind.badAttribute, refused, -5002);
+  if (!readAttributes(call, [&](int32_t code, const std::string& v) { return a.take(call.conv.sink, code, v); }, refused))
+    abortBlock(call, kCompTok, kind.badAttribute, refused, -5002);
   const BlockSink sink(call, 1);
   Layout layout;
   layout.flOffset = a.flColumns(0);
@@ -167,7 +167,7 @@ int16_t preformattedBlock(const BlockCall& call, const PreformattedKind& kind) {
     sink.formatted(layoutText(call, layout, " "));
   }
   if (token != kind.endTag || !tagEndFollows(call))
-    abortBlock(kCompTok, kind.badEnd, quoted(call.text()), -5002);
+    abortBlock(call, kCompTok, kind.badEnd, quoted(call.text()), -5002);
   sink.line(bareTag(g, kind.endTag));
   return HANDLER_OK;
 }
@@ -176,7 +176,7 @@ int16_t preformattedBlock(const BlockCall& call, const PreformattedKind& kind) {
 
 // ---- shared paragraph rules -------------------------------------------------------
 
-bool BlockAttributes::take(int32_t code, const std::string& value) {
+bool BlockAttributes::take(const MessageSink& sink, int32_t code, const std::string& value) {
   switch (code) {
     case ATTR_BLINES:
       blankLines = numberOf(value);
@@ -190,7 +190,7 @@ bool BlockAttributes::take(int32_t code, const std::string& value) {
       offset = numberOf(value);
       return true;
     default:
-      return borders.take(code, value);
+      return borders.take(sink, code, value);
   }
 }
 
@@ -209,7 +209,7 @@ bool readParagraphAttributes(const BlockCall& call, BlockAttributes& a, std::str
           case ATTR_LSPACING:
             return true;
           default:
-            return a.take(code, value);
+            return a.take(call.conv.sink, code, value);
         }
       },
       refused);
@@ -218,7 +218,7 @@ bool readParagraphAttributes(const BlockCall& call, BlockAttributes& a, std::str
 int16_t dropParagraphTag(const BlockCall& call) {
   BlockAttributes ignored;
   std::string refused;
-  if (!readParagraphAttributes(call, ignored, refused)) return failBlock(kCompTok, -5222, refused);
+  if (!readParagraphAttributes(call, ignored, refused)) return failBlock(call, kCompTok, -5222, refused);
   return HANDLER_OK;
 }
 
@@ -227,7 +227,7 @@ int16_t dropParagraphTag(const BlockCall& call) {
 int16_t HandleP(const BlockCall& call, int16_t writeToFile, uint16_t defFLOffset, uint16_t defOffset) {
   BlockAttributes a;
   std::string refused;
-  if (!readParagraphAttributes(call, a, refused)) abortBlock(kCompTok, -5222, refused, 5222);
+  if (!readParagraphAttributes(call, a, refused)) abortBlock(call, kCompTok, -5222, refused, 5222);
   const BlockSink sink(call, writeToFile);
   *call.psToken = paragraphBody(call, sink, a, a.flColumns(defFLOffset), a.columns(defOffset));
   return HANDLER_OK;
@@ -255,7 +255,7 @@ int16_t HandleArtalt(const BlockCall& call) {
   const NestingLevel nesting(call);
   std::string refused;
   if (!readAttributes(call, [](int32_t, const std::string&) { return false; }, refused))
-    return failBlock(kCompTok, -5230, refused);
+    return failBlock(call, kCompTok, -5230, refused);
   const BlockSink sink(call, 1);
   sink.line(bareTag(call.g(), TAG_ARTALT));
   int16_t token = call.next();
@@ -276,11 +276,11 @@ int16_t HandleArtalt(const BlockCall& call) {
       token = call.next();
     } else if (token == TAG_E_ARTALT) {
       sink.text(tagStart(call.g()) + bifTagName(TAG_E_ARTALT));
-      if (!tagEndFollows(call)) return failBlock(kCompTok, -5232, bifTagName(TAG_E_ARTALT));
+      if (!tagEndFollows(call)) return failBlock(call, kCompTok, -5232, bifTagName(TAG_E_ARTALT));
       sink.line(tagEnd(call.g()));
       return HANDLER_OK;
     } else {
-      return failBlock(kCompTok, -5234, quoted(call.text()));
+      return failBlock(call, kCompTok, -5234, quoted(call.text()));
     }
   }
 }
@@ -299,7 +299,7 @@ int16_t HandleFn(const BlockCall& call) {
         return true;
       },
       refused);
-  if (!ok) return failBlock(kCompTok, -5262, refused);
+  if (!ok) return failBlock(call, kCompTok, -5262, refused);
   const BlockSink sink(call, 1);
   writeBlockBlankLines(sink, call.g(), linesOf(blankLines), 0, 0);
   sink.line(tagStart(call.g()) + bifTagName(TAG_FN) + kept + tagEnd(call.g()) + " 0 0");
@@ -321,8 +321,8 @@ int16_t HandleFn(const BlockCall& call) {
       if (rc != HANDLER_OK) return HANDLER_FAILED;
       continue;
     }
-    if (token != TAG_E_FN) abortBlock(kCompTok, -5266, quoted(call.text()), 5266);
-    if (!tagEndFollows(call)) return failBlock(kCompTok, -5264, bifTagName(TAG_E_FN));
+    if (token != TAG_E_FN) abortBlock(call, kCompTok, -5266, quoted(call.text()), 5266);
+    if (!tagEndFollows(call)) return failBlock(call, kCompTok, -5264, bifTagName(TAG_E_FN));
     sink.line(bareTag(call.g(), TAG_E_FN));
     return HANDLER_OK;
   }

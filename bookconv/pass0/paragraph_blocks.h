@@ -23,7 +23,7 @@ struct BlockAttributes {
   uint16_t flColumns(uint16_t byDefault) const { return hasFLOffset ? columnsOf(flOffset) : byDefault; }
   uint16_t columns(uint16_t byDefault) const { return hasOffset ? columnsOf(offset) : byDefault; }
   // Takes BLINES, FLOFFSET, OFFSET or a border; false for any other code.
-  bool take(int32_t code, const std::string& value);
+  bool take(const MessageSink& sink, int32_t code, const std::string& value);
 };
 
 // Reads a P tag's attributes: BLINES, FLOFFSET, OFFSET, the borders, HALIGN

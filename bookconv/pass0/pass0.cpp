@@ -53,14 +53,14 @@ bool equalsNoCase(const char* a, const char* b) {
 
 }  // namespace
 
-int16_t rejectBlockTag(const char* tokenText) {
-  convMessage(kCompTok, -5276, "%s", messageCopy(tokenText).c_str());
+int16_t rejectBlockTag(const MessageSink& sink, const char* tokenText) {
+  convMessage(sink, kCompTok, -5276, "%s", messageCopy(tokenText).c_str());
   return HANDLER_FAILED;
 }
 
-void acceptTopLevelText(const char* text) {
+void acceptTopLevelText(const MessageSink& sink, const char* text) {
   if (onlyWhitespace(text)) return;
-  convMessage(kCompTok, -5280, "%s", messageCopy(text).c_str());
+  convMessage(sink, kCompTok, -5280, "%s", messageCopy(text).c_str());
   Q7Abort(5280);
 }
 
@@ -70,8 +70,8 @@ int16_t BIFFormatter(ConverterState& conv) {
   g.bInBorder = 0;
   g.puzLanguage = nullptr;
   buildTranslationTable(conv.pass0.symbols, g.sCodePage);
-  BufferPtr token(createBuffer(kTokenBufferSize));
-  BufferPtr work(createBuffer(kTokenBufferSize));
+  BufferPtr token(createBuffer(kTokenBufferSize, &conv.sink));
+  BufferPtr work(createBuffer(kTokenBufferSize, &conv.sink));
 
   FILE* in = conv.io.fhInFile;
   GetToken(token.get(), in, conv);  // the document type declaration
@@ -80,13 +80,13 @@ int16_t BIFFormatter(ConverterState& conv) {
   while (sToken != TOK_EOF) {
     if (cancelled(conv.info)) break;
     if (sToken == TOK_TEXT) {
-      acceptTopLevelText(token->bufferPtr);
+      acceptTopLevelText(conv.sink, token->bufferPtr);
       sToken = GetToken(token.get(), in, conv);
       continue;
     }
     const Pass0DispatchRow* row = findPass0Handler(sToken);
     if (row == nullptr) {
-      rc = rejectBlockTag(token->bufferPtr);
+      rc = rejectBlockTag(conv.sink, token->bufferPtr);
       break;
     }
     rc = row->handle(BlockCall{conv, token.get(), work.get(), &sToken});
@@ -102,12 +102,12 @@ int16_t BIFFormatter(ConverterState& conv) {
 
 void pass0Stage(ConverterState& state) { BIFFormatter(state); }
 
-int16_t determineBorderType(const char* value, uint32_t /*messageHandle*/) {
+int16_t determineBorderType(const MessageSink& sink, const char* value) {
   static const char* const kDrawn[] = {"'SOLID'", "'DOTTED'", "'DASHED'"};
   for (const char* drawn : kDrawn)
     if (equalsNoCase(value, drawn)) return 1;
   if (equalsNoCase(value, "'NONE'")) return 0;
-  convMessage(kCompTok, -5140, "%s", value);
+  convMessage(sink, kCompTok, -5140, "%s", value);
   Q7Abort(5140);
 }
 
@@ -116,9 +116,9 @@ void WriteBlankBorder(ConverterState& conv, uint16_t flOffset, uint16_t offset, 
   const std::string layout = tagText(marks, TAG_P) + ' ' + std::to_string(flOffset) + ' ' +
                              std::to_string(offset) + " 1";
   const std::string blank = " " + tagText(marks, TAG_HRT);
-  BufferPtr in(createBuffer(static_cast<uint32_t>(blank.size() + 1)));
+  BufferPtr in(createBuffer(static_cast<uint32_t>(blank.size() + 1), &conv.sink));
   bufferPutString(blank.c_str(), in.get());
-  BufferPtr out(createBuffer(kTokenBufferSize));
+  BufferPtr out(createBuffer(kTokenBufferSize, &conv.sink));
   TFSTRUCT tf{};
   tf.usWidth = conv.pass0.layoutWidth;
   tf.eSpace = AUTO;
@@ -128,7 +128,7 @@ void WriteBlankBorder(ConverterState& conv, uint16_t flOffset, uint16_t offset, 
   tf.eLBorder = SOLID;
   tf.eRBorder = SOLID;
   tf.bFlow = 1;
-  TxtFmt(&tf, in.get(), out.get(), &conv.g, &conv.uni);
+  TxtFmt(conv, &tf, in.get(), out.get());
 
   if (into != nullptr) {
     bufferPutString((layout + "\n").c_str(), into);
@@ -137,11 +137,11 @@ void WriteBlankBorder(ConverterState& conv, uint16_t flOffset, uint16_t offset, 
     return;
   }
   const std::string line = layout + "\r\n";
-  writeWorkFile(conv.io.fhOutFile, line.data(), line.size());
-  WriteBuffer2File(conv.g, conv.io.fhOutFile, out->bufferPtr);
+  writeWorkFile(conv, conv.io.fhOutFile, line.data(), line.size());
+  WriteBuffer2File(conv, conv.io.fhOutFile, out->bufferPtr);
 }
 
-std::string mergeText(const char* text) {
+std::string mergeText(const MessageSink& sink, const char* text) {
   std::string merged;
   const size_t n = std::strlen(text);
   for (size_t i = 0; i < n; ++i) {
@@ -157,7 +157,7 @@ std::string mergeText(const char* text) {
     // The caption line has room for 241 characters; say what is cut.
     const int dropped = static_cast<int>(merged.size() - kMergeLimit);
     merged.resize(kMergeLimit);
-    convMessage(kCompTok, 5373, "%d %s", dropped, merged.substr(0, 60).c_str());
+    convMessage(sink, kCompTok, 5373, "%d %s", dropped, merged.substr(0, 60).c_str());
   }
   return merged;
 }

@@ -28,16 +28,16 @@ constexpr uint16_t kHeadingWidth = 241;
 
 // Text at the top level, between blocks: whitespace passes; anything else
 // is text where no text may stand (message -5280 quoting it, code 5280).
-void acceptTopLevelText(const char* text);
+void acceptTopLevelText(const MessageSink& sink, const char* text);
 
 // Results of a block handler.
 constexpr int16_t HANDLER_OK = 0;
 constexpr int16_t HANDLER_FAILED = 1;  // its message is written; pass 0 stops
 
 // 1 for "'SOLID'", "'DOTTED'" and "'DASHED'", 0 for "'NONE'" (without regard
-// to case); any other value stops the conversion with 5140. Messages go to
-// the running conversion's message handle.
-int16_t determineBorderType(const char* value, uint32_t messageHandle);
+// to case); any other value writes -5140 to sink and stops the conversion
+// with 5140.
+int16_t determineBorderType(const MessageSink& sink, const char* value);
 
 // Writes one bordered blank line at the given offsets: a P layout line with
 // three numbers and a blank laid out between both side borders, at the
@@ -48,7 +48,7 @@ void WriteBlankBorder(ConverterState& conv, uint16_t flOffset, uint16_t offset, 
 // Joins a text into one line: a line feed between two non-blank characters
 // becomes a blank, any other is dropped. The result holds at most 241
 // characters; a longer text is cut there with information message 5373.
-std::string mergeText(const char* text);
+std::string mergeText(const MessageSink& sink, const char* text);
 constexpr size_t kMergeLimit = 241;
 
 }  // namespace qvx::conv

@@ -69,12 +69,12 @@ std::string takeText(const BlockCall& call, int16_t& token) {
 // An end tag that may follow: checked and passed over.
 void passOptionalEnd(const BlockCall& call, int16_t& token, int16_t endTag, int message) {
   if (token != endTag) return;
-  if (!tagEndFollows(call)) abortBlock(kCompLis, message, bifTagName(endTag), static_cast<int16_t>(-message));
+  if (!tagEndFollows(call)) abortBlock(call, kCompLis, message, bifTagName(endTag), static_cast<int16_t>(-message));
   token = call.next();
 }
 
 void requireTagEnd(const BlockCall& call, int16_t tag, int message) {
-  if (!tagEndFollows(call)) abortBlock(kCompLis, message, bifTagName(tag), static_cast<int16_t>(-message));
+  if (!tagEndFollows(call)) abortBlock(call, kCompLis, message, bifTagName(tag), static_cast<int16_t>(-message));
 }
 
 // ---- definition lists -------------------------------------------------------------
@@ -103,7 +103,7 @@ class DefinitionList {
     numberEnd(term.empty() ? descColumn_ : listOffset_, descColumn_);
     line += skipOff();
     passOptionalEnd(call_, token, TAG_E_DTHD, -5342);
-    if (token != TAG_DDHD) abortBlock(kCompLis, -5314, quoted(call_.text()), 5314);
+    if (token != TAG_DDHD) abortBlock(call_, kCompLis, -5314, quoted(call_.text()), 5314);
     requireTagEnd(call_, TAG_DDHD, -5302);
     token = call_.next();
     const std::string description = takeText(call_, token);
@@ -234,7 +234,7 @@ TermListAttributes openTermList(const BlockCall& call, bool definitions, uint16_
   std::string refused;
   if (!readTermListAttributes(call, definitions, a, refused)) {
     const int16_t code = definitions ? 5300 : 5304;
-    abortBlock(kCompLis, -code, refused, code);
+    abortBlock(call, kCompLis, -code, refused, code);
   }
   if (blankLines) BlockSink(call, writeToFile).lineFeeds(linesOf(a.blankLines));
   return a;
@@ -262,7 +262,7 @@ int16_t HandleDL(const BlockCall& call, uint16_t listOffset, int16_t blankLines,
         token = call.next();
         term = takeText(call, token);
         passOptionalEnd(call, token, TAG_E_DT, -5346);
-        if (token != TAG_DD) abortBlock(kCompLis, -5288, quoted(call.text()), 5288);
+        if (token != TAG_DD) abortBlock(call, kCompLis, -5288, quoted(call.text()), 5288);
         [[fallthrough]];
       case TAG_DD: {
         // A description whose tag is not closed ends the list with a message.
@@ -274,7 +274,7 @@ int16_t HandleDL(const BlockCall& call, uint16_t listOffset, int16_t blankLines,
         continue;
       }
       default:
-        abortBlock(kCompLis, -5288, quoted(call.text()), 5288);
+        abortBlock(call, kCompLis, -5288, quoted(call.text()), 5288);
     }
   }
 }
@@ -327,7 +327,7 @@ int16_t HandleGL(const BlockCall& call, uint16_t listOffset, int16_t blankLines,
         break;
       }
       default:
-        abortBlock(kCompLis, -5290, quoted(call.text()), 5290);
+        abortBlock(call, kCompLis, -5290, quoted(call.text()), 5290);
     }
   }
 }

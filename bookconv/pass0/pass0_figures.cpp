@@ -18,7 +18,7 @@ std::string cleanCaption(const BlockCall& call, const char* text) {
   char* stripped = StripLine(text, call.conv.uni, call.g());
   stripPreceedingWhitespace(stripped);
   stripTrailingWhitespace(stripped);
-  std::string caption = mergeText(stripped);
+  std::string caption = mergeText(call.conv.sink, stripped);
   BMS_Free(stripped, __FILE__, __LINE__);
   return caption;
 }
@@ -58,15 +58,15 @@ bool readFigureTag(const BlockCall& call, int16_t tag, bool withBorders, BlockAt
           return true;
         }
         const bool layout = code == ATTR_BLINES || code == ATTR_FLOFFSET || code == ATTR_OFFSET;
-        return (layout || withBorders) && a.take(code, value);
+        return (layout || withBorders) && a.take(call.conv.sink, code, value);
       },
       refused);
   line += tagEnd(call.g());
   return ok;
 }
 
-[[noreturn]] void captionFails() {
-  convMessage(kCompTok, -5196);
+[[noreturn]] void captionFails(const BlockCall& call) {
+  convMessage(call.conv.sink, kCompTok, -5196);
   Q7Abort(5196);
 }
 
@@ -95,12 +95,12 @@ int16_t figureText(const BlockCall& call, const BlockAttributes& a, bool flow, i
 int16_t HandleFig(const BlockCall& call) {
   BlockAttributes a;
   std::string line, refused;
-  if (!readFigureTag(call, TAG_FIG, false, a, line, refused)) return failBlock(kCompTok, -5268, refused);
+  if (!readFigureTag(call, TAG_FIG, false, a, line, refused)) return failBlock(call, kCompTok, -5268, refused);
   const BlockSink sink(call, 1);
 
   int16_t token = call.next();
   if (token != TAG_P && token != TAG_FIGCAP && token != TAG_E_FIG)
-    return failBlock(kCompTok, -5272, quoted(call.text()));
+    return failBlock(call, kCompTok, -5272, quoted(call.text()));
   // An empty figure too begins the block that its end tag ends.
   sink.line(line);
   int16_t rc = HANDLER_OK;
@@ -113,7 +113,7 @@ int16_t HandleFig(const BlockCall& call) {
     if (rc == HANDLER_OK && token == TAG_P) token = figureText(call, a, false, rc);
   }
   if (rc != HANDLER_OK) return HANDLER_FAILED;
-  if (token != TAG_E_FIG || !tagEndFollows(call)) return failBlock(kCompTok, -5270, quoted(call.text()));
+  if (token != TAG_E_FIG || !tagEndFollows(call)) return failBlock(call, kCompTok, -5270, quoted(call.text()));
   sink.line(bareTag(call.g(), TAG_E_FIG));
   return HANDLER_OK;
 }
@@ -122,13 +122,13 @@ int16_t HandleFigcap(const BlockCall& call, int16_t inFigure) {
   BlockAttributes a;
   std::string line, refused;
   if (!readFigureTag(call, TAG_FIGCAP, true, a, line, refused)) {
-    convMessage(kCompTok, -5192, "%s", refused.c_str());
-    captionFails();
+    convMessage(call.conv.sink, kCompTok, -5192, "%s", refused.c_str());
+    captionFails(call);
   }
 
   int16_t token = call.next();
   if (token != TOK_TEXT || !hasText(call.text())) {
-    convMessage(kCompTok, 5194);
+    convMessage(call.conv.sink, kCompTok, 5194);
     *call.psToken = token;
     return HANDLER_OK;
   }
@@ -137,7 +137,7 @@ int16_t HandleFigcap(const BlockCall& call, int16_t inFigure) {
   token = call.next();
   writeCaption(call, line, a, text.c_str());
   if (!inFigure && token == TAG_FIG) {
-    if (HandleFig(call) != HANDLER_OK) captionFails();
+    if (HandleFig(call) != HANDLER_OK) captionFails(call);
     token = call.next();
   }
   *call.psToken = token;

@@ -76,6 +76,6 @@ constexpr const char* kDefaultULBullets = "'* - o'";
 
 // The path of a tag that pass 0 does not take where it stands: message
 // -5276 with the token's text; returns HANDLER_FAILED.
-int16_t rejectBlockTag(const char* tokenText);
+int16_t rejectBlockTag(const MessageSink& sink, const char* tokenText);
 
 }  // namespace qvx::conv

@@ -68,7 +68,7 @@ int16_t attributeLine(const BlockCall& call, const AttributeLineTag& row) {
         return true;
       },
       refused);
-  if (!ok) abortBlock(kCompTok, -row.badAttribute, refused, row.badAttribute);
+  if (!ok) abortBlock(call, kCompTok, -row.badAttribute, refused, row.badAttribute);
   BlockSink(call, 1).line(line + tagEnd(call.g()));
   return HANDLER_OK;
 }
@@ -101,7 +101,7 @@ const HeadingTag kSection{0, {ATTR_ID, ATTR_NUMBER}, true, 5176, WithoutText::De
 const HeadingTag kHeading{0, {ATTR_ID, ATTR_NUMBER}, true, 5176, WithoutText::LineEnd, true};
 
 // Accepted on headings and sections, checked, and without effect on the record.
-bool takeLayoutAttribute(int32_t code, const std::string& value) {
+bool takeLayoutAttribute(const MessageSink& sink, int32_t code, const std::string& value) {
   switch (code) {
     case ATTR_BLINES:
       linesOf(numberOf(value));
@@ -112,7 +112,7 @@ bool takeLayoutAttribute(int32_t code, const std::string& value) {
       return true;
     default: {
       Borders checked;
-      return checked.take(code, value);
+      return checked.take(sink, code, value);
     }
   }
 }
@@ -126,11 +126,11 @@ int16_t tagOfToken(const BlockCall& call) {
 
 void writeHeadingText(const BlockCall& call, const HeadingTag& row, const std::string& text) {
   if (row.reportsLong && text.size() > kLongHeading)
-    convMessage(kCompTok, 5362, "%s", text.substr(0, kMessageStart).c_str());
+    convMessage(call.conv.sink, kCompTok, 5362, "%s", text.substr(0, kMessageStart).c_str());
   // Only the head of the text is kept: the tag line stays within a book record.
   size_t first = 0;
   while (first < text.size() && isWhitespace(static_cast<unsigned char>(text[first]))) ++first;
-  const std::string kept = cutHeadingText(call.g(), trimmedTrailing(text.substr(first)));
+  const std::string kept = cutHeadingText(call.conv, trimmedTrailing(text.substr(first)));
   Layout layout;
   layout.width = call.conv.pass0.layoutWidth = kHeadingWidth;
   layout.allowBreak = true;
@@ -155,10 +155,10 @@ int16_t headingText(const BlockCall& call, const HeadingTag& row, int16_t tag, b
           line += keptAttribute(code, value);
           return true;
         }
-        return row.layoutAttributes && takeLayoutAttribute(code, value);
+        return row.layoutAttributes && takeLayoutAttribute(call.conv.sink, code, value);
       },
       refused);
-  if (!ok) abortBlock(kCompTok, -row.badAttribute, refused, row.badAttribute);
+  if (!ok) abortBlock(call, kCompTok, -row.badAttribute, refused, row.badAttribute);
   const BlockSink sink(call, 1);
   sink.text(line + tagEnd(call.g()));
 
@@ -169,9 +169,9 @@ int16_t headingText(const BlockCall& call, const HeadingTag& row, int16_t tag, b
   }
   switch (row.withoutText) {
     case WithoutText::Fails:
-      abortBlock(kCompTok, -row.badAttribute, bifTagName(tag), row.badAttribute);
+      abortBlock(call, kCompTok, -row.badAttribute, bifTagName(tag), row.badAttribute);
     case WithoutText::DefaultHeading:
-      sink.line(BifNLVString(call.g(), tag));
+      sink.line(BifNLVString(call.conv, tag));
       break;
     case WithoutText::LineEnd:
       sink.endLine();
@@ -199,7 +199,7 @@ const PageBlock& pageBlock(int16_t tag) { return tag == TAG_HEADER ? kHeaderBloc
 void openPageBlock(const BlockCall& call, const PageBlock& block) {
   std::string refused;
   if (!readAttributes(call, [](int32_t code, const std::string&) { return code == ATTR_PAGE; }, refused))
-    abortBlock(kCompTok, block.badAttribute, refused, -5002);
+    abortBlock(call, kCompTok, block.badAttribute, refused, -5002);
 }
 
 // Drops everything up to the block's end tag. Headers and footers nested in
@@ -215,7 +215,7 @@ int16_t dropPageBlock(const BlockCall& call, int16_t tag) {
       open.push_back(&pageBlock(next));
       openPageBlock(call, *open.back());
     } else if (next == open.back()->endTag) {
-      if (!tagEndFollows(call)) abortBlock(kCompTok, open.back()->badEnd, bifTagName(next), -5002);
+      if (!tagEndFollows(call)) abortBlock(call, kCompTok, open.back()->badEnd, bifTagName(next), -5002);
       open.pop_back();
     }
   }
@@ -242,9 +242,9 @@ char* LANGDATA::*defaultHeadingOf(int16_t tag) {
 
 // ---- services -----------------------------------------------------------------------
 
-std::string cutHeadingText(const Q7Global& g, const std::string& text) {
+std::string cutHeadingText(const ConverterState& conv, const std::string& text) {
   if (text.size() <= kHeadingTextLimit) return text;
-  const TagMarks marks = tagMarks(g);
+  const TagMarks marks = tagMarks(conv.g);
   size_t cut = 0;
   while (cut < kHeadingTextLimit) {
     size_t end = cut + 1;
@@ -253,18 +253,19 @@ std::string cutHeadingText(const Q7Global& g, const std::string& text) {
     if (end > kHeadingTextLimit) break;  // a tag that would be cut stays out whole
     cut = end;
   }
-  convMessage(kCompTok, 5377, "%s", text.substr(0, kMessageStart).c_str());
+  convMessage(conv.sink, kCompTok, 5377, "%s", text.substr(0, kMessageStart).c_str());
   return text.substr(0, cut);
 }
 
-std::string BifNLVString(const Q7Global& g, int16_t tagCode) {
+std::string BifNLVString(const ConverterState& conv, int16_t tagCode) {
+  const Q7Global& g = conv.g;
   const char* language = g.puzLanguage != nullptr ? g.puzLanguage : "ENU";
   LANGDATA* node = nullptr;
   uint16_t count = 0;
   const uint32_t codePage = g.sCodePage == 437 ? 437 : 850;
   if (GetLangInfoCP(&node, language, &count, "", codePage) != 0 || node == nullptr) {
     FreeLangInfo(node);
-    q7bFail(5096, "%s", language);
+    q7bFail(conv.sink, 5096, "%s", language);
   }
   std::string heading;
   if (char* LANGDATA::*member = defaultHeadingOf(tagCode); member != nullptr && node->*member != nullptr)
@@ -338,7 +339,7 @@ int16_t HandleDiscard(const BlockCall& call) {
     return code == ATTR_NAME || code == ATTR_SIZE || code == ATTR_FAMILY || code == ATTR_LHEIGHT ||
            code == ATTR_LSPACING;
   };
-  if (!readAttributes(call, fontAttribute, refused)) abortBlock(kCompTok, -5278, refused, -5002);
+  if (!readAttributes(call, fontAttribute, refused)) abortBlock(call, kCompTok, -5278, refused, -5002);
   return HANDLER_OK;
 }
 

@@ -20,13 +20,13 @@ inline constexpr size_t kHeadingTextLimit = kIntRecordLimit - kHeadingRecordRese
 
 // A heading text cut to kHeadingTextLimit characters, never inside an
 // inline tag; a text that fits comes back unchanged.
-std::string cutHeadingText(const Q7Global& g, const std::string& text);
+std::string cutHeadingText(const ConverterState& conv, const std::string& text);
 
 // The book's default heading of a front-matter section tag (TOC, FIGLIST,
 // TLIST, TIPAGE, INDEX and the five sections) in the book's language
 // ("ENU" until the head names one); "" for any other tag. A language the
 // language table does not know ends the conversion with 5096.
-std::string BifNLVString(const Q7Global& g, int16_t tagCode);
+std::string BifNLVString(const ConverterState& conv, int16_t tagCode);
 
 // Makes a BIFDOC LANGUAGE value the book's language (kept in the run pool):
 // one leading and one trailing quote character dropped, the rest

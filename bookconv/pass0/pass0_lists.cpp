@@ -106,7 +106,7 @@ int16_t numberedList(const BlockCall& call, const ListKind& kind, int level,
   a.bulletWidth = kind.ordered ? kOLBulletWidth : kULBulletWidth;
   std::string refused;
   if (!readListAttributes(call, kOrderedSet, a, refused))
-    abortBlock(kCompLis, -kind.badAttribute, refused, static_cast<int16_t>(kind.badAttribute));
+    abortBlock(call, kCompLis, -kind.badAttribute, refused, static_cast<int16_t>(kind.badAttribute));
   const std::string styleList = a.sequence.empty() ? style : a.sequence;
   const BlockSink sink(call, writeToFile);
   sink.lineFeeds(linesOf(a.blankLines));
@@ -134,7 +134,7 @@ int16_t numberedList(const BlockCall& call, const ListKind& kind, int level,
       sink.lineFeeds(a.spacingLines());
       rc = nestedList(call, &token, kind.tag, level, styleList.c_str(), columnField, writeToFile);
     } else {
-      abortBlock(kCompLis, -kind.badContent, quoted(call.text()), static_cast<int16_t>(kind.badContent));
+      abortBlock(call, kCompLis, -kind.badContent, quoted(call.text()), static_cast<int16_t>(kind.badContent));
     }
     if (rc != HANDLER_OK) return HANDLER_FAILED;
   }
@@ -153,7 +153,7 @@ int16_t listEnd(const BlockCall& call, const ListKind& kind, uint16_t flOffset,
         return true;
       },
       refused);
-  if (!ok) abortBlock(kCompLis, -kind.badAttribute, refused, static_cast<int16_t>(kind.badAttribute));
+  if (!ok) abortBlock(call, kCompLis, -kind.badAttribute, refused, static_cast<int16_t>(kind.badAttribute));
   BlockSink(call, writeToFile).text(listTagLine(call.g(), kind.endTag, first, off));
   *call.psToken = call.next();
   return HANDLER_OK;
@@ -227,7 +227,7 @@ int16_t HandleSL(const BlockCall& call, int16_t level, uint16_t listOffset, int1
   a.offset = listOffset;
   a.bulletWidth = kSLBulletWidth;
   std::string refused;
-  if (!readListAttributes(call, kSimpleSet, a, refused)) abortBlock(kCompLis, -5294, refused, 5294);
+  if (!readListAttributes(call, kSimpleSet, a, refused)) abortBlock(call, kCompLis, -5294, refused, 5294);
   const BlockSink sink(call, writeToFile);
   if (blankLines) sink.lineFeeds(linesOf(a.blankLines));
   const uint16_t column = twipsField(std::max<int32_t>(a.bulletWidth, 0) + std::max<int32_t>(a.listOffset(), 0));
@@ -240,17 +240,17 @@ int16_t HandleSL(const BlockCall& call, int16_t level, uint16_t listOffset, int1
         rc = HandleLI(call.at(&token), column, column, "", writeToFile);
         break;
       case TAG_E_SL:
-        if (!tagEndFollows(call)) abortBlock(kCompLis, -5306, bifTagName(TAG_E_SL), 5306);
+        if (!tagEndFollows(call)) abortBlock(call, kCompLis, -5306, bifTagName(TAG_E_SL), 5306);
         *call.psToken = call.next();
         return HANDLER_OK;
       case TAG_E_LI:
-        if (!tagEndFollows(call)) abortBlock(kCompLis, -5340, bifTagName(TAG_E_LI), 5340);
+        if (!tagEndFollows(call)) abortBlock(call, kCompLis, -5340, bifTagName(TAG_E_LI), 5340);
         token = call.next();
         rc = HANDLER_OK;
         break;
       default:
         rc = nestedList(call, &token, TAG_SL, level, "", column, writeToFile);
-        if (rc < 0) abortBlock(kCompLis, -5282, quoted(call.text()), 5282);
+        if (rc < 0) abortBlock(call, kCompLis, -5282, quoted(call.text()), 5282);
         break;
     }
     if (rc != HANDLER_OK) return HANDLER_FAILED;
@@ -284,7 +284,7 @@ int16_t HandleLI(const BlockCall& call, uint16_t listOffset, uint16_t itemOffset
         }
       },
       refused);
-  if (!ok) abortBlock(kCompLis, -5292, refused, 5292);
+  if (!ok) abortBlock(call, kCompLis, -5292, refused, 5292);
   const uint16_t listColumn = columnsOf(listTwips), itemColumn = columnsOf(itemTwips);
   const BlockSink sink(call, writeToFile);
   std::string line = tagStart(call.g()) + bifTagName(TAG_LI) + kept + tagEnd(call.g());
@@ -319,7 +319,7 @@ int16_t HandleLI(const BlockCall& call, uint16_t listOffset, uint16_t itemOffset
       if (hasText(call.text())) sink.formatted(layoutText(call, layout, call.text()));
       token = call.next();
     } else if (token == TAG_E_LI) {
-      if (!tagEndFollows(call)) abortBlock(kCompLis, -5340, bifTagName(TAG_E_LI), 5340);
+      if (!tagEndFollows(call)) abortBlock(call, kCompLis, -5340, bifTagName(TAG_E_LI), 5340);
       token = call.next();
     } else {
       *call.psToken = token;  // the list takes it

@@ -21,17 +21,17 @@ void WriteFootNotes(ConverterState& state) {
     std::swap(io.fhOutFile, io.fhFntFile);
     g.bFootNoteActive = 0;
   }
-  PutLine("", 0, g, io.fhOutFile);
-  PutLine("", 0, g, io.fhOutFile);
+  PutLine(state, "", 0, io.fhOutFile);
+  PutLine(state, "", 0, io.fhOutFile);
   g.usLinesInTopic = static_cast<uint16_t>(g.usLinesInTopic + 2);
   std::fflush(io.fhFntFile);
   std::rewind(io.fhFntFile);
   std::vector<char> line(kFootnoteLineLimit + 2);
-  for (int16_t n; (n = GetLine(line.data(), kFootnoteLineLimit, g, io.fhFntFile)) >= 0;) {
-    if (n > kFootnoteLineLimit) recordTooLong(line.data());
-    PutLine(line.data(), n, g, io.fhOutFile);
+  for (int16_t n; (n = GetLine(state, line.data(), kFootnoteLineLimit, io.fhFntFile)) >= 0;) {
+    if (n > kFootnoteLineLimit) recordTooLong(state.sink, line.data());
+    PutLine(state, line.data(), n, io.fhOutFile);
   }
-  Q7Fclose(io.fhFntFile);
+  Q7Fclose(state, io.fhFntFile);
   io.fhFntFile = nullptr;
 }
 

@@ -42,7 +42,7 @@ std::string bracketed(const std::string& text) { return "<" + text + ">"; }
 void StartLTag(std::string& out, const SelectNode& select, ConverterState& state) {
   LDescNode* desc = const_cast<LDescNode*>(findLDesc(state.g, select.pRefIDText));
   if (desc == nullptr) {
-    convMessage(kCompDriver, -5128);
+    convMessage(state.sink, kCompDriver, -5128);
     Q7Abort(-5128);
   }
   const std::string type = desc->puzObjtype;
@@ -50,7 +50,7 @@ void StartLTag(std::string& out, const SelectNode& select, ConverterState& state
   if (type != "PROGRAM" && desc->puzDocID[0] != '\0') {
     doc = findDocDesc(state.g, desc->puzDocID);
     if (doc == nullptr) {
-      convMessage(kCompDriver, 5130);
+      convMessage(state.sink, kCompDriver, 5130);
       Q7Abort(5130);
     }
   }
@@ -77,7 +77,7 @@ void StartLDescTag(const char* line, const AttribLists& lists, ConverterState& s
   bool hasType = false;
   const std::string type = attribValue(line, lists, attr::kObjtype, &hasType);
   if (!hasType) {
-    convMessage(kCompDriver, -5134);
+    convMessage(state.sink, kCompDriver, -5134);
     Q7Abort(-5134);
   }
   state.g.pLDescAnchor = AddLDescTree(state, state.g.pLDescAnchor, attribValue(line, lists, attr::kId),

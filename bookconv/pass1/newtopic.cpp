@@ -131,10 +131,10 @@ void numberTopic(TopicNode& node, ConverterState& state, TopicNode* sibling, con
 
 // The heading's text, cut so that the longest record built from it (a
 // contents entry with the key) fits the interchange file's record length.
-std::string fittedText(std::string text, const std::string& key) {
+std::string fittedText(const MessageSink& sink, std::string text, const std::string& key) {
   const long room = kIntRecordLimit - kHeadingRecordOverhead - static_cast<long>(key.size());
   if (static_cast<long>(text.size()) <= room) return text;
-  convMessage(kCompDriver, 5377, "%s", text.substr(0, 40).c_str());
+  convMessage(sink, kCompDriver, 5377, "%s", text.substr(0, 40).c_str());
   text.resize(static_cast<size_t>(room > 0 ? room : 0));
   return text;
 }
@@ -146,7 +146,7 @@ std::string headingText(ConverterState& state, const TopicNode& node, const char
   } else if (tagEnd >= 0 && static_cast<size_t>(tagEnd) <= std::strlen(line)) {
     source = line + tagEnd;
   }
-  return fittedText(ParseTopicText(source, state), node.puzTopicKey);
+  return fittedText(state.sink, ParseTopicText(source, state), node.puzTopicKey);
 }
 
 }  // namespace
@@ -193,7 +193,7 @@ TopicNode* NewTopic(ConverterState& state, const char* line, int16_t tagEnd, con
   std::string record = "chdlevel ";
   if (type != kTopicFront && tagName >= 0 && tagName < state.uni.sNumNILVerb)
     record += std::string(":") + state.uni.ppuzUNILVerb[tagName];
-  PutLine(record.c_str(), static_cast<int>(record.size()), g, out);
+  PutLine(state, record.c_str(), static_cast<int>(record.size()), out);
   // A front-matter topic's heading is the language's, not the line's.
   if (type != kTopicFront && tagEnd >= 0 && static_cast<size_t>(tagEnd) <= std::strlen(line))
     ParseTopicIndex(line + tagEnd, node, state, out);

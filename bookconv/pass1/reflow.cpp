@@ -14,7 +14,7 @@ const char* blockName(const ConverterState& state, int16_t index) {
 }
 
 void put(ConverterState& state, const std::string& record, FILE* stream) {
-  PutLine(record.c_str(), static_cast<int>(record.size()), state.g, stream);
+  PutLine(state, record.c_str(), static_cast<int>(record.size()), stream);
 }
 
 }  // namespace

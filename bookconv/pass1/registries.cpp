@@ -30,7 +30,7 @@ IDNode* newID(ConverterState& state, IDNode* list, const std::string& id, const 
 IDNode* AddIDTree(ConverterState& state, IDNode* list, const char* id, int length, const char* kind) {
   const std::string real = upper(std::string(id, static_cast<size_t>(length)));
   for (IDNode* n = list; n != nullptr; n = n->pNextNode)
-    if (strcasecmp(n->pRealID, real.c_str()) == 0) q7bFail(5118, "%s", real.c_str());
+    if (strcasecmp(n->pRealID, real.c_str()) == 0) q7bFail(state.sink, 5118, "%s", real.c_str());
   const std::string mapped = "L" + std::to_string(state.g.ulAutoIDNum++);
   return newID(state, list, real, mapped.c_str(), kind);
 }
@@ -126,7 +126,7 @@ void Q7DebugInfo(ConverterState& state, int kind, int number) {
     case 0: count(info.pAttribute, kDebugAttributes); break;
     case 1: count(info.pP2Verb, kDebugP2Words); break;
     case 2: count(info.pBIFTags, kDebugBifTags); break;
-    default: convMessage(kCompDriver, 5065, "%d", kind);
+    default: convMessage(state.sink, kCompDriver, 5065, "%d", kind);
   }
 }
 

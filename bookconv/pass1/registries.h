@@ -127,9 +127,9 @@ inline constexpr uint16_t kIBBold = 2;
 inline constexpr uint16_t kIBItalic = 4;
 // The highlight level the bits stand for; no bit set writes -5330 and ends
 // the conversion.
-int16_t ibHighlightLevel(uint16_t bits);
+int16_t ibHighlightLevel(const MessageSink& sink, uint16_t bits);
 // Appends the run of the bits' highlight.
-FontNode* SetIBHighlight(RunPool& pool, uint16_t bits, FontNode* list, int16_t start, int16_t end);
+FontNode* SetIBHighlight(ConverterState& state, uint16_t bits, FontNode* list, int16_t start, int16_t end);
 
 // ---- revisions ----
 

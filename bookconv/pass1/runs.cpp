@@ -28,16 +28,16 @@ FontNode* AddFontTree(RunPool& pool, FontNode* list, int16_t start, int16_t end,
   return list;
 }
 
-int16_t ibHighlightLevel(uint16_t bits) {
+int16_t ibHighlightLevel(const MessageSink& sink, uint16_t bits) {
   // Indexed by the bits: U=1, B=2, I=4.
   static constexpr int16_t kLevels[8] = {0, 5, 2, 7, 1, 6, 3, 8};
   const uint16_t b = bits & 7;
-  if (b == 0) q7bFail(5330);
+  if (b == 0) q7bFail(sink, 5330);
   return kLevels[b];
 }
 
-FontNode* SetIBHighlight(RunPool& pool, uint16_t bits, FontNode* list, int16_t start, int16_t end) {
-  return AddFontTree(pool, list, start, end, ibHighlightLevel(bits));
+FontNode* SetIBHighlight(ConverterState& state, uint16_t bits, FontNode* list, int16_t start, int16_t end) {
+  return AddFontTree(state.pool, list, start, end, ibHighlightLevel(state.sink, bits));
 }
 
 }  // namespace qvx::conv

@@ -71,7 +71,8 @@ std::string topicTextOf(const std::string& heading, const Q7Global& g) {
 
 std::string ParseTopicText(const std::string& heading, ConverterState& state) {
   std::string out = topicTextOf(heading, state.g);
-  for (const TopicNode* t : topicsWithKey(state, out)) convMessage(kCompDriver, 5364, "%s", t->puzTopicKey);
+  for (const TopicNode* t : topicsWithKey(state, out))
+    convMessage(state.sink, kCompDriver, 5364, "%s", t->puzTopicKey);
   return out;
 }
 

@@ -19,7 +19,7 @@ constexpr char kApostrophe = '\'';
 constexpr char kXref[] = "XREF";
 
 void put(ConverterState& state, const std::string& record) {
-  PutLine(record.c_str(), static_cast<int>(record.size()), state.g, state.io.fhOutFile);
+  PutLine(state, record.c_str(), static_cast<int>(record.size()), state.io.fhOutFile);
 }
 
 // The pass-2 word record begins with (any case), or -1.
@@ -49,7 +49,7 @@ void crossReference(ConverterState& state, const char* line) {
   int start = 0;
   int end = 0;
   if (isXREF(line, start, end)) {
-    put(state, GetRealRefType(line, start, state.g));
+    put(state, GetRealRefType(state, line, start));
     return;
   }
   std::string record = line;
@@ -95,7 +95,7 @@ void spotReference(ConverterState& state, const char* line) {
   const ISpotNode* spot = apostrophe != nullptr ? findSpot(state.g, id) : nullptr;
   if (spot == nullptr) {
     // A reference to no known spot has no target: it is left out, and said.
-    convMessage(kCompDriver, kMsgUnknownSpot, "%s", apostrophe != nullptr ? id.c_str() : line);
+    convMessage(state.sink, kCompDriver, kMsgUnknownSpot, "%s", apostrophe != nullptr ? id.c_str() : line);
     return;
   }
   std::string record = state.uni.ppuzUP2Verb[p2::kCselect];
@@ -123,11 +123,11 @@ bool isXREF(const char* record, int& start, int& end) {
   return found;
 }
 
-std::string GetRealRefType(const char* record, int start, const Q7Global& g) {
+std::string GetRealRefType(const ConverterState& state, const char* record, int start) {
   for (const char* p = std::strchr(record, kApostrophe); p != nullptr; p = std::strchr(p + 1, kApostrophe)) {
     const char* id = p + 1;
-    if (const char* kind = GetHdrType(id, g)) return std::string(record, static_cast<size_t>(start)) + kind + id;
-    convMessage(kCompDriver, kMsgUnknownId, "%s", id);
+    if (const char* kind = GetHdrType(id, state.g)) return std::string(record, static_cast<size_t>(start)) + kind + id;
+    convMessage(state.sink, kCompDriver, kMsgUnknownId, "%s", id);
   }
   return record;
 }

@@ -21,7 +21,7 @@ bool isXREF(const char* record, int& start, int& end);
 // give way to the registered kind of the identifier that follows. An
 // identifier that is not registered writes message 5172 and the next
 // apostrophe is tried; when none resolves, the record is returned as is.
-std::string GetRealRefType(const char* record, int start, const Q7Global& g);
+std::string GetRealRefType(const ConverterState& state, const char* record, int start);
 
 // The registered kind of an identifier (any case), or null.
 const char* GetHdrType(const char* id, const Q7Global& g);

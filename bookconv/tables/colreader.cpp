@@ -115,7 +115,7 @@ TblNdx ReadTblNdx(uint32_t length, int32_t start, uint16_t rows, uint16_t cols, 
   const std::string comment = bareTag(state.g, TAG_COMMENT);
   std::vector<char> buffer(kLineBufferSize);
   for (size_t i = 0; i < ndx.entries.size(); ++i) {
-    const int16_t got = GetLine(buffer.data(), kLineLimit, state.g, file);
+    const int16_t got = GetLine(state, buffer.data(), kLineLimit, file);
     if (got < 0 || got > kLineLimit) fail();
     long row = 0, col = 0;
     unsigned long len = 0;

@@ -73,7 +73,7 @@ char SetBndyChar(ftabl_E_CHAR_TYPE kind, int k, const FTblRowCells* above, const
   const bool breakCurrent = k < 0 || k == last || (current != nullptr && current->isBreak(k));
   const bool edge = k < 0 || k == last;
   if (!edge && (above == nullptr || !above->isBreak(k)) && (current == nullptr || !current->isBreak(k))) {
-    convMessage(kCompTable, -kMsgJunctionInNoRow, "%d", k + 1);
+    convMessage(state.sink, kCompTable, -kMsgJunctionInNoRow, "%d", k + 1);
     Q7Abort(kCodeTableFailed);
   }
   const FTblCell* a2 = cellOf(above, k + 1);
@@ -102,7 +102,7 @@ std::string TableDraw::lineStart() const {
 
 void TableDraw::TblPutLine(const std::string& line) const {
   Q7Global& g = state.g;
-  if (PutLine(line.c_str(), static_cast<int>(line.size()), g, state.io.fhOutFile) != 0) Q7Abort(kCodeTableFailed);
+  if (PutLine(state, line.c_str(), static_cast<int>(line.size()), state.io.fhOutFile) != 0) Q7Abort(kCodeTableFailed);
   ++g.usLinesInTopic;
   const auto width = static_cast<long>(line.size()) + 4;
   if (width > g.sMaxLineLen) g.sMaxLineLen = static_cast<int16_t>(width);
@@ -120,7 +120,7 @@ void TableDraw::CatCellLine(std::string& book, const std::string& text, const FT
   if (text.size() > f.usWidth) {
     const TopicNode* topic = state.g.pCurrentTopic;
     const std::string id = std::string(topic != nullptr && topic->puzTopicID != nullptr ? topic->puzTopicID : "") + " ";
-    convMessage(kCompTable, kMsgCellLineCut, "%d%s%d%d%d", static_cast<int>(text.size() - f.usWidth), id.c_str(),
+    convMessage(state.sink, kCompTable, kMsgCellLineCut, "%d%s%d%d%d", static_cast<int>(text.size() - f.usWidth), id.c_str(),
                 state.g.usLinesInTopic + 1, row, cell.usStartAtomCol + 1);
   }
   const std::string shown = text.substr(0, f.usWidth);

@@ -42,13 +42,13 @@ std::vector<std::string> tokens(const std::string& line) {
 
 // A token of decimal digits; any other character makes it 0. A value past
 // 32 bits stops the conversion.
-uint32_t number(const std::string& token) {
+uint32_t number(const MessageSink& sink, const std::string& token) {
   uint64_t value = 0;
   for (char c : token) {
     if (c < '0' || c > '9') return 0;
     value = value * 10 + static_cast<uint64_t>(c - '0');
     if (value > UINT32_MAX) {
-      convMessage(kCompQ7B, -kCodeNumberTooLarge, "%s", token.c_str());
+      convMessage(sink, kCompQ7B, -kCodeNumberTooLarge, "%s", token.c_str());
       Q7Abort(kCodeNumberTooLarge);
     }
   }
@@ -91,7 +91,7 @@ class Ranger {
 
   std::string readLine() {
     std::vector<char> buffer(kLineBufferSize);
-    const int16_t got = GetLine(buffer.data(), kLineLimit, g_, in());
+    const int16_t got = GetLine(s_, buffer.data(), kLineLimit, in());
     if (got < 0 || got > kLineLimit) fail();
     return std::string(buffer.data(), static_cast<size_t>(got));
   }
@@ -107,7 +107,7 @@ class Ranger {
     const std::vector<std::string> words = tokens(line);
     if (!isTag(line, tag) || words.size() < count + 1) fail();
     std::vector<uint32_t> values;
-    for (size_t i = 1; i <= count; ++i) values.push_back(number(words[i]));
+    for (size_t i = 1; i <= count; ++i) values.push_back(number(s_.sink, words[i]));
     return values;
   }
 
@@ -143,7 +143,7 @@ class Ranger {
       width += cols_.back().total() + 1;
     }
     if (width > kMaxTableWidth) {
-      convMessage(kCompTbl, -kMsgTableTooWide, "%ld", width);
+      convMessage(s_.sink, kCompTbl, -kMsgTableTooWide, "%ld", width);
       fail();
     }
     // One reader per column, each with a handle of its own.
@@ -239,7 +239,7 @@ class Ranger {
   FTblCell newCell(int r, int c) {
     const TblNdxEntry& entry = ndx_.at(r, c + 1);
     if (entry.ulLenCellData == 0) {
-      convMessage(kCompTbl, -kMsgNoCellEntry, "%d", (r - 1) * t_.usAtomicCols + c + 1);
+      convMessage(s_.sink, kCompTbl, -kMsgNoCellEntry, "%d", (r - 1) * t_.usAtomicCols + c + 1);
       fail();
     }
     FifCol& reader = readers_[static_cast<size_t>(c)];
@@ -319,7 +319,7 @@ class Ranger {
       const TopicNode* topic = g_.pCurrentTopic;
       const std::string id =
           std::string(topic != nullptr && topic->puzTopicID != nullptr ? topic->puzTopicID : "") + " ";
-      convMessage(kCompQ7B, kMsgCellDataLeft, "%d%s%d%d%d", static_cast<int>(entry.ulLenCellData - reader.ulTallySeen),
+      convMessage(s_.sink, kCompQ7B, kMsgCellDataLeft, "%d%s%d%d%d", static_cast<int>(entry.ulLenCellData - reader.ulTallySeen),
                   id.c_str(), g_.usLinesInTopic + 1, r, cell.usStartAtomCol + 1);
       cell.runs = CellRuns{};
     }

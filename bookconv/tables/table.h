@@ -95,6 +95,6 @@ void WriteStruct(const BlockCall& call, const Q7TABLE& t);
 
 // A structural error of a table: the message with the component "BIF",
 // then the conversion ends.
-[[noreturn]] void tableFails(int number, const std::string& insert);
+[[noreturn]] void tableFails(const BlockCall& call, int number, const std::string& insert);
 
 }  // namespace qvx::conv

@@ -54,7 +54,7 @@ std::string cleanedCaption(const BlockCall& call, const std::string& text) {
   char* stripped = StripLine(text.c_str(), call.conv.uni, call.g());
   stripPreceedingWhitespace(stripped);
   stripTrailingWhitespace(stripped);
-  std::string line = mergeText(stripped);
+  std::string line = mergeText(call.conv.sink, stripped);
   BMS_Free(stripped, __FILE__, __LINE__);
   return line;
 }
@@ -80,7 +80,7 @@ void rewriteIndexHead(const BlockCall& call, long head, long indexStart, long en
   FILE* f = call.conv.io.fhOutFile;
   const long length = end - indexStart;
   if (length > kHeadFieldMax || indexStart > kHeadFieldMax)
-    abortBlock(kCompBif, -5168, std::to_string(length) + " " + std::to_string(indexStart), -5002);
+    abortBlock(call, kCompBif, -5168, std::to_string(length) + " " + std::to_string(indexStart), -5002);
   seek(f, head);
   BlockSink(call, 1).line(tagLine(call.g(), TAG_COMMENT, {0, 0, length, indexStart}));
   seek(f, end);

@@ -13,8 +13,8 @@ void LayoutCell(const BlockCall& call, const Q7TABLE& t, int row, TBLCELL& cell,
     return;
   }
   const bool measure = pass == RowPass::Measure;
-  OwnedBuffer in(createBuffer(static_cast<uint32_t>(text.size() + 1)));
-  OwnedBuffer out(createBuffer(static_cast<uint32_t>(text.size() + 64)));
+  OwnedBuffer in(createBuffer(static_cast<uint32_t>(text.size() + 1), &call.conv.sink));
+  OwnedBuffer out(createBuffer(static_cast<uint32_t>(text.size() + 64), &call.conv.sink));
   bufferPutString(text.c_str(), in.get());
   std::string alignChar = cell.ucAlignChar;
   TFSTRUCT tf{};
@@ -27,7 +27,7 @@ void LayoutCell(const BlockCall& call, const Q7TABLE& t, int row, TBLCELL& cell,
   tf.usWidth = static_cast<uint16_t>(std::max<int16_t>(cell.sWidth, 1));
   tf.usHeight = static_cast<uint16_t>(std::max<int16_t>(measure ? t.pTblRowArray[row].sHeight : cell.sHeight, 0));
   tf.eLBorder = tf.eRBorder = tf.eTBorder = tf.eBBorder = NONE;
-  TxtFmt(&tf, in.get(), out.get(), &call.g(), &call.conv.uni);
+  TxtFmt(call.conv, &tf, in.get(), out.get());
   cell.puzText = out->bufferPtr;
   cell.sHeight = static_cast<int16_t>(tf.usHeight);
   if (measure) cell.sWidth = static_cast<int16_t>(tf.usWidth);

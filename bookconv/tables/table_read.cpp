@@ -11,7 +11,7 @@
 
 namespace qvx::conv {
 
-void tableFails(int number, const std::string& insert) { abortBlock(kCompBif, number, insert, -5002); }
+void tableFails(const BlockCall& call, int number, const std::string& insert) { abortBlock(call, kCompBif, number, insert, -5002); }
 
 namespace {
 
@@ -31,7 +31,7 @@ void backTo(const BlockCall& call, const InputMark& mark) {
 
 // Reads what is left of a tag up to its end character.
 void skipTagRest(const BlockCall& call) {
-  OwnedBuffer value(createBuffer(64));
+  OwnedBuffer value(createBuffer(64, &call.conv.sink));
   int32_t code;
   do code = GetAttribute(value.get(), call.in(), call.conv);
   while (code != TOK_TAG_END && code != TOK_EOF);
@@ -55,7 +55,7 @@ void readTableAttributes(const BlockCall& call, Q7TABLE& t, int32_t& cols, int32
         }
       },
       refused);
-  if (!ok) tableFails(-5142, refused);
+  if (!ok) tableFails(call, -5142, refused);
 }
 
 void readCaption(const BlockCall& call, TBLCAP& cap, bool follows) {
@@ -86,7 +86,7 @@ void readCaption(const BlockCall& call, TBLCAP& cap, bool follows) {
         }
       },
       refused);
-  if (!ok) tableFails(-5142, refused);
+  if (!ok) tableFails(call, -5142, refused);
   const InputMark mark = markInput(call);
   if (call.next() == TOK_TEXT && hasText(call.text())) cap.puzUnText = call.text();
   else backTo(call, mark);
@@ -109,7 +109,7 @@ void readColumn(const BlockCall& call, Q7TABLE& t, TBLCOL& col) {
         }
       },
       refused);
-  if (!ok) tableFails(-5148, refused);
+  if (!ok) tableFails(call, -5148, refused);
 }
 
 void readRowTag(const BlockCall& call, TBLROW& row) {
@@ -130,14 +130,14 @@ void readRowTag(const BlockCall& call, TBLROW& row) {
         }
       },
       refused);
-  if (!ok) tableFails(-5156, refused);
+  if (!ok) tableFails(call, -5156, refused);
   if (row.hsType == AUTO) row.sHeight = 1;
 }
 
 // MORECOLS and MOREROWS as read, capped at the table's edge.
-int16_t spanWithin(int32_t asked, int32_t room, const char* name) {
+int16_t spanWithin(const MessageSink& sink, int32_t asked, int32_t room, const char* name) {
   if (asked <= room) return static_cast<int16_t>(std::max<int32_t>(asked, 0));
-  convMessage(kCompBif, 5152, "%s%d", name, room);
+  convMessage(sink, kCompBif, 5152, "%s%d", name, room);
   return static_cast<int16_t>(room);
 }
 
@@ -168,9 +168,9 @@ void readCellAttributes(const BlockCall& call, const Q7TABLE& t, int r, int c, T
         }
       },
       refused);
-  if (!ok) tableFails(-5160, refused);
-  cell.sMoreRows = spanWithin(moreRows, t.sRowCnt - 1 - r, "MOREROWS");
-  cell.sMoreCols = spanWithin(moreCols, t.sColCnt - 1 - c, "MORECOLS");
+  if (!ok) tableFails(call, -5160, refused);
+  cell.sMoreRows = spanWithin(call.conv.sink, moreRows, t.sRowCnt - 1 - r, "MOREROWS");
+  cell.sMoreCols = spanWithin(call.conv.sink, moreCols, t.sColCnt - 1 - c, "MORECOLS");
 }
 
 // The cell's text (dropped unless `keep`), then its end tag.
@@ -180,11 +180,11 @@ void readCellEnd(const BlockCall& call, bool keep, std::string& text) {
     if (keep && hasText(call.text())) text = call.text();
     token = call.next();
   }
-  if (token != TAG_E_TBLENTRY || !tagEndFollows(call)) tableFails(-5162, quoted(call.text()));
+  if (token != TAG_E_TBLENTRY || !tagEndFollows(call)) tableFails(call, -5162, quoted(call.text()));
 }
 
 void expectEntry(const BlockCall& call) {
-  if (call.next() != TAG_TBLENTRY) tableFails(-5158, quoted(call.text()));
+  if (call.next() != TAG_TBLENTRY) tableFails(call, -5158, quoted(call.text()));
 }
 
 // Entries of the row from here to its end (the input goes back after).
@@ -208,7 +208,7 @@ void skipCoveredEntries(const BlockCall& call, int r, int from, int count, RowPa
     expectEntry(call);
     skipTagRest(call);
     readCellEnd(call, false, dropped);
-    if (pass == RowPass::Measure) convMessage(kCompBif, 5164, "%d%d", r + 1, c + 1);
+    if (pass == RowPass::Measure) convMessage(call.conv.sink, kCompBif, 5164, "%d%d", r + 1, c + 1);
   }
 }
 
@@ -268,10 +268,10 @@ void readCells(const BlockCall& call, Q7TABLE& t, int r, RowPass pass) {
 void FillHeader(const BlockCall& call, Q7TABLE& t) {
   int32_t cols = 0, rows = 0;
   readTableAttributes(call, t, cols, rows);
-  if (cols <= 0 || rows <= 0) tableFails(-5144, "");
+  if (cols <= 0 || rows <= 0) tableFails(call, -5144, "");
   // Refused before anything is sized from them.
   if (cols > kMaxTableCols || rows > kMaxTableRows)
-    abortBlock(kCompBif, -5150, std::to_string(cols) + " x " + std::to_string(rows), -5002);
+    abortBlock(call, kCompBif, -5150, std::to_string(cols) + " x " + std::to_string(rows), -5002);
   t.sColCnt = static_cast<int16_t>(cols);
   t.sRowCnt = clampedCount(rows);
   // At least one character, so that a table of many columns still lays its
@@ -290,7 +290,7 @@ void FillCols(const BlockCall& call, Q7TABLE& t) {
       else skipTagRest(call);
       token = call.next();
     }
-    if (token != TAG_TBLCOL) tableFails(-5146, quoted(call.text()));
+    if (token != TAG_TBLCOL) tableFails(call, -5146, quoted(call.text()));
     readColumn(call, t, col);
   }
 }
@@ -303,11 +303,11 @@ void FillRows(const BlockCall& call, Q7TABLE& t, RowPass pass) {
       skipTagRest(call);
       token = call.next();
     }
-    if (token != TAG_TBLROW) tableFails(-5154, quoted(call.text()));
+    if (token != TAG_TBLROW) tableFails(call, -5154, quoted(call.text()));
     if (pass == RowPass::Measure) readRowTag(call, t.pTblRowArray[r]);
     else skipTagRest(call);
     readCells(call, t, r, pass);
-    if (call.next() != TAG_E_TBLROW || !tagEndFollows(call)) tableFails(-5166, quoted(call.text()));
+    if (call.next() != TAG_E_TBLROW || !tagEndFollows(call)) tableFails(call, -5166, quoted(call.text()));
   }
   if (pass == RowPass::Measure) {
     ExpandCols(t);
@@ -323,7 +323,7 @@ void FillTableEnd(const BlockCall& call, Q7TABLE& t) {
     else skipTagRest(call);
     token = call.next();
   }
-  if (token != TAG_E_TABLE || !tagEndFollows(call)) tableFails(-5170, quoted(call.text()));
+  if (token != TAG_E_TABLE || !tagEndFollows(call)) tableFails(call, -5170, quoted(call.text()));
 }
 
 }  // namespace qvx::conv

@@ -68,8 +68,8 @@ class Conversion : public testing::Test {
 void copyPass0(ConverterState& s) {
   codePageAtPass0 = s.g.sCodePage;
   char line[kLineBufferSize];
-  while (GetLine(line, kLineLimit, s.g, s.io.fhInFile) != -1)
-    PutLine(line, static_cast<int>(std::strlen(line)), s.g, s.io.fhOutFile);
+  while (GetLine(s, line, kLineLimit, s.io.fhInFile) != -1)
+    PutLine(s, line, static_cast<int>(std::strlen(line)), s.io.fhOutFile);
 }
 
 void recordPass1(ConverterState&, char* line) { pass1Lines.emplace_back(line); }
@@ -157,7 +157,7 @@ TEST_F(Conversion, MissingStageEndsTheConversionWithItsName) {
 TEST_F(Conversion, Pass1TakesLinesOf1024CharactersAndRefusesLonger) {
   stages.pass0 = [](ConverterState& s) {
     std::string line(s.info->usDocType == 1 ? 1025 : 1024, 'y');
-    PutLine(line.c_str(), static_cast<int>(line.size()), s.g, s.io.fhOutFile);
+    PutLine(s, line.c_str(), static_cast<int>(line.size()), s.io.fhOutFile);
   };
   stages.pass1Line = recordPass1;
   for (uint16_t longer : {0, 1}) {
@@ -185,7 +185,7 @@ TEST_F(Conversion, Pass2GetsALongRecordInPieces) {
     if (!pass1Lines.empty()) return;
     pass1Lines.emplace_back("once");
     std::string record(300, 'z');
-    PutLine(record.c_str(), 300, s.g, s.io.fhOutFile);
+    PutLine(s, record.c_str(), 300, s.io.fhOutFile);
   };
   stages.pass0 = copyPass0;
   stages.pass2Line = recordPass2;
@@ -253,7 +253,7 @@ TEST_F(Conversion, CancelBeforePass0RemovesOnlyThisConversionsFiles) {
 void installWritingStages(ConverterStages& stages) {
   stages.pass0 = copyPass0;
   stages.pass1Line = [](ConverterState& s, char* line) {
-    PutLine(line, static_cast<int>(std::strlen(line)), s.g, s.io.fhOutFile);
+    PutLine(s, line, static_cast<int>(std::strlen(line)), s.io.fhOutFile);
   };
   stages.pass2Line = stages.pass1Line;
 }
@@ -349,8 +349,8 @@ TEST_F(Conversion, FailedCloseDuringCleanUpEndsWithACode) {
   for (const CloseFailure& c : cases) {
     SCOPED_TRACE(c.what);
     size_t from = log.size();
-    stages.pass0 = [](ConverterState&) {
-      FILE* full = Q7Fopen("/dev/full", "w");
+    stages.pass0 = [](ConverterState& state) {
+      FILE* full = Q7Fopen(state, "/dev/full", "w");
       std::fputs("bytes the device cannot take", full);
     };
     stages.pass1Line = c.passesMissing ? nullptr : recordPass1;
@@ -473,6 +473,34 @@ TEST_F(Conversion, TwoConversionsInOneProcessGiveTheSameResultWhateverRanBefore)
   ASSERT_NE(line, std::string::npos) << alone;
   const size_t from = line + 11;
   EXPECT_EQ(alone.find("\r\n", from) - from, size_t{kParagraphWidth}) << alone;
+}
+
+// The whole road to the interchange file: nothing a conversion leaves in
+// the process (layout width, parser state, registries, index, vocabulary)
+// reaches the next one.
+TEST_F(Conversion, WholeInterchangeFileIsTheSameWhateverRanBefore) {
+  stages = defaultConverterStages();
+  stages.buildBook = [](ConverterState&) {};  // the book file is not this test's
+  const std::string head = "<!DOCTYPE Quirepk Public \"x\"><Quirepk>\r\n"
+                           "<version level='1.2' codepage=850>\r\n";
+  const std::string other = bif(head + "<h1 id=w>Wide<i1>Zebra</i1>\r\n"
+                                       "<table colcount=2 rowcount=1>\r\n<tblcol width=1440>\r\n"
+                                       "<tblcol width=2880>\r\n<tblrow>\r\n<tblentry>cell\r\n</tblentry>\r\n"
+                                       "<tblentry>two\r\n</tblentry>\r\n</tblrow>\r\n</table>\r\n"
+                                       "<p tborder='solid'>see <hdref refid=w>\r\n",
+                                "other.bif");
+  const std::string book = bif(head + "<h1>Book<i1>Apple</i1>\r\n<p tborder='solid'>\r\n<p>x\r\n", "book.bif");
+  auto interchange = [&](const std::string& input) {
+    convtest::TempFolder folder;
+    Job job(input, folder.path());
+    job.info.bDebugFlag = 1;  // keeps the work files
+    EXPECT_EQ(job.run(stages), 0);
+    return folder.read("BW000001.int");
+  };
+  const std::string alone = interchange(book);
+  ASSERT_FALSE(alone.empty());
+  interchange(other);
+  EXPECT_EQ(interchange(book), alone);
 }
 
 TEST(Environment, KeepBlanksIsTrueWhenTheValueBeginsWithTrue) {

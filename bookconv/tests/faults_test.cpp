@@ -37,7 +37,7 @@ std::string readSample() {
 // Pass 1 copies its lines on, so that every record of the sample is written
 // once more (the interchange records of pass 2 have a shorter limit).
 void copyLine(ConverterState& s, char* line) {
-  PutLine(line, static_cast<int>(std::strlen(line)), s.g, s.io.fhOutFile);
+  PutLine(s, line, static_cast<int>(std::strlen(line)), s.io.fhOutFile);
 }
 
 class FaultyConversion : public ::testing::TestWithParam<Call> {

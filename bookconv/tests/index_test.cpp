@@ -29,11 +29,11 @@ class Index : public testing::Test {
     topics.back().puzTopicKey = keys.back().data();
     return &topics.back();
   }
-  void add(int level, const std::string& text, TopicNode* t) { Add_Index_Entry(index, level, text.c_str(), t, scope.g()); }
+  void add(int level, const std::string& text, TopicNode* t) { Add_Index_Entry(index, level, text.c_str(), t, scope.state()); }
 
   // The records written, without their CR LF.
   std::vector<std::string> output(const IndexHeadingTexts& texts = {"Symbols", "Numerics"}) {
-    Output_Index(index, texts, scope.g(), file);
+    Output_Index(index, texts, scope.state(), file);
     std::fflush(file);
     std::rewind(file);
     std::vector<std::string> records;

@@ -342,7 +342,7 @@ TEST(InterchangeReader, FindsEveryKindOfBreak) {
 using namespace qvx::conv;
 
 void put(ConverterState& state, const std::string& record) {
-  PutLine(record.c_str(), static_cast<int>(record.size()), state.g, state.io.fhOutFile);
+  PutLine(state, record.c_str(), static_cast<int>(record.size()), state.io.fhOutFile);
 }
 
 TopicNode* open(ConverterState& state, const std::string& line, int16_t level, int16_t type, int16_t tag) {

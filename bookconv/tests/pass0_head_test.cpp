@@ -244,12 +244,12 @@ TEST(PageHeaders, BadAttributesAndEndTags) {
 
 TEST(DefaultHeading, OnlyFrontMatterTagsHaveOne) {
   test::Pass0State state;
-  EXPECT_EQ(BifNLVString(state.g, TAG_TOC), "Table of Contents");
-  EXPECT_EQ(BifNLVString(state.g, TAG_GLOSSARY), "Glossary");
-  EXPECT_EQ(BifNLVString(state.g, TAG_APPENDIX), "Appendix");
-  EXPECT_EQ(BifNLVString(state.g, TAG_PREFACE), "Preface");
-  EXPECT_EQ(BifNLVString(state.g, TAG_H1), "");
-  EXPECT_EQ(BifNLVString(state.g, TAG_P), "");
+  EXPECT_EQ(BifNLVString(state.conv, TAG_TOC), "Table of Contents");
+  EXPECT_EQ(BifNLVString(state.conv, TAG_GLOSSARY), "Glossary");
+  EXPECT_EQ(BifNLVString(state.conv, TAG_APPENDIX), "Appendix");
+  EXPECT_EQ(BifNLVString(state.conv, TAG_PREFACE), "Preface");
+  EXPECT_EQ(BifNLVString(state.conv, TAG_H1), "");
+  EXPECT_EQ(BifNLVString(state.conv, TAG_P), "");
 }
 
 }  // namespace

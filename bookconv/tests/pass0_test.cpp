@@ -66,7 +66,7 @@ TEST(BIFFormatter, CancelWordEndsThePassBeforeTheNextToken) {
 }
 
 TEST(TopLevelText, OnlyWhitespaceMayStandBetweenBlocks) {
-  for (const char* blank : {"", " ", "\n\r\t \x1A"}) EXPECT_EQ(convtest::abortCodeOf([&] { acceptTopLevelText(blank); }), 0);
+  for (const char* blank : {"", " ", "\n\r\t \x1A"}) EXPECT_EQ(convtest::abortCodeOf([&] { acceptTopLevelText(MessageSink{}, blank); }), 0);
   const struct {
     std::string text;
     std::string quoted;
@@ -79,7 +79,7 @@ TEST(TopLevelText, OnlyWhitespaceMayStandBetweenBlocks) {
   };
   for (const auto& c : cases) {
     MessageLog log;
-    EXPECT_EQ(convtest::abortCodeOf([&] { acceptTopLevelText(c.text.c_str()); }), 5280) << c.text;
+    EXPECT_EQ(convtest::abortCodeOf([&] { acceptTopLevelText(MessageSink{}, c.text.c_str()); }), 5280) << c.text;
     EXPECT_EQ(test::textOf(log, -5280), c.quoted);
   }
 }
@@ -88,10 +88,10 @@ TEST(BorderType, DrawnAndUndrawnValues) {
   const std::pair<const char*, int> cases[] = {
       {"'SOLID'", 1}, {"'dotted'", 1}, {"'Dashed'", 1}, {"'NONE'", 0}, {"'none'", 0},
   };
-  for (const auto& [value, drawn] : cases) EXPECT_EQ(determineBorderType(value, 0), drawn) << value;
+  for (const auto& [value, drawn] : cases) EXPECT_EQ(determineBorderType(MessageSink{}, value), drawn) << value;
   for (const char* bad : {"SOLID", "'THICK'", ""}) {
     MessageLog log;
-    EXPECT_EQ(convtest::abortCodeOf([&] { determineBorderType(bad, 0); }), 5140) << bad;
+    EXPECT_EQ(convtest::abortCodeOf([&] { determineBorderType(MessageSink{}, bad); }), 5140) << bad;
     EXPECT_GT(log.count(-5140), 0);
   }
 }
@@ -106,15 +106,15 @@ TEST(MergeText, JoinsLinesIntoOne) {
       {"\nab\n", "ab"},
       {"plain", "plain"},
   };
-  for (const auto& [text, merged] : cases) EXPECT_EQ(mergeText(text), merged) << text;
+  for (const auto& [text, merged] : cases) EXPECT_EQ(mergeText(MessageSink{}, text), merged) << text;
 }
 
 TEST(MergeText, CutTextIsReported) {
   Pass0State state;
   MessageLog log;
-  EXPECT_EQ(mergeText(std::string(241, 'c').c_str()), std::string(241, 'c'));
+  EXPECT_EQ(mergeText(MessageSink{}, std::string(241, 'c').c_str()), std::string(241, 'c'));
   EXPECT_EQ(log.count(5373), 0);
-  std::string merged = mergeText(std::string(300, 'c').c_str());
+  std::string merged = mergeText(MessageSink{}, std::string(300, 'c').c_str());
   EXPECT_EQ(merged, std::string(241, 'c'));
   EXPECT_EQ(test::textOf(log, 5373), "59 " + std::string(60, 'c'));
 }

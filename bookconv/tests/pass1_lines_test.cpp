@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convtest.h"
+#include "pass1_fixture.h"
 #include "driver.h"
 #include "pass1.h"
 #include "qvx/os.h"
@@ -19,31 +20,10 @@ using namespace qvx::conv;
 
 namespace {
 
-using Records = std::vector<std::string>;
+using convtest::Records;
 
-class Pass1Lines : public testing::Test {
+class Pass1Lines : public convtest::Pass1BookFixture {
  protected:
-  void SetUp() override {
-    BuildUniStrings(s.uni);  // leaves the string service closed
-    if (s.lToken == 0) Scm_Sopen(200, 437, "ephu*.tab", &s.lToken);
-    info.szWorkDir = dir.path().c_str();
-    info.szInstanceID = "BW1";
-    document = dir.file("doc.bif");
-    info.pszInFile = document.c_str();
-    info.bIncGraphics = 1;
-    s.info = &info;
-    initGlobal(s);
-    s.g.sCodePage = 850;
-    s.stages.initIndex(s, "ENU");
-    out = std::tmpfile();
-    s.io.fhOutFile = out;
-  }
-  void TearDown() override {
-    if (s.io.fhFntFile != nullptr && s.io.fhFntFile != out) std::fclose(s.io.fhFntFile);
-    std::fclose(s.io.fhOutFile == out ? out : s.io.fhFntFile);
-    FreeUniStrings(s.uni);
-  }
-
   // Runs pass 1 over lines as the driver does: each line read from the
   // pass-0 file, so that a line may read further lines itself.
   void feed(const Records& lines) {
@@ -52,28 +32,11 @@ class Pass1Lines : public testing::Test {
     std::rewind(in);
     s.io.fhInFile = in;
     std::vector<char> buffer(kLineBufferSize);
-    while (GetLine(buffer.data(), kLineLimit, s.g, in) != -1) Pass1Line(s, buffer.data());
+    while (GetLine(s, buffer.data(), kLineLimit, in) != -1) Pass1Line(s, buffer.data());
     s.io.fhInFile = nullptr;
     std::fclose(in);
   }
 
-  static Records read(FILE* file) {
-    std::fflush(file);
-    std::rewind(file);
-    Records lines;
-    std::string line;
-    for (int c; (c = std::getc(file)) != EOF;) {
-      if (c == '\n') {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        line.clear();
-      } else {
-        line += static_cast<char>(c);
-      }
-    }
-    return lines;
-  }
-  Records records() { return read(out); }
   // The records after the first n.
   Records recordsAfter(size_t n) {
     Records all = records();
@@ -82,14 +45,6 @@ class Pass1Lines : public testing::Test {
 
   void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
   std::string pictureList() { return dir.read("BW1.fpi"); }
-
-  convtest::TempFolder dir;
-  convtest::StateScope scope;
-  convtest::MessageLog log;
-  ConverterState& s = scope.state();
-  Q7BookInfo info{};
-  std::string document;
-  FILE* out = nullptr;
 };
 
 // ---- text lines ----

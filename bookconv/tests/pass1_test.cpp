@@ -9,6 +9,7 @@
 
 #include "attrib.h"
 #include "convtest.h"
+#include "pass1_fixture.h"
 #include "footnotes.h"
 #include "links.h"
 #include "nlv.h"
@@ -21,36 +22,9 @@ using namespace qvx::conv;
 
 namespace {
 
-class Pass1 : public testing::Test {
+class Pass1 : public convtest::Pass1Fixture {
  protected:
-  void SetUp() override {
-    BuildUniStrings(s.uni);
-    if (s.lToken == 0) Scm_Sopen(200, 437, "ephu*.tab", &s.lToken);
-    s.g.sCodePage = 850;
-    out = std::tmpfile();
-  }
-  void TearDown() override {
-    std::fclose(out);
-    FreeUniStrings(s.uni);
-  }
-
-  // The records written to file, without their CR LF.
-  static std::vector<std::string> records(FILE* file) {
-    std::fflush(file);
-    std::rewind(file);
-    std::vector<std::string> lines;
-    std::string line;
-    for (int c; (c = std::getc(file)) != EOF;) {
-      if (c == '\n') {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        line.clear();
-      } else {
-        line += static_cast<char>(c);
-      }
-    }
-    return lines;
-  }
+  static std::vector<std::string> records(FILE* file) { return convtest::recordsOf(file); }
 
   // Parses the attributes of line after its tag name.
   int16_t parse(const std::string& line, AttribLists& lists) {
@@ -69,11 +43,6 @@ class Pass1 : public testing::Test {
     return open("<H" + std::to_string(level) + rest, static_cast<int16_t>(level), kTopicHeading,
                 static_cast<int16_t>(blk::kH0 + level));
   }
-
-  convtest::StateScope scope;
-  convtest::MessageLog log;
-  ConverterState& s = scope.state();
-  FILE* out = nullptr;
 };
 
 // ---- attributes ----
@@ -264,8 +233,8 @@ TEST_F(Pass1, RevisionsActivateByIdentifierAndEndOneActivationAtATime) {
 }
 
 TEST_F(Pass1, HighlightBitsWithoutABitStopTheBuild) {
-  EXPECT_EQ(convtest::abortCodeOf([&] { SetIBHighlight(s.pool, 0, nullptr, 3, 5); }), 5330);
-  FontNode* runs = SetIBHighlight(s.pool, kIBBold | kIBItalic, nullptr, 3, 5);
+  EXPECT_EQ(convtest::abortCodeOf([&] { SetIBHighlight(s, 0, nullptr, 3, 5); }), 5330);
+  FontNode* runs = SetIBHighlight(s, kIBBold | kIBItalic, nullptr, 3, 5);
   EXPECT_EQ(runs->sHighlightLevel, 3);
   EXPECT_EQ(runs->sLength, 2);
 }

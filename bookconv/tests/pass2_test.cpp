@@ -25,7 +25,7 @@ using Records = std::vector<std::string>;
 class Pass2 : public testing::Test {
  protected:
   void SetUp() override {
-    BuildUniStrings(s.uni);  // closes the string service again
+    BuildUniStrings(s);  // closes the string service again
     if (s.lToken == 0) Scm_Sopen(200, 437, "ephu*.tab", &s.lToken);
     s.g.sCodePage = 850;
     s.g.sLevel = 12;
@@ -252,24 +252,24 @@ TEST_F(Pass2, UnknownLanguageEndsTheConversion) {
 TEST(Numbers, Dec2UniAndUni2Dec) {
   convtest::MessageLog log;
   convtest::StateScope scope;
-  Q7UniStrings uni{};
-  BuildUniStrings(uni);
+  BuildUniStrings(scope.state());
+  const Q7UniStrings& uni = scope.state().uni;
   for (const auto& [n, digits] : std::vector<std::pair<uint32_t, std::string>>{
            {0, "0"}, {7, "7"}, {305, "305"}, {65535, "65535"}, {4294967295u, "4294967295"}}) {
     std::string out = "x";
     Dec2Uni(out, n, uni);
     EXPECT_EQ(out, "x" + digits);
   }
-  FreeUniStrings(uni);
+  FreeUniStrings(scope.state().uni);
   struct Case {
     const char* text;
     int16_t count;
     uint32_t value;
   } cases[] = {{"305", 3, 305}, {"305", 2, 30}, {"12a", 3, 0}, {"65535", 5, 65535}, {"", 0, 0},
                {"12", 3, 0},    {"-1", 2, 0},   {"007", 3, 7}};
-  for (const Case& c : cases) EXPECT_EQ(Uni2Dec(c.text, c.count), c.value) << c.text;
-  EXPECT_EQ(convtest::abortCodeOf([] { Uni2Dec("65536", 5); }), 5022);
-  EXPECT_EQ(convtest::abortCodeOf([] { Uni2Dec("99999999999999999999", 20); }), 5022);
+  for (const Case& c : cases) EXPECT_EQ(Uni2Dec(MessageSink{}, c.text, c.count), c.value) << c.text;
+  EXPECT_EQ(convtest::abortCodeOf([] { Uni2Dec(MessageSink{}, "65536", 5); }), 5022);
+  EXPECT_EQ(convtest::abortCodeOf([] { Uni2Dec(MessageSink{}, "99999999999999999999", 20); }), 5022);
 }
 
 // ---- topic records ----
@@ -379,7 +379,7 @@ TEST_F(Pass2, TitlePageBody) {
   EXPECT_EQ(all[5], "csummary 12 0 12");
   // The title page's own lines stay in the pass-1 file for pass 2.
   char line[300];
-  ASSERT_GT(GetLine(line, 255, s.g, s.io.fhInFile), 0);
+  ASSERT_GT(GetLine(s, line, 255, s.io.fhInFile), 0);
   EXPECT_STREQ(line, "   a line of the title page");
 }
 
@@ -398,7 +398,7 @@ TEST_F(Pass2, GeneratedTopicCopiesOnlyAReflowRecord) {
   const Records all = build(toc, "chdlevel :TOC");
   EXPECT_EQ(all[9], "ctocdef=0 1 0 2");  // the topic mark stays for pass 2
   char line[300];
-  ASSERT_GT(GetLine(line, 255, s.g, s.io.fhInFile), 0);
+  ASSERT_GT(GetLine(s, line, 255, s.io.fhInFile), 0);
   EXPECT_STREQ(line, "chdlevel :H1");
 }
 

@@ -31,20 +31,20 @@ class RecordLines : public testing::Test {
 };
 
 TEST_F(RecordLines, PutLineEndsEveryRecordWithCrLf) {
-  PutLine("ctopicn 1", 9, scope.g(), file);
-  PutLine("", 0, scope.g(), file);
+  PutLine(scope.state(), "ctopicn 1", 9, file);
+  PutLine(scope.state(), "", 0, file);
   EXPECT_EQ(contents(file), "ctopicn 1\r\n\r\n");
 }
 
 TEST_F(RecordLines, PutLinePasses255AndRefuses256UnderTheInterchangeLimit) {
   scope.g().sOutTruncLen = kIntRecordLimit;
   std::string fits(255, 'a');
-  EXPECT_EQ(convtest::abortCodeOf([&] { PutLine(fits.c_str(), 255, scope.g(), file); }), 0);
+  EXPECT_EQ(convtest::abortCodeOf([&] { PutLine(scope.state(), fits.c_str(), 255, file); }), 0);
   EXPECT_EQ(contents(file), fits + "\r\n");
 
   std::string tooLong = "0123456789abcdEFGH" + std::string(238, 'x');  // 256 characters
   ASSERT_EQ(tooLong.size(), 256u);
-  EXPECT_EQ(convtest::abortCodeOf([&] { PutLine(tooLong.c_str(), 256, scope.g(), file); }), 5108);
+  EXPECT_EQ(convtest::abortCodeOf([&] { PutLine(scope.state(), tooLong.c_str(), 256, file); }), 5108);
   ASSERT_EQ(log.numbers(), (std::vector<int>{-5108, -5138}));
   EXPECT_EQ(log.find(-5108)->text, "");
   EXPECT_EQ(log.find(-5138)->text, tooLong.substr(14));  // from the fifteenth character
@@ -54,15 +54,15 @@ TEST_F(RecordLines, PutLinePasses255AndRefuses256UnderTheInterchangeLimit) {
 
 TEST_F(RecordLines, PutLineWithoutLimitWritesRecordsOfAnyLength) {
   std::string longRecord(3000, 'r');
-  PutLine(longRecord.c_str(), 3000, scope.g(), file);
+  PutLine(scope.state(), longRecord.c_str(), 3000, file);
   EXPECT_EQ(contents(file), longRecord + "\r\n");
 }
 
 TEST_F(RecordLines, ClosedStringServiceEndsWith5004) {
-  stringToken() = 0;
+  scope.state().lToken = 0;
   char buffer[8];
-  EXPECT_EQ(convtest::abortCodeOf([&] { PutLine("x", 1, scope.g(), file); }), 5004);
-  EXPECT_EQ(convtest::abortCodeOf([&] { GetLine(buffer, 5, scope.g(), file); }), 5004);
+  EXPECT_EQ(convtest::abortCodeOf([&] { PutLine(scope.state(), "x", 1, file); }), 5004);
+  EXPECT_EQ(convtest::abortCodeOf([&] { GetLine(scope.state(), buffer, 5, file); }), 5004);
   EXPECT_EQ(log.count(-5004), 2);
 }
 
@@ -70,7 +70,7 @@ TEST_F(RecordLines, PutLineThatCannotWriteEndsWith5094) {
   FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
   std::setvbuf(full, nullptr, _IONBF, 0);
-  EXPECT_EQ(convtest::abortCodeOf([&] { PutLine("x", 1, scope.g(), full); }), 5094);
+  EXPECT_EQ(convtest::abortCodeOf([&] { PutLine(scope.state(), "x", 1, full); }), 5094);
   std::fclose(full);
 }
 
@@ -99,7 +99,7 @@ TEST_F(RecordLines, GetLineCases) {
     std::vector<std::string> got;
     char buffer[5 + 2];
     int16_t length;
-    while ((length = GetLine(buffer, 5, scope.g(), f)) != -1) {
+    while ((length = GetLine(scope.state(), buffer, 5, f)) != -1) {
       EXPECT_EQ(static_cast<size_t>(length), std::string(buffer).size());
       got.emplace_back(buffer);
     }

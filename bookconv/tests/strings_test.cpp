@@ -84,10 +84,10 @@ TEST(StringService, SecondOpenWithoutCloseIsNotedAndSucceeds) {
 
 class Vocabulary : public testing::Test {
  protected:
-  void SetUp() override { BuildUniStrings(strings); }
+  void SetUp() override { BuildUniStrings(scope.state()); }
   void TearDown() override { FreeUniStrings(strings); }
   convtest::StateScope scope;
-  Q7UniStrings strings{};
+  Q7UniStrings& strings = scope.state().uni;
 };
 
 TEST_F(Vocabulary, HasTheSevenListsInFull) {
@@ -181,11 +181,12 @@ TEST_F(Vocabulary, IndexNamesMatchTheirWords) {
 
 TEST_F(Vocabulary, SecondBuildKeepsTheFirstAndLeavesTheServiceClosed) {
   char** first = strings.ppuzUMisc;
-  EXPECT_EQ(BuildUniStrings(strings), 0);
+  EXPECT_EQ(BuildUniStrings(scope.state()), 0);
   EXPECT_EQ(strings.ppuzUMisc, first);
-  Q7UniStrings fresh{};
-  BuildUniStrings(fresh);
-  EXPECT_EQ(stringToken(), 0);
+  ConverterState other;
+  Q7UniStrings& fresh = other.uni;
+  BuildUniStrings(other);
+  EXPECT_EQ(other.lToken, 0);
   FreeUniStrings(fresh);
   EXPECT_EQ(fresh.ppuzUMisc, nullptr);
   EXPECT_EQ(fresh.sNumUMisc, 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "convtest.h"
+#include "pass1_fixture.h"
 #include "driver.h"
 #include "pass1.h"
 #include "ranger.h"
@@ -24,7 +25,7 @@ using namespace qvx::conv;
 
 namespace {
 
-using Records = std::vector<std::string>;
+using convtest::Records;
 
 // The grid as the test writes it, in code page 437 bytes.
 std::string cp437(const std::string& utf8) {
@@ -128,28 +129,8 @@ Block grid(int rows, int cols, int width) {
   return b;
 }
 
-class TableRangerTest : public testing::Test {
+class TableRangerTest : public convtest::Pass1BookFixture {
  protected:
-  void SetUp() override {
-    BuildUniStrings(s.uni);
-    if (s.lToken == 0) Scm_Sopen(200, 437, "ephu*.tab", &s.lToken);
-    info.szWorkDir = dir.path().c_str();
-    info.szInstanceID = "BW1";
-    document = dir.file("doc.bif");
-    info.pszInFile = document.c_str();
-    info.bIncGraphics = 1;
-    s.info = &info;
-    initGlobal(s);
-    s.g.sCodePage = 850;
-    s.stages.initIndex(s, "ENU");
-    out = std::tmpfile();
-    s.io.fhOutFile = out;
-  }
-  void TearDown() override {
-    std::fclose(out);
-    FreeUniStrings(s.uni);
-  }
-
   // Runs pass 1 over a pass-0 file of a heading, the blocks and a line of
   // text after them, read from the work file by its name as the readers
   // open it; returns the records from the first table's reference on.
@@ -163,7 +144,7 @@ class TableRangerTest : public testing::Test {
     s.io.fhInFile = in;
     std::vector<char> buffer(kLineBufferSize);
     const int16_t code = convtest::abortCodeOf([&] {
-      while (GetLine(buffer.data(), kLineLimit, s.g, in) != -1) Pass1Line(s, buffer.data());
+      while (GetLine(s, buffer.data(), kLineLimit, in) != -1) Pass1Line(s, buffer.data());
     });
     s.io.fhInFile = nullptr;
     std::fclose(in);
@@ -172,23 +153,6 @@ class TableRangerTest : public testing::Test {
     size_t first = 0;
     while (first < all.size() && all[first].rfind("SRTBL", 0) != 0) ++first;
     return Records(all.begin() + static_cast<long>(first), all.end());
-  }
-
-  Records records() {
-    std::fflush(out);
-    std::rewind(out);
-    Records lines;
-    std::string line;
-    for (int c; (c = std::getc(out)) != EOF;) {
-      if (c == '\n') {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        line.clear();
-      } else {
-        line += static_cast<char>(c);
-      }
-    }
-    return lines;
   }
 
   // The records up to the table's end record.
@@ -207,13 +171,6 @@ class TableRangerTest : public testing::Test {
     return out;
   }
 
-  convtest::TempFolder dir;
-  convtest::StateScope scope;
-  convtest::MessageLog log;
-  ConverterState& s = scope.state();
-  Q7BookInfo info{};
-  std::string document;
-  FILE* out = nullptr;
   int16_t abortCode = 0;
 };
 
@@ -355,7 +312,7 @@ TEST(TableGrid, JunctionBetweenCellsOfNeitherRowStopsWithAMessage) {
   convtest::StateScope scope;
   convtest::MessageLog log;
   ConverterState& s = scope.state();
-  BuildUniStrings(s.uni);
+  BuildUniStrings(s);
   FTblRowCells row;
   FTblCell wide;
   wide.usMoreCols = 1;

@@ -277,7 +277,7 @@ TEST(TxtFmt, MissingInputAndTagAtTheEnd) {
   TFSTRUCT tf = leftText(10);
   buffer noText{nullptr, 0};
   buffer* out = createBuffer(8);
-  EXPECT_EQ(TxtFmt(&tf, &noText, out, &state.g, &state.strings), TXT_NO_INPUT);
+  EXPECT_EQ(TxtFmt(state.conv, &tf, &noText, out), TXT_NO_INPUT);
   EXPECT_EQ(tf.sRC, TXT_NO_INPUT);
   EXPECT_STREQ(out->bufferPtr, "");
   freeBuffer(out);

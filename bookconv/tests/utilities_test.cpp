@@ -90,9 +90,9 @@ TEST_F(Buffers, AMissingBufferStopsTheBuild) {
   EXPECT_EQ(convtest::abortCodeOf([&] { resetBuffer(nullptr); }), -5002);
 }
 
-std::string writeBuffer(Q7Global& g, const char* text) {
+std::string writeBuffer(ConverterState& state, const char* text) {
   FILE* f = std::tmpfile();
-  WriteBuffer2File(g, f, text);
+  WriteBuffer2File(state, f, text);
   std::rewind(f);
   std::string bytes;
   int c;
@@ -102,17 +102,17 @@ std::string writeBuffer(Q7Global& g, const char* text) {
 }
 
 TEST_F(Buffers, WriteBuffer2FileWritesLinesAndInnerEmptyLines) {
-  EXPECT_EQ(writeBuffer(scope.g(), "one\n\ntwo\n"), "one\r\n\r\ntwo\r\n");
-  EXPECT_EQ(writeBuffer(scope.g(), "one\ntwo"), "one\r\ntwo\r\n");
-  EXPECT_EQ(writeBuffer(scope.g(), "\n"), "\r\n");
-  EXPECT_EQ(writeBuffer(scope.g(), ""), "");
+  EXPECT_EQ(writeBuffer(scope.state(), "one\n\ntwo\n"), "one\r\n\r\ntwo\r\n");
+  EXPECT_EQ(writeBuffer(scope.state(), "one\ntwo"), "one\r\ntwo\r\n");
+  EXPECT_EQ(writeBuffer(scope.state(), "\n"), "\r\n");
+  EXPECT_EQ(writeBuffer(scope.state(), ""), "");
   EXPECT_TRUE(log.written.empty());
 }
 
 TEST_F(Buffers, WriteBuffer2FileReplacesALineOf1024CharactersByTwoBlanks) {
   std::string fits(1023, 'f'), tooLong(1030, 'l');
   std::string text = fits + "\n" + tooLong + "\nend";
-  EXPECT_EQ(writeBuffer(scope.g(), text.c_str()), fits + "\r\n  \r\nend\r\n");
+  EXPECT_EQ(writeBuffer(scope.state(), text.c_str()), fits + "\r\n  \r\nend\r\n");
   ASSERT_EQ(log.numbers(), (std::vector<int>{5109, -5138}));
   EXPECT_EQ(log.find(-5138)->text, std::string(1024, 'l'));
 }
@@ -137,7 +137,7 @@ TEST(WhiteSpace, StripsBlanksLineEndsTabsAnd26) {
 class StripLines : public testing::Test {
  protected:
   void SetUp() override {
-    BuildUniStrings(strings);
+    BuildUniStrings(scope.state());
     scope.g().puzTagStartChar = start;
     scope.g().puzTagEndChar = end;
   }
@@ -149,7 +149,7 @@ class StripLines : public testing::Test {
     return text;
   }
   convtest::StateScope scope;
-  Q7UniStrings strings{};
+  Q7UniStrings& strings = scope.state().uni;
   char start[2] = "<";
   char end[2] = ">";
 };

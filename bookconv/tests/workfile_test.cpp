@@ -20,36 +20,36 @@ class WorkFiles : public testing::Test {
 };
 
 TEST_F(WorkFiles, CloseAllOnAnEmptyListClosesNothingAndSaysNothing) {
-  EXPECT_EQ(Q7Fcloseall(), 0);
+  EXPECT_EQ(Q7Fcloseall(scope.state()), 0);
   EXPECT_TRUE(log.written.empty());
 }
 
 TEST_F(WorkFiles, OpenFilesStayListedNewestFirstUntilClosed) {
-  FILE* a = Q7Fopen(folder.file("a").c_str(), "w+b");
-  FILE* b = Q7Fopen(folder.file("b").c_str(), "w+b");
+  FILE* a = Q7Fopen(scope.state(), folder.file("a").c_str(), "w+b");
+  FILE* b = Q7Fopen(scope.state(), folder.file("b").c_str(), "w+b");
   ASSERT_NE(list(), nullptr);
   EXPECT_EQ(list()->fhFile, b);
   EXPECT_EQ(list()->pNextNode->fhFile, a);
-  Q7Fclose(b);
+  Q7Fclose(scope.state(), b);
   EXPECT_EQ(list()->fhFile, a);
   EXPECT_EQ(list()->pNextNode, nullptr);
-  EXPECT_EQ(Q7Fcloseall(), 1);
+  EXPECT_EQ(Q7Fcloseall(scope.state()), 1);
   EXPECT_EQ(list(), nullptr);
 }
 
 TEST_F(WorkFiles, ClosingAStreamThatIsNotListedLeavesTheListAlone) {
-  FILE* listed = Q7Fopen(folder.file("listed").c_str(), "w+b");
+  FILE* listed = Q7Fopen(scope.state(), folder.file("listed").c_str(), "w+b");
   FILE* other = std::fopen(folder.file("other").c_str(), "w+b");
-  EXPECT_EQ(Q7Fclose(other), 0);
+  EXPECT_EQ(Q7Fclose(scope.state(), other), 0);
   ASSERT_NE(list(), nullptr);
   EXPECT_EQ(list()->fhFile, listed);
   EXPECT_EQ(list()->pNextNode, nullptr);
-  Q7Fcloseall();
+  Q7Fcloseall(scope.state());
 }
 
 TEST_F(WorkFiles, FileThatCannotBeOpenedEndsWith5038AndItsPath) {
   std::string path = folder.file("missing/x.fif");
-  EXPECT_EQ(convtest::abortCodeOf([&] { Q7Fopen(path.c_str(), "r"); }), 5038);
+  EXPECT_EQ(convtest::abortCodeOf([&] { Q7Fopen(scope.state(), path.c_str(), "r"); }), 5038);
   ASSERT_NE(log.find(-5038), nullptr);
   EXPECT_EQ(log.find(-5038)->text, path);
   EXPECT_EQ(list(), nullptr);
@@ -58,12 +58,12 @@ TEST_F(WorkFiles, FileThatCannotBeOpenedEndsWith5038AndItsPath) {
 // fclose releases a stream even when its last write fails: the stream must
 // leave the list first, so that no one closes it again.
 TEST_F(WorkFiles, FailingCloseTakesTheFileOffTheListThenEndsWith5040) {
-  FILE* full = Q7Fopen("/dev/full", "w");
+  FILE* full = Q7Fopen(scope.state(), "/dev/full", "w");
   std::fputs("buffered bytes that cannot be written", full);
-  EXPECT_EQ(convtest::abortCodeOf([&] { Q7Fclose(full); }), 5040);
+  EXPECT_EQ(convtest::abortCodeOf([&] { Q7Fclose(scope.state(), full); }), 5040);
   EXPECT_EQ(log.count(-5040), 1);
   EXPECT_EQ(list(), nullptr);
-  EXPECT_EQ(Q7Fcloseall(), 0);
+  EXPECT_EQ(Q7Fcloseall(scope.state()), 0);
 }
 
 TEST_F(WorkFiles, PrescanFilesAreNamedByTheirNumber) {
@@ -83,9 +83,10 @@ TEST_F(WorkFiles, PrescanFilesAreNamedByTheirNumber) {
     Q7BookInfo info{};
     info.szWorkDir = folder.path().c_str();
     info.szInstanceID = c.instance;
-    FILE* f = Q7Tmpfile(c.number, info);
+    scope.state().info = &info;
+    FILE* f = Q7Tmpfile(scope.state(), c.number);
     EXPECT_TRUE(folder.exists(c.name)) << c.name;
-    Q7Fclose(f);
+    Q7Fclose(scope.state(), f);
   }
 }
 

@@ -39,10 +39,10 @@ int captionCount(const CaptionNode* list) {
 
 // start + text, the text cut (with message 5377 when report) so that the
 // record fits.
-std::string bookLine(const std::string& start, const std::string& text, bool report) {
+std::string bookLine(const MessageSink& sink, const std::string& start, const std::string& text, bool report) {
   const size_t room = kIntRecordLimit - start.size();
   if (text.size() <= room) return start + text;
-  if (report) convMessage(kCompDriver, kMsgTextCut, "%s", text.substr(0, kShownText).c_str());
+  if (report) convMessage(sink, kCompDriver, kMsgTextCut, "%s", text.substr(0, kShownText).c_str());
   return start + text.substr(0, room);
 }
 
@@ -82,7 +82,7 @@ class TopicWriter {
   const char* title(const TopicNode* t) const { return t->puzTopicText != nullptr ? t->puzTopicText : ""; }
 
   void put(const std::string& record) {
-    PutLine(record.c_str(), static_cast<int>(record.size()), g_, state_.io.fhOutFile);
+    PutLine(state_, record.c_str(), static_cast<int>(record.size()), state_.io.fhOutFile);
   }
 
   void write(const char* heading) {
@@ -152,11 +152,11 @@ class TopicWriter {
     if (in == nullptr) return;
     const long at = std::ftell(in);
     char line[kIntRecordLimit + 2];
-    const int16_t n = GetLine(line, kIntRecordLimit, g_, in);
+    const int16_t n = GetLine(state_, line, kIntRecordLimit, in);
     if (n < 0) return;
     const char* cz = word(misc::kCz);
     if (n <= kIntRecordLimit && std::strncmp(line, cz, std::strlen(cz)) == 0) {
-      PutLine(line, n, g_, state_.io.fhOutFile);
+      PutLine(state_, line, n, state_.io.fhOutFile);
     } else if (at >= 0) {
       std::fseek(in, at, SEEK_SET);
     }
@@ -166,7 +166,7 @@ class TopicWriter {
     IndexHeadingTexts headings;
     headings.spChars = firstHeaderText(g_, kListSpChars);
     headings.numerics = firstHeaderText(g_, kListNumerics);
-    Output_Index(bookIndex(state_), headings, g_, state_.io.fhOutFile);
+    Output_Index(bookIndex(state_), headings, state_, state_.io.fhOutFile);
   }
 
   void contents() {
@@ -179,7 +179,7 @@ class TopicWriter {
 
   void captions(const CaptionNode* list) {
     for (; list != nullptr; list = list->pNextNode) {
-      const std::string line = bookLine(kCaptionStart, list->pCaptionText, true);
+      const std::string line = bookLine(state_.sink, kCaptionStart, list->pCaptionText, true);
       // A quick build writes no text, so the captioned blocks are not in the
       // file: a link to them would lead nowhere.
       if (!quick_) {
@@ -215,8 +215,8 @@ int childCount(const TopicNode& topic) {
 
 std::vector<std::string> titlePageRecords(const ConverterState& state, bool report) {
   const Q7Global& g = state.g;
-  auto bookLine = [report](const std::string& start, const std::string& text) {
-    return qvx::conv::bookLine(start, text, report);
+  auto bookLine = [report, &state](const std::string& start, const std::string& text) {
+    return qvx::conv::bookLine(state.sink, start, text, report);
   };
   std::vector<std::string> out;
   auto block = [&](int list) {

@@ -12,35 +12,37 @@ namespace qvx::conv {
 
 namespace {
 
-void requireStringService() {
-  if (stringToken() == 0) q7bFail(5004);
+void requireStringService(const ConverterState& state) {
+  if (state.lToken == 0) q7bFail(state.sink, 5004);
 }
 
 }  // namespace
 
-int16_t PutLine(const char* record, int length, Q7Global& g, FILE* stream) {
+int16_t PutLine(ConverterState& state, const char* record, int length, FILE* stream) {
+  const Q7Global& g = state.g;
   if (g.sOutTruncLen != 0 && length > g.sOutTruncLen) {
-    convMessage(kCompDriver, -5108);
+    convMessage(state.sink, kCompDriver, -5108);
     size_t total = std::strlen(record);
-    convMessage(kCompDriver, -5138, "%s", total > 14 ? record + 14 : "");
+    convMessage(state.sink, kCompDriver, -5138, "%s", total > 14 ? record + 14 : "");
     Q7Abort(5108);
   }
-  requireStringService();
+  requireStringService(state);
   // The record goes out as it stands (the service's output copy is a plain
   // copy), so a record of any length needs no line buffer.
-  writeWorkFile(stream, record, std::strlen(record));
-  writeWorkFile(stream, "\r\n", 2);
+  writeWorkFile(state, stream, record, std::strlen(record));
+  writeWorkFile(state, stream, "\r\n", 2);
   return 0;
 }
 
-void recordTooLong(const char* record) {
-  convMessage(kCompDriver, -5108);
-  convMessage(kCompDriver, -5138, "%s", record);
+void recordTooLong(const MessageSink& sink, const char* record) {
+  convMessage(sink, kCompDriver, -5108);
+  convMessage(sink, kCompDriver, -5138, "%s", record);
   Q7Abort(5108);
 }
 
-int16_t GetLine(char* buffer, int16_t limit, Q7Global& g, FILE* stream) {
-  requireStringService();
+int16_t GetLine(ConverterState& state, char* buffer, int16_t limit, FILE* stream) {
+  requireStringService(state);
+  const Q7Global& g = state.g;
   int stored = 0;
   int c;
   bool ended = false;  // the record's end byte was read

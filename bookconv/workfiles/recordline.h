@@ -9,23 +9,23 @@
 
 namespace qvx::conv {
 
-// Writes record and CR LF. length is checked against g.sOutTruncLen (0: no
+// Writes record and CR LF. length is checked against state.g.sOutTruncLen (0: no
 // limit): a longer record writes -5108 and -5138 (the record from its
 // fifteenth character on) and ends the conversion with 5108. Ends with 5004
 // when the string service is closed, 5094 when the write fails. Returns 0.
-int16_t PutLine(const char* record, int length, Q7Global& g, FILE* stream);
+int16_t PutLine(ConverterState& state, const char* record, int length, FILE* stream);
 
 // Reads one record into buffer, which holds limit + 2 bytes. 8-bit input
-// (g.bUniIn 0): a line feed ends the record and is not stored, carriage
+// (state.g.bUniIn 0): a line feed ends the record and is not stored, carriage
 // returns are dropped; 16-bit input: bytes are stored as read and a zero
 // byte ends the record. At most limit + 1 bytes are stored, so that a
 // caller sees that a record was longer; the rest stays for the next call.
 // A last record without its end is returned as it is. Returns the length,
 // or -1 at the end of the file.
-int16_t GetLine(char* buffer, int16_t limit, Q7Global& g, FILE* stream);
+int16_t GetLine(ConverterState& state, char* buffer, int16_t limit, FILE* stream);
 
 // A record read longer than its limit: writes -5108 and -5138 with the
 // record and ends the conversion with 5108.
-[[noreturn]] void recordTooLong(const char* record);
+[[noreturn]] void recordTooLong(const MessageSink& sink, const char* record);
 
 }  // namespace qvx::conv

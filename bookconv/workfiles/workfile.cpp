@@ -18,17 +18,15 @@ void push(ConverterState& state, FILE* stream) {
 
 // Opens path and lists the stream; a failure ends the conversion with 5038
 // naming what.
-FILE* openListed(ConverterState* state, const char* path, const char* mode, const char* what) {
+FILE* openListed(ConverterState& state, const char* path, const char* mode, const char* what) {
   FILE* stream = qvx::os::openStream(path, mode);
-  if (stream == nullptr) q7bFail(5038, "%s", what);
-  if (state != nullptr) {
-    try {
-      push(*state, stream);
-    } catch (...) {
-      // No node for it (memory ran out): the stream would be lost to the clean-up.
-      qvx::os::closeStream(stream);
-      throw;
-    }
+  if (stream == nullptr) q7bFail(state.sink, 5038, "%s", what);
+  try {
+    push(state, stream);
+  } catch (...) {
+    // No node for it (memory ran out): the stream would be lost to the clean-up.
+    qvx::os::closeStream(stream);
+    throw;
   }
   return stream;
 }
@@ -51,11 +49,7 @@ Q7FileNode* DelFileTree(FILE* stream, Q7FileNode* head) {
 }
 
 FILE* Q7Fopen(ConverterState& state, const char* path, const char* mode) {
-  return openListed(&state, path, mode, path);
-}
-
-FILE* Q7Fopen(const char* path, const char* mode) {
-  return openListed(runningConversion(), path, mode, path);
+  return openListed(state, path, mode, path);
 }
 
 const char* baseName(const Q7BookInfo& info) {
@@ -66,39 +60,33 @@ std::string buildFileName(const Q7BookInfo& info, const char* ext) {
   return qvx::workFilePath(info.szWorkDir ? info.szWorkDir : "", baseName(info), ext);
 }
 
-FILE* Q7Tmpfile(int16_t number, const Q7BookInfo& info) {
+FILE* Q7Tmpfile(ConverterState& state, int16_t number) {
   std::string ext = qvx::ext::kFt;
   if (number >= 0 && number <= 9) ext += static_cast<char>('0' + number);
-  std::string path = buildFileName(info, ext.c_str());
-  return openListed(runningConversion(), path.c_str(), "w+b", "Temp file");
+  std::string path = buildFileName(*state.info, ext.c_str());
+  return openListed(state, path.c_str(), "w+b", "Temp file");
 }
 
-namespace {
 // fclose releases the stream even when it fails: unlist it first, so that
 // nothing closes it a second time.
-int16_t closeListed(ConverterState* state, FILE* stream) {
-  if (state != nullptr) state->openFiles = DelFileTree(stream, state->openFiles);
-  if (qvx::os::closeStream(stream) != 0) q7bFail(5040);
+
+int16_t Q7Fclose(ConverterState& state, FILE* stream) {
+  state.openFiles = DelFileTree(stream, state.openFiles);
+  if (qvx::os::closeStream(stream) != 0) q7bFail(state.sink, 5040);
   return 0;
 }
-}  // namespace
 
-int16_t Q7Fclose(ConverterState& state, FILE* stream) { return closeListed(&state, stream); }
-
-int16_t Q7Fclose(FILE* stream) { return closeListed(runningConversion(), stream); }
-
-int16_t Q7Fcloseall() {
+int16_t Q7Fcloseall(ConverterState& state) {
   int16_t count = 0;
-  ConverterState* state = runningConversion();
-  while (state != nullptr && state->openFiles != nullptr) {
+  while (state.openFiles != nullptr) {
     ++count;
-    Q7Fclose(*state, state->openFiles->fhFile);
+    Q7Fclose(state, state.openFiles->fhFile);
   }
   return count;
 }
 
-void writeWorkFile(FILE* stream, const void* data, size_t size) {
-  if (size != 0 && qvx::os::writeStream(data, size, stream) != size) q7bFail(5094);
+void writeWorkFile(ConverterState& state, FILE* stream, const void* data, size_t size) {
+  if (size != 0 && qvx::os::writeStream(data, size, stream) != size) q7bFail(state.sink, 5094);
 }
 
 }  // namespace qvx::conv

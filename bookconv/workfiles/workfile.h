@@ -22,24 +22,22 @@ struct Q7FileNode {
 };
 
 // Opens path with the C library's mode and puts the stream on the list of
-// state (the running conversion's when none is named); a failure writes
-// -5038 with the path and ends the conversion with 5038.
+// state; a failure writes -5038 with the path and ends the conversion with
+// 5038.
 FILE* Q7Fopen(ConverterState& state, const char* path, const char* mode);
-FILE* Q7Fopen(const char* path, const char* mode);
 // Opens the prescan file ".ft<number>" (0-9; any other number adds no
 // digit) of the conversion "w+b".
-FILE* Q7Tmpfile(int16_t number, const Q7BookInfo& info);
+FILE* Q7Tmpfile(ConverterState& state, int16_t number);
 // Closes the stream and takes it off the list. A failing close takes it off
 // the list first (the stream is gone either way), then writes -5040 and ends
 // the conversion with 5040.
 int16_t Q7Fclose(ConverterState& state, FILE* stream);
-int16_t Q7Fclose(FILE* stream);
 // Closes every stream on the list; returns how many.
-int16_t Q7Fcloseall();
+int16_t Q7Fcloseall(ConverterState& state);
 
 // Writes size bytes of data to a work file; a short write writes -5094 and
 // ends the conversion with 5094.
-void writeWorkFile(FILE* stream, const void* data, size_t size);
+void writeWorkFile(ConverterState& state, FILE* stream, const void* data, size_t size);
 
 // List operations: the new head. Nodes come from the conversion's run pool,
 // so a node taken off the list is released with the run.

@@ -272,7 +272,7 @@ void tableStart(BlockTag& b) {
   openPendingTopic(b.state);
   push(b, kReflowOff);
   auto ranger = b.state.stages.rangeTable;
-  if (ranger == nullptr) q7bFail(kCodeStageMissing, "%s", "table ranger");
+  if (ranger == nullptr) q7bFail(b.state.sink, kCodeStageMissing, "%s", "table ranger");
   if (ranger(b.state, b.line) != 0) Q7Abort(kCodeTableFailed);
 }
 

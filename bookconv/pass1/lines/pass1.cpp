@@ -59,7 +59,7 @@ int16_t blockTagOf(const ConverterState& state, const char* line, bool& end, int
 }
 
 void putRecord(ConverterState& state, const std::string& record) {
-  PutLine(record.c_str(), static_cast<int>(record.size()), state.g, state.io.fhOutFile);
+  PutLine(state, record.c_str(), static_cast<int>(record.size()), state.io.fhOutFile);
 }
 
 void openPendingTopic(ConverterState& state) {

@@ -26,23 +26,23 @@ uint64_t pictureSize(ConverterState& state, const std::string& file, const std::
   if (!state.info->bIncGraphics) return 0;
   const int fd = qvx::os::openFile(file.c_str(), O_RDONLY);
   if (fd < 0) {
-    convMessage(kCompDriver, kCodeMissing, "%s", name.c_str());
+    convMessage(state.sink, kCompDriver, kCodeMissing, "%s", name.c_str());
     if (!state.info->bContinueMG) Q7Abort(kCodeMissing);
     return 0;
   }
   struct stat status{};
   const int rc = qvx::os::fileStatus(file.c_str(), &status);
   qvx::os::closeFile(fd);
-  if (rc != 0) q7bFail(kCodeNoStatus, "%s", name.c_str());
+  if (rc != 0) q7bFail(state.sink, kCodeNoStatus, "%s", name.c_str());
   return static_cast<uint64_t>(status.st_size);
 }
 
 // The line of a picture; a name or type that would shift the fields, or a
 // line longer than the picture converter reads, becomes the line of a
 // picture that is not included.
-std::string listLine(uint32_t number, std::string type, std::string file, uint64_t size) {
+std::string listLine(const MessageSink& sink, uint32_t number, std::string type, std::string file, uint64_t size) {
   if (type.find(',') != std::string::npos || file.find(',') != std::string::npos) {
-    convMessage(kCompDriver, kMsgSeparator, "%s", file.c_str());
+    convMessage(sink, kCompDriver, kMsgSeparator, "%s", file.c_str());
     for (char& c : file)
       if (c == ',') c = '_';
     type = piclist::kNotIncluded;
@@ -51,7 +51,7 @@ std::string listLine(uint32_t number, std::string type, std::string file, uint64
   if (size == 0) type = piclist::kNotIncluded;
   std::string line = piclist::format(number, type, file, size);
   if (line.size() > piclist::kMaxLine) {
-    convMessage(kCompDriver, kMsgLineTooLong, "%s", file.c_str());
+    convMessage(sink, kCompDriver, kMsgLineTooLong, "%s", file.c_str());
     line = piclist::format(number, piclist::kNotIncluded, "", 0);
   }
   return line;
@@ -72,16 +72,16 @@ uint32_t addPicture(ConverterState& state, const std::string& name, const std::s
   Q7Global& g = state.g;
   const std::string file = pictureFile(state, name);
   const uint64_t size = pictureSize(state, file, name);
-  if (g.ulAutoPicNum >= kMaxPictureNumber) q7bFail(kCodeTooMany);
+  if (g.ulAutoPicNum >= kMaxPictureNumber) q7bFail(state.sink, kCodeTooMany);
   const uint32_t number = ++g.ulAutoPicNum;
   const char* mode = "ab";
   if (number == 1 || g.pPICname == nullptr) {
     g.pPICname = state.pool.copy(buildFileName(*state.info, qvx::ext::kFpi).c_str());
     mode = "wb";
   }
-  const std::string line = listLine(number, type, file, size);
+  const std::string line = listLine(state.sink, number, type, file, size);
   FILE* list = Q7Fopen(state, g.pPICname, mode);
-  PutLine(line.c_str(), static_cast<int>(line.size()), g, list);
+  PutLine(state, line.c_str(), static_cast<int>(line.size()), list);
   Q7Fclose(state, list);
   return number;
 }

@@ -86,7 +86,7 @@ class TextLine {
     }
     writeRunRecords();
     markRevision();
-    if (cut_) convMessage(kCompDriver, kMsgLineCut);
+    if (cut_) convMessage(s_.sink, kCompDriver, kMsgLineCut);
   }
 
   void run() {
@@ -176,7 +176,7 @@ class TextLine {
       ++pos_;
       return;
     }
-    convTrace(kCompDriver, kMsgUnknownTag, "%s", work_.c_str());
+    convTrace(s_.sink, kCompDriver, kMsgUnknownTag, "%s", work_.c_str());
     pos_ = close + 1;
   }
 
@@ -211,7 +211,7 @@ class TextLine {
   // ---- highlights ----
 
   int16_t level() const {
-    if (g_.usIBHighlight != 0) return ibHighlightLevel(g_.usIBHighlight);
+    if (g_.usIBHighlight != 0) return ibHighlightLevel(s_.sink, g_.usIBHighlight);
     return g_.pHighlightAnchor != nullptr ? g_.pHighlightAnchor->sHighlightLevel : 0;
   }
 
@@ -222,7 +222,7 @@ class TextLine {
     wordStart_ = -1;
     if (end <= start) return;
     if (g_.usIBHighlight != 0) {
-      fonts_ = SetIBHighlight(s_.pool, g_.usIBHighlight, fonts_, start, end);
+      fonts_ = SetIBHighlight(s_, g_.usIBHighlight, fonts_, start, end);
     } else if (g_.pHighlightAnchor != nullptr) {
       fonts_ = AddFontTree(s_.pool, fonts_, start, end, g_.pHighlightAnchor->sHighlightLevel);
     }
@@ -436,9 +436,9 @@ class TextLine {
     std::vector<char> buffer(kLineBufferSize);
     while (in != nullptr) {
       const long mark = std::ftell(in);
-      const int16_t length = GetLine(buffer.data(), kLineLimit, g_, in);
+      const int16_t length = GetLine(s_, buffer.data(), kLineLimit, in);
       if (length < 0) break;
-      if (length > kLineLimit) recordTooLong(buffer.data());
+      if (length > kLineLimit) recordTooLong(s_.sink, buffer.data());
       std::string next(buffer.data(), static_cast<size_t>(length));
       if (startsBlock(next)) {
         std::fseek(in, mark, SEEK_SET);
@@ -451,7 +451,7 @@ class TextLine {
         return;
       }
     }
-    convMessage(kCompDriver, kMsgIgnoreOpen, "%s", work_.substr(0, 60).c_str());
+    convMessage(s_.sink, kCompDriver, kMsgIgnoreOpen, "%s", work_.substr(0, 60).c_str());
     pos_ = work_.size();
   }
 
@@ -476,7 +476,7 @@ class TextLine {
     openReference(kRefPic, std::to_string(number));
     if (!hasSpec || cell_) return;  // a picture in a cell gets no caption text
     if (strncasecmp(sizing.c_str(), "AUTOGEN", 7) != 0) {
-      convMessage(kCompDriver, kCodeBadSpec, "%s", sizing.c_str());
+      convMessage(s_.sink, kCompDriver, kCodeBadSpec, "%s", sizing.c_str());
       Q7Abort(kCodeBadSpec);
     }
     const AttribInfoNode* own = g_.pAttribInfo[8];
@@ -528,7 +528,7 @@ class TextLine {
     }
     const auto width = static_cast<long>(book_.size()) + 4;
     if (width > g_.sMaxLineLen) g_.sMaxLineLen = static_cast<int16_t>(width);
-    if (cut_) convMessage(kCompDriver, kMsgLineCut);
+    if (cut_) convMessage(s_.sink, kCompDriver, kMsgLineCut);
   }
 
   std::string selectRecord(const SelectNode& run) {

@@ -19,9 +19,9 @@ Pass0State::Pass0State() : conv(scope_.state()), g(conv.g), strings(conv.uni) {
   g.sCodePage = 437;
   g.puzTagStartChar = start_;
   g.puzTagEndChar = end_;
-  BuildUniStrings(strings);
+  BuildUniStrings(conv);
   // Building the vocabulary closes the string service; the record lines need it open.
-  Scm_Sopen(200, 437, "ephu*.tab", &stringToken());
+  Scm_Sopen(200, 437, "ephu*.tab", &conv.lToken);
   buildTranslationTable(conv.pass0.symbols, 437);
 }
 
@@ -52,7 +52,7 @@ std::string format(TFSTRUCT& tf, const std::string& text, Pass0State& state, int
   std::unique_ptr<buffer, Free> in(createBuffer(static_cast<uint32_t>(text.size() + 1)));
   std::unique_ptr<buffer, Free> out(createBuffer(16));
   bufferPutString(text.c_str(), in.get());
-  int16_t result = TxtFmt(&tf, in.get(), out.get(), &state.g, &state.strings);
+  int16_t result = TxtFmt(state.conv, &tf, in.get(), out.get());
   if (rc != nullptr) *rc = result;
   return out->bufferPtr;
 }

@@ -27,44 +27,43 @@ constexpr int16_t kCodeBusy = 5030;        // a conversion already runs
 constexpr int16_t kCodeOutOfMemory = 502;
 constexpr int16_t kCodeStopped = -5002;    // the build was stopped
 
-QvxMemExhaustedHook previousExhaustedHook = nullptr;
-
 // The memory service ran out (it has written 502): unwind the conversion
-// when it runs on this thread.
+// when it runs on this thread; on another thread the hook that was in force
+// before the conversion decides.
 void onMemoryExhausted() {
   ConverterState* state = runningConversion();
-  if (state != nullptr && state->owner == std::this_thread::get_id())
-    throw qvx::StageExit(kCodeOutOfMemory);
-  if (previousExhaustedHook != nullptr) previousExhaustedHook();
+  if (state == nullptr) return;
+  if (state->owner == std::this_thread::get_id()) throw qvx::StageExit(kCodeOutOfMemory);
+  if (state->previousExhaustedHook != nullptr) state->previousExhaustedHook();
 }
 
 // SendStatus found the terminate word set.
 void onTerminate(int code) { ::Q7Abort(static_cast<int16_t>(code)); }
 
 // The hooks through which the common services and the memory service end
-// the running conversion; installed for the time of one conversion.
+// the running conversion; installed for the time of one conversion, the
+// hooks they replace kept in its context.
 class HookScope {
  public:
-  HookScope() {
-    previousTerminate_ = QvxSetTerminateHook(onTerminate);
-    previousExhaustedHook = BMS_SetExhaustedHook(onMemoryExhausted);
+  explicit HookScope(ConverterState& state) : state_(state) {
+    state_.previousTerminateHook = QvxSetTerminateHook(onTerminate);
+    state_.previousExhaustedHook = BMS_SetExhaustedHook(onMemoryExhausted);
   }
   ~HookScope() {
-    BMS_SetExhaustedHook(previousExhaustedHook);
-    previousExhaustedHook = nullptr;
-    QvxSetTerminateHook(previousTerminate_);
+    BMS_SetExhaustedHook(state_.previousExhaustedHook);
+    QvxSetTerminateHook(state_.previousTerminateHook);
   }
   HookScope(const HookScope&) = delete;
   HookScope& operator=(const HookScope&) = delete;
 
  private:
-  QvxTerminateHook previousTerminate_;
+  ConverterState& state_;
 };
 
 // A stage this build has, or the end of the conversion in front of it.
 template <typename Stage>
-Stage require(Stage stage, const char* name) {
-  if (stage == nullptr) q7bFail(kCodeStageMissing, "%s", name);
+Stage require(const ConverterState& state, Stage stage, const char* name) {
+  if (stage == nullptr) q7bFail(state.sink, kCodeStageMissing, "%s", name);
   return stage;
 }
 
@@ -76,15 +75,15 @@ void reportStatus(ConverterState& state, int number, int percent) {
 // A two-byte tag character field as text.
 std::string tagText(const char (&chars)[2]) { return std::string(chars, strnlen(chars, 2)); }
 
-void traceParameters(const Q7BookInfo& info) {
-  convTrace(kCompDriver, 5043, "%s", info.pszInFile ? info.pszInFile : "");
-  convTrace(kCompDriver, 5045, "%s", info.pszBookFile ? info.pszBookFile : "");
-  convTrace(kCompDriver, 5047, "%d", info.bQuickBuild);
-  convTrace(kCompDriver, 5049, "%d", info.sBookLevel);
-  convTrace(kCompDriver, 5051, "%d", info.sTagType);
+void traceParameters(const MessageSink& sink, const Q7BookInfo& info) {
+  convTrace(sink, kCompDriver, 5043, "%s", info.pszInFile ? info.pszInFile : "");
+  convTrace(sink, kCompDriver, 5045, "%s", info.pszBookFile ? info.pszBookFile : "");
+  convTrace(sink, kCompDriver, 5047, "%d", info.bQuickBuild);
+  convTrace(sink, kCompDriver, 5049, "%d", info.sBookLevel);
+  convTrace(sink, kCompDriver, 5051, "%d", info.sTagType);
   if (info.sTagType != 0) {
-    convTrace(kCompDriver, 5053, "%s", tagText(info.TagStart).c_str());
-    convTrace(kCompDriver, 5055, "%s", tagText(info.TagEnd).c_str());
+    convTrace(sink, kCompDriver, 5053, "%s", tagText(info.TagStart).c_str());
+    convTrace(sink, kCompDriver, 5055, "%s", tagText(info.TagEnd).c_str());
   }
 }
 
@@ -101,7 +100,7 @@ void outputToInput(ConverterState& state) {
 void allocFixedColumns(ConverterState& state) {
   if (state.stages.allocFifCols == nullptr) return;
   if (int16_t rc = state.stages.allocFifCols(state)) {
-    convMessage(kCompDriver, -rc, "Error: bookconv, AllocFifCols");
+    convMessage(state.sink, kCompDriver, -rc, "Error: bookconv, AllocFifCols");
     Q7Abort(rc);
   }
 }
@@ -109,7 +108,7 @@ void allocFixedColumns(ConverterState& state) {
 void runPass0(ConverterState& state) {
   std::rewind(state.io.fhInFile);
   reportStatus(state, kQvxStatusPass0, 40);
-  require(state.stages.pass0, "pass 0")(state);
+  require(state, state.stages.pass0, "pass 0")(state);
 }
 
 void runPass1(ConverterState& state) {
@@ -118,16 +117,16 @@ void runPass1(ConverterState& state) {
   outputToInput(state);
   reportStatus(state, kQvxStatusPass1, 56);
   state.io.fhOutFile = Q7Fopen(state, buildFileName(info, qvx::ext::kFp1).c_str(), "w+b");
-  require(state.stages.initIndex, "index")(state, "ENU");
+  require(state, state.stages.initIndex, "index")(state, "ENU");
   state.lineBuffer = static_cast<char*>(state.pool.allocate(kLineBufferSize));
-  auto pass1Line = require(state.stages.pass1Line, "pass 1");
+  auto pass1Line = require(state, state.stages.pass1Line, "pass 1");
   int16_t length;
-  while ((length = GetLine(state.lineBuffer, kLineLimit, g, state.io.fhInFile)) != -1) {
-    if (length > kLineLimit) recordTooLong(state.lineBuffer);
+  while ((length = GetLine(state, state.lineBuffer, kLineLimit, state.io.fhInFile)) != -1) {
+    if (length > kLineLimit) recordTooLong(state.sink, state.lineBuffer);
     cancelCheck(state);
     pass1Line(state, state.lineBuffer);
   }
-  require(state.stages.writeFootnotes, "footnotes")(state);
+  require(state, state.stages.writeFootnotes, "footnotes")(state);
   g.bUniIn = 0;
   if (info.sBookLevel == 12) g.bUniOut = 0;
   if (g.pCurrentTopic != nullptr) {
@@ -156,21 +155,21 @@ void runPass2(ConverterState& state) {
   state.io.fhOutFile = Q7Fopen(state, buildFileName(info, qvx::ext::kInt).c_str(), "w+b");
   g.pCurrentTopic = g.pTopicAnchor;
   cancelCheck(state);
-  require(state.stages.checkTopicLines, "topic line check")(state);
+  require(state, state.stages.checkTopicLines, "topic line check")(state);
   g.sOutTruncLen = kIntRecordLimit;
-  require(state.stages.writeHeader, "header records")(state);
+  require(state, state.stages.writeHeader, "header records")(state);
   if (info.bQuickBuild == 1) {
-    auto buildTopic = require(state.stages.buildTopic, "topic records");
+    auto buildTopic = require(state, state.stages.buildTopic, "topic records");
     for (TopicNode* topic = g.pTopicAnchor; topic != nullptr; topic = topic->pNextTopic) {
       std::string record = quickHeading(state, *topic);
       std::memcpy(state.lineBuffer, record.c_str(), record.size() + 1);
       buildTopic(state, state.lineBuffer, topic);
     }
   } else {
-    auto pass2Line = require(state.stages.pass2Line, "pass 2");
+    auto pass2Line = require(state, state.stages.pass2Line, "pass 2");
     // Limit 255 without a length check: a longer pass-1 record arrives in
     // pieces, and its writer has already refused it.
-    while (GetLine(state.lineBuffer, kIntRecordLimit, g, state.io.fhInFile) != -1) {
+    while (GetLine(state, state.lineBuffer, kIntRecordLimit, state.io.fhInFile) != -1) {
       cancelCheck(state);
       pass2Line(state, state.lineBuffer);
     }
@@ -184,8 +183,8 @@ int16_t runSteps(ConverterState& state) {
   try {
     const Q7BookInfo& info = *state.info;
     initGlobal(state);
-    traceParameters(info);
-    BuildUniStrings(state.uni);
+    traceParameters(state.sink, info);
+    BuildUniStrings(state);
     cancelCheck(state);
     allocFixedColumns(state);
     cancelCheck(state);
@@ -194,15 +193,15 @@ int16_t runSteps(ConverterState& state) {
     runPass1(state);
     runPass2(state);
     cancelCheck(state);
-    require(state.stages.buildBook, "book assembly")(state);
+    require(state, state.stages.buildBook, "book assembly")(state);
     return 0;
   } catch (const qvx::StageExit& e) {
     return e.code() != 0 ? exitCode(e) : int16_t{1};
   } catch (const std::bad_alloc&) {
-    convMessage(nullptr, kCodeOutOfMemory);
+    convMessage(state.sink, nullptr, kCodeOutOfMemory);
     return kCodeOutOfMemory;
   } catch (...) {
-    convMessage(kCompDriver, kCodeStopped);
+    convMessage(state.sink, kCompDriver, kCodeStopped);
     return kCodeStopped;
   }
 }
@@ -218,11 +217,10 @@ int16_t convert(BUILDINFO* build, Q7BookInfo& info, const ConverterStages& stage
   state.stages = stages;
   ConversionClaim claim(state);
   if (!claim.claimed()) {
-    WriteErrorMsg(info.hfErrorMessageHandle, -kCodeBusy, kCompDriver, "");
-    QvxMarkMessage(build, -kCodeBusy);
+    convMessage(state.sink, kCompDriver, -kCodeBusy);
     return kCodeBusy;
   }
-  HookScope hooks;
+  HookScope hooks(state);
   int16_t code = runSteps(state);
   return cleanupBif2Boo(state, code);
 }

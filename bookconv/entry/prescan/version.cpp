@@ -41,7 +41,7 @@ bool scanVersionTag(Q7Global& g, const Q7UniStrings& strings, const char* line) 
   if (line[i] != start) return false;
   const char* name = strings.ppuzUNILVerb[blk::kVersion];
   size_t length = std::strlen(name);
-  if (CmnUniCmpni(stringToken(), line + i + 1, name, static_cast<uint16_t>(length)) != 0)
+  if (CmnUniCmpni(kNoToken, line + i + 1, name, static_cast<uint16_t>(length)) != 0)
     return false;
   size_t after = i + 1 + length;
   if (line[after] != end && line[after] != strings.ppuzUTEnd[tend::kBlank][0]) return false;

@@ -115,13 +115,13 @@ void closeAllFiles(ConverterState& state, int16_t& result) {
   // A failing close takes its file off the list, so this ends.
   while (state.openFiles != nullptr) {
     try {
-      closed = static_cast<int16_t>(closed + Q7Fcloseall());
+      closed = static_cast<int16_t>(closed + Q7Fcloseall(state));
     } catch (const qvx::StageExit& e) {
       ++closed;
       result = combine(result, exitCode(e));
     }
   }
-  if (closed > 0) convTrace(kCompDriver, 5057, "%d", closed);
+  if (closed > 0) convTrace(state.sink, kCompDriver, 5057, "%d", closed);
 }
 
 // The state's texts and lists all come from the run pool: one release.
@@ -139,12 +139,12 @@ void freeState(ConverterState& state) {
   state.pool.clear();
 }
 
-void closeStringService() {
-  int32_t& token = stringToken();
+void closeStringService(ConverterState& state) {
+  int32_t& token = state.lToken;
   if (token == 0) return;
   int32_t rc = Scm_Sclose(token);
   token = 0;
-  if (rc != 0) q7bFail(5008, "%d", rc);
+  if (rc != 0) q7bFail(state.sink, 5008, "%d", rc);
 }
 
 }  // namespace
@@ -187,12 +187,12 @@ int16_t cleanupBif2Boo(ConverterState& state, int16_t code) {
   step([&] {
     if (stages.freeFifCols == nullptr) return;
     if (int16_t rc = stages.freeFifCols(state)) {
-      convMessage(kCompDriver, -rc, "Error: bookconv, FreeFifCols");
+      convMessage(state.sink, kCompDriver, -rc, "Error: bookconv, FreeFifCols");
       Q7Abort(rc);
     }
   });
   closeAllFiles(state, result);
-  step([&] { closeStringService(); });
+  step([&] { closeStringService(state); });
   step([&] {
     if (!state.sink.debug) removeWorkFiles(*state.info);
   });

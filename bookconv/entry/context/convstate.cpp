@@ -5,9 +5,6 @@ namespace qvx::conv {
 
 namespace {
 std::atomic<ConverterState*> running{nullptr};
-// Outside a conversion (tools, tests of single services) the string
-// service still needs a token to hand out.
-int32_t idleToken = 0;
 }  // namespace
 
 ConverterState* runningConversion() { return running.load(); }
@@ -20,11 +17,6 @@ ConversionClaim::ConversionClaim(ConverterState& state) {
 
 ConversionClaim::~ConversionClaim() {
   if (claimed_) running.store(nullptr);
-}
-
-int32_t& stringToken() {
-  ConverterState* state = running.load();
-  return state ? state->lToken : idleToken;
 }
 
 }  // namespace qvx::conv

@@ -26,12 +26,12 @@ static_assert(blk::kCount == 73 && inl::kCount == 41 && p2::kCount == 3 && tend:
               etag::kCount == 1 && misc::kCount == 183 && attr::kCount == 44);
 
 template <size_t N>
-void copyTable(const char* const (&table)[N], char**& words, int16_t& count) {
+void copyTable(int32_t token, const char* const (&table)[N], char**& words, int16_t& count) {
   words = static_cast<char**>(BMS_Calloc(N, sizeof(char*), __FILE__, __LINE__));
   count = 0;
   for (const char* word : table) {
     words[count] = static_cast<char*>(BMS_Malloc(std::strlen(word) + 1, __FILE__, __LINE__));
-    Scm_Xincpy(stringToken(), words[count], word);
+    Scm_Xincpy(token, words[count], word);
     ++count;
   }
 }
@@ -47,22 +47,23 @@ void freeTable(char**& words, int16_t& count) {
 
 }  // namespace
 
-int16_t BuildUniStrings(Q7UniStrings& s) {
+int16_t BuildUniStrings(ConverterState& state) {
+  Q7UniStrings& s = state.uni;
   if (s.ppuzUNILVerb != nullptr) return 0;
-  int32_t& token = stringToken();
+  int32_t& token = state.lToken;
   if (token == 0) {
-    if (int32_t rc = Scm_Sopen(200, 437, "ephu*.tab", &token)) q7bFail(5010, "%d", rc);
+    if (int32_t rc = Scm_Sopen(200, 437, "ephu*.tab", &token)) q7bFail(state.sink, 5010, "%d", rc);
   }
-  copyTable(kBlockTags, s.ppuzUNILVerb, s.sNumNILVerb);
-  copyTable(kInlineTags, s.ppuzUILVerb, s.sNumILVerb);
-  copyTable(kP2Words, s.ppuzUP2Verb, s.sNumP2Verb);
-  copyTable(kTagEnds, s.ppuzUTEnd, s.sNumUTEnd);
-  copyTable(kEndMarks, s.ppuzUETag, s.sNumUETag);
-  copyTable(kMiscWords, s.ppuzUMisc, s.sNumUMisc);
-  copyTable(kAttributes, s.ppuzUAttrib, s.sNumUAttrib);
+  copyTable(token, kBlockTags, s.ppuzUNILVerb, s.sNumNILVerb);
+  copyTable(token, kInlineTags, s.ppuzUILVerb, s.sNumILVerb);
+  copyTable(token, kP2Words, s.ppuzUP2Verb, s.sNumP2Verb);
+  copyTable(token, kTagEnds, s.ppuzUTEnd, s.sNumUTEnd);
+  copyTable(token, kEndMarks, s.ppuzUETag, s.sNumUETag);
+  copyTable(token, kMiscWords, s.ppuzUMisc, s.sNumUMisc);
+  copyTable(token, kAttributes, s.ppuzUAttrib, s.sNumUAttrib);
   int32_t rc = Scm_Sclose(token);
   token = 0;
-  if (rc != 0) q7bFail(5008, "%d", rc);
+  if (rc != 0) q7bFail(state.sink, 5008, "%d", rc);
   return 0;
 }
 

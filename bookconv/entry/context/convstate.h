@@ -10,7 +10,10 @@
 #include <thread>
 
 #include "attribinfo.h"
+#include "convmsg.h"
 #include "qvx/bookconv/bookconv.h"
+#include "qvx/qvxmem.h"
+#include "qvx/status.h"
 #include "qvx/stage.h"
 #include "stages.h"
 #include "symbols.h"
@@ -129,17 +132,6 @@ struct Q7Global {
   uint32_t hfMessagePipe;
 };
 
-// Where a conversion's messages go: the error writer's handle, the build
-// record that a message marks (so that a build with messages ends with
-// 1203) and whether debug-mode traces are written.
-struct MessageSink {
-  BUILDINFO* build = nullptr;  // the caller's build handle, for SendStatus
-  uint32_t handle = 0;
-  bool debug = false;
-  // Marks the build for a message that was written.
-  void mark(int number) const;
-};
-
 // Pass 0's reader and layout state, which lives exactly as long as the
 // conversion.
 struct Pass0Context {
@@ -179,6 +171,10 @@ struct ConverterState {
   TopicKeyIndex topicKeys;
   // Today's date for an empty DATE; null: the system clock (tests fix it).
   std::time_t (*clock)() = nullptr;
+  // The hooks of the common services and of the memory service that were in
+  // force before this conversion installed its own; put back at its end.
+  QvxTerminateHook previousTerminateHook = nullptr;
+  QvxMemExhaustedHook previousExhaustedHook = nullptr;
 };
 
 // The running conversion, or null.
@@ -197,8 +193,5 @@ class ConversionClaim {
  private:
   bool claimed_;
 };
-
-// The string service token of the running conversion.
-int32_t& stringToken();
 
 }  // namespace qvx::conv

@@ -148,11 +148,13 @@ struct Q7UniStrings {
   int16_t sNumUAttrib;
 };
 
-// Builds the vocabulary once: nothing happens when it is already built.
-// Opens the string service for the copies and closes it again (token 0
-// afterwards). Returns 0; a failing service ends the conversion (5010,
-// 5008).
-int16_t BuildUniStrings(Q7UniStrings& strings);
+struct ConverterState;
+
+// Builds the conversion's vocabulary (state.uni) once: nothing happens when
+// it is already built. Opens the string service for the copies and closes it
+// again (token 0 afterwards). Returns 0; a failing service ends the
+// conversion (5010, 5008).
+int16_t BuildUniStrings(ConverterState& state);
 // Frees every word and array and clears the record.
 void FreeUniStrings(Q7UniStrings& strings);
 

@@ -27,6 +27,9 @@ int CmnUniCmpn(const char* a, const char* b, uint16_t n);
 // At most n characters, each byte 0x61-0x7F folded to that byte minus 0x20
 // (letters and also "{|}~" and DEL); bytes from 0x80 up compare as they are.
 int CmnUniCmpni(int32_t token, const char* a, const char* b, uint16_t n);
+// The fold needs no open service: a caller without a token at hand passes
+// this one.
+inline constexpr int32_t kNoToken = 0;
 size_t CmnUniLen(const char* s);
 void CmnUniCpy(char* dst, const char* src);
 // Copies at most n characters and pads with zero bytes up to n; adds no

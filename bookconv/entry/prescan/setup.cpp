@@ -24,12 +24,13 @@ constexpr int kRawLineLimit = 256;        // the raw first line of tag type 1
 
 // The input: the file, or a copy of the standard input (the passes rewind
 // their input, which a pipe cannot do).
-FILE* openInput(const Q7BookInfo& info) {
-  if (info.pszInFile != nullptr) return Q7Fopen(info.pszInFile, "r");
-  FILE* copy = Q7Tmpfile(0, info);
+FILE* openInput(ConverterState& state) {
+  const Q7BookInfo& info = *state.info;
+  if (info.pszInFile != nullptr) return Q7Fopen(state, info.pszInFile, "r");
+  FILE* copy = Q7Tmpfile(state, 0);
   char chunk[4096];
   size_t n;
-  while ((n = qvx::os::readStream(chunk, sizeof chunk, stdin)) > 0) writeWorkFile(copy, chunk, n);
+  while ((n = qvx::os::readStream(chunk, sizeof chunk, stdin)) > 0) writeWorkFile(state, copy, chunk, n);
   std::rewind(copy);
   return copy;
 }
@@ -39,11 +40,11 @@ const char* inputName(const Q7BookInfo& info) {
 }
 
 // Closes the string service and opens it again for codePage.
-void reopenStringService(int16_t codePage) {
-  int32_t& token = stringToken();
-  if (int32_t rc = Scm_Sclose(token)) q7bFail(5008, "%d", rc);
+void reopenStringService(ConverterState& state, int16_t codePage) {
+  int32_t& token = state.lToken;
+  if (int32_t rc = Scm_Sclose(token)) q7bFail(state.sink, 5008, "%d", rc);
   token = 0;
-  if (int32_t rc = Scm_Sopen(200, codePage, "ephu*.tab", &token)) q7bFail(5010, "%d", rc);
+  if (int32_t rc = Scm_Sopen(200, codePage, "ephu*.tab", &token)) q7bFail(state.sink, 5010, "%d", rc);
 }
 
 char* copyTagChars(qvx::RunPool& pool, const char* chars, size_t count) {
@@ -58,16 +59,18 @@ void setTagChars(ConverterState& state, const char* start, const char* end, size
 }
 
 // 8-bit input: the code page must be 437 or 850.
-void requireBookCodePage(Q7Global& g) {
-  if (g.sCodePage == 0) q7bFail(5014);
-  if (g.sCodePage != 437 && g.sCodePage != 850) q7bFail(5012, "%d", g.sCodePage);
-  reopenStringService(g.sCodePage);
+void requireBookCodePage(ConverterState& state) {
+  const Q7Global& g = state.g;
+  if (g.sCodePage == 0) q7bFail(state.sink, 5014);
+  if (g.sCodePage != 437 && g.sCodePage != 850) q7bFail(state.sink, 5012, "%d", g.sCodePage);
+  reopenStringService(state, g.sCodePage);
 }
 
 // 16-bit input: the code page must be "UNI".
-void requireUniCodePage(Q7Global& g) {
-  if (g.sCodePage == 0) q7bFail(5014);
-  if (g.sCodePage != kCodePageUni) q7bFail(5012, "%d", g.sCodePage);
+void requireUniCodePage(ConverterState& state) {
+  const Q7Global& g = state.g;
+  if (g.sCodePage == 0) q7bFail(state.sink, 5014);
+  if (g.sCodePage != kCodePageUni) q7bFail(state.sink, 5012, "%d", g.sCodePage);
 }
 
 // Tag type 1: the head of a BIF file as the build manager writes it. Its
@@ -81,21 +84,21 @@ void prescanTagType1(ConverterState& state, FILE* in) {
     if (c != '\r') first[n++] = static_cast<char>(c);
   }
   first[n] = '\0';
-  if (first[1] == 'Z') q7bFail(5006);
-  if (first[1] != '!') q7bFail(5016);
+  if (first[1] == 'Z') q7bFail(state.sink, 5006);
+  if (first[1] != '!') q7bFail(state.sink, 5016);
 
-  reopenStringService(437);
+  reopenStringService(state, 437);
   setTagChars(state, info.TagStart, info.TagEnd, 1);
-  FILE* prescan = Q7Tmpfile(1, info);
+  FILE* prescan = Q7Tmpfile(state, 1);
   std::vector<char> line(kLineBufferSize);
   while (g.sCodePage == 0) {
-    int16_t length = GetLine(line.data(), kLineLimit, g, in);
+    int16_t length = GetLine(state, line.data(), kLineLimit, in);
     if (length < 0) break;  // no VERSION tag: no code page
-    if (length > kLineLimit) recordTooLong(line.data());
+    if (length > kLineLimit) recordTooLong(state.sink, line.data());
     scanVersionTag(g, state.uni, line.data());
   }
-  Q7Fclose(prescan);
-  requireBookCodePage(g);
+  Q7Fclose(state, prescan);
+  requireBookCodePage(state);
   g.bUniIn = 0;
   g.bUniOut = 0;
 }
@@ -103,32 +106,32 @@ void prescanTagType1(ConverterState& state, FILE* in) {
 // Tag types 0 and 2: the first line of the input carries the VERSION tag.
 void prescanFirstLine(ConverterState& state, FILE* in, int16_t prescanNumber) {
   std::vector<char> line(kFirstLineLimit + 2);
-  int16_t length = GetLine(line.data(), kFirstLineLimit, state.g, in);
-  if (length < 0) q7bFail(5018, "%s", inputName(*state.info));
-  if (length > kFirstLineLimit) recordTooLong(line.data());
-  FILE* prescan = Q7Tmpfile(prescanNumber, *state.info);
+  int16_t length = GetLine(state, line.data(), kFirstLineLimit, in);
+  if (length < 0) q7bFail(state.sink, 5018, "%s", inputName(*state.info));
+  if (length > kFirstLineLimit) recordTooLong(state.sink, line.data());
+  FILE* prescan = Q7Tmpfile(state, prescanNumber);
   scanVersionTag(state.g, state.uni, line.data());
-  Q7Fclose(prescan);
+  Q7Fclose(state, prescan);
 }
 
 void prescanTagType0(ConverterState& state, FILE* in) {
   Q7Global& g = state.g;
-  reopenStringService(437);
+  reopenStringService(state, 437);
   setTagChars(state, ":", ".", 1);
   int first = std::getc(in);
   if (first != EOF) std::ungetc(first, in);
-  if (first == 'z') q7bFail(5006);
+  if (first == 'z') q7bFail(state.sink, 5006);
   if (first == ':') {
     g.bUniIn = 0;
     prescanFirstLine(state, in, 2);
-    requireBookCodePage(g);
+    requireBookCodePage(state);
   } else if (first == 0) {
     g.bUniIn = 1;
     g.bUniOut = 0;
     prescanFirstLine(state, in, 3);
-    requireUniCodePage(g);
+    requireUniCodePage(state);
   } else {
-    q7bFail(5016);
+    q7bFail(state.sink, 5016);
   }
 }
 
@@ -136,23 +139,23 @@ void prescanTagType2(ConverterState& state, FILE* in) {
   Q7Global& g = state.g;
   g.bUniIn = 1;
   g.bUniOut = 0;
-  reopenStringService(437);
+  reopenStringService(state, 437);
   setTagChars(state, state.info->TagStart, state.info->TagEnd, 2);
   prescanFirstLine(state, in, 4);
-  requireUniCodePage(g);
+  requireUniCodePage(state);
 }
 
 }  // namespace
 
 void Q7Setup(ConverterState& state) {
   const Q7BookInfo& info = *state.info;
-  FILE* in = openInput(info);
+  FILE* in = openInput(state);
   state.io.fhInFile = in;
   switch (info.sTagType) {
     case 1: prescanTagType1(state, in); break;
     case 0: prescanTagType0(state, in); break;
     case 2: prescanTagType2(state, in); break;
-    default: q7bFail(5020, "%d", info.sTagType);
+    default: q7bFail(state.sink, 5020, "%d", info.sTagType);
   }
   state.io.fhOutFile = Q7Fopen(state, buildFileName(info, qvx::ext::kFif).c_str(), "w+b");
 }
