@@ -147,15 +147,14 @@ constinit const LetterTable kShiftMapB = makeShiftMapB();
 
 bool isSmallWithCapital(uint8_t code) { return smallWithCapital(code); }
 bool isCapital(uint8_t code) { return capital(code); }
+bool countsAsSmall(uint8_t code) { return smallLetter(code) && smallWithCapital(code); }
 
 WordCase classifyWord(const uint8_t* codes, size_t length) {
   WordCase wc{};
   for (size_t i = 0; i < length; ++i) {
     uint8_t c = codes[i];
     if (capital(c)) (i == 0 ? wc.capitalFirst : wc.capitalLater) = true;
-    // A letter without a capital of its own (ß, dotless ı) says nothing
-    // about case: "STRAßE" is a word of capitals.
-    if (smallLetter(c) && isSmallWithCapital(c)) wc.smallPresent = true;
+    if (countsAsSmall(c)) wc.smallPresent = true;
   }
   return wc;
 }

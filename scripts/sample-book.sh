@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
-# The main job on an already built tree: builds the sample book of samples/
-# with bookbuild, as far as the system goes today. Its settings, work
-# folders and book live in <tree>/sample-book/; the user's own settings are
-# never touched. Exits with bookbuild's status (0 built, 1 failed, 130
-# cancelled).
+# The main job on an already built tree: builds the two sample books of
+# samples/ with bookbuild (the handbook, from a stream document with a
+# picture, and the bakery notes, from a plain-text document), then reads
+# each with the reader stand-in bookread: its table of contents and a search
+# for a word found through its base form. Settings, work folders and books
+# live in <tree>/sample-book/; the user's own settings are never touched.
+# Exits 0 when both books were built and read, 1 otherwise (130 when a
+# build was cancelled).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 tree="$top/${1:-build}"
 bin="$tree/bin"
 run="$tree/sample-book"
-if [ ! -x "$bin/bookbuild" ]; then
-  echo "bookbuild is not built yet" >&2
-  exit 1
-fi
+for program in bookbuild bookread; do
+  if [ ! -x "$bin/$program" ]; then
+    echo "$program is not built yet" >&2
+    exit 1
+  fi
+done
 mkdir -p "$run/store" "$run/work" "$run/book"
-# The sample's settings: the document (made from samples/sample-icf.txt)
-# and the rules (made from samples/sample-rules.txt) beside the programs,
-# book and work folders in the build tree. The user's settings are made
-# afresh from them for every run.
+# The samples' settings: the documents (sample.icf made from
+# samples/sample-icf.txt, bakery-notes.txt copied) and the rules (made from
+# samples/sample-rules.txt) beside the programs, book and work folders in
+# the build tree. The user's settings are made afresh from them every run.
 {
   cat "$bin/quarn7-defaults.ini"
   echo "DocumentDir=$bin/"
@@ -27,13 +32,32 @@ mkdir -p "$run/store" "$run/work" "$run/book"
 } > "$run/store/quarn7-defaults.ini"
 rm -rf "$run/store/quarn7"
 
-# The command as it runs, ready to paste into a shell.
-cmd=("$bin/bookbuild" --settings "$run/store" "$top/samples/sample-notebook.txt")
-printf '%q' "${cmd[0]}"; printf ' %q' "${cmd[@]:1}"; echo
+# Shows a command, ready to paste into a shell, and runs it.
+show_and_run() {
+  printf '%q' "$1"; printf ' %q' "${@:2}"; echo
+  "$@"
+}
+
+# build_and_read NOTEBOOK BOOK WORD
+build_and_read() {
+  local notebook=$1 book="$run/book/$2" word=$3 status=0
+  echo
+  show_and_run "$bin/bookbuild" --settings "$run/store" "$top/samples/$notebook" || status=$?
+  if [ $status -ne 0 ]; then
+    echo "the build of $notebook stopped (see the messages above)"
+    return $status
+  fi
+  echo
+  echo "Table of contents (topic number and title):"
+  show_and_run "$bin/bookread" "$book" toc
+  echo
+  echo "Topics where a form of \"$word\" occurs:"
+  show_and_run "$bin/bookread" "$book" find "$word"
+}
+
 status=0
-"${cmd[@]}" || status=$?
-case $status in
-  0) echo "sample book: $run/book/" ;;
-  1) echo "the sample build stopped at the first missing piece (see the messages above)" ;;
-esac
+# "keep" finds the topics that say "kept", "Keep" and "Keeps"; "knead"
+# the one that says "kneaded" and "Kneading".
+build_and_read sample-notebook.txt sample.boo keep || status=$?
+build_and_read bakery-notebook.txt bakery.boo knead || status=$?
 exit $status

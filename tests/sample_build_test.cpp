@@ -1,15 +1,19 @@
-// The sample notebook built by bookbuild as a user runs it: its document is
-// the sample intermediate stream (type 200, through the pass-through read
-// filter); the install folder holds the built modules and a small English
-// dictionary compiled for the test. The book that comes out is read back
-// with the reader stand-in, which knows the book only from its documented
-// layout.
+// The two sample notebooks built by bookbuild as a user runs them: the
+// handbook (a stream document of type 200, through the pass-through read
+// filter, with a picture) and the bakery notes (a plain-text document,
+// through the plain-text read filter). The install folder holds the built
+// modules and a small English dictionary compiled for the test. The books
+// that come out are read back with the reader stand-in, which knows a book
+// only from its documented layout; the expected contents are the samples'
+// own, read here from their sources.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -28,14 +33,108 @@ std::string ReadAll(const std::string& path) {
   return all.str();
 }
 
+Strings Lines(const std::string& text) {
+  Strings lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
 // The numbers of the messages written as "QVX1234E text".
 std::vector<int> MessageNumbers(const std::string& text) {
   std::vector<int> numbers;
-  static const std::regex message("QVX([0-9]{4})[EW]");
-  for (std::sregex_iterator it(text.begin(), text.end(), message), end; it != end; ++it)
-    numbers.push_back(std::stoi((*it)[1]));
+  for (size_t at = text.find("QVX"); at != std::string::npos; at = text.find("QVX", at + 3)) {
+    std::string number = text.substr(at + 3, 5);
+    if (number.size() == 5 && std::all_of(number.begin(), number.begin() + 4, ::isdigit) &&
+        (number[4] == 'E' || number[4] == 'W'))
+      numbers.push_back(std::stoi(number.substr(0, 4)));
+  }
   return numbers;
 }
+
+// The words of a text: runs of letters and digits, a character outside
+// ASCII (UTF-8) taken as a letter.
+std::set<std::string> Words(const std::string& text) {
+  std::set<std::string> words;
+  std::string word;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) != 0 || c >= 0x80) {
+      word += static_cast<char>(c);
+    } else if (!word.empty()) {
+      words.insert(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.insert(word);
+  return words;
+}
+
+// The first word of `text`, taken off it.
+std::string TakeWord(std::string& text) {
+  size_t begin = std::min(text.find_first_not_of(' '), text.size());
+  size_t end = std::min(text.find(' ', begin), text.size());
+  std::string word = text.substr(begin, end - begin);
+  text.erase(0, end);
+  return word;
+}
+
+// The text of an element without its markup: index entries and link
+// targets are no text of the topic; the names of the other groups go.
+std::string WithoutMarkup(const std::string& body) {
+  std::string text;
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (body[i] != '{') {
+      text += body[i] == '}' ? ' ' : body[i];
+      continue;
+    }
+    size_t nameEnd = std::min(body.find_first_of(" }", i), body.size());
+    std::string name = body.substr(i + 1, nameEnd - i - 1);
+    if (name == "index" || name == "anchor") {
+      i = std::min(body.find('}', i), body.size());
+    } else if (name == "ref") {
+      std::string rest = body.substr(nameEnd);
+      TakeWord(rest);  // the target
+      i = body.size() - rest.size() - 1;
+    } else {
+      i = nameEnd - 1;
+    }
+    text += ' ';
+  }
+  return text;
+}
+
+// The running text of a stream description (samples/sample-icf.txt): its
+// paragraphs, list items and table rows without their styles, numbers and
+// markup.
+std::string DescribedText(const std::string& description) {
+  std::string text;
+  for (std::string line : Lines(description)) {
+    std::string keyword = TakeWord(line);
+    if (keyword != "para" && keyword != "item" && keyword != "row") continue;
+    size_t first = line.find_first_not_of(' ');
+    if (first != std::string::npos && line[first] == '"') line.erase(0, line.find('"', first + 1) + 1);
+    if (keyword == "item") TakeWord(line);  // its number
+    text += WithoutMarkup(line) + "\n";
+  }
+  return text;
+}
+
+// A 32-bit big-endian field of the book file.
+uint32_t Field32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+  return value;
+}
+
+// Word forms of the samples' words, in the dictionary compiler's lemma list.
+const char kLemmas[] =
+    "run\tverb\truns\tran\trunning\n"
+    "book\tnoun\tbooks\n"
+    "build\tverb\tbuilds\tbuilt\tbuilding\n"
+    "keep\tverb\tkeeps\tkept\tkeeping\n"
+    "knead\tverb\tkneads\tkneaded\tkneading\n"
+    "rise\tverb\trises\trose\trisen\trising\n"
+    "loaf\tnoun\tloaves\n";
 
 // A fresh install folder (links to the built programs and modules, and the
 // test's own dictionary), settings, work and book folders.
@@ -65,72 +164,144 @@ class SampleBuild : public ::testing::Test {
     ASSERT_EQ(dictc.exit, 0) << dictc.out << dictc.err;
   }
 
-  qvx::test::ProgramRun build() {
+  qvx::test::ProgramRun build(const std::string& notebook) {
     return qvx::test::RunProgram({bin + "/bookbuild", "--settings", root + "/store",
-                                  std::string(QVX_SOURCE_DIR) + "/samples/sample-notebook.txt"},
+                                  std::string(QVX_SOURCE_DIR) + "/samples/" + notebook},
                                  {"QUARN7BIN=" + root + "/install/"}, {"QUARN7"}, root);
   }
 
-  qvx::test::ProgramRun read(const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {bin + "/bookread", root + "/book/sample.boo"};
+  // Builds a sample that must build, with its messages (numbers) and the
+  // book's path.
+  void buildSample(const std::string& notebook, const std::string& book,
+                   const std::vector<int>& messages) {
+    qvx::test::ProgramRun run = build(notebook);
+    ASSERT_EQ(run.exit, 0) << run.out << run.err;
+    // Every stage ran, in order; the book's place is the last line.
+    size_t at = 0;
+    for (const char* status : {"QVX1099W", "QVX1009W", "QVX1002W", "QVX1012W", "QVX1014W",
+                               "QVX1016W", "QVX1018W", "QVX1101W"}) {
+      at = run.out.find(status, at);
+      ASSERT_NE(at, std::string::npos) << status << "\n" << run.out;
+    }
+    EXPECT_EQ(Lines(run.out).back(), "book: " + root + "/book/" + book);
+    EXPECT_EQ(MessageNumbers(run.err), messages) << run.err;
+    ASSERT_TRUE(fs::exists(root + "/book/" + book));
+    EXPECT_TRUE(fs::is_empty(root + "/work")) << "work files left behind";
+    bookPath = root + "/book/" + book;
+  }
+
+  qvx::test::ProgramRun read(const Strings& args) {
+    Strings argv = {bin + "/bookread", bookPath};
     argv.insert(argv.end(), args.begin(), args.end());
     return qvx::test::RunProgram(argv, {}, {}, root);
   }
 
+  // The titles of the table of contents, in order.
+  Strings contents() {
+    qvx::test::ProgramRun toc = read({"toc"});
+    EXPECT_EQ(toc.exit, 0) << toc.err;
+    Strings titles;
+    for (const std::string& line : Lines(toc.out))
+      titles.push_back(line.substr(std::min(line.find('\t') + 1, line.size())));
+    return titles;
+  }
+
+  // The titles of the topics where the word is found.
+  Strings found(const std::string& word) {
+    qvx::test::ProgramRun run = read({"find", word});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    Strings titles;
+    for (const std::string& line : Lines(run.out))
+      titles.push_back(line.substr(std::min(line.find('\t') + 1, line.size())));
+    return titles;
+  }
+
+  // The text of every topic of the book.
+  std::string bookText() {
+    std::string text;
+    size_t topics = contents().size();
+    for (size_t n = 1; n <= topics; ++n) {
+      qvx::test::ProgramRun topic = read({"topic", std::to_string(n)});
+      EXPECT_EQ(topic.exit, 0) << n << ": " << topic.err;
+      text += topic.out;
+    }
+    return text;
+  }
+
+  // Every word of the document's text is a word of the book's.
+  void expectEveryWordIn(const std::string& documentText) {
+    std::set<std::string> inBook = Words(bookText());
+    std::set<std::string> inDocument = Words(documentText);
+    ASSERT_GT(inDocument.size(), 100u);
+    for (const std::string& word : inDocument)
+      EXPECT_TRUE(inBook.count(word)) << "\"" << word << "\" is not in the book";
+  }
+
   qvx::test::TempDir dir;
-  std::string root;
+  std::string root, bookPath;
   const std::string bin = QVX_BIN_DIR;
 };
 
-TEST_F(SampleBuild, BuildsABookWhoseWordsAreFoundByTheirBaseForms) {
-  compileDictionary(
-      "run\tverb\truns\tran\trunning\n"
-      "book\tnoun\tbooks\n"
-      "build\tverb\tbuilds\tbuilt\tbuilding\n"
-      "keep\tverb\tkeeps\tkept\tkeeping\n");
-  qvx::test::ProgramRun run = build();
-  ASSERT_EQ(run.exit, 0) << run.out << run.err;
-  // Every stage ran, in order, and no message of any stage came out.
-  size_t at = 0;
-  for (const char* status : {"QVX1002W", "QVX1012W", "QVX1014W", "QVX1016W", "QVX1018W",
-                             "QVX1101W"}) {
-    at = run.out.find(status, at);
-    ASSERT_NE(at, std::string::npos) << status << "\n" << run.out;
-  }
-  EXPECT_TRUE(MessageNumbers(run.err).empty()) << run.err;
-  ASSERT_TRUE(fs::exists(root + "/book/sample.boo"));
-  EXPECT_TRUE(fs::is_empty(root + "/work")) << "work files left behind";
+// The handbook: every heading of the document in the contents, in order,
+// after the title page, contents and figure list and before the index.
+TEST_F(SampleBuild, TheHandbookHoldsItsHeadingsTextAndPicture) {
+  compileDictionary(kLemmas);
+  ASSERT_NO_FATAL_FAILURE(buildSample("sample-notebook.txt", "sample.boo", {}));
+  EXPECT_EQ(contents(),
+            (Strings{"Title Page", "Table of Contents", "Figures", "Welcome to the sample book",
+                     "Who reads this handbook", "Building a book", "Before a build",
+                     "During a build", "After a build", "Options of the build",
+                     "Pictures in a book", "Picture types", "Messages of a build",
+                     "Reading a message", "Where messages go", "Index"}));
+  expectEveryWordIn(DescribedText(ReadAll(std::string(QVX_SOURCE_DIR) + "/samples/sample-icf.txt")));
 
-  qvx::test::ProgramRun toc = read({"toc"});
-  ASSERT_EQ(toc.exit, 0) << toc.err;
-  for (const char* heading : {"Welcome to the sample book", "Building a book", "Before a build",
-                              "Options of the build"})
-    EXPECT_NE(toc.out.find(heading), std::string::npos) << heading << "\n" << toc.out;
+  // The picture part holds the one picture: ordinal 1 ("1" in EBCDIC, then
+  // blanks), an image member with its bytes.
+  const std::string bytes = ReadAll(bookPath);
+  ASSERT_GT(bytes.size(), 4096u);
+  EXPECT_EQ(Field32(bytes, 4), 1u);
+  EXPECT_EQ(bytes.substr(280, 8), "\xF1\x40\x40\x40\x40\x40\x40\x40");
+  const uint32_t member = Field32(bytes, 288);
+  EXPECT_EQ(member >> 24, 0xC9u);
+  EXPECT_GT(member & 0xFFFFFF, 0u);
+}
 
-  // "Building a book" says "kept" and never "keep"; "Before a build" says
-  // "Keep", the table of "Options of the build" "Keeps". The base form finds
-  // all three, and so does each other form; the first topic has none.
-  for (const char* word : {"keep", "kept"}) {
-    qvx::test::ProgramRun found = read({"find", word});
-    ASSERT_EQ(found.exit, 0) << found.err;
-    EXPECT_NE(found.out.find("Building a book"), std::string::npos) << word << "\n" << found.out;
-    EXPECT_NE(found.out.find("Before a build"), std::string::npos) << word << "\n" << found.out;
-    EXPECT_NE(found.out.find("Options of the build"), std::string::npos) << word << "\n" << found.out;
-    EXPECT_EQ(found.out.find("Welcome to the sample book"), std::string::npos) << word << "\n" << found.out;
-  }
+// "Building a book" says "kept" and never "keep"; "Before a build" says
+// "Keep", the table of "Options of the build" "Keeps". The base form finds
+// all three, and so does each other form; no other topic has any.
+TEST_F(SampleBuild, TheHandbooksWordsAreFoundByTheirBaseForms) {
+  compileDictionary(kLemmas);
+  ASSERT_NO_FATAL_FAILURE(buildSample("sample-notebook.txt", "sample.boo", {}));
+  for (const char* word : {"keep", "kept", "KEEPS"})
+    EXPECT_EQ(found(word), (Strings{"Building a book", "Before a build", "Options of the build"}))
+        << word;
   // Words outside plain ASCII come through the converter into the book and
   // are found in any case.
-  for (const char* word : {"café", "GRÖßE", "ørsted"}) {
-    qvx::test::ProgramRun found = read({"find", word});
-    ASSERT_EQ(found.exit, 0) << found.err;
-    EXPECT_NE(found.out.find("Welcome to the sample book"), std::string::npos) << word << "\n" << found.out;
-  }
-  EXPECT_EQ(read({"find", "xyzzy"}).out, "");
+  for (const char* word : {"café", "GRÖßE", "ørsted"})
+    EXPECT_EQ(found(word), Strings{"Welcome to the sample book"}) << word;
+  EXPECT_EQ(found("xyzzy"), Strings{});
+}
+
+// A plain-text document has no styles, so no headings: its text is the
+// book's one topic after the title page and contents. Its stream has no
+// style sheet, which the write filter notes (7003) without failing.
+TEST_F(SampleBuild, ThePlainTextNotesBecomeABookFoundByBaseForms) {
+  compileDictionary(kLemmas);
+  ASSERT_NO_FATAL_FAILURE(buildSample("bakery-notebook.txt", "bakery.boo", {7003}));
+  EXPECT_EQ(contents(), (Strings{"Title Page", "Table of Contents", "Front"}));
+  expectEveryWordIn(ReadAll(std::string(QVX_SOURCE_DIR) + "/samples/bakery-notes.txt"));
+  for (const char* word : {"café", "BRÛLÉE", "façade", "zürich"})
+    EXPECT_EQ(found(word), Strings{"Front"}) << word;
+  // The notes say "kneaded" and "Kneading" but never "knead": the base
+  // form finds them.
+  for (const char* word : {"knead", "kneaded", "rise", "risen", "loaf", "LOAVES"})
+    EXPECT_EQ(found(word), Strings{"Front"}) << word;
+  EXPECT_EQ(found("xyzzy"), Strings{});
 }
 
 TEST_F(SampleBuild, ADictionaryThatIsNoDictionaryEndsTheBuildAndLeavesNoBook) {
   dir.write("install/US.DIC", "placeholder");
-  qvx::test::ProgramRun run = build();
+  qvx::test::ProgramRun run = build("sample-notebook.txt");
   EXPECT_EQ(run.exit, 1) << run.out << run.err;
   // The converter gets to the book file builder, which cannot use the
   // placeholder, and the book is not built.
@@ -142,6 +313,7 @@ TEST_F(SampleBuild, ADictionaryThatIsNoDictionaryEndsTheBuildAndLeavesNoBook) {
     EXPECT_LT(number, 6000) << run.err;
   }
   EXPECT_NE(run.out.find("QVX1105W"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("book: "), std::string::npos) << run.out;
   EXPECT_TRUE(fs::is_empty(root + "/book"));
 }
 

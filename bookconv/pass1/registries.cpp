@@ -5,6 +5,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include <vector>
+
 #include "convmsg.h"
 
 namespace qvx::conv {
@@ -25,12 +27,42 @@ IDNode* newID(ConverterState& state, IDNode* list, const std::string& id, const 
   return node;
 }
 
+// The index of g's identifiers, brought up to the list's front.
+const IdIndex& idIndex(const Q7Global& g) {
+  IdIndex& index = g.idIndex;
+  if (index.head == g.pIDAnchor) return index;
+  std::vector<const IDNode*> fresh;
+  const IDNode* n = g.pIDAnchor;
+  for (; n != nullptr && n != index.head; n = n->pNextNode) fresh.push_back(n);
+  if (n != index.head) {  // not the list it followed: take the whole list
+    index.byReal.clear();
+    index.byMapped.clear();
+  }
+  // Oldest first, so that the newest node of a text stays.
+  for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
+    index.byReal[upper((*it)->pRealID)] = *it;
+    index.byMapped[(*it)->pMappedID] = *it;
+  }
+  index.head = g.pIDAnchor;
+  return index;
+}
+
+const IDNode* byRealID(const char* id, const Q7Global& g) {
+  const IdIndex& index = idIndex(g);
+  auto it = index.byReal.find(upper(id));
+  return it != index.byReal.end() ? it->second : nullptr;
+}
+
 }  // namespace
 
 IDNode* AddIDTree(ConverterState& state, IDNode* list, const char* id, int length, const char* kind) {
   const std::string real = upper(std::string(id, static_cast<size_t>(length)));
-  for (IDNode* n = list; n != nullptr; n = n->pNextNode)
-    if (strcasecmp(n->pRealID, real.c_str()) == 0) q7bFail(state.sink, 5118, "%s", real.c_str());
+  if (list == state.g.pIDAnchor ? byRealID(real.c_str(), state.g) != nullptr : [&] {
+        for (IDNode* n = list; n != nullptr; n = n->pNextNode)
+          if (strcasecmp(n->pRealID, real.c_str()) == 0) return true;
+        return false;
+      }())
+    q7bFail(state.sink, 5118, "%s", real.c_str());
   const std::string mapped = "L" + std::to_string(state.g.ulAutoIDNum++);
   return newID(state, list, real, mapped.c_str(), kind);
 }
@@ -41,15 +73,19 @@ IDNode* AddIDTree2(ConverterState& state, IDNode* list, const char* id, int leng
 }
 
 const char* GetMappedID(const char* id, const Q7Global& g) {
-  for (const IDNode* n = g.pIDAnchor; n != nullptr; n = n->pNextNode)
-    if (strcasecmp(n->pRealID, id) == 0) return n->pMappedID;
-  return nullptr;
+  const IDNode* n = byRealID(id, g);
+  return n != nullptr ? n->pMappedID : nullptr;
 }
 
 const char* GetRealID(const char* mapped, const Q7Global& g) {
-  for (const IDNode* n = g.pIDAnchor; n != nullptr; n = n->pNextNode)
-    if (std::strcmp(n->pMappedID, mapped) == 0) return n->pRealID;
-  return nullptr;
+  const IdIndex& index = idIndex(g);
+  auto it = index.byMapped.find(mapped);
+  return it != index.byMapped.end() ? it->second->pRealID : nullptr;
+}
+
+const char* GetIDType(const char* id, const Q7Global& g) {
+  const IDNode* n = byRealID(id, g);
+  return n != nullptr ? n->pRefType : nullptr;
 }
 
 void RemoveBlanks(char* text, int length) {

@@ -70,6 +70,8 @@ IDNode* AddIDTree2(ConverterState& state, IDNode* list, const char* id, int leng
 const char* GetMappedID(const char* id, const Q7Global& g);
 // The identifier in capitals whose mapped form is mapped, or null.
 const char* GetRealID(const char* mapped, const Q7Global& g);
+// The kind (in capitals) of the identifier id, in any case; null when unknown.
+const char* GetIDType(const char* id, const Q7Global& g);
 // Each blank in the first length characters becomes "_".
 void RemoveBlanks(char* text, int length);
 

@@ -132,11 +132,7 @@ std::string GetRealRefType(const ConverterState& state, const char* record, int 
   return record;
 }
 
-const char* GetHdrType(const char* id, const Q7Global& g) {
-  for (const IDNode* n = g.pIDAnchor; n != nullptr; n = n->pNextNode)
-    if (strcasecmp(n->pRealID, id) == 0) return n->pRefType;
-  return nullptr;
-}
+const char* GetHdrType(const char* id, const Q7Global& g) { return GetIDType(id, g); }
 
 int16_t Pass2Line(ConverterState& state, char* line) {
   const int word = line[0] == ' ' ? -1 : pass2Word(state, line);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "qvx/bldxinit.h"
 #include "qvx/bookfile/bookfile.h"
@@ -125,6 +127,12 @@ struct XG {
   // one-byte word code or -1 when it has none.
   uint16_t* wordcode;
   int16_t* shortcode;
+  // The words added since the word list was last sorted (positions sorted to
+  // unique - 1), by text: a word is looked up among them by hashing, not by
+  // comparing it with each. Emptied by every sort of the word list; the
+  // texts lie in the vocabulary blocks, which never move.
+  std::unordered_map<std::string_view, int32_t> recent;
+  int32_t recentFrom;  // the value of `sorted` that `recent` was begun for
 };
 
 // bldretn ends the build by throwing qvx::StageExit; BOOKIDX catches it

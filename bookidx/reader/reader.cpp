@@ -137,9 +137,17 @@ int32_t bldscan(const unsigned char* word, unsigned char* const* list, int32_t n
 
 int32_t bldfind(const unsigned char* word, const XG& xg) {
   int32_t at = bldscan(word, xg.wordptr, xg.sorted);
-  for (int32_t i = xg.sorted; at < 0 && i < xg.unique; ++i)
-    if (bytecmp(word, xg.wordptr[i]) == 0) at = i;
-  return at;
+  if (at >= 0) return at;
+  // The words since the last sort: through their hash index while it covers
+  // exactly them, else one by one.
+  if (xg.recentFrom == xg.sorted &&
+      xg.recent.size() == static_cast<size_t>(xg.unique - xg.sorted)) {
+    auto it = xg.recent.find(reinterpret_cast<const char*>(word));
+    return it != xg.recent.end() ? it->second : -1;
+  }
+  for (int32_t i = xg.sorted; i < xg.unique; ++i)
+    if (bytecmp(word, xg.wordptr[i]) == 0) return i;
+  return -1;
 }
 
 uint16_t bldinsert(const char* module, const unsigned char* word, size_t len, int32_t count,

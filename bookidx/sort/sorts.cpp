@@ -86,7 +86,12 @@ unsigned char arrangeRun(unsigned char* const* list, uint16_t* index, int32_t fi
 
 void bldsorta(unsigned char** list, int32_t n, XG& xg) {
   bool wordList = list == xg.wordptr;
-  if (wordList) raiseLimit(xg);
+  if (wordList) {
+    raiseLimit(xg);
+    // Every word now lies in the sorted part that the caller declares.
+    xg.recent.clear();
+    xg.recentFrom = n;
+  }
   shellSort(
       n, [&](int32_t i, int32_t j) { return bytecmp(list[i], list[j]) > 0; },
       [&](int32_t i, int32_t j) {

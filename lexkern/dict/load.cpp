@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "dict.h"
+#include "morph/morph.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
@@ -274,6 +275,8 @@ uint16_t loadImage(int fd, Plan& p, bool algHyph, LoadedDict& dict, LoadAnswer& 
   if (algHyph && get16(p.header + kHyphenBlock) && (rc = checkHyphenPart(fd, p)) != kRcOk)
     return rc;
   if ((rc = loadEngineBuffers(p, algHyph, dict)) != kRcOk) return rc;
+  if (p.entries && (rc = preloadParadigm(dict)) != kRcOk)
+    return rc == kRcDictNoMemory ? rc : kRcUnknownForm;  // a paradigm named but unreadable is damage
   fillAnswer(p, answer);
   return kRcOk;
 }

@@ -49,8 +49,7 @@ void append(Engine& e, uint8_t x) {
     if (x == kLetterWordMark) e.caseFlags |= kCaseWordMark;
     else if (x == kLetterInnerMark) e.control |= kCtlInnerMark;
     else if (x >= kLetterDigitZero && x <= kLetterDigitNine) e.caseFlags |= kCaseDigit;
-    else if ((x >= 1 && x <= 26) || (x >= 29 && x <= 61) || (x >= 81 && x <= 111) ||
-             (x >= 120 && x <= 125))
+    else if (countsAsSmall(x))  // as the word classification counts it
       e.caseFlags |= kCaseSmall;
   } else {
     e.caseFlags |= e.length == 0 ? kCaseCapitalFirst : kCaseCapitalLater;

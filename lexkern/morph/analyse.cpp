@@ -78,13 +78,20 @@ uint16_t writeEntry(EntryWriter& w, const BaseRef& ref, const Lemma& lemma, cons
   uint16_t rc = putReplyBytes(w.c, head, sizeof head);
   CountByte forms;
   if (rc == kRcOk) rc = openCount(w.c, forms);
-  std::vector<uint16_t> matching;
+  // The form numbers of the caller's word: from the dictionary's reference
+  // values when it gives them (which spares generating every form), else
+  // those whose forms are the word.
+  std::vector<uint32_t> matching(ref.values.values, ref.values.values + ref.values.count);
+  const bool known = ref.values.count > 0;
   std::vector<Form> list;
-  for (uint32_t f = 1; rc == kRcOk && f <= paradigm.slots; ++f) {
+  // Once the base forms are written, the rest of the forms only serve to
+  // find the caller's form numbers, for descriptors.
+  const bool needless = known || rowCount == 0;
+  for (uint32_t f = 1; rc == kRcOk && f <= paradigm.slots && !(needless && forms.value); ++f) {
     if ((rc = generateForms(w.md, lemma, paradigm, f, list)) != kRcOk) break;
     bool matches = false;
     for (const Form& form : list) matches = matches || sameWord(form, w.searched);
-    if (matches) matching.push_back(static_cast<uint16_t>(f));
+    if (matches && !known) matching.push_back(f);
     if (forms.value) continue;
     for (const Form& form : list) {
       if (form.codes[0] == kLetterInnerMark) continue;  // a word part, not a base form
@@ -108,7 +115,11 @@ uint16_t writeEntry(EntryWriter& w, const BaseRef& ref, const Lemma& lemma, cons
 // The entries of one word entry's base-form references.
 uint16_t writeEntries(EntryWriter& w, uint32_t position, CountByte& entries) {
   std::vector<BaseRef> refs;
-  uint16_t rc = entryReferences(w.md, position, w.hit.subNumber, refs);
+  // The form numbers only serve descriptors: without a descriptor directory
+  // the values are not read.
+  bool descriptors = w.md.categories && w.md.categoriesSize >= kCategoryFirstRow &&
+                     dictfmt::get16(w.md.categories + kDirectoryAt) != 0;
+  uint16_t rc = entryReferences(w.md, position, w.hit.subNumber, refs, descriptors);
   for (size_t i = 0; rc == kRcOk && i < refs.size(); ++i) {
     Lemma lemma;
     if ((rc = readLemma(w.md, refs[i].number, lemma)) != kRcOk) break;
@@ -129,7 +140,7 @@ uint16_t writeEntries(EntryWriter& w, uint32_t position, CountByte& entries) {
 uint16_t writeAnalysis(LX_CB& cb, Context& ctx, DictRecord& r, const MorphWord& word,
                        const CodedWord& searched, const MorphHit& hit) {
   MorphData md;
-  if (!morphDataOf(r.dict.image, r.dict.imageSize, md)) return kRcNoBaseForm;
+  if (!morphDataOf(r, md)) return kRcNoBaseForm;
   ReplyCursor c{static_cast<uint8_t*>(cb.lx_reply_p), cb.lx_reply_size, &cb.lx_reply_used};
   WordCasing casing = casingOf(word.shown.codes, word.shown.length);
   // The caller's word as it came, trailing codes the search cut included.

@@ -93,6 +93,10 @@ uint16_t generateForms(const MorphData& md, const Lemma& lemma, const Paradigm& 
     if (!buildForm(lemma, e, f)) continue;  // a form past the word buffer is left out
     uint16_t length = f.length;
     if (lemma.substitutions) NlpMorphSubstitute(subs, lemma.substitutions, f.codes, kMaxWord, length, 1);
+    // A form whose part letters do not apply is not one of the lemma's.
+    if (lemma.partLetterCount &&
+        !NlpMorphPartLetters(lemma.partLetters, lemma.partLetterCount, f.codes, kMaxWord, length, 1))
+      continue;
     f.length = static_cast<uint8_t>(length);
     f.codes[f.length] = 0;
     bool known = std::any_of(out.begin(), out.end(), [&](const Form& o) {

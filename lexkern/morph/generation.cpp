@@ -96,23 +96,12 @@ uint16_t writeGroup(GenWriter& w, const Lemma& lemma, const Paradigm& p, uint16_
   return rc;
 }
 
-uint16_t writeGeneration(LX_CB& cb, Context& ctx, DictRecord& r, const MorphWord& word,
-                         const CodedWord& /*searched*/, const MorphHit& hit) {
-  MorphData md;
-  if (!morphDataOf(r.dict.image, r.dict.imageSize, md)) return kRcNoBaseForm;
-  Filters filters = filtersOf(cb);
-  ReplyCursor c{static_cast<uint8_t*>(cb.lx_reply_p), cb.lx_reply_size, &cb.lx_reply_used};
-  // The caller's word as it came, trailing codes the search cut included.
-  const CodedWord& shown = word.alias ? word.shown : word.search;
-  const uint8_t* input = shown.codes;
-  size_t inputLength = shown.length;
-  uint16_t rc = NlpPutReplyWord(c, input, inputLength, outputMapOf(ctx), casingOf(input, inputLength), md.content);
-  if (rc == kRcWriterFull) rc = kRcReplyFull;
-  Counter entries;
-  if (rc == kRcOk) rc = entries.open(c);
+// The entries of one word entry's base-form references that pass the filters.
+uint16_t writeEntries(GenWriter& w, const MorphHit& hit, uint32_t position, Counter& entries) {
+  const MorphData& md = w.md;
+  const Filters& filters = w.filters;
   std::vector<BaseRef> refs;
-  if (rc == kRcOk) rc = entryReferences(md, hit.position, hit.subNumber, refs);
-  GenWriter w{md, ctx, filters, casingOf(word.shown.codes, word.shown.length), c};
+  uint16_t rc = entryReferences(md, position, hit.subNumber, refs);
   for (size_t i = 0; rc == kRcOk && i < refs.size(); ++i) {
     if (filters.paradigm && refs[i].number != filters.paradigm) continue;
     Lemma lemma;
@@ -140,14 +129,36 @@ uint16_t writeGeneration(LX_CB& cb, Context& ctx, DictRecord& r, const MorphWord
     std::memcpy(head, row, kCategoryRowSize);
     head[10] = static_cast<uint8_t>(refs[i].number);
     head[11] = static_cast<uint8_t>(refs[i].number >> 8);
-    if ((rc = entries.raise()) != kRcOk || (rc = putReplyBytes(c, head, sizeof head)) != kRcOk) break;
+    if ((rc = entries.raise()) != kRcOk || (rc = putReplyBytes(w.c, head, sizeof head)) != kRcOk) break;
     Counter groups;
-    if ((rc = groups.open(c)) != kRcOk) break;
+    if ((rc = groups.open(w.c)) != kRcOk) break;
     uint16_t first = filters.formId ? filters.formId : 1;
     uint16_t last = filters.formId ? filters.formId : paradigm.slots;
     for (uint32_t f = first; rc == kRcOk && f <= last; ++f)
       rc = writeGroup(w, lemma, paradigm, static_cast<uint16_t>(f), rows, rowCount, groups);
   }
+  return rc;
+}
+
+uint16_t writeGeneration(LX_CB& cb, Context& ctx, DictRecord& r, const MorphWord& word,
+                         const CodedWord& /*searched*/, const MorphHit& hit) {
+  MorphData md;
+  if (!morphDataOf(r, md)) return kRcNoBaseForm;
+  Filters filters = filtersOf(cb);
+  ReplyCursor c{static_cast<uint8_t*>(cb.lx_reply_p), cb.lx_reply_size, &cb.lx_reply_used};
+  // The caller's word as it came, trailing codes the search cut included.
+  const CodedWord& shown = word.alias ? word.shown : word.search;
+  const uint8_t* input = shown.codes;
+  size_t inputLength = shown.length;
+  uint16_t rc = NlpPutReplyWord(c, input, inputLength, outputMapOf(ctx), casingOf(input, inputLength), md.content);
+  if (rc == kRcWriterFull) rc = kRcReplyFull;
+  Counter entries;
+  if (rc == kRcOk) rc = entries.open(c);
+  GenWriter w{md, ctx, filters, casingOf(word.shown.codes, word.shown.length), c};
+  // As function 17: one pass for the match, one for each other spelling
+  // kept at a sentence begin; their entries share the count.
+  for (int pass = 0; rc == kRcOk && pass <= hit.variantCount; ++pass)
+    rc = writeEntries(w, hit, pass ? hit.variants[pass - 1] : hit.position, entries);
   return rc;
 }
 

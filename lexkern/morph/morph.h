@@ -14,6 +14,7 @@ namespace qvx::lex {
 
 struct Context;
 struct DictRecord;
+struct LoadedDict;
 
 inline constexpr uint16_t kRcNoBaseForm = 62;
 inline constexpr uint16_t kRcNoMainDict = 65;
@@ -42,17 +43,41 @@ struct MorphData {
   uint32_t lemmaCount = 0;
   size_t lemmaOffsets = 0;     // where the record offsets start in section 2
   uint32_t referencePart = 0;  // offset of the base-form reference part, 0: none
+  uint32_t valuePart = 0;      // offset of the reference value part, 0: none
+  const uint8_t* preloaded = nullptr;  // the paradigm the loader read ahead, or null
 };
 // False when the image carries no lemma records.
 bool morphDataOf(const uint8_t* image, size_t imageSize, MorphData& md);
+// The same for a loaded dictionary, with its preloaded paradigm.
+bool morphDataOf(const DictRecord& r, MorphData& md);
+
+// The values the reference value part gives a reference: the form numbers
+// (from 1) of the referenced lemma whose form the word entry is.
+struct RefValues {
+  uint8_t count = 0;  // 0: not known
+  uint32_t values[morphfmt::kMaxRefValues] = {};
+};
 
 // One base-form reference of an entry.
 struct BaseRef {
   uint32_t number;  // from 1
   uint32_t second;
   uint8_t flag;     // 1: from the default list
+  RefValues values = {};
 };
 inline constexpr size_t kMaxRefs = 256;
+
+// What the value record of an entry gives: one list for every reference,
+// or a list per reference in record order.
+struct EntryValues {
+  bool shared = false;
+  RefValues all;
+  std::vector<RefValues> perReference;
+};
+// Reads the value record of entry `wanted` from a stream that stands at the
+// record of entry `first`; the sub-number (0 when < 0) selects the item.
+// False on damage or when the stream ends before the entry.
+bool readValueRecord(DictStream& s, uint32_t first, uint32_t wanted, int subNumber, EntryValues& out);
 
 // Reads the reference record of entry `wanted` from a stream that stands at
 // the record of entry `first`; subNumber < 0 when the search gave none.
@@ -60,8 +85,10 @@ inline constexpr size_t kMaxRefs = 256;
 bool readReferenceRecord(DictStream& s, uint32_t first, uint32_t wanted, int subNumber,
                          std::vector<BaseRef>& out);
 // Finds the entry's record through the reference part's index: 73, or 62.
+// With a value part the references come sorted by ascending number (equal
+// numbers in record order), carrying their values when `withValues`.
 uint16_t entryReferences(const MorphData& md, uint32_t position, int subNumber,
-                         std::vector<BaseRef>& out);
+                         std::vector<BaseRef>& out, bool withValues = false);
 
 struct Lemma {
   uint8_t category = 0;
@@ -72,6 +99,8 @@ struct Lemma {
   uint8_t codes[morphfmt::kMaxWord + 1] = {};
   uint8_t length = 0;
   const uint8_t* substitutions = nullptr;  // a byte not read, the count, then pairs
+  const uint8_t* partLetters = nullptr;    // the part-letter instructions
+  uint8_t partLetterCount = 0;
 };
 // The lemma record of reference number `ref` (from 1): 73, or 62 when it is
 // missing or damaged.
@@ -93,6 +122,18 @@ struct Paradigm {
 // Follows the paradigm reference (an indirect one once) to the paradigm:
 // 73, 62 (none or damaged).
 uint16_t readParadigm(const MorphData& md, const uint8_t* reference, Paradigm& out);
+// The direct reference (block index, head offset) an entry's reference
+// names, an indirect one followed once; false when there is none.
+bool resolveParadigmReference(const MorphData& md, const uint8_t* reference, uint8_t out[4]);
+
+// The loader's read-ahead of the paradigm the category table names (its
+// last row "FF0"), into a buffer kept with the dictionary: 73 (also when
+// none is named), 47 without memory, 62 when the paradigm cannot be read or
+// does not fit the buffer.
+inline constexpr uint32_t kPreloadNone = 0x10000;  // the row names reference 0
+uint16_t preloadParadigm(LoadedDict& dict);
+// The preloaded paradigm when `reference` (direct) is the one read ahead.
+bool preloadedParadigm(const MorphData& md, const uint8_t reference[4], Paradigm& out);
 
 struct Form {
   uint8_t codes[morphfmt::kMaxWord + 1];
@@ -113,6 +154,18 @@ struct SubstitutionData {
 uint16_t NlpMorphSubstitute(const SubstitutionData& data, const uint8_t* list, uint8_t* word,
                             size_t capacity, uint16_t& length, int direction);
 SubstitutionData substitutionsOf(const MorphData& md);
+
+// Applies a record's part-letter instructions to a word in place: letter
+// codes read left to right, a code other than a digit 1-9 (65-73) or 80 or
+// 117 the pending letter, a digit d naming word part d (parts joined by
+// code 28). Part d starts at the word's start (d = 1), at the mark before
+// it, or at the word's end when it is the part that comes next. Forwards
+// (1) the pending letter goes in there; backwards (0) it is taken out from
+// just before there and the freed end cleared. False, with the earlier
+// instructions applied, when the word has no such part, the letter is not
+// there, or the word would pass `capacity`.
+bool NlpMorphPartLetters(const uint8_t* run, size_t count, uint8_t* word, size_t capacity,
+                         uint16_t& length, int direction);
 
 // ---- the reply ------------------------------------------------------------
 

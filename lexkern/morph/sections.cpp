@@ -3,6 +3,7 @@
 // Every offset and count is checked against its section before it is used.
 #include <cstring>
 
+#include "dict/dict.h"
 #include "morph.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/status.h"
@@ -45,7 +46,15 @@ bool morphDataOf(const uint8_t* image, size_t imageSize, MorphData& md) {
   if (!md.lemmas || md.lemmasSize < md.lemmaOffsets) return false;
   md.lemmaCount = md.wideNumbers ? get32(md.lemmas + kWideLemmaCount) : get16(md.lemmas + kLemmaCount);
   md.referencePart = get32(md.lemmas + (md.wideNumbers ? kWideReferencePart : kReferencePart));
+  if (md.referencePart && md.lemmasSize >= kRefPositions && md.referencePart <= md.lemmasSize - kRefPositions)
+    md.valuePart = get32(md.lemmas + md.referencePart + kRefValuePart);
   return true;
+}
+
+bool morphDataOf(const DictRecord& r, MorphData& md) {
+  bool found = morphDataOf(r.dict.image, r.dict.imageSize, md);
+  md.preloaded = r.dict.morph;
+  return found;
 }
 
 uint16_t readLemma(const MorphData& md, uint32_t ref, Lemma& out) {
@@ -76,6 +85,11 @@ uint16_t readLemma(const MorphData& md, uint32_t ref, Lemma& out) {
   size_t count = p[q + 2];
   if (!inside(q + 3, 2 * count, left)) return kRcNoBaseForm;
   out.substitutions = p + q + 1;
+  // Then the part-letter instructions: a count and the letter codes.
+  size_t parts = q + 3 + 2 * count;
+  if (!inside(parts, 1, left) || !inside(parts + 1, p[parts], left)) return kRcNoBaseForm;
+  out.partLetterCount = p[parts];
+  out.partLetters = p + parts + 1;
   return kRcOk;
 }
 
@@ -84,6 +98,9 @@ const uint8_t* categoryRow(const MorphData& md, uint32_t n) {
   uint32_t rows = get16(md.categories + kCategoryRows);
   size_t at = kCategoryFirstRow + (size_t{n} - 1) * kCategoryRowSize;
   if (n > rows || !inside(at, kCategoryRowSize, md.categoriesSize)) return nullptr;
+  // The row naming the paradigm to read ahead is no category.
+  if (n == rows && rows > 1 && std::memcmp(md.categories + at, kPreloadTag, sizeof kPreloadTag) == 0)
+    return nullptr;
   return md.categories + at;
 }
 
@@ -155,25 +172,33 @@ uint32_t bodyValue(BodyReader& r, uint8_t byte) {
 
 }  // namespace
 
-uint16_t readParadigm(const MorphData& md, const uint8_t* reference, Paradigm& out) {
-  out = {};
-  uint8_t ref[4];
-  std::memcpy(ref, reference, 4);
-  uint16_t category = 0;
-  if (ref[0] == kRefIndirect) {
+bool resolveParadigmReference(const MorphData& md, const uint8_t* reference, uint8_t out[4]) {
+  std::memcpy(out, reference, 4);
+  if (out[0] == kRefIndirect) {
     // An indirect reference names one of the category table's references;
     // that one is taken as it stands, never followed further.
-    category = ref[1];
-    uint32_t n = get16(ref + 2);
-    if (!md.categories || md.categoriesSize < kCategoryFirstRow) return kRcNoBaseForm;
+    uint32_t n = get16(out + 2);
+    if (!md.categories || md.categoriesSize < kCategoryFirstRow) return false;
     uint32_t count = get16(md.categories + kParadigmRefCount);
     size_t at = kCategoryFirstRow + size_t{get16(md.categories + kCategoryRows)} * kCategoryRowSize +
                 (size_t{n} - 1) * kParadigmRefSize;
-    if (n == 0 || n > count || !inside(at, kParadigmRefSize, md.categoriesSize)) return kRcNoBaseForm;
-    std::memcpy(ref, md.categories + at, 4);
-    if (ref[0] == kRefIndirect) return kRcNoBaseForm;
+    if (n == 0 || n > count || !inside(at, kParadigmRefSize, md.categoriesSize)) return false;
+    std::memcpy(out, md.categories + at, 4);
+    if (out[0] == kRefIndirect) return false;
   }
-  if (ref[0] == 0 && ref[1] == 0) return kRcNoBaseForm;
+  return out[0] != 0 || out[1] != 0;
+}
+
+uint16_t readParadigm(const MorphData& md, const uint8_t* reference, Paradigm& out) {
+  out = {};
+  uint8_t ref[4];
+  if (!resolveParadigmReference(md, reference, ref)) return kRcNoBaseForm;
+  // An indirect reference carries the entry's category.
+  uint16_t category = reference[0] == kRefIndirect ? reference[1] : 0;
+  if (preloadedParadigm(md, ref, out)) {
+    if (category) out.category = category;
+    return kRcOk;
+  }
   const uint8_t* block = paradigmBlock(md, get16(ref));
   size_t headAt = get16(ref + 2);
   if (!block || !inside(headAt, kParadigmHeadSize, md.blockSize)) return kRcNoBaseForm;

@@ -63,9 +63,13 @@ constexpr char kUsage[] =
     "(256 characters) is refused, never cut; a longer title, author or other\n"
     "text is cut to its field (128 characters).\n"
     "\n"
-    "Output: progress on standard output, as a bar on a terminal and otherwise as\n"
-    "lines \"[ 40%] QVX1012W text\"; the end status last (with the failure code\n"
-    "when the build failed). Messages go to standard error as \"QVX0552E text\";\n"
+    "Output: progress on standard output, as a bar on a terminal (the stage, the\n"
+    "percentage and the status text:\n"
+    "\"[4/7] [############..................]  40% QVX1012W text\")\n"
+    "and otherwise as lines \"[ 40%] QVX1012W text\"; then the end status (with\n"
+    "the failure code when the build failed) and, when the book was built, the\n"
+    "line \"book: PATH\" that says where it is. Messages go to standard error as\n"
+    "\"QVX0552E text\";\n"
     "a failed build ends there with one line that says what failed, the number\n"
     "of its message and where to look.\n"
     "\n"
@@ -333,6 +337,10 @@ int build(const Options& opt) {
     StartBuildBook(&build);
   }
   bool built = display.endNumber() == kQvxEndDone || display.endNumber() == kQvxEndDoneWithMessages;
+  if (built) {
+    std::printf("book: %s\n", parts.notebook->pBBOGenInfo->szBookFName);
+    std::fflush(stdout);
+  }
   if (built && (opt.reader || adv.fSkim4)) StartSkim4(&build);
 
   std::error_code error;

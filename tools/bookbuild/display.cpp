@@ -1,11 +1,15 @@
 // How bookbuild shows a build: progress as lines or a bar, messages with their texts.
 #include "display.h"
 
-#include <algorithm>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
+#include "progressbar.h"
 #include "qvx/messages.h"
 #include "qvx/oemtext.h"
 #include "qvx/qvxerror.h"
@@ -15,8 +19,26 @@
 namespace bookbuild {
 namespace {
 
-constexpr int kBarWidth = 30;
 const char kNoInserts[2] = {'\0', '\0'};
+
+// The statuses a build sends as its stages start, in their order.
+constexpr int kStages[] = {kQvxStatusStart,    kQvxStatusReadFilter, kQvxStatusWriteFilter,
+                           kQvxStatusPass0,    kQvxStatusPass1,      kQvxStatusPictures,
+                           kQvxStatusBookFile};
+constexpr int kStageCount = static_cast<int>(std::size(kStages));
+
+// The stage (from 1) that a status starts; 0 for any other status.
+int stageOf(int number) {
+  for (int i = 0; i < kStageCount; ++i)
+    if (kStages[i] == number) return i + 1;
+  return 0;
+}
+
+size_t terminalWidth() {
+  struct winsize size {};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
 
 // "QVX1012W text" from the catalogue, for the terminal; the blanks that
 // stand for missing inserts at its end are dropped.
@@ -75,7 +97,8 @@ void Display::reported(int number, const char* inserts) {
 void Display::status(int number, const char* inserts) {
   std::string text = textOf(number, inserts);
   if (bar_) {
-    barText_ = text.substr(std::min(text.find(' '), text.size()));
+    if (int stage = stageOf(number); stage > 0) stage_ = stage;
+    barText_ = text;
     drawBar();
   } else {
     std::printf("[%3d%%] %s\n", percent_, text.c_str());
@@ -109,12 +132,16 @@ void Display::note(const std::string& text) {
   std::fflush(stderr);
 }
 
+void Display::progress(int percent) {
+  percent_ = percent;
+  if (barShown_) drawBar();
+}
+
 void Display::drawBar() {
-  int percent = std::clamp(percent_, 0, 100);
-  int filled = percent * kBarWidth / 100;
-  std::string bar(static_cast<size_t>(filled), '#');
-  bar.append(static_cast<size_t>(kBarWidth - filled), '.');
-  std::printf("\r\033[K[%s] %3d%%%s", bar.c_str(), percent, barText_.c_str());
+  // One column is left free: a line that fills the terminal moves the
+  // cursor to the next line on some terminals.
+  std::string line = barLine(stage_, kStageCount, percent_, barText_, terminalWidth() - 1);
+  std::printf("\r\033[K%s", line.c_str());
   std::fflush(stdout);
   barShown_ = true;
 }

@@ -30,7 +30,7 @@ class Display {
   // Sink entries (the error writer, the bridge).
   void written(int number, const char* text, const char* inserts);
   void reported(int number, const char* inserts);
-  void progress(int percent) { percent_ = percent; }
+  void progress(int percent);
 
  private:
   void status(int number, const char* inserts);
@@ -41,6 +41,7 @@ class Display {
   bool bar_;
   bool barShown_ = false;
   int percent_ = 0;
+  int stage_ = 0;  // of the bar, from 1
   std::string barText_;
   int endNumber_ = 0;
   int endValue_ = 0;

@@ -18,7 +18,8 @@ const char kDescriptionFormat[] =
     "  table WIDTH...             a table with columns WIDTH characters wide, then\n"
     "  row TEXT | TEXT ...        its rows, cells parted by \"|\", and\n"
     "  end                        the end of the table\n"
-    "  picture \"FILE\" TYPE        a picture file of a source type (e.g. 513 BMP)\n"
+    "  picture \"FILE\" TYPE        a picture file of a source type (e.g. 513 BMP); mkicf\n"
+    "                             takes a relative FILE in the stream file's folder\n"
     "  header PAGES TEXT          a header on every, odd, even or first pages\n"
     "  footer PAGES TEXT          a footer likewise\n"
     "\n"
@@ -195,7 +196,8 @@ Placement placementOf(std::string_view name) {
 
 class Description {
  public:
-  explicit Description(Writer& out) : out_(out) {}
+  Description(Writer& out, const std::string& pictureFolder)
+      : out_(out), pictureFolder_(pictureFolder) {}
 
   void line(std::string_view text) {
     std::string_view keyword = word(text);
@@ -233,6 +235,7 @@ class Description {
     } else if (keyword == "picture") {
       std::string file = quoted(text);
       if (file.empty()) fail("picture \"FILE\" TYPE");
+      if (file.front() != '/' && !pictureFolder_.empty()) file = pictureFolder_ + "/" + file;
       out_.picture(file, number(text));
     } else if (keyword == "header" || keyword == "footer") {
       Placement pages = placementOf(word(text));
@@ -270,13 +273,15 @@ class Description {
   }
 
   Writer& out_;
+  const std::string& pictureFolder_;
   size_t columns_ = 0;
 };
 
 }  // namespace
 
-bool writeDescription(std::string_view description, Writer& out, std::string& error) {
-  Description document(out);
+bool writeDescription(std::string_view description, Writer& out, std::string& error,
+                      const std::string& pictureFolder) {
+  Description document(out, pictureFolder);
   int lineNumber = 0;
   try {
     size_t from = 0;

@@ -1,6 +1,7 @@
 // mkicf: writes an intermediate-stream document from a readable description.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -37,7 +38,10 @@ int main(int argc, char** argv) {
 
   qvx::icf::Writer stream;
   std::string error;
-  if (!qvx::icf::writeDescription(description, stream, error)) {
+  std::error_code ignored;
+  const std::string pictureFolder =
+      std::filesystem::absolute(argv[2], ignored).parent_path().lexically_normal().string();
+  if (!qvx::icf::writeDescription(description, stream, error, pictureFolder)) {
     std::fprintf(stderr, "mkicf: %s: %s\n", argv[1], error.c_str());
     return 1;
   }

@@ -11,6 +11,7 @@
 
 #include "attribinfo.h"
 #include "convmsg.h"
+#include "idindex.h"
 #include "qvx/bookconv/bookconv.h"
 #include "qvx/qvxmem.h"
 #include "qvx/status.h"
@@ -120,6 +121,7 @@ struct Q7Global {
   char* pPICname;  // picture list path once a picture was met
   uint32_t ulAutoIDNum;
   IDNode* pIDAnchor;
+  mutable IdIndex idIndex;  // pIDAnchor's nodes by text; kept up by its look-ups
   char* puzIndex1;
   char* puzIndex2;
   char* puzIndex3;

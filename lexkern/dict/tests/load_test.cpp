@@ -53,7 +53,9 @@ TEST_F(LoadTest, EverySectionLoadsAtItsPlace) {
   EXPECT_EQ(std::memcmp(at(img, kHeadSection1), kBest, sizeof kBest), 0);
   EXPECT_EQ(get16(at(img, kHeadSection1 + 1)), 10);  // section 2: ten lemma records
   const uint8_t* cats = at(img, kHeadSection1 + 2);
-  EXPECT_EQ(get16(cats + 2), 3);  // three category rows, the first "VERB" in EBCDIC, type 1
+  // Three category rows and the row that names the paradigm to read ahead;
+  // the first "VERB" in EBCDIC, type 1.
+  EXPECT_EQ(get16(cats + 2), 4);
   const uint8_t kVerbRow[] = {0xE5, 0xC5, 0xD9, 0xC2, 0, 0, 0, 1};
   EXPECT_EQ(std::memcmp(cats + 8, kVerbRow, sizeof kVerbRow), 0);
   const uint8_t* endings = at(img, kHeadSection1 + 3);

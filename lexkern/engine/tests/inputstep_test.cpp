@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "lexfixture.h"
+#include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/stage.h"
 
@@ -84,12 +85,21 @@ TEST_F(InputStepTest, CaseFlags) {
       {"aBc", kCaseSmall | kCaseCapitalLater | kCaseCapital, {1, 130, 3}},
       {"a'b", kCaseSmall | kCaseWordMark, {1, 27, 2}},
       {"a1", kCaseSmall | kCaseDigit, {1, 65}},
+      // ß (0xE1 in code page 850, code 58) has no capital: caseless.
+      {"STRA\xE1" "E", kCaseCapitalFirst | kCaseCapitalLater | kCaseCapital, {147, 148, 146, 129, 58, 133}},
+      {"Fu\xE1", kCaseSmall | kCaseCapitalFirst | kCaseCapital, {134, 21, 58}},
+      {"\xE1", 0, {58}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     ASSERT_EQ(run({c.text}), 73);
     EXPECT_EQ(engine().caseFlags, c.flags);
     EXPECT_EQ(coded(), c.codes);
+    // The input step and the word classification agree on every word.
+    WordCase wc = classifyWord(coded_, length_);
+    EXPECT_EQ((engine().caseFlags & kCaseSmall) != 0, wc.smallPresent);
+    EXPECT_EQ((engine().caseFlags & kCaseCapitalFirst) != 0, wc.capitalFirst);
+    EXPECT_EQ((engine().caseFlags & kCaseCapitalLater) != 0, wc.capitalLater);
   }
 }
 

@@ -54,6 +54,50 @@ TEST_F(Analyse, ReplyLayoutWorkedByHand) {
   EXPECT_EQ(bytes(cb), expected);
 }
 
+// The compiled value part of the English list, worked by hand: the entries
+// in order dog dog dogged dogging dogs dogs mice mouse ran run running runs
+// the walk walked walking walks carry the form numbers 1 1 3 4 2 2 2 1 3 1
+// 4 2 1 1 3 4 2 (both references of "dog" and "dogs" alike): consecutive
+// entries of one value as a run (0, value, byte number of entries), one
+// alone as one item over one sub-number (1, 1, value).
+TEST_F(Analyse, TheValuePartGivesTheFormNumbersOfTheDescriptors) {
+  uint8_t token = activate(kEnglish);
+  MorphData md;
+  DictRecord& r = record(token);
+  ASSERT_TRUE(morphDataOf(r.dict.image, r.dict.imageSize, md));
+  ASSERT_NE(md.valuePart, 0u);
+  uint8_t* index = const_cast<uint8_t*>(md.lemmas) + md.valuePart;
+  const std::vector<uint8_t> kIndex = {0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  EXPECT_EQ(std::vector<uint8_t>(index, index + kIndex.size()), kIndex);
+  uint8_t* data = index + md.blockSize;
+  // 0102 113 114 0203 111 113 111 114 112 0102 113 114 112, in bytes:
+  const std::vector<uint8_t> kData = {0x01, 0x02, 0x11, 0x31, 0x14, 0x02, 0x03, 0x11, 0x11, 0x13, 0x11,
+                                      0x11, 0x14, 0x11, 0x20, 0x10, 0x21, 0x13, 0x11, 0x41, 0x12, 0x00};
+  EXPECT_EQ(std::vector<uint8_t>(data, data + kData.size()), kData);
+
+  // "RAN" said to be form 4: the descriptor of form 4, not of form 3.
+  const std::vector<uint8_t> head = {3, 0xD9, 0xC1, 0xD5, 1, 0xE5, 0xC5, 0xD9, 0xC2, 0, 0, 0, 1, 0, 0, 2, 0,
+                                     1, 3, 0xD9, 0xE4, 0xD5};
+  auto withDescriptors = [&](std::vector<uint8_t> d) {
+    std::vector<uint8_t> r = head;
+    r.insert(r.end(), d.begin(), d.end());
+    return r;
+  };
+  data[9] = 0x14;  // the last nibble of "ran"'s record
+  LX_CB said = morphRequest(17, {"RAN"}, {token});
+  said.lx_sent_begin_f = 1;  // past the cache
+  NlpEntry(&said);
+  ASSERT_EQ(said.lx_rc, 73);
+  EXPECT_EQ(bytes(said), withDescriptors({1, 0xC9, 0xD5, 0xC7, 0x40}));  // "ING"
+  // A damaged value part: the forms are compared with the word instead.
+  std::memset(data, 0, kData.size());
+  LX_CB compared = morphRequest(17, {"RAN"}, {token});
+  compared.lx_sent_begin_f = 1;
+  NlpEntry(&compared);
+  ASSERT_EQ(compared.lx_rc, 73);
+  EXPECT_EQ(bytes(compared), withDescriptors({2, 0xD7, 0xC1, 0xE2, 0xE3, 0xD7, 0xC1, 0xD9, 0xE3}));
+}
+
 TEST_F(Analyse, Answers) {
   uint8_t token = activate(kEnglish);
   uint8_t unsearchable = activate(kEnglish, "plain.dic", [] {
@@ -92,6 +136,27 @@ TEST_F(Analyse, Answers) {
   }
 }
 
+// A list of user dictionaries only consults no main dictionary: 65 even
+// when one of them knows the word. (The slots of compiled dictionaries
+// stand in for user dictionaries, which this library cannot open yet.)
+TEST_F(Analyse, OnlyUserDictionariesAnswer65) {
+  uint8_t aliases = activate(kEnglish, "user4.dic");
+  uint8_t other = activate(kEnglish, "user5.dic");
+  uint8_t main = activate(kEnglish);
+  record(aliases).kind = 4;
+  record(other).kind = 5;
+  struct Case {
+    std::vector<uint8_t> tokens;
+    uint16_t rc;
+  };
+  for (const Case& c : {Case{{aliases}, 65}, Case{{other}, 65}, Case{{aliases, other}, 65}, Case{{aliases, main}, 73}}) {
+    LX_CB cb = morphRequest(17, {"RUNNING"}, c.tokens);
+    NlpEntry(&cb);
+    EXPECT_EQ(cb.lx_rc, c.rc) << c.tokens.size() << " " << int{c.tokens[0]};
+  }
+  record(aliases).kind = record(other).kind = 0;  // so that they unload as what they are
+}
+
 TEST_F(Analyse, AWordFoundInALaterDictionaryNamesThatOne) {
   uint8_t first = activate("cat\tnoun\tcats\n", "first.dic");
   uint8_t second = activate(kEnglish);
@@ -102,17 +167,33 @@ TEST_F(Analyse, AWordFoundInALaterDictionaryNamesThatOne) {
   EXPECT_EQ(forms(cb), Forms{"MOUSE"});
 }
 
-// The lemma record of "the" loses its paradigm: the entry has no base form.
+// The lemma record of "the" (the 4th) damaged: the entry has no base form.
 TEST_F(Analyse, AnEntryWithoutBaseFormsAnswers62) {
-  uint8_t token = activate(kEnglish);
-  MorphData md;
-  DictRecord& r = record(token);
-  ASSERT_TRUE(morphDataOf(r.dict.image, r.dict.imageSize, md));
-  uint32_t at = dictfmt::get32(md.lemmas + morphfmt::kLemmaOffsets + 4 * 3);  // the 4th lemma
-  std::memset(const_cast<uint8_t*>(md.lemmas) + at + morphfmt::kRecordParadigm, 0, 4);
-  LX_CB cb = morphRequest(17, {"the"}, {token});
-  NlpEntry(&cb);
-  EXPECT_EQ(cb.lx_rc, 62);
+  struct Case {
+    const char* name;
+    void (*damage)(uint8_t* lemmas, uint32_t record, size_t size);
+  };
+  const Case cases[] = {
+      {"no paradigm", [](uint8_t* l, uint32_t at, size_t) { std::memset(l + at + morphfmt::kRecordParadigm, 0, 4); }},
+      {"category 0", [](uint8_t* l, uint32_t at, size_t) { l[at + morphfmt::kRecordCategory] = 0; }},
+      {"a category past the rows", [](uint8_t* l, uint32_t at, size_t) { l[at + morphfmt::kRecordCategory] = 200; }},
+      {"the row that names the paradigm to read ahead",
+       [](uint8_t* l, uint32_t at, size_t) { l[at + morphfmt::kRecordCategory] = 4; }},
+      {"a record offset past the section",
+       [](uint8_t* l, uint32_t, size_t size) { dictfmt::put32(l + morphfmt::kLemmaOffsets + 4 * 3, static_cast<uint32_t>(size)); }},
+      {"a paradigm block past the section", [](uint8_t* l, uint32_t at, size_t) { l[at + morphfmt::kRecordParadigm] = 0x7F; }},
+  };
+  for (const Case& c : cases) {
+    uint8_t token = activate(kEnglish, std::string(c.name) + ".dic");
+    MorphData md;
+    DictRecord& r = record(token);
+    ASSERT_TRUE(morphDataOf(r.dict.image, r.dict.imageSize, md));
+    uint32_t at = dictfmt::get32(md.lemmas + morphfmt::kLemmaOffsets + 4 * 3);
+    c.damage(const_cast<uint8_t*>(md.lemmas), at, md.lemmasSize);
+    LX_CB cb = morphRequest(17, {"the"}, {token});
+    NlpEntry(&cb);
+    EXPECT_EQ(cb.lx_rc, 62) << c.name;
+  }
 }
 
 TEST_F(Analyse, AReplyOneByteShortAnswers76WithWhatWasWritten) {

@@ -93,6 +93,31 @@ TEST_F(Generate, Filters) {
   }
 }
 
+// At a sentence begin "Bill" may be the noun "bill" too: a second entry,
+// its forms cased after the caller's word.
+TEST_F(Generate, AtASentenceBeginOtherSpellingsAnswerToo) {
+  uint8_t token = activate("Bill\tname\nbill\tnoun\tbills\n");
+  const std::vector<uint8_t> word = {4, 0xC2, 0x89, 0x93, 0x93};  // "Bill"
+  const std::vector<uint8_t> name = {0xD5, 0xC1, 0xD4, 0xC5, 0, 0, 0, 0, 0, 0, 1, 0,  // "NAME", type 0, entry 1
+                                     1, 1, 0, 1, 4, 0xC2, 0x89, 0x93, 0x93, 0};         // form 1: "Bill"
+  const std::vector<uint8_t> noun = {0xD5, 0xD6, 0xE4, 0xD5, 0, 0, 0, 2, 0, 0, 2, 0,  // "NOUN", type 2, entry 2
+                                     2, 1, 0, 1, 4, 0xC2, 0x89, 0x93, 0x93, 0,          // form 1: "Bill"
+                                     2, 0, 1, 5, 0xC2, 0x89, 0x93, 0x93, 0xA2, 0};      // form 2: "Bills"
+  auto reply = [&](std::vector<std::vector<uint8_t>> entries) {
+    std::vector<uint8_t> r = word;
+    r.push_back(static_cast<uint8_t>(entries.size()));
+    for (const auto& e : entries) r.insert(r.end(), e.begin(), e.end());
+    return r;
+  };
+  for (uint8_t sentenceBegin : {0, 1}) {
+    LX_CB cb = morphRequest(18, {"Bill"}, {token});
+    cb.lx_sent_begin_f = sentenceBegin;
+    NlpEntry(&cb);
+    ASSERT_EQ(cb.lx_rc, 73);
+    EXPECT_EQ(bytes(cb), sentenceBegin ? reply({name, noun}) : reply({name})) << int{sentenceBegin};
+  }
+}
+
 TEST_F(Generate, AReplyThatDoesNotFitAnswers76) {
   uint8_t token = activate(kEnglish);
   LX_CB cb = morphRequest(18, {"WALK"}, {token});
@@ -162,6 +187,48 @@ TEST(FormGenerator, AFormPastTheWordBufferIsLeftOut) {
   EXPECT_EQ(forms[0].codes[63], 3);
 }
 
+// A record's part letters go into every generated form; a form they do not
+// apply to is not the lemma's. Lemma "ab", stem "ab"; form 1 the empty
+// ending, form 2 "c", the joining mark, "d".
+TEST(FormGenerator, PartLettersGoIntoEveryForm) {
+  std::vector<uint8_t> section(16, 0);
+  section[5] = 16;
+  const std::vector<uint8_t> table = {0, 0, 0, 2, 0, 0, 0, 12, 0, 0, 0, 14,
+                                      0, 0,               // ending 1: no letters, no shifts
+                                      3, 3, 28, 4, 0};    // ending 2: c, mark, d
+  section.insert(section.end(), table.begin(), table.end());
+  MorphData md;
+  md.paradigms = section.data();
+  md.paradigmsSize = section.size();
+  Paradigm p;
+  p.slots = 2;
+  p.endings = {{1}, {2}};
+  struct Case {
+    std::vector<uint8_t> run;
+    std::vector<uint8_t> form1, form2;  // empty: left out
+  };
+  const Case cases[] = {
+      {{19, 66}, {1, 2, 19}, {1, 2, 3, 19, 28, 4}},  // s where part 2 starts
+      {{19, 67}, {}, {1, 2, 3, 28, 4, 19}},          // s where part 3 would start
+  };
+  for (const Case& c : cases) {
+    Lemma lemma;
+    lemma.codes[0] = 1, lemma.codes[1] = 2;
+    lemma.length = lemma.stemLength = 2;
+    lemma.partLetters = c.run.data();
+    lemma.partLetterCount = static_cast<uint8_t>(c.run.size());
+    std::vector<Form> forms;
+    for (uint32_t number : {1u, 2u}) {
+      ASSERT_EQ(generateForms(md, lemma, p, number, forms), 73);
+      const std::vector<uint8_t>& expected = number == 1 ? c.form1 : c.form2;
+      ASSERT_EQ(forms.size(), expected.empty() ? 0u : 1u) << number;
+      if (!expected.empty()) {
+        EXPECT_EQ(std::vector<uint8_t>(forms[0].codes, forms[0].codes + forms[0].length), expected) << number;
+      }
+    }
+  }
+}
+
 TEST_F(Generate, CombinedCallTakesTheFirstWordsFormToTheSecond) {
   uint8_t token = activate(kEnglish);
   LX_CB cb = morphRequest(25, {"RAN", "WALK"}, {token});
@@ -174,6 +241,25 @@ TEST_F(Generate, CombinedCallTakesTheFirstWordsFormToTheSecond) {
   EXPECT_EQ(cb.lx_elements_ct, 2);
   EXPECT_EQ(cb.lx_elements_p, elements_.data());
   EXPECT_EQ(cb.lx_morph_mask_inp, nullptr);
+}
+
+// A node keeps at most 20 of the first word's descriptors. "AA" carries 21
+// (D01-D20 of form 1, then Z); the 21st is dropped, so of "BA" only the
+// form with one of the first 20 is collected, not "BB" (form 2, Z alone).
+TEST_F(Generate, CombinedCallKeepsTwentyDescriptorsANode) {
+  std::string slot1;
+  for (int i = 1; i <= 20; ++i) slot1 += (i > 1 ? "|D" : "D") + std::string(i < 10 ? "0" : "") + std::to_string(i);
+  std::string list = "@descriptors\tx\t" + slot1 + "|Z\tZ\naa\tx\tab\nba\tx\tbb\n";
+  uint8_t token = activate(list.c_str());
+  LX_CB analysed = morphRequest(17, {"AA"}, {token});
+  NlpEntry(&analysed);
+  ASSERT_EQ(analysed.lx_rc, 73);
+  EXPECT_EQ(reply_[analysed.lx_reply_used - 4 * 21 - 1], 21) << "function 17 writes all 21";
+  LX_CB cb = morphRequest(25, {"AA", "BA"}, {token});
+  NlpEntry(&cb);
+  ASSERT_EQ(cb.lx_rc, 73);
+  const std::vector<uint8_t> expected = {2, 0xC1, 0xC1, 2, 0xC2, 0xC1, 1, 2, 0xC2, 0xC1};  // AA, BA, one form: BA
+  EXPECT_EQ(bytes(cb), expected);
 }
 
 TEST_F(Generate, CombinedCallAnswers) {

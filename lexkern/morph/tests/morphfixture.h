@@ -80,15 +80,19 @@ class MorphTest : public DictTest {
     resetMorphEngine();
     DictTest::TearDown();
   }
-  // Compiles a list with descriptors and activates it: its token.
-  uint8_t activate(const char* list, const std::string& name = "en.dic", dictc::CompileOptions o = {}) {
+  // Compiles a list with descriptors: the file's bytes.
+  std::vector<uint8_t> compile(const char* list, dictc::CompileOptions o = {}) {
     std::istringstream in(list);
     std::vector<dictc::LemmaEntry> lemmas;
     std::string error;
     EXPECT_TRUE(dictc::readLemmaList(in, lemmas, error, &o.descriptors)) << error;
     std::vector<uint8_t> image;
     EXPECT_TRUE(dictc::compileDictionary(lemmas, o, image, error)) << error;
-    std::string path = write(name, image);
+    return image;
+  }
+  // Compiles a list with descriptors and activates it: its token.
+  uint8_t activate(const char* list, const std::string& name = "en.dic", dictc::CompileOptions o = {}) {
+    std::string path = write(name, compile(list, o));
     LX_CB cb = request(9, handle_);
     LX_ACTIVATE_REPLY reply{};
     cb.lx_dict_names_p = path.data();

@@ -1,6 +1,8 @@
 // The base-form reference records, read from hand-built nibble streams.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "morph/morph.h"
 
 namespace qvx::lex::test {
@@ -82,6 +84,111 @@ TEST(ReferenceRecords, AnEndlessListIsDamageNotAnOverrun) {
   openMemoryStream(s, bytes.data(), bytes.size());
   std::vector<BaseRef> refs;
   EXPECT_FALSE(readReferenceRecord(s, 0, 0, -1, refs));
+}
+
+// The value records: "*v" for one list that every reference shares, lists
+// per reference as "a,b|c", "-" when the record is not read.
+std::string values(std::vector<uint8_t> bytes, uint32_t first, uint32_t wanted, int subNumber) {
+  DictStream s;
+  openMemoryStream(s, bytes.data(), bytes.size());
+  EntryValues v;
+  if (!readValueRecord(s, first, wanted, subNumber, v)) return "-";
+  auto list = [](const RefValues& r) {
+    std::string t;
+    for (size_t i = 0; i < r.count; ++i) t += (i ? "," : "") + std::to_string(r.values[i]);
+    return t;
+  };
+  if (v.shared) return "*" + list(v.all);
+  std::string t;
+  for (size_t i = 0; i < v.perReference.size(); ++i) t += (i ? "|" : "") + list(v.perReference[i]);
+  return t;
+}
+
+TEST(ValueRecords, HandBuiltStreams) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    uint32_t first, wanted;
+    int subNumber;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // 0: a run; value 3; byte number 2: entries 4 and 5
+      {"a run's first entry", {0x03, 0x02}, 4, 4, -1, "*3"},
+      {"a run's last entry", {0x03, 0x02}, 4, 5, -1, "*3"},
+      {"past the run", {0x03, 0x02}, 4, 6, -1, "-"},
+      {"before the block's first", {0x03, 0x02}, 4, 3, -1, "-"},
+      // a run of one (0, 3, 0 1), then one item (1) of lists per reference
+      // (0): two references, the first 4, the second a list (0) of two: 5, 6
+      {"lists per reference after a run", {0x03, 0x01, 0x10, 0x24, 0x02, 0x56}, 0, 1, -1, "4|5,6"},
+      // two items: 2 sub-numbers sharing 7; then one reference with 9
+      {"no sub-number: the first item", {0x22, 0x70, 0x19}, 0, 0, -1, "*7"},
+      {"sub-number 1 in the first item", {0x22, 0x70, 0x19}, 0, 0, 1, "*7"},
+      {"sub-number 2: the second item", {0x22, 0x70, 0x19}, 0, 0, 2, "9"},
+      {"sub-number past the items: no values", {0x22, 0x70, 0x19}, 0, 0, 3, ""},
+      {"a value past 15", {0x10, 0x1F, 0x20}, 0, 0, -1, "17"},
+      {"an empty list", {0x10, 0x10, 0x00}, 0, 0, -1, ""},
+      {"six values are damage", {0x10, 0x10, 0x61, 0x11, 0x11, 0x10}, 0, 0, -1, "-"},
+      {"a run of no entries is damage", {0x03, 0x00, 0x10, 0x14}, 0, 1, -1, "-"},
+      {"stream ends inside the record", {0x10, 0x20}, 0, 0, -1, "-"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(values(c.bytes, c.first, c.wanted, c.subNumber), c.expected) << c.name;
+}
+
+// A hand-built section 2 of 16-byte blocks: block 0 the lemma count,
+// block 1 the reference index, block 2 its data (entry 0: references 6
+// then 5), block 3 the value index, block 4 its data (entry 0: the
+// references' values 3 and 7).
+struct HandSection {
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(80, 0);
+  MorphData md;
+  HandSection(bool withValues) {
+    bytes[5] = 16;                        // the reference part at 16
+    bytes[16 + 1] = 1, bytes[16 + 3] = 1;  // one data block, one index block
+    if (withValues) bytes[16 + 7] = 48;   // the value part at 48
+    bytes[32] = 0xB2, bytes[33] = 0x31;   // code 11 + 2: ref 6, more; code 3 + 1: ref 5; head 0
+    bytes[48 + 1] = 1, bytes[48 + 3] = 1;
+    bytes[48 + 13] = 1;                   // first entry 0, stored plus 1
+    bytes[64] = 0x10, bytes[65] = 0x23, bytes[66] = 0x70;  // one item, lists: 3, 7
+    md.lemmas = bytes.data();
+    md.lemmasSize = bytes.size();
+    md.blockSize = 16;
+    md.lemmaOffsets = morphfmt::kLemmaOffsets;
+    md.referencePart = 16;
+    md.valuePart = withValues ? 48 : 0;
+  }
+};
+
+TEST(ValueRecords, WithAValuePartReferencesComeSortedWithTheirValues) {
+  struct Case {
+    bool withValues;
+    std::vector<uint32_t> numbers, firstValues;
+  };
+  for (const Case& c : {Case{false, {6, 5}, {0, 0}}, Case{true, {5, 6}, {7, 3}}}) {
+    HandSection h(c.withValues);
+    std::vector<BaseRef> refs;
+    ASSERT_EQ(entryReferences(h.md, 0, -1, refs, true), 73);
+    ASSERT_EQ(refs.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(refs[i].number, c.numbers[i]);
+      EXPECT_EQ(refs[i].values.count ? refs[i].values.values[0] : 0, c.firstValues[i]);
+    }
+  }
+}
+
+// Damage in the value part costs the values, not the references.
+TEST(ValueRecords, ADamagedValuePartLeavesTheValuesUnknown) {
+  HandSection h(true);
+  h.bytes[64] = h.bytes[65] = 0x00;  // a run of no entries
+  std::vector<BaseRef> refs;
+  ASSERT_EQ(entryReferences(h.md, 0, -1, refs, true), 73);
+  ASSERT_EQ(refs.size(), 2u);
+  EXPECT_EQ(refs[0].number, 5u);
+  EXPECT_EQ(refs[0].values.count, 0);
+  h.bytes[48 + 13] = 0;  // an index entry below the bias
+  h.bytes[64] = 0x10, h.bytes[65] = 0x23;
+  ASSERT_EQ(entryReferences(h.md, 0, -1, refs, true), 73);
+  EXPECT_EQ(refs[0].values.count, 0);
 }
 
 }  // namespace

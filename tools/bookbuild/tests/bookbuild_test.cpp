@@ -157,13 +157,17 @@ TEST_F(Bookbuild, WrongUsageIsOneLineAndExitsWith2) {
 
 // The notebook's relative names are found in the settings' folders: the
 // real recogniser opens the document, the rules library reads the rules.
+// Output that is not a terminal gets plain lines, no bar or terminal
+// controls, and ends with where the book is.
 TEST_F(Bookbuild, BuildsTheNotebooksBookShowingProgress) {
   Outcome r = build();
   EXPECT_EQ(r.exit, 0) << r.out << r.err;
   EXPECT_EQ(r.outLines(), (Strings{"[  0%] QVX1099W The book build has started.",
                                    "[  1%] QVX1009W Reading the source document.",
                                    "[ 37%] QVX1002W Converting the document into the book input format.",
-                                   "[100%] QVX1101W The book was built successfully."}));
+                                   "[100%] QVX1101W The book was built successfully.",
+                                   "book: " + root + "/books/guide.boo"}));
+  EXPECT_EQ(r.out.find_first_of("\r\x1b"), std::string::npos);
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(workFolders().empty());  // the build's own folder went with its files
 }
@@ -208,7 +212,7 @@ TEST_F(Bookbuild, ReadsANotebookFileToo) {
   Outcome r = run({"--settings", root + "/store", bbo});
   EXPECT_EQ(r.exit, 0) << r.out << r.err;
   ASSERT_FALSE(r.outLines().empty());
-  EXPECT_EQ(r.outLines().back(), "[100%] QVX1101W The book was built successfully.");
+  EXPECT_EQ(r.outLines().back(), "book: " + root + "/books/guide.boo");
 }
 
 TEST_F(Bookbuild, ExitStatusFollowsTheEndStatus) {

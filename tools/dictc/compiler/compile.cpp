@@ -254,8 +254,10 @@ bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptio
     for (q = p; q < words.size() && words[q].codes == words[p].codes; ++q) same.push_back(words[q].lemma);
     for (size_t k = p; k < q; ++k) refs[k] = same;
   }
+  std::vector<const std::vector<uint8_t>*> forms;
+  for (const WordEntry& w : words) forms.push_back(&w.codes);
   MorphSections morph;
-  if (!buildMorphSections(lemmas, lemmaCodes, refs, o, morph, error)) return false;
+  if (!buildMorphSections(lemmas, lemmaCodes, refs, forms, o, morph, error)) return false;
 
   Image img{{}, o.blockSize, {}};
   bool ok = writeIndexArea(img, points, o);

@@ -90,30 +90,32 @@ void packBlock(const std::vector<uint8_t>& nibbles, uint32_t blockSize, std::vec
     out[start + i / 2] |= static_cast<uint8_t>(i % 2 ? nibbles[i] : nibbles[i] << 4);
 }
 
-// The reference part: index block(s), then the records as one nibble stream
-// per block (a record never crosses a block).
-bool referencePart(const std::vector<std::vector<uint32_t>>& refs, uint32_t blockSize, bool wide,
-                   std::vector<uint8_t>& out, std::string& error) {
+// One record of a part and the first entry it stands for.
+struct PartRecord {
+  uint32_t first;
+  std::vector<uint8_t> nibbles;
+};
+
+// A part of section 2: index block(s) (first entry of every data block plus
+// `bias`), then the records as one nibble stream per block (a record never
+// crosses a block).
+bool packPart(const std::vector<PartRecord>& records, size_t entries, uint32_t bias, uint32_t blockSize,
+              std::vector<uint8_t>& out, std::string& error) {
   std::vector<uint8_t> data;
   std::vector<uint32_t> firsts;
   std::vector<uint8_t> block;
   size_t room = size_t{blockSize} * 2;
-  for (size_t p = 0; p < refs.size();) {
-    size_t q = p + 1;
-    while (q < refs.size() && refs[q] == refs[p]) ++q;
-    if (refs[p].empty()) return error = "a word entry without a lemma", false;
-    std::vector<uint8_t> record = referenceRecord(refs[p], static_cast<uint32_t>(q - p), wide);
-    if (record.size() > room) return error = "a reference record is longer than a block", false;
-    if (firsts.empty() || block.size() + record.size() > room) {
+  for (const PartRecord& r : records) {
+    if (r.nibbles.size() > room) return error = "a reference record is longer than a block", false;
+    if (firsts.empty() || block.size() + r.nibbles.size() > room) {
       if (!firsts.empty()) packBlock(block, blockSize, data);
       block.clear();
-      firsts.push_back(static_cast<uint32_t>(p));
+      firsts.push_back(r.first + bias);
     }
-    block.insert(block.end(), record.begin(), record.end());
-    p = q;
+    block.insert(block.end(), r.nibbles.begin(), r.nibbles.end());
   }
   if (!firsts.empty()) packBlock(block, blockSize, data);
-  if (firsts.size() > 0xFFFF || refs.size() > 0xFFFFFF)
+  if (firsts.size() > 0xFFFF || entries + bias > 0xFFFFFF)
     return error = "too many word entries for the reference index", false;
   std::vector<uint8_t> index(kRefPositions, 0);
   set16(index, kRefBlockCount, static_cast<uint32_t>(firsts.size()));
@@ -129,6 +131,70 @@ bool referencePart(const std::vector<std::vector<uint32_t>>& refs, uint32_t bloc
   out = std::move(index);
   out.insert(out.end(), data.begin(), data.end());
   return true;
+}
+
+// The reference part: one record per run of entries with the same lemmas.
+bool referencePart(const std::vector<std::vector<uint32_t>>& refs, uint32_t blockSize, bool wide,
+                   std::vector<uint8_t>& out, std::string& error) {
+  std::vector<PartRecord> records;
+  for (size_t p = 0; p < refs.size();) {
+    size_t q = p + 1;
+    while (q < refs.size() && refs[q] == refs[p]) ++q;
+    if (refs[p].empty()) return error = "a word entry without a lemma", false;
+    records.push_back({static_cast<uint32_t>(p), referenceRecord(refs[p], static_cast<uint32_t>(q - p), wide)});
+    p = q;
+  }
+  return packPart(records, refs.size(), 0, blockSize, out, error);
+}
+
+// The form numbers of an entry's references (per reference, at most five;
+// none when more).
+using FormNumbers = std::vector<std::vector<uint32_t>>;
+
+// The value part: a run for consecutive entries whose references all have
+// one and the same form number, a record of one item with that value for
+// such an entry alone (shorter and quicker to read than a run of one),
+// else a record of one item with a list per reference.
+bool valuePart(const std::vector<FormNumbers>& values, uint32_t blockSize, bool wide,
+               std::vector<uint8_t>& out, std::string& error) {
+  auto sharedValue = [](const FormNumbers& v) -> uint32_t {
+    for (const auto& list : v)
+      if (list.size() != 1 || list[0] != v[0][0]) return 0;
+    return v.empty() ? 0 : v[0][0];
+  };
+  std::vector<PartRecord> records;
+  for (size_t p = 0; p < values.size();) {
+    Nibbles n;
+    n.wide = wide;
+    size_t q = p + 1;
+    uint32_t v = sharedValue(values[p]);
+    while (v && q < values.size() && sharedValue(values[q]) == v) ++q;
+    if (v && q - p > 1) {
+      n.put(0);
+      n.number(v);
+      n.byteNumber(static_cast<uint32_t>(q - p));
+    } else if (v) {
+      n.put(1);  // one item
+      n.put(1);  // over one sub-number, one value for every reference
+      n.number(v);
+    } else {
+      n.put(1);  // one item, for every sub-number the search gives
+      n.put(0);  // a list per reference
+      n.number(static_cast<uint32_t>(values[p].size()));
+      for (const auto& list : values[p]) {
+        if (list.size() == 1) {
+          n.number(list[0]);
+          continue;
+        }
+        n.put(0);
+        n.number(static_cast<uint32_t>(list.size()));
+        for (uint32_t v : list) n.number(v);
+      }
+    }
+    records.push_back({static_cast<uint32_t>(p), std::move(n.n)});
+    p = q;
+  }
+  return packPart(records, values.size(), kValueIndexBias, blockSize, out, error);
 }
 
 // ---- categories ------------------------------------------------------------
@@ -187,13 +253,23 @@ bool descriptorBytes(const std::string& text, uint8_t out[kDescriptorSize], std:
   return true;
 }
 
-bool categoryTable(const std::vector<Category>& cats, const CompileOptions& o,
+// The rows and, when a paradigm is to be read ahead (`preload`, its
+// reference; 0: none), the last row "FF0" and the one paradigm reference
+// it names.
+bool categoryTable(const std::vector<Category>& cats, uint32_t preload, const CompileOptions& o,
                    std::vector<uint8_t>& out, std::string& error) {
   out.assign(kCategoryFirstRow, 0);
-  set16(out, kCategoryRows, static_cast<uint32_t>(cats.size()));
+  set16(out, kCategoryRows, static_cast<uint32_t>(cats.size() + (preload ? 1 : 0)));
   for (const Category& c : cats) {
     out.insert(out.end(), c.tag, c.tag + kTagSize);
     out.push_back(c.type);
+  }
+  if (preload) {
+    const uint8_t row[kCategoryRowSize] = {kPreloadTag[0], kPreloadTag[1], kPreloadTag[2], 0, 0, 1, 0, 0};
+    static_assert(kPreloadNumber == 4);
+    out.insert(out.end(), row, row + kCategoryRowSize);
+    set16(out, kParadigmRefCount, 1);
+    push32(out, preload);
   }
   std::vector<const Category*> described;
   for (const Category& c : cats)
@@ -291,6 +367,7 @@ std::vector<std::string> formAlternatives(const std::string& field) {
 bool buildMorphSections(const std::vector<LemmaEntry>& lemmas,
                         const std::vector<std::vector<uint8_t>>& lemmaCodes,
                         const std::vector<std::vector<uint32_t>>& refsByPosition,
+                        const std::vector<const std::vector<uint8_t>*>& formByPosition,
                         const CompileOptions& o, MorphSections& out, std::string& error) {
   const bool wide = o.profile >= kWideProfile;
   // Categories in order of first appearance.
@@ -307,7 +384,6 @@ bool buildMorphSections(const std::vector<LemmaEntry>& lemmas,
     categoryOf.push_back(static_cast<uint32_t>(it - cats.begin() + 1));
   }
   if (cats.size() > 255) return error = "more than 255 categories", false;
-  if (!categoryTable(cats, o, out.categories, error)) return false;
 
   // Stems and endings.
   std::map<Codes, uint32_t> endingIds;
@@ -345,6 +421,25 @@ bool buildMorphSections(const std::vector<LemmaEntry>& lemmas,
     }
     shapes.push_back(std::move(shape));
   }
+  // The form numbers of every entry's lemmas that build the entry's form.
+  std::vector<FormNumbers> formNumbers(refsByPosition.size());
+  for (size_t p = 0; p < refsByPosition.size(); ++p)
+    for (uint32_t l : refsByPosition[p]) {
+      const Codes& form = *formByPosition[p];
+      const LemmaShape& shape = shapes[l];
+      std::vector<uint32_t> numbers;
+      for (size_t slot = 0; slot < shape.slots.size(); ++slot)
+        for (uint32_t e : shape.slots[slot]) {
+          const Codes& ending = endings[e];
+          if (form.size() == shape.stem + ending.size() &&
+              std::equal(form.begin(), form.begin() + static_cast<long>(shape.stem), lemmaCodes[l].begin()) &&
+              std::equal(ending.begin(), ending.end(), form.begin() + static_cast<long>(shape.stem)) &&
+              (numbers.empty() || numbers.back() != slot + 1))
+            numbers.push_back(static_cast<uint32_t>(slot + 1));
+        }
+      if (numbers.size() > lex::morphfmt::kMaxRefValues) numbers.clear();  // more than a list holds: not known
+      formNumbers[p].push_back(std::move(numbers));
+    }
   // The most used endings get the smallest numbers (one body byte each).
   std::vector<uint32_t> order(endings.size());
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -361,6 +456,8 @@ bool buildMorphSections(const std::vector<LemmaEntry>& lemmas,
   par.assign(kFirstParadigm, 0);
   std::map<ParadigmKey, uint32_t> placed;  // -> block index << 16 | offset
   std::vector<uint32_t> refOf(lemmas.size());
+  std::map<uint32_t, uint32_t> uses;  // lemmas per paradigm reference
+  uint32_t preload = 0;
   for (size_t i = 0; i < lemmas.size(); ++i) {
     ParadigmKey key{categoryOf[i], shapes[i].slots};
     auto found = placed.find(key);
@@ -381,7 +478,14 @@ bool buildMorphSections(const std::vector<LemmaEntry>& lemmas,
       found = placed.emplace(key, index << 16 | at).first;
     }
     refOf[i] = found->second;
+    size_t endingCount = 0;
+    for (const auto& slot : key.slots) endingCount += slot.size();
+    // Only a paradigm the loader's buffer holds can be read ahead.
+    if (preloadSize(key.slots.size(), endingCount) > kPreloadBufferSize) continue;
+    uint32_t n = ++uses[refOf[i]];
+    if (!preload || n > uses[preload]) preload = refOf[i];
   }
+  if (!categoryTable(cats, preload, o, out.categories, error)) return false;
   set16(par, kParadigmCount, static_cast<uint32_t>(std::min<size_t>(placed.size(), 0xFFFF)));
   set32(par, kEndingTable, static_cast<uint32_t>(par.size()));
   size_t table = par.size();
@@ -412,12 +516,18 @@ bool buildMorphSections(const std::vector<LemmaEntry>& lemmas,
     lem.push_back(0);
     lem.push_back(0);  // not read
     lem.push_back(0);  // no substitutions
+    lem.push_back(0);  // no part-letter instructions
   }
   lem.resize((lem.size() + block - 1) / block * block, 0);
-  std::vector<uint8_t> refs;
-  if (!referencePart(refsByPosition, block, wide, refs, error)) return false;
-  set32(lem, wide ? kWideReferencePart : kReferencePart, static_cast<uint32_t>(lem.size()));
+  std::vector<uint8_t> refs, values;
+  if (!referencePart(refsByPosition, block, wide, refs, error) ||
+      !valuePart(formNumbers, block, wide, values, error))
+    return false;
+  size_t refsAt = lem.size();
+  set32(lem, wide ? kWideReferencePart : kReferencePart, static_cast<uint32_t>(refsAt));
   lem.insert(lem.end(), refs.begin(), refs.end());
+  set32(lem, refsAt + kRefValuePart, static_cast<uint32_t>(lem.size()));
+  lem.insert(lem.end(), values.begin(), values.end());
   return true;
 }
 

@@ -16,10 +16,12 @@ struct MorphSections {
 };
 
 // lemmaCodes: each lemma's letter codes; refsByPosition: for every word
-// entry in section 1 order, the numbers (from 0) of the lemmas whose form it is.
+// entry in section 1 order, the numbers (from 0) of the lemmas whose form it
+// is; formByPosition: that entry's letter codes.
 bool buildMorphSections(const std::vector<LemmaEntry>& lemmas,
                         const std::vector<std::vector<uint8_t>>& lemmaCodes,
                         const std::vector<std::vector<uint32_t>>& refsByPosition,
+                        const std::vector<const std::vector<uint8_t>*>& formByPosition,
                         const CompileOptions& options, MorphSections& out, std::string& error);
 
 // The alternatives of one form field ("a|b"); none for an empty field.

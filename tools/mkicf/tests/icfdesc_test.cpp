@@ -12,10 +12,10 @@
 namespace qvx::icf {
 namespace {
 
-std::string described(const std::string& description) {
+std::string described(const std::string& description, const std::string& pictureFolder = {}) {
   Writer out;
   std::string error;
-  EXPECT_TRUE(writeDescription(description, out, error)) << error;
+  EXPECT_TRUE(writeDescription(description, out, error, pictureFolder)) << error;
   return out.bytes();
 }
 
@@ -84,9 +84,31 @@ TEST(Description, TheSampleDocumentIsBuilt) {
   std::ifstream built(QVX_BIN_DIR "/sample.icf", std::ios::binary);
   ASSERT_TRUE(built) << "the build writes bin/sample.icf";
   const std::string bytes((std::istreambuf_iterator<char>(built)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes, described(description));
+  EXPECT_EQ(bytes, described(description, QVX_BIN_DIR));
   // The recogniser takes a stream that begins with its document record.
   EXPECT_EQ(bytes.substr(0, 5), "\x1B\x1D" "DID");
+}
+
+// The build reads pictures from its own folders: a relative name is taken
+// in the folder given, a full path stays as it is.
+TEST(Description, RelativePictureNamesAreTakenInThePictureFolder) {
+  const struct {
+    const char* line;
+    const char* folder;
+    const char* file;
+    int type;
+  } cases[] = {
+      {"picture \"fig.bmp\" 513", "/books/src", "/books/src/fig.bmp", 513},
+      {"picture \"art/fig.gif\" 512", "/books/src", "/books/src/art/fig.gif", 512},
+      {"picture \"/pics/fig.bmp\" 513", "/books/src", "/pics/fig.bmp", 513},
+      {"picture \"fig.bmp\" 513", "", "fig.bmp", 513},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Writer w;
+    w.picture(c.file, c.type);
+    EXPECT_EQ(described(c.line, c.folder), w.bytes());
+  }
 }
 
 // Lines put together from the format's own words, in any order: a result

@@ -22,6 +22,11 @@ inline constexpr uint8_t kClassConsonant = 8;
 // A small letter that has a capital (the capital is the code plus 128).
 bool isSmallWithCapital(uint8_t code);
 bool isCapital(uint8_t code);
+// A small letter that tells the word's case: one with a capital of its own.
+// A letter without one (ß, dotless ı) is caseless, so "STRAßE" is a word of
+// capitals; the word classification and the input step's case flags both
+// go by this.
+bool countsAsSmall(uint8_t code);
 
 // The fixed 256-entry tables, one entry per letter code.
 using LetterTable = std::array<uint8_t, 256>;

@@ -32,7 +32,13 @@ inline constexpr size_t kRecordVariables = 6;
 // then from byte 11 the first entry position (24-bit) of every data block.
 inline constexpr size_t kRefBlockCount = 0;
 inline constexpr size_t kRefIndexBlocks = 2;
+inline constexpr size_t kRefValuePart = 4;  // 32-bit offset of the value part, 0: none
 inline constexpr size_t kRefPositions = 11;
+// The reference value part: an index of the same layout (bytes 4-10 zero),
+// whose positions are each block's first entry plus 1, then its blocks.
+inline constexpr uint32_t kValueIndexBias = 1;
+// A reference's value list holds at most five values.
+inline constexpr size_t kMaxRefValues = 5;
 
 // Reference codes of a base-form reference list (one nibble each).
 inline constexpr uint8_t kRefValueMask = 3;
@@ -58,6 +64,19 @@ inline constexpr size_t kDirectoryRowSize = kTagSize + 2;
 inline constexpr size_t kDescriptorRowSize = 6;  // 16-bit form number, 4-byte descriptor
 inline constexpr uint8_t kDescriptorEnd = 255;
 inline constexpr size_t kDescriptorSize = 4;
+// A last row whose tag begins "FF0" (EBCDIC), when it is not the only row,
+// names at its bytes 4-5 the paradigm reference (from 1) of the paradigm
+// the loader reads ahead; its type byte is 0.
+inline constexpr uint8_t kPreloadTag[3] = {0xC6, 0xC6, 0xF0};
+inline constexpr size_t kPreloadNumber = 4;
+// The loader keeps the read-ahead paradigm decoded in a buffer of 4096
+// bytes: a 10-byte head, a 16-bit start per slot and one for the end, a
+// 32-bit number per ending. A paradigm that does not fit is damage.
+inline constexpr size_t kPreloadBufferSize = 4096;
+inline constexpr size_t kPreloadHead = 10;
+inline constexpr size_t preloadSize(size_t slots, size_t endings) {
+  return kPreloadHead + 2 * (slots + 1) + 4 * endings;
+}
 
 // Section 5: the paradigm section. Its first block starts with this head;
 // paradigms follow from byte 16, each a 10-byte head and its body inside

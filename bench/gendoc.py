@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+# Writes one large generated document in two forms, a BIF file and an
+# intermediate-stream description for mkicf, for the build benchmark:
+#   gendoc.py SCALE OUTDIR [MEGABYTES]
+# SCALE multiplies MEGABYTES (default 4) of text. Both forms hold the same
+# headings on three levels, paragraphs with index entries, numbered and
+# bulleted lists and one table per chapter. The words are English words
+# (so the dictionary finds base forms) mixed with made-up ones; the word
+# list is fixed, as a real book's vocabulary grows far slower than its text.
+import random
+import sys
+
+COMMON = """the a of and to in is it that for on with as was be by this are or from at
+which an have not they but all one were their has more when there can so been some
+what would into other out if about up them these its than only then two who time
+first very made may like over such our after through also most where much before
+well should because each just those people how too little state good great could
+world still own see men work long here between both life being under never day same
+another know while last might us great old year off come since against go came right
+used take three states himself few house use during without again place around
+however home small found thought went say part once general high upon school every
+does got united left number course war until always away something fact though
+water less public put think almost hand enough far took head yet government system
+better set told nothing night end why called didn't eyes find going look asked later
+knew point next program city business give group toward young days let room president
+side social given present several order national possible rather second face per
+among form important often things looked early white case john become large big need
+four within felt along children saw best church ever least power development light
+seemed family interest want members mind country began keep open held room
+ropes boats harbour winches cleats anchors sails masts decks hulls tides charts
+builds building built runs running ran keeps kept keeping holds holding pulls pulled
+pulling sails sailed sailing ties tied tying checks checked checking moves moved
+moving turns turned turning lifts lifted lifting writes wrote written writing reads
+reading books pages chapters sections topics indexes tables lists items entries""".split()
+
+
+def made_up_words(rng, count):
+    syllables = ["ka", "lo", "mi", "ne", "ru", "sa", "te", "vo", "qua", "zer", "bri", "dal",
+                 "fen", "gor", "hul", "jin", "pex", "tor", "wyn", "xan"]
+    words = set()
+    while len(words) < count:
+        words.add("".join(rng.choice(syllables) for _ in range(rng.randint(2, 4))))
+    return sorted(words)
+
+
+class Writer:
+    """The same document written as BIF and as a mkicf description."""
+
+    def __init__(self, bif, icf):
+        self.bif, self.icf, self.size = bif, icf, 0
+
+    def heading(self, level, ident, text):
+        self.bif.append(f"<h{level} id='{ident}'>{text}\n")
+        self.icf.append(f'para "Heading {level}" {text}\n')
+        self.size += len(text) + 20
+
+    def paragraph(self, text, index=None):
+        bif_text, icf_text = text, text
+        if index:
+            bif_text += f"<i1>{index}</i1>"
+            icf_text += "{index " + index + "}"
+        # BIF lines of about 72 characters, as an editor writes them.
+        self.bif.append("<p>" + wrap(bif_text) + "\n")
+        self.icf.append('para "Normal" ' + icf_text + "\n")
+        self.size += len(text) + 4
+
+    def items(self, ordered, texts):
+        tag = "ol" if ordered else "ul"
+        self.bif.append(f"<{tag}>\n")
+        for n, text in enumerate(texts, 1):
+            self.bif.append("<li>" + wrap(text) + "\n")
+            self.icf.append(f"item {n if ordered else '-'}{'.' if ordered else ''} {text}\n")
+            self.size += len(text) + 5
+        self.bif.append(f"</{tag}>\n")
+
+    def table(self, ident, caption, rows):
+        cols = len(rows[0])
+        self.bif.append(f"<table id='{ident}' colcount={cols} rowcount={len(rows)}>\n<tcap>{caption}\n")
+        self.bif.append("<tblcol width=1440>\n" * cols)
+        self.icf.append(f'para "Table Caption" {caption}\n')
+        self.icf.append("table " + " ".join(["20"] * cols) + "\n")
+        for r, row in enumerate(rows):
+            self.bif.append("<tblrow tblhead='yes'>\n" if r == 0 else "<tblrow>\n")
+            for cell in row:
+                self.bif.append(f"<tblentry>{cell}\n</tblentry>\n")
+            self.bif.append("</tblrow>\n")
+            self.icf.append("row " + " | ".join(cell for cell in row) + "\n")
+            self.size += sum(len(c) + 1 for c in row)
+        self.bif.append("</table>\n")
+        self.icf.append("end\n")
+
+
+def wrap(text, width=72):
+    lines, line = [], ""
+    for word in text.split(" "):
+        if line and len(line) + 1 + len(word) > width:
+            lines.append(line)
+            line = word
+        else:
+            line = f"{line} {word}" if line else word
+    lines.append(line)
+    return "\n".join(lines)
+
+
+BIF_HEAD = """<!DOCTYPE Quirepk Public "+//ISBN 0-517204::ZEV//DTD QuireWright book input format //EN"><Quirepk>
+<version level='1.2' codepage=850>
+<front>
+<bifdoc language='ENU' front='Front Matter' contents='Contents' figures='Figures'
+tables='Tables' index='Index' picture='Picture'>
+<title>Generated Handbook
+<toc>Contents
+<tlist>Tables
+</front>
+<body>
+"""
+
+ICF_HEAD = """document 200
+style "Normal"
+style "Heading 1"
+style "Heading 2"
+style "Heading 3"
+style "Table Caption"
+"""
+
+
+def generate(scale, megabytes):
+    rng = random.Random(1234)
+    made_up = made_up_words(rng, 3000)
+
+    def word():
+        # Most words of a text are common ones.
+        return rng.choice(COMMON) if rng.random() < 0.7 else rng.choice(made_up)
+
+    target = int(megabytes * 1024 * 1024 * scale)
+    w = Writer([BIF_HEAD], [ICF_HEAD])
+
+    def sentence():
+        words = [word() for _ in range(rng.randint(6, 18))]
+        return words[0].capitalize() + " " + " ".join(words[1:]) + rng.choice([".", ".", ".", ",", ";"])
+
+    def paragraph_text():
+        return " ".join(sentence() for _ in range(rng.randint(4, 9)))
+
+    chapter = 0
+    while w.size < target:
+        chapter += 1
+        w.heading(1, f"c{chapter}", f"Chapter {chapter} {word()}")
+        w.paragraph(paragraph_text())
+        for section in range(1, 5):
+            w.heading(2, f"c{chapter}s{section}", f"Section {chapter}.{section} {word()}")
+            w.paragraph(paragraph_text(), index=word())
+            for sub in range(1, 4):
+                w.heading(3, f"c{chapter}s{section}u{sub}", f"Part {chapter}.{section}.{sub} {word()}")
+                for p in range(rng.randint(5, 9)):
+                    w.paragraph(paragraph_text(), index=word() if p % 3 == 0 else None)
+                w.items(sub % 2 == 1, [sentence() for _ in range(rng.randint(3, 6))])
+        w.table(f"t{chapter}", f"Figures of chapter {chapter}",
+                [["Name", "Count", "Use"]] +
+                [[word(), str(rng.randint(1, 999)), word()] for _ in range(5)])
+    w.bif.append("<index>Index\n</body>\n</Quirepk>\n")
+    return "".join(w.bif), "".join(w.icf)
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit("usage: gendoc.py SCALE OUTDIR [MEGABYTES]")
+    scale, out = int(sys.argv[1]), sys.argv[2]
+    megabytes = float(sys.argv[3]) if len(sys.argv) > 3 else 4
+    bif, icf = generate(scale, megabytes)
+    with open(f"{out}/gen{scale}.bif", "w", encoding="cp850") as f:
+        f.write(bif)
+    with open(f"{out}/gen{scale}-icf.txt", "w", encoding="utf-8") as f:
+        f.write(icf)
+
+
+if __name__ == "__main__":
+    main()
