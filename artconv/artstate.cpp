@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "qvx/messages.h"
 #include "qvx/piclist/piclist.h"
 #include "qvx/qvxerror.h"
 #include "qvx/workfiles.h"
@@ -17,6 +18,9 @@ void message(uint32_t handle, int number, const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   WriteErrorMsg(handle, number, "BLG", "%s", text);
+  // A message the user must read makes a successful build one "with
+  // messages"; the list-line trace of debug mode does not.
+  if (number != kMsgListLine) QvxMarkMessage(nullptr, number);
 }
 
 bool cancelled(const bldginit& block) {

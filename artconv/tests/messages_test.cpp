@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "pictures.h"
 #include "qvx/module.h"
+#include "qvx/notebook.h"
 #include "qvx/qvxres.h"
+#include "qvx/status.h"
 
 namespace {
 
@@ -27,6 +30,52 @@ TEST(ArtconvMessages, EveryNumberHasAText) {
     EXPECT_GT(text(number, buffer, sizeof buffer), 0) << "no text for " << number;
   }
   qvx::plat::freeModule(module);
+}
+
+// The build the converter runs in, current for its length: its mark says
+// whether a message was written (a build then ends "built, with messages").
+class RunningBuild {
+ public:
+  RunningBuild() : notebook_(AllocateNewBBOINFO()) {
+    build_.pBBOInfo = notebook_;
+    previous_ = QvxSetCurrentBuild(&build_);
+  }
+  ~RunningBuild() {
+    QvxSetCurrentBuild(previous_);
+    FreeBBOInfoStruct(notebook_);
+  }
+  bool marked() const { return notebook_->pBBOMsgInfo->sNumMsgs != 0; }
+
+ private:
+  BBOINFO* notebook_;
+  BUILDINFO build_{};
+  BUILDINFO* previous_ = nullptr;
+};
+
+// A picture left out of the book is a message the user must see: the build
+// must not end as built without messages. The picture lines that debug
+// mode traces are no such message.
+TEST(ArtconvMessages, APictureNotConvertedMarksTheBuildATraceDoesNot) {
+  {
+    RunningBuild build;
+    qvx::arttest::Pictures pictures;
+    const std::string bad = pictures.dir().write("bad.bmp", "no picture at all");
+    pictures.pictureList("00000001.BMP," + bad + ",0,1\n");
+    ASSERT_EQ(pictures.run(), 0);
+    ASSERT_FALSE(pictures.messages().empty());
+    EXPECT_TRUE(build.marked());
+  }
+  {
+    RunningBuild build;
+    qvx::arttest::Pictures pictures;
+    const qvx::arttest::Bytes bmp = qvx::arttest::oneBitBmp(std::vector<std::string>(8, "#.#.#.#.##..##.."));
+    const std::string good = pictures.dir().write("good.bmp", std::string(bmp.begin(), bmp.end()));
+    pictures.block().debug = 1;
+    pictures.pictureList("00000001.BMP," + good + ",0,1\n");
+    ASSERT_EQ(pictures.run(), 0);
+    ASSERT_FALSE(pictures.messages().empty()) << "the list line traced";
+    EXPECT_FALSE(build.marked()) << ::testing::PrintToString(pictures.messages());
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "search.h"
 #include "sorts.h"
 #include "vocabulary.h"
+#include "qvx/os.h"
 
 namespace qvx::bookidx {
 
@@ -20,7 +21,7 @@ int32_t bldmain(XG& xg) {
   bldopenbook(xg);
   bldvinit(xg);
   xg.unique = bldread(xg);
-  std::fclose(xg.SOURCE);
+  qvx::os::closeStream(xg.SOURCE);
   xg.SOURCE = nullptr;
   bldsorta(xg.wordptr, xg.unique, xg);
   xg.sorted = xg.unique;

@@ -1,24 +1,23 @@
 // The builder's one error exit and its cancel test.
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "builder.h"
 #include "lemmas.h"
+#include "qvx/os.h"
 #include "qvx/records.h"
 
 namespace qvx::bookidx {
 
 namespace {
 void closeFile(FILE*& file) {
-  if (file != nullptr) std::fclose(file);
+  if (file != nullptr) qvx::os::closeStream(file);
   file = nullptr;
 }
 
 // Removes a file this build names, unless debug mode keeps it; a folder of
 // that name is never touched.
 void removeUnlessDebug(const char* path, const XG& xg) {
-  if (xg.debug == 0 && path != nullptr && *path != '\0') unlink(path);
+  if (xg.debug == 0 && path != nullptr && *path != '\0') qvx::os::removeFile(path);
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "builder.h"
+#include "qvx/os.h"
 
 namespace qvx::bookidx {
 
@@ -38,7 +39,8 @@ void releaseAll(T* (&blocks)[N], XG& xg) {
 void* bldgstor(const char* name, size_t size, XG& xg) {
   bldabort(xg);
   unsigned char* raw = nullptr;
-  if (size <= SIZE_MAX - kHead && size <= INT32_MAX)
+  // The OS seam's hook may refuse the block, as exhaustion would.
+  if (size <= SIZE_MAX - kHead && size <= INT32_MAX && !qvx::os::callFails(qvx::os::Call::Allocation))
     raw = static_cast<unsigned char*>(std::calloc(1, size + kHead));
   if (raw == nullptr) bldretn(name, "Main storage exceeded", BLDX_NO_STORAGE, xg);
   std::memcpy(raw, &size, sizeof size);

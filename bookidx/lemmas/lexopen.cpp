@@ -6,6 +6,7 @@
 
 #include "lemmas.h"
 #include "qvx/paths.h"
+#include "qvx/os.h"
 
 namespace qvx::bookidx {
 
@@ -16,9 +17,9 @@ constexpr uint16_t kSetUp = 3841;
 constexpr uint16_t kBookCodePage = 500;  // requests carry EBCDIC text
 
 bool fileOpens(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+  FILE* file = qvx::os::openStream(path.c_str(), "rb");
   if (file == nullptr) return false;
-  std::fclose(file);
+  qvx::os::closeStream(file);
   return true;
 }
 

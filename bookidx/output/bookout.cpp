@@ -1,5 +1,6 @@
 // Opening the book file after its picture part and writing the builder part into it.
 #include "bookout.h"
+#include "qvx/os.h"
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -23,7 +24,7 @@ uint16_t readBlockCount(off_t length, XG& xg) {
   xg.work2 = static_cast<unsigned char*>(bldgstor("HVBBUILD:XG_p->work2", kBlockSize, xg));
   xg.work2stg = static_cast<int32_t>(kBlockSize);
   size_t got = 0;
-  if (fseeko(xg.BOOK, 0, SEEK_SET) == 0) got = std::fread(xg.work2, 1, kBlockSize, xg.BOOK);
+  if (fseeko(xg.BOOK, 0, SEEK_SET) == 0) got = qvx::os::readStream(xg.work2, kBlockSize, xg.BOOK);
   uint16_t count = got >= 2 ? book::get16(xg.work2) : 0;
   bldgfree("HVBBUILD:XG_p->work2", xg.work2, kBlockSize, xg);
   xg.work2 = nullptr;
@@ -34,11 +35,11 @@ uint16_t readBlockCount(off_t length, XG& xg) {
 
 void bldopenbook(XG& xg) {
   const char* name = xg.pBOOKnam != nullptr ? xg.pBOOKnam : "";
-  xg.BOOK = std::fopen(name, "r+b");
+  xg.BOOK = qvx::os::openStream(name, "r+b");
   if (xg.BOOK == nullptr) {
     // Create only a file that is not there: an existing file that cannot be
     // opened for update is never replaced.
-    if (errno == ENOENT) xg.BOOK = std::fopen(name, "w+bx");
+    if (errno == ENOENT) xg.BOOK = qvx::os::openStream(name, "w+bx");
     if (xg.BOOK == nullptr)
       bldretn("HVBBUILD", "Invalid output BOOK file specified", BLDX_BAD_BOOK, xg);
     return;
@@ -58,7 +59,7 @@ void bldopenbook(XG& xg) {
 
 void bldputblock(const unsigned char* block, XG& xg) {
   bldabort(xg);
-  if (std::fwrite(block, 1, kBlockSize, xg.BOOK) != kBlockSize)
+  if (qvx::os::writeStream(block, kBlockSize, xg.BOOK) != kBlockSize)
     bldretn("BLDTEXT", "error writing BOOK file", BLDX_WRITE, xg);
 }
 
@@ -67,7 +68,7 @@ void bldclosebook(XG& xg) {
   off_t end = ftello(xg.BOOK);
   // An older, longer file must not keep its tail behind the new end.
   if (!failed) failed = end < 0 || ftruncate(fileno(xg.BOOK), end) != 0;
-  failed = std::fclose(xg.BOOK) != 0 || failed;
+  failed = qvx::os::closeStream(xg.BOOK) != 0 || failed;
   xg.BOOK = nullptr;
   if (failed) bldretn("HVBBUILD", "error writing file", BLDX_WRITE, xg);
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "builder.h"
+#include "qvx/os.h"
 
 namespace qvx::bookidx {
 
@@ -12,9 +13,14 @@ constexpr unsigned char kLF = 0x0A;
 // Reads the next portion; false when nothing is left.
 bool refill(XG& xg) {
   if (xg.src_eof != 0) return false;
-  size_t got = std::fread(xg.xbuf_st, 1, kSourcePortion, xg.SOURCE);
+  size_t got = qvx::os::readStream(xg.xbuf_st, kSourcePortion, xg.SOURCE);
   xg.xbuf = xg.xbuf_st;
   xg.bf_bytes = static_cast<int32_t>(got);
+  // A short portion is the end only when the file has ended: a read that
+  // failed must not pass for the end and leave a book without its tail.
+  if (got < kSourcePortion && !std::feof(xg.SOURCE))
+    bldretn("HVBBUILD", bldfmt("error reading %s", xg.pSRCname ? xg.pSRCname : ""), BLDX_NO_SOURCE,
+            xg);
   if (got < kSourcePortion) xg.src_eof = 1;
   return got > 0;
 }
@@ -43,7 +49,7 @@ bool bldfopen(XG& xg) {
   xg.xbuf = xg.xbuf_st;
   xg.bf_bytes = 0;
   xg.src_eof = 0;
-  xg.SOURCE = xg.pSRCname != nullptr ? std::fopen(xg.pSRCname, "rb") : nullptr;
+  xg.SOURCE = xg.pSRCname != nullptr ? qvx::os::openStream(xg.pSRCname, "rb") : nullptr;
   return xg.SOURCE != nullptr;
 }
 

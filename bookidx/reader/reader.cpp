@@ -7,6 +7,7 @@
 #include "collate.h"
 #include "sorts.h"
 #include "vocabulary.h"
+#include "qvx/os.h"
 
 namespace qvx::bookidx {
 
@@ -69,7 +70,7 @@ struct Out {
 };
 
 void flush(Out& out, XG& xg) {
-  if (out.used != 0 && std::fwrite(out.buffer, 1, out.used, xg.TSRC) != out.used)
+  if (out.used != 0 && qvx::os::writeStream(out.buffer, out.used, xg.TSRC) != out.used)
     bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
   out.used = 0;
 }
@@ -172,7 +173,7 @@ uint16_t bldlookup(const char* module, const unsigned char* text, size_t len, XG
 }
 
 int32_t bldread(XG& xg) {
-  xg.TSRC = xg.pTSRname != nullptr ? std::fopen(xg.pTSRname, "wb") : nullptr;
+  xg.TSRC = xg.pTSRname != nullptr ? qvx::os::openStream(xg.pTSRname, "wb") : nullptr;
   if (xg.TSRC == nullptr)
     bldretn(kModule, "Open of tokenized source file failed", BLDX_OPEN_WORK, xg);
   Out out{static_cast<unsigned char*>(bldgstor("BLDREAD:outbuf", kOutSize, xg))};
@@ -208,7 +209,7 @@ int32_t bldread(XG& xg) {
   flush(out, xg);
   bldgfree("BLDREAD:outbuf", out.buffer, kOutSize, xg);
   xg.work4 = nullptr;
-  bool closed = std::fclose(xg.TSRC) == 0;
+  bool closed = qvx::os::closeStream(xg.TSRC) == 0;
   xg.TSRC = nullptr;
   if (!closed) bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
   if (!displayable) bldretn(kModule, "Source data has no displayable text", BLDX_NO_TEXT, xg);

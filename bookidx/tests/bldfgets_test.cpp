@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "builder.h"
+#include "qvx/os.h"
+#include "qvx/stage.h"
 #include "scratchdir.h"
 
 namespace qvx::bookidx {
@@ -81,6 +83,30 @@ TEST(Bldfgets, CarriageReturnAtTheEndOfAPortion) {
   std::vector<std::string> other = readAll(crAtPortionEnd('z'), kRecordBuffer);
   ASSERT_EQ(other.size(), 34u);
   EXPECT_EQ(other[32], std::string(31, 'b') + "\rzc\n");
+}
+
+// A read that fails within the file ends the build with its code; it never
+// passes for the end of the file (the book would lose its tail).
+TEST(Bldfgets, AFailedReadIsNoEndOfTheFile) {
+  test::ScratchDir dir;
+  const std::string record = std::string(100, 'a') + "\r\n";
+  std::string input;
+  while (input.size() < 2 * kSourcePortion) input += record;
+  std::string path = dir.write("book.int", input);
+  auto xg = std::make_unique<XG>();
+  xg->pSRCname = path.data();
+  ASSERT_TRUE(bldfopen(*xg));
+  std::vector<unsigned char> buffer(300);
+  qvx::os::failCall(qvx::os::Call::Read, 2);  // the second portion
+  int32_t records = 0;
+  try {
+    while (bldfgets(buffer.data(), 300, *xg) > 0) ++records;
+    ADD_FAILURE() << "an end after " << records << " records";
+  } catch (const StageExit& exit) {
+    EXPECT_EQ(exit.code(), BLDX_NO_SOURCE);
+  }
+  qvx::os::clearFaults();
+  EXPECT_EQ(xg->SOURCE, nullptr) << "closed by the clean-up";
 }
 
 }  // namespace

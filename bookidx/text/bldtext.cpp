@@ -15,6 +15,7 @@
 #include "textpack.h"
 #include "texttables.h"
 #include "wordcode.h"
+#include "qvx/os.h"
 
 namespace qvx::bookidx {
 
@@ -25,24 +26,25 @@ constexpr unsigned char kJoinMark = 0x01;
 constexpr unsigned char kSmallS = 0xA2, kSmallH = 0x88;
 
 FILE* openWork(const char* name, const char* mode, const char* what, int32_t code, XG& xg) {
-  FILE* file = name != nullptr ? std::fopen(name, mode) : nullptr;
+  FILE* file = name != nullptr ? qvx::os::openStream(name, mode) : nullptr;
   if (file == nullptr) bldretn(kModule, what, code, xg);
   return file;
 }
 
 void closeWork(FILE*& file, const char* name, XG& xg) {
-  std::fclose(file);
+  qvx::os::closeStream(file);
   file = nullptr;
-  if (xg.debug == 0 && name != nullptr) std::remove(name);
+  if (xg.debug == 0 && name != nullptr) qvx::os::removeFile(name);
 }
 
 // The next record of the tokenized source: false at its end.
 bool bldtok(std::vector<uint16_t>& numbers, XG& xg) {
   uint16_t count;
-  size_t got = std::fread(&count, sizeof count, 1, xg.TSRC);
+  size_t got = qvx::os::readStream(&count, sizeof count, xg.TSRC);
   if (got == 0 && std::feof(xg.TSRC)) return false;
   numbers.resize(count);
-  if (got != 1 || std::fread(numbers.data(), sizeof(uint16_t), count, xg.TSRC) != count)
+  const size_t size = sizeof(uint16_t) * count;
+  if (got != sizeof count || qvx::os::readStream(numbers.data(), size, xg.TSRC) != size)
     bldretn(kModule, "error reading temp file", BLDX_WRITE, xg);
   return true;
 }
@@ -52,7 +54,7 @@ TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
   xg.TEXT = openWork(xg.pTXTname, "wb+", "Open of text work file failed", BLDX_OPEN_WORK, xg);
   xg.TSRC = openWork(xg.pTSRname, "rb", "Open of tokenized source file failed", BLDX_OPEN_WORK, xg);
   TextPacker packer(xg, [&](const unsigned char* block) {
-    if (std::fwrite(block, 1, book::kBlockSize, xg.TEXT) != book::kBlockSize)
+    if (qvx::os::writeStream(block, book::kBlockSize, xg.TEXT) != book::kBlockSize)
       bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
   });
   std::vector<uint16_t> numbers;
@@ -86,7 +88,7 @@ void copyWork(FILE* file, uint32_t blocks, const char* module, XG& xg) {
   unsigned char block[book::kBlockSize];
   std::rewind(file);
   for (uint32_t b = 0; b < blocks; ++b) {
-    if (std::fread(block, 1, sizeof block, file) != sizeof block)
+    if (qvx::os::readStream(block, sizeof block, file) != sizeof block)
       bldretn(module, "error reading temp file", BLDX_WRITE, xg);
     bldputblock(block, xg);
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "booklimits.h"
+#include "qvx/os.h"
 
 namespace qvx::bookidx {
 
@@ -22,10 +23,10 @@ uint16_t bldxrefblocks(size_t entries, XG& xg) {
 std::vector<xref::DirEntry> bldxref(const xref::Occurrences& occurrences, uint32_t records,
                                     XG& xg) {
   bldmsg("BLDXREF: Adding cross-reference data", xg);
-  xg.XREF = xg.pXRFname != nullptr ? std::fopen(xg.pXRFname, "wb+") : nullptr;
+  xg.XREF = xg.pXRFname != nullptr ? qvx::os::openStream(xg.pXRFname, "wb+") : nullptr;
   if (xg.XREF == nullptr) bldretn(kModule, "Open of xref work file failed", BLDX_OPEN_XREF, xg);
   xref::DataBlocks blocks(static_cast<uint32_t>(xg.max_uhfl), [&](const unsigned char* block) {
-    if (std::fwrite(block, 1, book::kBlockSize, xg.XREF) != book::kBlockSize)
+    if (qvx::os::writeStream(block, book::kBlockSize, xg.XREF) != book::kBlockSize)
       bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
     bldabort(xg);
   });

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "qvx/filt/settings.h"
+#include "qvx/os.h"
 #include "state.h"
 
 namespace qvx::filt {
@@ -50,10 +51,10 @@ int32_t fsOpen(const std::string& name, int mode) {
     case 5: flags = O_RDWR | O_CREAT | O_EXCL; break;
     default: return -1;
   }
-  int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  int fd = qvx::os::openFile(name.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   if (mode == 4 && ::lseek(fd, 0, SEEK_END) < 0) {
-    ::close(fd);
+    qvx::os::closeFile(fd);
     return -1;
   }
   return fd;
@@ -64,7 +65,7 @@ int32_t fsRead(int32_t fd, void* buffer, int32_t count) {
   auto* at = static_cast<unsigned char*>(buffer);
   int32_t done = 0;
   while (done < count) {
-    ssize_t got = ::read(fd, at + done, static_cast<size_t>(count - done));
+    ssize_t got = qvx::os::readFile(fd, at + done, static_cast<size_t>(count - done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return done > 0 ? done : -1;
     if (got == 0) break;
@@ -73,19 +74,11 @@ int32_t fsRead(int32_t fd, void* buffer, int32_t count) {
   return done;
 }
 
-// Moves the whole count; a full disk answers the bytes written so far.
+// Moves the whole count; a full disk answers 0, any other failure -1.
 int32_t fsWrite(int32_t fd, const void* buffer, int32_t count) {
-  const auto* at = static_cast<const unsigned char*>(buffer);
-  int32_t done = 0;
-  while (done < count) {
-    ssize_t put = ::write(fd, at + done, static_cast<size_t>(count - done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && (errno == ENOSPC || errno == EDQUOT)) return done;
-    if (put < 0) return done > 0 ? done : -1;
-    if (put == 0) break;
-    done += static_cast<int32_t>(put);
-  }
-  return done;
+  if (count <= 0) return 0;
+  if (qvx::os::writeFile(fd, buffer, static_cast<size_t>(count))) return count;
+  return errno == ENOSPC || errno == EDQUOT ? 0 : -1;
 }
 
 bool fsExists(const std::string& name) {
@@ -224,7 +217,7 @@ int32_t J7Junlink(std::string_view name) {
   if (k.ifsMode && k.ifs[J7J_IFS_DELETE])
     callSlot<J7JIfsDeleteFn, J7JIfsDeleteInstFn>(J7J_IFS_DELETE, path.c_str());
   else
-    ::unlink(path.c_str());
+    qvx::os::removeFile(path.c_str());
   LogPurgeableFileUnlink(path);
   return 0;
 }
@@ -237,7 +230,7 @@ int32_t TruncateFile(int32_t file, int64_t length) {
 
 int32_t J7Jrename(std::string_view from, std::string_view to) {
   std::string oldName(from), newName(to);
-  return std::rename(oldName.c_str(), newName.c_str()) == 0 ? 0 : -1;
+  return qvx::os::renameFile(oldName.c_str(), newName.c_str()) == 0 ? 0 : -1;
 }
 
 int64_t GETSIZE(std::string_view name) {
@@ -286,7 +279,7 @@ void RestoreOutput() {
   if (guard.existed) {
     if (::truncate(k.outputName.c_str(), static_cast<off_t>(guard.length)) != 0) return;
   } else {
-    ::unlink(k.outputName.c_str());
+    qvx::os::removeFile(k.outputName.c_str());
     LogPurgeableFileUnlink(k.outputName);
   }
 }
