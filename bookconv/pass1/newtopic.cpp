@@ -2,7 +2,6 @@
 // key and text, and the "chdlevel " record pass 2 builds the topic at.
 #include <cstring>
 #include <string>
-#include <strings.h>
 
 #include "convmsg.h"
 #include "footnotes.h"
@@ -57,17 +56,11 @@ void sectionPrefix(TopicNode& topic, ConverterState& state) {
   if (topic.puzTopicPrefix == nullptr) topic.puzTopicPrefix = state.pool.copy("");
 }
 
-bool keyTaken(const Q7Global& g, const std::string& key) {
-  for (const TopicNode* t = g.pTopicAnchor; t != nullptr; t = t->pNextTopic)
-    if (t->puzTopicKey != nullptr && strcasecmp(t->puzTopicKey, key.c_str()) == 0) return true;
-  return false;
-}
-
 // Front-matter topics that pass 1 forces all share one heading; each after
 // the first gets a number so that no two topics share a key.
-std::string frontMatterKey(const Q7Global& g, const std::string& base) {
+std::string frontMatterKey(ConverterState& state, const std::string& base) {
   std::string key = base;
-  for (int n = 2; keyTaken(g, key); ++n) key = base + " " + std::to_string(n);
+  for (int n = 2; !topicsWithKey(state, key).empty(); ++n) key = base + " " + std::to_string(n);
   return key;
 }
 
@@ -131,7 +124,7 @@ void numberTopic(TopicNode& node, ConverterState& state, TopicNode* sibling, con
   } else {
     sectionPrefix(node, state);
   }
-  std::string key = node.sTopicType == kTopicFront ? frontMatterKey(state.g, topicTextOf(node.puzTopicPrefix, state.g))
+  std::string key = node.sTopicType == kTopicFront ? frontMatterKey(state, topicTextOf(node.puzTopicPrefix, state.g))
                                                    : ParseTopicText(node.puzTopicPrefix, state);
   node.puzTopicKey = state.pool.copy(key.c_str());
 }
@@ -191,7 +184,7 @@ TopicNode* NewTopic(ConverterState& state, const char* line, int16_t tagEnd, con
 
   node->sNumLines = 0;
   g.usLinesInTopic = 0;
-  g.pTopicAnchor = AddTopicTree(g.pTopicAnchor, node);
+  g.pTopicAnchor = AddTopicTree(state.topicKeys, g.pTopicAnchor, node);
   node->sActualTopicLevel = depthOf(*node);
   if (hasNumber) CheckTopicNum(*node);
   g.pCurrentTopic = node;

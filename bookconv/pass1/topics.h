@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "attrib.h"
 #include "convstate.h"
@@ -18,6 +19,8 @@ inline constexpr int kHeadingRecordOverhead = 12;
 // their end tag, the literal tag start ("<<>") stays as one character. A
 // topic whose key equals the result (ignoring case) gets message 5364.
 std::string ParseTopicText(const std::string& heading, ConverterState& state);
+// The topics whose key equals key, ignoring case, in book order.
+const std::vector<const TopicNode*>& topicsWithKey(ConverterState& state, const std::string& key);
 // The same without the comparison with the keys.
 std::string topicTextOf(const std::string& heading, const Q7Global& g);
 
@@ -25,7 +28,9 @@ std::string topicTextOf(const std::string& heading, const Q7Global& g);
 // topic's depth.
 void CheckTopicNum(TopicNode& topic);
 
-TopicNode* AddTopicTree(TopicNode* anchor, TopicNode* node);
+// Links node behind the last topic of the list from anchor; returns the
+// list's anchor. The index finds the last topic and takes in node's key.
+TopicNode* AddTopicTree(TopicKeyIndex& index, TopicNode* anchor, TopicNode* node);
 
 // Opens a topic of type at level for the tag that ends at tagEnd in line;
 // tagName is the index of the block tag name the "chdlevel " record carries.

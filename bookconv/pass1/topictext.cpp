@@ -1,7 +1,6 @@
 // Reading a heading into topic text, and the topic numbers a prefix gives.
 #include <cctype>
 #include <cstring>
-#include <strings.h>
 
 #include "convmsg.h"
 #include "qvx/bif/tags.h"
@@ -14,6 +13,31 @@ namespace {
 bool startsIndexSkip(int16_t code) { return code == bif::TAG_I1 || code == bif::TAG_I2 || code == bif::TAG_I3; }
 bool endsIndexSkip(int16_t code) {
   return code == bif::TAG_E_I1 || code == bif::TAG_E_I2 || code == bif::TAG_E_I3;
+}
+
+// Two keys are the same topic key when strcasecmp finds them equal: byte by
+// byte after tolower.
+std::string foldedKey(const char* key) {
+  std::string out;
+  for (const auto* at = reinterpret_cast<const unsigned char*>(key); *at != '\0'; ++at)
+    out += static_cast<char>(std::tolower(*at));
+  return out;
+}
+
+void indexTopic(TopicKeyIndex& index, TopicNode* node) {
+  if (node->puzTopicKey != nullptr) index.byKey[foldedKey(node->puzTopicKey)].push_back(node);
+  index.tail = node;
+}
+
+// Brings the index up to the list from anchor: a list it did not see start
+// is read again from its anchor, topics linked on behind its tail are added.
+void syncTopicIndex(TopicKeyIndex& index, TopicNode* anchor) {
+  if (anchor != index.anchor || anchor == nullptr) {
+    index = TopicKeyIndex{};
+    index.anchor = anchor;
+  }
+  for (TopicNode* t = index.tail != nullptr ? index.tail->pNextTopic : anchor; t != nullptr; t = t->pNextTopic)
+    indexTopic(index, t);
 }
 
 }  // namespace
@@ -47,10 +71,17 @@ std::string topicTextOf(const std::string& heading, const Q7Global& g) {
 
 std::string ParseTopicText(const std::string& heading, ConverterState& state) {
   std::string out = topicTextOf(heading, state.g);
-  for (const TopicNode* t = state.g.pTopicAnchor; t != nullptr; t = t->pNextTopic)
-    if (t->puzTopicKey != nullptr && strcasecmp(t->puzTopicKey, out.c_str()) == 0)
-      convMessage(state.sink, kCompDriver, 5364, "%s", t->puzTopicKey);
+  for (const TopicNode* t : topicsWithKey(state, out))
+    convMessage(state.sink, kCompDriver, 5364, "%s", t->puzTopicKey);
   return out;
+}
+
+const std::vector<const TopicNode*>& topicsWithKey(ConverterState& state, const std::string& key) {
+  static const std::vector<const TopicNode*> kNone;
+  TopicKeyIndex& index = state.topicKeys;
+  syncTopicIndex(index, state.g.pTopicAnchor);
+  const auto found = index.byKey.find(foldedKey(key.c_str()));
+  return found != index.byKey.end() ? found->second : kNone;
 }
 
 void CheckTopicNum(TopicNode& topic) {
@@ -67,12 +98,15 @@ void CheckTopicNum(TopicNode& topic) {
   if (number > topic.sSubTopicNum) topic.sSubTopicNum = static_cast<int16_t>(number);
 }
 
-TopicNode* AddTopicTree(TopicNode* anchor, TopicNode* node) {
+TopicNode* AddTopicTree(TopicKeyIndex& index, TopicNode* anchor, TopicNode* node) {
   node->pNextTopic = nullptr;
-  if (anchor == nullptr) return node;
-  TopicNode* last = anchor;
-  while (last->pNextTopic != nullptr) last = last->pNextTopic;
-  last->pNextTopic = node;
+  syncTopicIndex(index, anchor);
+  if (anchor == nullptr) {
+    index.anchor = anchor = node;
+  } else {
+    index.tail->pNextTopic = node;
+  }
+  indexTopic(index, node);
   return anchor;
 }
 

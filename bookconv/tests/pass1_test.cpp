@@ -290,6 +290,33 @@ TEST_F(Pass1, TopicTextEqualToAKeyIsReported) {
   ASSERT_NE(log.find(5364), nullptr);
 }
 
+// Every earlier topic whose key equals the text is reported, with its own
+// key, in book order; the comparison follows the list as it is now: topics
+// linked on by hand count, a list started again forgets the old keys.
+TEST_F(Pass1, TopicTextIsComparedWithEveryEqualKeyInBookOrder) {
+  heading(1, " NUMBER=ab>A");
+  heading(1, " NUMBER=x>B");
+  TopicNode* last = heading(1, " NUMBER=AB>C");
+  const auto reported = [&] {
+    const size_t from = log.size();
+    ParseTopicText("Ab", s);
+    std::vector<std::string> keys;
+    for (size_t i = from; i < log.written.size(); ++i)
+      if (log.written[i].number == 5364) keys.push_back(log.written[i].text);
+    return keys;
+  };
+  EXPECT_EQ(reported(), (std::vector<std::string>{"ab", "AB"}));
+  auto* linked = s.pool.make<TopicNode>();
+  linked->puzTopicKey = s.pool.copy("aB");
+  last->pNextTopic = linked;
+  EXPECT_EQ(reported(), (std::vector<std::string>{"ab", "AB", "aB"}));
+  s.g.pTopicAnchor = nullptr;
+  EXPECT_EQ(reported(), std::vector<std::string>{});
+  TopicNode* again = heading(1, " NUMBER=AB>D");
+  EXPECT_EQ(s.g.pTopicAnchor, again);
+  EXPECT_EQ(reported(), std::vector<std::string>{"AB"});
+}
+
 // ---- topics ----
 
 TEST_F(Pass1, HeadingsAreNumberedByTheirPlace) {

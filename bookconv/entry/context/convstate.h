@@ -169,6 +169,8 @@ struct ConverterState {
   std::atomic<int> pendingAbort{0};  // a code asked for from another thread
   // The book's index, from the first entry or the first start of the index.
   std::unique_ptr<IndexState, IndexStateDeleter> index;
+  // Topics by key, for the key comparisons of pass 1.
+  TopicKeyIndex topicKeys;
   // Today's date for an empty DATE; null: the system clock (tests fix it).
   std::time_t (*clock)() = nullptr;
   // The hooks of the common services and of the memory service that were in

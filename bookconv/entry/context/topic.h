@@ -3,6 +3,9 @@
 // Q7Global::pTopicAnchor in book order.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace qvx::conv {
 
@@ -21,6 +24,16 @@ struct TopicNode {
   char* puzTopicPrefix;
   char* puzTopicText;
   char* puzTopicID;
+};
+
+// The topic list's last node and its topics by key (folded to lower case,
+// in book order), so that opening a topic costs the same however many came
+// before it. It follows Q7Global::pTopicAnchor: a new anchor starts it
+// again, topics linked on by others are taken in when it is next used.
+struct TopicKeyIndex {
+  const TopicNode* anchor = nullptr;
+  TopicNode* tail = nullptr;
+  std::unordered_map<std::string, std::vector<const TopicNode*>> byKey;
 };
 
 // Topic kinds.

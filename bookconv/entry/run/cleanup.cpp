@@ -129,6 +129,7 @@ void freeState(ConverterState& state) {
   Q7Global& g = state.g;
   FreeUniStrings(state.uni);
   g.pTopicAnchor = g.pCurrentTopic = nullptr;
+  state.topicKeys = {};
   g.usTopicCount = 0;
   for (AttribInfoNode*& list : g.pAttribInfo) list = nullptr;
   g.pTempLines = nullptr;
