@@ -7,6 +7,10 @@
 #include "probes/sniff.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The probes say what they find on standard output, once per picture; a
+  // long run would fill its log with that and lose libFuzzer's own figures.
+  static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+  (void)quiet;
   const std::string path = qvx::fuzz::writeInput("picture", data, size);
   (void)qvx::artconv::qvxCheckUnknownID(path.c_str());
   FILE* file = std::fopen(path.c_str(), "rb");
