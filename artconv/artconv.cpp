@@ -6,7 +6,7 @@
 #include "artstate.h"
 #include "picpart.h"
 #include "piclist.h"
-#include "qvx/workfiles.h"
+#include "qvx/buildcmn/workfiles.h"
 #include "qvx/os.h"
 
 namespace qvx::artconv {

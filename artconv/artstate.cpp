@@ -4,10 +4,10 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "qvx/messages.h"
+#include "qvx/buildcmn/messages.h"
 #include "qvx/piclist/piclist.h"
 #include "qvx/qvxerror.h"
-#include "qvx/workfiles.h"
+#include "qvx/buildcmn/workfiles.h"
 
 namespace qvx::artconv {
 

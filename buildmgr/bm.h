@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "qvx/language.h"
+#include "qvx/buildcmn/language.h"
 #include "qvx/qvxerror.h"
-#include "qvx/messages.h"
+#include "qvx/buildcmn/messages.h"
 #include "qvx/msgnumbers.h"
-#include "qvx/records.h"
-#include "qvx/stage.h"
+#include "qvx/buildcmn/records.h"
+#include "qvx/buildcmn/stage.h"
 #include "qvx/bif/writer.h"
 
 struct Q7BookInfo;

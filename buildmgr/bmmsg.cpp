@@ -2,7 +2,7 @@
 #include <string>
 
 #include "bm.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/paths.h"
 
 namespace qvx::bm {
 

@@ -11,12 +11,12 @@
 #include "qvx/buildmgr.h"
 #include "qvx/j7jaddr.h"
 #include "qvx/os.h"
-#include "qvx/oswrap.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/oswrap.h"
+#include "qvx/buildcmn/paths.h"
 #include "qvx/probedoc.h"
-#include "qvx/rulesdata.h"
-#include "qvx/status.h"
-#include "qvx/workfiles.h"
+#include "qvx/buildcmn/rulesdata.h"
+#include "qvx/buildcmn/status.h"
+#include "qvx/buildcmn/workfiles.h"
 
 namespace qvx::bm {
 namespace {

@@ -9,14 +9,14 @@
 
 #include "bm.h"
 #include "qvx/buildmgr.h"
-#include "qvx/language.h"
-#include "qvx/oswrap.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/language.h"
+#include "qvx/buildcmn/oswrap.h"
+#include "qvx/buildcmn/paths.h"
 #include "qvx/qvxmem.h"
 #include "qvx/rulesio.h"
-#include "qvx/stage.h"
-#include "qvx/status.h"
-#include "qvx/workfiles.h"
+#include "qvx/buildcmn/stage.h"
+#include "qvx/buildcmn/status.h"
+#include "qvx/buildcmn/workfiles.h"
 
 namespace qvx::bm {
 namespace {

@@ -3,8 +3,8 @@
 #include "qvx/module.h"
 
 #include "bm.h"
-#include "qvx/oswrap.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/oswrap.h"
+#include "qvx/buildcmn/paths.h"
 
 namespace qvx::bm {
 

@@ -12,7 +12,7 @@
 #include "bm.h"
 #include "qvx/buildmgr.h"
 #include "qvx/module.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/paths.h"
 #include "qvx/winerr.h"
 
 extern char** environ;

@@ -8,7 +8,7 @@
 
 #include "bm.h"
 #include "qvx/buildmgr.h"
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "qvx/rulesio.h"
 
 namespace qvx::bm {

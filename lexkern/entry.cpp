@@ -8,7 +8,7 @@
 #include "hooks.h"
 #include "qvx/lexkern/lxcb.h"
 #include "qvx/lexkern/status.h"
-#include "qvx/stage.h"
+#include "qvx/buildcmn/stage.h"
 
 namespace qvx::lex {
 namespace {

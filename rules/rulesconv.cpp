@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "qvx/paths.h"
+#include "qvx/buildcmn/paths.h"
 #include "qvx/rulesio.h"
 #include "ruleslists.h"
 

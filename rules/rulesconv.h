@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "qvx/rulesdata.h"
+#include "qvx/buildcmn/rulesdata.h"
 
 namespace qvx::rules {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <span>
 
-#include "qvx/framing.h"
+#include "qvx/buildcmn/framing.h"
 #include "qvx/rulesio.h"
 
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "qvx/rulesdata.h"
+#include "qvx/buildcmn/rulesdata.h"
 
 namespace qvx::rules {
 

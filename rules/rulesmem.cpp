@@ -1,8 +1,8 @@
 // Rules records as a whole: emptying, freeing and the editor's RULESINFO.
 #include <cstring>
 
-#include "qvx/oswrap.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/oswrap.h"
+#include "qvx/buildcmn/paths.h"
 #include "qvx/rulesio.h"
 #include "ruleslists.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <memory>
 
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "rulesconv.h"
 #include "rulesfile.h"
 #include "rulesold.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "qvx/rulesdata.h"
+#include "qvx/buildcmn/rulesdata.h"
 
 namespace qvx::rules {
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "rulesfile.h"
 #include "ruleslists.h"
 #include "rulesread.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "qvx/rulesdata.h"
+#include "qvx/buildcmn/rulesdata.h"
 #include "rulesfile.h"
 #include "rulessections.h"
 

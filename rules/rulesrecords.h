@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "qvx/framing.h"
-#include "qvx/rulesdata.h"
+#include "qvx/buildcmn/framing.h"
+#include "qvx/buildcmn/rulesdata.h"
 
 namespace qvx::rules {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "qvx/framing.h"
+#include "qvx/buildcmn/framing.h"
 #include "qvx/rulesio.h"
 #include "ruleslists.h"
 #include "rulesrecords.h"

@@ -1,7 +1,7 @@
 // Writes the structured fields of an IM image, field by field, big-endian.
 #include "imfields.h"
 
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 
 namespace qvx::artconv::imimage {
 namespace {

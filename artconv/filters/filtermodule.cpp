@@ -5,8 +5,8 @@
 
 #include "artstate.h"
 #include "errormap.h"
-#include "qvx/oswrap.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/oswrap.h"
+#include "qvx/buildcmn/paths.h"
 #include "qvx/winerr.h"
 
 namespace qvx::artconv {

@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "qvx/os.h"
-#include "qvx/workfiles.h"
+#include "qvx/buildcmn/workfiles.h"
 
 namespace qvx::artconv {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "pictures.h"
 #include "qvx/module.h"
-#include "qvx/notebook.h"
+#include "qvx/buildcmn/notebook.h"
 #include "qvx/qvxres.h"
-#include "qvx/status.h"
+#include "qvx/buildcmn/status.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "convstate.h"
 #include "qvx/sortkey/sortkey.h"
-#include "qvx/stage.h"
+#include "qvx/buildcmn/stage.h"
 
 namespace qvx::conv {
 

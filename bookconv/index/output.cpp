@@ -3,7 +3,7 @@
 
 #include "convmsg.h"
 #include "index.h"
-#include "qvx/language.h"
+#include "qvx/buildcmn/language.h"
 #include "recordline.h"
 
 namespace qvx::conv {

@@ -13,7 +13,7 @@
 #include "convmsg.h"
 #include "handler_services.h"
 #include "pass0_handlers.h"
-#include "qvx/language.h"
+#include "qvx/buildcmn/language.h"
 #include "qvx/qvxmem.h"
 #include "stages.h"
 #include "textfmt_edit.h"

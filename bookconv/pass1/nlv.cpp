@@ -4,7 +4,7 @@
 
 #include "attribinfo.h"
 #include "convmsg.h"
-#include "qvx/language.h"
+#include "qvx/buildcmn/language.h"
 #include "vocab.h"
 
 namespace qvx::conv {

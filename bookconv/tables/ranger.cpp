@@ -14,7 +14,7 @@
 #include "recordline.h"
 #include "registries.h"
 #include "workfile.h"
-#include "qvx/workfiles.h"
+#include "qvx/buildcmn/workfiles.h"
 
 namespace qvx::conv {
 

@@ -15,7 +15,7 @@
 #include "driver.h"
 #include "pass0.h"
 #include "qvx/qvxmem.h"
-#include "qvx/status.h"
+#include "qvx/buildcmn/status.h"
 #include "recordline.h"
 #include "workfile.h"
 

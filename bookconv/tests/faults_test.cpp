@@ -12,7 +12,7 @@
 #include "driver.h"
 #include "pass0.h"
 #include "qvx/os.h"
-#include "qvx/status.h"
+#include "qvx/buildcmn/status.h"
 #include "recordline.h"
 
 namespace qvx::conv {

@@ -19,7 +19,7 @@
 #include "registries.h"
 #include "unistr.h"
 #include "workfile.h"
-#include "qvx/workfiles.h"
+#include "qvx/buildcmn/workfiles.h"
 
 using namespace qvx::conv;
 

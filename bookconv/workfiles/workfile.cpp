@@ -5,8 +5,8 @@
 #include "convmsg.h"
 #include "convstate.h"
 #include "qvx/os.h"
-#include "qvx/stage.h"
-#include "qvx/workfiles.h"
+#include "qvx/buildcmn/stage.h"
+#include "qvx/buildcmn/workfiles.h"
 
 namespace qvx::conv {
 

@@ -4,7 +4,7 @@
 #include "builder.h"
 #include "lemmas.h"
 #include "qvx/os.h"
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 namespace qvx::bookidx {
 

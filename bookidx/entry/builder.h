@@ -11,7 +11,7 @@
 
 #include "qvx/bldxinit.h"
 #include "qvx/bookfile/bookfile.h"
-#include "qvx/stage.h"
+#include "qvx/buildcmn/stage.h"
 
 #include "qvx/lexkern/lxcb.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "lemmas.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/paths.h"
 #include "qvx/os.h"
 
 namespace qvx::bookidx {

@@ -9,7 +9,7 @@
 
 #include "builder.h"
 #include "qvx/os.h"
-#include "qvx/stage.h"
+#include "qvx/buildcmn/stage.h"
 #include "scratchdir.h"
 
 namespace qvx::bookidx {

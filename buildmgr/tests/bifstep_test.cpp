@@ -10,7 +10,7 @@
 #include "buildfixture.h"
 #include "qvx/buildmgr.h"
 #include "qvx/j7jaddr.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/paths.h"
 
 namespace qvx::test {
 namespace {

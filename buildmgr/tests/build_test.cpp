@@ -11,10 +11,10 @@
 
 #include "buildfixture.h"
 #include "qvx/buildmgr.h"
-#include "qvx/messages.h"
+#include "qvx/buildcmn/messages.h"
 #include "qvx/msgnumbers.h"
-#include "qvx/oswrap.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/oswrap.h"
+#include "qvx/buildcmn/paths.h"
 #include "qvx/rulesio.h"
 
 namespace qvx::test {

@@ -9,7 +9,7 @@
 #include "qvx/buildmgr.h"
 #include "qvx/os.h"
 #include "qvx/rulesio.h"
-#include "qvx/status.h"
+#include "qvx/buildcmn/status.h"
 
 namespace qvx::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "bm.h"
 #include "buildfixture.h"
 #include "qvx/buildmgr.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/paths.h"
 
 namespace qvx::test {
 namespace {

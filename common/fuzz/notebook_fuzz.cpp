@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "fuzzfile.h"
-#include "qvx/notebook.h"
-#include "qvx/status.h"
+#include "qvx/buildcmn/notebook.h"
+#include "qvx/buildcmn/status.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The language table handed out as language nodes, and the code pages a
 // notebook may choose.
-#include "qvx/language.h"
+#include "qvx/buildcmn/language.h"
 
 #include <atomic>
 #include <cstdio>
@@ -8,10 +8,10 @@
 #include <string>
 
 #include "langtable_data.h"
-#include "qvx/oswrap.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/oswrap.h"
+#include "qvx/buildcmn/paths.h"
 #include "qvx/qvxmem.h"
-#include "qvx/workfiles.h"
+#include "qvx/buildcmn/workfiles.h"
 
 namespace qvx::lang {
 namespace {

@@ -1,7 +1,7 @@
 // How the settings and notebook services report a failure: one message, and the build marked.
 #include "cmnreport.h"
 
-#include "qvx/messages.h"
+#include "qvx/buildcmn/messages.h"
 #include "qvx/qvxerror.h"
 
 namespace qvx::cmn {

@@ -1,6 +1,6 @@
 // Internal: how the settings and notebook services report a failure.
 #pragma once
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 namespace qvx::cmn {
 

@@ -1,8 +1,8 @@
 // The one current build of the process: set by the build manager for the length of a build, read by everyone else.
 #include <atomic>
 
-#include "qvx/messages.h"
-#include "qvx/status.h"
+#include "qvx/buildcmn/messages.h"
+#include "qvx/buildcmn/status.h"
 
 BUILDINFO* pBuildInfoGlobal = nullptr;
 

@@ -3,8 +3,8 @@
 #include "msgmark.h"
 
 #include "msgtext.h"
-#include "qvx/messages.h"
-#include "qvx/status.h"
+#include "qvx/buildcmn/messages.h"
+#include "qvx/buildcmn/status.h"
 
 namespace qvx::msg {
 

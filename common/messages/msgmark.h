@@ -1,7 +1,7 @@
 // Internal: which numbers are progress and end statuses, and the build's
 // message mark.
 #pragma once
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 namespace qvx::msg {
 

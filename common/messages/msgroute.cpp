@@ -7,11 +7,11 @@
 
 #include "msgmark.h"
 #include "msgtext.h"
-#include "qvx/messages.h"
+#include "qvx/buildcmn/messages.h"
 #include "qvx/oemtext.h"
 #include "qvx/qvxerror.h"
 #include "qvx/qvxuijav.h"
-#include "qvx/status.h"
+#include "qvx/buildcmn/status.h"
 
 using namespace qvx::msg;
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "qvx/messages.h"
+#include "qvx/buildcmn/messages.h"
 #include "qvx/oemtext.h"
-#include "qvx/oswrap.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/oswrap.h"
+#include "qvx/buildcmn/paths.h"
 
 namespace qvx::msg {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 namespace qvx::msg {
 

@@ -1,5 +1,5 @@
 // Status, progress and the terminate word.
-#include "qvx/status.h"
+#include "qvx/buildcmn/status.h"
 
 #include <atomic>
 

@@ -1,13 +1,13 @@
 // Notebooks in memory: allocation, defaults from the settings, freeing.
-#include "qvx/notebook.h"
+#include "qvx/buildcmn/notebook.h"
 
 #include <cstring>
 
 #include "cmnreport.h"
-#include "qvx/language.h"
-#include "qvx/messages.h"
-#include "qvx/oswrap.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/language.h"
+#include "qvx/buildcmn/messages.h"
+#include "qvx/buildcmn/oswrap.h"
+#include "qvx/buildcmn/paths.h"
 
 QVX_API BBOINFO* AllocateNewBBOINFO(void) {
   auto* nb = static_cast<BBOINFO*>(_Q7Calloc(1, sizeof(BBOINFO)));

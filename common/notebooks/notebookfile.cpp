@@ -13,11 +13,11 @@
 
 #include "cmnreport.h"
 #include "notebookio.h"
-#include "qvx/framing.h"
-#include "qvx/messages.h"
-#include "qvx/notebook.h"
+#include "qvx/buildcmn/framing.h"
+#include "qvx/buildcmn/messages.h"
+#include "qvx/buildcmn/notebook.h"
 #include "qvx/os.h"
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 
 namespace qvx::cmn {
 namespace {

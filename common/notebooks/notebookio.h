@@ -1,6 +1,6 @@
 // Internal: writing a notebook file so that a failure keeps the old one.
 #pragma once
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 namespace qvx::cmn {
 

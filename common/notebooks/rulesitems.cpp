@@ -1,6 +1,6 @@
 // Items of the rules lists: allocation, freeing and appending.
-#include "qvx/oswrap.h"
-#include "qvx/rulesdata.h"
+#include "qvx/buildcmn/oswrap.h"
+#include "qvx/buildcmn/rulesdata.h"
 
 namespace {
 

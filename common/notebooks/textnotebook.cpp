@@ -11,9 +11,9 @@
 
 #include "cmnreport.h"
 #include "notebookio.h"
-#include "qvx/notebook.h"
+#include "qvx/buildcmn/notebook.h"
 #include "qvx/os.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/paths.h"
 
 namespace qvx::cmn {
 namespace {

@@ -9,7 +9,7 @@
 #include "oswrap_handle.h"
 #include "qvx/findfile.h"
 #include "qvx/os.h"
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "qvx/winerr.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "oswrap_handle.h"
 #include "qvx/namedmutex.h"
 #include "qvx/os.h"
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "qvx/runtimedir.h"
 #include "qvx/winerr.h"
 

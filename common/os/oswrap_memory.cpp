@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "qvx/os.h"
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 
 namespace {
 

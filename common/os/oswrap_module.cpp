@@ -4,7 +4,7 @@
 #include <string>
 
 #include "qvx/module.h"
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "qvx/winerr.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // String resources and the display stand-ins.
 #include "qvx/module.h"
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "qvx/qvxres.h"
 
 QVX_API int QvxLoadString(void*, void* module, uint32_t number, int size, char* buffer) {

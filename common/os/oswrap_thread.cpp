@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "oswrap_handle.h"
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "qvx/winerr.h"
 
 namespace {

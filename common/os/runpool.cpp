@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "qvx/qvxmem.h"
-#include "qvx/stage.h"
+#include "qvx/buildcmn/stage.h"
 
 namespace qvx {
 

@@ -1,6 +1,6 @@
 // Settings: reading and writing the user's values, and the first-use set-up
 // of the user's key from the default user's values.
-#include "qvx/settings.h"
+#include "qvx/buildcmn/settings.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -15,8 +15,8 @@
 
 #include "cmnreport.h"
 #include "qvx/namedmutex.h"
-#include "qvx/oswrap.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/oswrap.h"
+#include "qvx/buildcmn/paths.h"
 #include "qvx/settingsstore.h"
 #include "qvx/winerr.h"
 

@@ -1,5 +1,5 @@
 // Record framing over files: headers, records and their damaged forms.
-#include "qvx/framing.h"
+#include "qvx/buildcmn/framing.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "qvx/language.h"
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/language.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "scratchdir.h"
 
 using qvx::test::ScratchDir;

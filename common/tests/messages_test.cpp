@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "qvx/messages.h"
-#include "qvx/status.h"
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/messages.h"
+#include "qvx/buildcmn/status.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "testbuild.h"
 #include "uirecorder.h"
 

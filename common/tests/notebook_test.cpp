@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "qvx/messages.h"
-#include "qvx/status.h"
-#include "qvx/notebook.h"
+#include "qvx/buildcmn/messages.h"
+#include "qvx/buildcmn/status.h"
+#include "qvx/buildcmn/notebook.h"
 #include "scratchdir.h"
 #include "testbuild.h"
 #include "uirecorder.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 
 namespace {
 

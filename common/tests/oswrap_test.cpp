@@ -1,5 +1,5 @@
 // The operating-system wrappers: modules, file search, files, threads, the mutex and pipes.
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

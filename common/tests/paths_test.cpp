@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "qvx/paths.h"
+#include "qvx/buildcmn/paths.h"
 #include "scratchdir.h"
 
 using qvx::test::ScratchDir;

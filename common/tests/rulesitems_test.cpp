@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "qvx/os.h"
-#include "qvx/oswrap.h"
-#include "qvx/rulesdata.h"
+#include "qvx/buildcmn/oswrap.h"
+#include "qvx/buildcmn/rulesdata.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "qvx/namedmutex.h"
-#include "qvx/settings.h"
+#include "qvx/buildcmn/settings.h"
 #include "qvx/settingsstore.h"
 #include "scratchdir.h"
 #include "uirecorder.h"

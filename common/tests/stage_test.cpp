@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "qvx/stage.h"
+#include "qvx/buildcmn/stage.h"
 
 namespace {
 

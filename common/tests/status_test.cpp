@@ -2,7 +2,7 @@
 // terminate word with and without a running conversion.
 #include <gtest/gtest.h>
 
-#include "qvx/status.h"
+#include "qvx/buildcmn/status.h"
 #include "testbuild.h"
 #include "uirecorder.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "qvx/notebook.h"
+#include "qvx/buildcmn/notebook.h"
 #include "scratchdir.h"
 #include "uirecorder.h"
 

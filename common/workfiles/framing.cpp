@@ -1,6 +1,6 @@
 // Record framing over files: every field written and read byte by byte in
 // little-endian order.
-#include "qvx/framing.h"
+#include "qvx/buildcmn/framing.h"
 #include "qvx/os.h"
 
 namespace {

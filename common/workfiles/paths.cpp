@@ -1,10 +1,10 @@
 // Path splitting and trimming for display and for the settings.
-#include "qvx/paths.h"
+#include "qvx/buildcmn/paths.h"
 
 #include <cstring>
 
 #include "pathsplit.h"
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 
 namespace qvx::paths {
 

@@ -1,6 +1,6 @@
 // Work-file names and the probes of the build's folders.
 #include "qvx/os.h"
-#include "qvx/workfiles.h"
+#include "qvx/buildcmn/workfiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +17,7 @@
 
 #include "msgtext.h"
 #include "pathsplit.h"
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "qvx/winerr.h"
 
 namespace {

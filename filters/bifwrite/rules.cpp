@@ -6,7 +6,7 @@
 #include "converter.h"
 #include "qvx/filt/options.h"
 #include "qvx/j7jaddr.h"
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "qvx/rulesio.h"
 #include "state/warnings.h"
 

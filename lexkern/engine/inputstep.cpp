@@ -7,7 +7,7 @@
 #include "engineint.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
-#include "qvx/stage.h"
+#include "qvx/buildcmn/stage.h"
 
 namespace qvx::lex::engine {
 namespace {

@@ -9,7 +9,7 @@
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/wordsection.h"
-#include "qvx/stage.h"
+#include "qvx/buildcmn/stage.h"
 #include "section.h"
 
 namespace qvx::lex::engine {

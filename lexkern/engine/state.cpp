@@ -8,7 +8,7 @@
 #include "engineint.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/status.h"
-#include "qvx/stage.h"
+#include "qvx/buildcmn/stage.h"
 
 namespace qvx::lex::engine {
 namespace {

@@ -7,7 +7,7 @@
 #include "lexfixture.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/namedmutex.h"
-#include "qvx/stage.h"
+#include "qvx/buildcmn/stage.h"
 
 namespace qvx::lex::test {
 namespace {

@@ -1,7 +1,7 @@
 // Fuzz target: arbitrary bytes as a rules file, through the type query and
 // the readers of the current and the older levels.
 #include "fuzzfile.h"
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "qvx/rulesio.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "qvx/status.h"
+#include "qvx/buildcmn/status.h"
 #include "wholebuild.h"
 
 namespace qvx::test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "qvx/os.h"
-#include "qvx/status.h"
+#include "qvx/buildcmn/status.h"
 #include "wholebuild.h"
 
 namespace qvx::test {

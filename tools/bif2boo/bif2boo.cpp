@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include "qvx/bookconv/bookconv.h"
-#include "qvx/messages.h"
+#include "qvx/buildcmn/messages.h"
 #include "qvx/oemtext.h"
 #include "qvx/qvxerror.h"
 #include "qvx/qvxuijav.h"
-#include "qvx/records.h"
-#include "qvx/status.h"
+#include "qvx/buildcmn/records.h"
+#include "qvx/buildcmn/status.h"
 
 namespace {
 

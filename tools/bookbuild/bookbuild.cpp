@@ -16,12 +16,12 @@
 #include "closing.h"
 #include "display.h"
 #include "qvx/buildmgr.h"
-#include "qvx/messages.h"
-#include "qvx/notebook.h"
-#include "qvx/paths.h"
-#include "qvx/records.h"
-#include "qvx/settings.h"
-#include "qvx/status.h"
+#include "qvx/buildcmn/messages.h"
+#include "qvx/buildcmn/notebook.h"
+#include "qvx/buildcmn/paths.h"
+#include "qvx/buildcmn/records.h"
+#include "qvx/buildcmn/settings.h"
+#include "qvx/buildcmn/status.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <initializer_list>
 #include <string>
 
-#include "qvx/language.h"
+#include "qvx/buildcmn/language.h"
 #include "qvx/oemtext.h"
-#include "qvx/paths.h"
-#include "qvx/settings.h"
+#include "qvx/buildcmn/paths.h"
+#include "qvx/buildcmn/settings.h"
 
 namespace bookbuild {
 namespace {

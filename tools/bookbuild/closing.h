@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 namespace bookbuild {
 

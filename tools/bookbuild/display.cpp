@@ -10,11 +10,11 @@
 #include <string>
 
 #include "progressbar.h"
-#include "qvx/messages.h"
+#include "qvx/buildcmn/messages.h"
 #include "qvx/oemtext.h"
 #include "qvx/qvxerror.h"
 #include "qvx/qvxuijav.h"
-#include "qvx/status.h"
+#include "qvx/buildcmn/status.h"
 
 namespace bookbuild {
 namespace {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "qvx/rulesio.h"
 #include "rulesdesc.h"
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <vector>
 
-#include "qvx/oswrap.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/oswrap.h"
+#include "qvx/buildcmn/paths.h"
 
 namespace qvx::mkrules {
 namespace {

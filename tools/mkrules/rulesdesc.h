@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "qvx/rulesdata.h"
+#include "qvx/buildcmn/rulesdata.h"
 
 namespace qvx::mkrules {
 

@@ -2,7 +2,7 @@
 // message sink.
 #include "convmsg.h"
 
-#include "qvx/messages.h"
+#include "qvx/buildcmn/messages.h"
 
 namespace qvx::conv {
 

@@ -6,7 +6,7 @@
 
 #include "abort.h"
 #include "qvx/qvxerror.h"
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 namespace qvx::conv {
 

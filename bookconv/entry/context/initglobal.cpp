@@ -6,7 +6,7 @@
 
 #include "driver.h"
 #include "qvx/os.h"
-#include "qvx/workfiles.h"
+#include "qvx/buildcmn/workfiles.h"
 #include "workfile.h"
 
 namespace qvx::conv {

@@ -9,7 +9,7 @@
 #include "convmsg.h"
 #include "driver.h"
 #include "qvx/os.h"
-#include "qvx/workfiles.h"
+#include "qvx/buildcmn/workfiles.h"
 #include "recordline.h"
 #include "unistr.h"
 #include "version.h"

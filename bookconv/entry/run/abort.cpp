@@ -5,7 +5,7 @@
 
 #include "convstate.h"
 #include "qvx/bookconv/bookconv.h"
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 namespace qvx::conv {
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "qvx/stage.h"
+#include "qvx/buildcmn/stage.h"
 
 namespace qvx::conv {
 

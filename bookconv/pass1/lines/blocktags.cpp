@@ -15,7 +15,7 @@
 #include "registries.h"
 #include "topics.h"
 #include "workfile.h"
-#include "qvx/workfiles.h"
+#include "qvx/buildcmn/workfiles.h"
 
 namespace qvx::conv {
 

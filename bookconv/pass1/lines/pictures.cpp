@@ -7,7 +7,7 @@
 #include "convmsg.h"
 #include "qvx/os.h"
 #include "qvx/piclist/piclist.h"
-#include "qvx/workfiles.h"
+#include "qvx/buildcmn/workfiles.h"
 #include "recordline.h"
 #include "workfile.h"
 

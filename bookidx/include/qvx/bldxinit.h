@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "qvx/export.h"
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 // Read only for the builder; built and freed by the caller. Member order is
 // fixed; pointers are native.

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "qvx/export.h"
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 // Runs one build: makes the install directory the current directory, sets
 // hfErrorMessageHandle to 0 and calls BuildTheBook. The notebook's debug

@@ -16,9 +16,9 @@
 #include "qvx/bookconv/bookconv.h"
 #include "qvx/export.h"
 #include "qvx/j7jaddr.h"
-#include "qvx/messages.h"
+#include "qvx/buildcmn/messages.h"
 #include "qvx/qvxerror.h"
-#include "qvx/rulesdata.h"
+#include "qvx/buildcmn/rulesdata.h"
 
 using qvx::fake::FakeState;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 namespace qvx::fake {
 

@@ -11,13 +11,13 @@
 #include <sstream>
 
 #include "qvx/buildmgr.h"
-#include "qvx/messages.h"
-#include "qvx/oswrap.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/messages.h"
+#include "qvx/buildcmn/oswrap.h"
+#include "qvx/buildcmn/paths.h"
 #include "qvx/qvxerror.h"
 #include "qvx/qvxuijav.h"
 #include "qvx/rulesio.h"
-#include "qvx/status.h"
+#include "qvx/buildcmn/status.h"
 
 namespace qvx::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "bmfake.h"
-#include "qvx/records.h"
-#include "qvx/rulesdata.h"
+#include "qvx/buildcmn/records.h"
+#include "qvx/buildcmn/rulesdata.h"
 #include "tempdir.h"
 
 namespace qvx::test {

@@ -3,7 +3,7 @@
 // (the sanitizer build's leak check sees every block).
 #include <gtest/gtest.h>
 
-#include "qvx/language.h"
+#include "qvx/buildcmn/language.h"
 
 TEST(LanguageTableWithoutResources, EveryNodeFailsWithOne) {
   LANGDATA* list = reinterpret_cast<LANGDATA*>(1);

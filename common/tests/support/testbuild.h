@@ -1,6 +1,6 @@
 // A build record with every part in place, as a caller fills it.
 #pragma once
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 namespace qvx::test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "qvx/rulesdata.h"
+#include "qvx/buildcmn/rulesdata.h"
 
 namespace qvx::bifw {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "qvx/rulesdata.h"
+#include "qvx/buildcmn/rulesdata.h"
 #include "state/state.h"
 
 namespace qvx::bifw {

@@ -7,7 +7,7 @@
 #include "qvx/j7j.h"
 #include "qvx/j7jaddr.h"
 #include "qvx/qvxres.h"
-#include "qvx/rulesdata.h"
+#include "qvx/buildcmn/rulesdata.h"
 
 namespace qvx::bifw::test {
 namespace {

@@ -8,7 +8,7 @@
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/options.h"
 #include "qvx/j7jaddr.h"
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "qvx/rulesio.h"
 #include "stream/records.h"
 #include "tags/tags.h"

@@ -6,7 +6,7 @@
 #include "context.h"
 #include "enginefixture.h"
 #include "qvx/lexkern/status.h"
-#include "qvx/stage.h"
+#include "qvx/buildcmn/stage.h"
 
 namespace qvx::lex::engine::test {
 namespace {

@@ -1,5 +1,5 @@
 // The rules library: rules files of every level read into, and written from,
-// the rules in memory (qvx/rulesdata.h).
+// the rules in memory (qvx/buildcmn/rulesdata.h).
 //
 // A rules file is a framed record file: header "BR", the kind ("20", "WP",
 // "MW" or "GN" for kinds 0 to 3), the level ("02" today, "11" for the old
@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "qvx/export.h"
-#include "qvx/rulesdata.h"
+#include "qvx/buildcmn/rulesdata.h"
 
 // Result codes.
 inline constexpr uint16_t QVX_RULES_OK = 0;

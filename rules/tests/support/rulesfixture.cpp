@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "qvx/rulesio.h"
 
 namespace rulestest {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "qvx/rulesdata.h"
+#include "qvx/buildcmn/rulesdata.h"
 #include "tempdir.h"
 
 namespace rulestest {

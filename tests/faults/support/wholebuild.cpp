@@ -12,12 +12,12 @@
 #include <sstream>
 
 #include "qvx/buildmgr.h"
-#include "qvx/notebook.h"
-#include "qvx/paths.h"
+#include "qvx/buildcmn/notebook.h"
+#include "qvx/buildcmn/paths.h"
 #include "qvx/qvxerror.h"
 #include "qvx/qvxuijav.h"
-#include "qvx/settings.h"
-#include "qvx/status.h"
+#include "qvx/buildcmn/settings.h"
+#include "qvx/buildcmn/status.h"
 #include "runprogram.h"
 
 namespace qvx::test {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "qvx/os.h"
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 #include "tempdir.h"
 
 namespace qvx::test {

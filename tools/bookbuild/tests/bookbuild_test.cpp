@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "qvx/notebook.h"
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/notebook.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "qvx/rulesio.h"
 #include "runprogram.h"
 #include "tempdir.h"

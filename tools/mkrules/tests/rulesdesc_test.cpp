@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "qvx/oswrap.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "qvx/rulesio.h"
 #include "rulesdesc.h"
 

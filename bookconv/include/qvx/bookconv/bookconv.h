@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "qvx/export.h"
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 // The parameter block of one conversion, built and owned by the caller; the
 // converter writes only sBI2BOrc.

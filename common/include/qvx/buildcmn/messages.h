@@ -10,14 +10,14 @@
 #include <cstdint>
 
 #include "qvx/export.h"
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 // Size of a message text buffer (256 characters and the NUL).
 #define QVX_MSG_TEXT_SIZE 257
 
 // The current build (the build manager's running build), HandleError's
 // fallback when given no build record. Read and set it through
-// QvxCurrentBuild and QvxSetCurrentBuild (qvx/status.h), which keep the
+// QvxCurrentBuild and QvxSetCurrentBuild (qvx/buildcmn/status.h), which keep the
 // access atomic; reading or initialising a notebook does not set it.
 QVX_API BUILDINFO* pBuildInfoGlobal;
 

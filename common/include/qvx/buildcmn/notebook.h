@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "qvx/export.h"
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 // A notebook with its five parts, all zeroed, or null (nothing left
 // allocated).
@@ -38,7 +38,7 @@ QVX_API uint16_t ReadBBOFile(BUILDINFO* build, const char* path);
 // 0, or 1 after message 572 (cannot create), 576 (write) or 578 (close).
 QVX_API uint16_t SaveBBOFile(void* ignored, BBOINFO* notebook);
 // Header, the three parts, one record per message, the end record
-// (WriteEOFData, qvx/framing.h). The first failing write's result
+// (WriteEOFData, qvx/buildcmn/framing.h). The first failing write's result
 // (non-zero), else 0.
 QVX_API uint16_t SaveBBOINFOData(FILE* file, BBOINFO* notebook);
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "qvx/export.h"
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 // The section name the settings calls pass; the store does not use it.
 #define QVX_INI_SECTION "ZEV_Quarn7"

@@ -12,7 +12,7 @@
 
 #include "qvx/export.h"
 #include "qvx/msgnumbers.h"
-#include "qvx/records.h"
+#include "qvx/buildcmn/records.h"
 
 // Status numbers of a build, in the order they are sent; named, and listed
 // by role, in the header generated from the message catalogue.

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "qvx/export.h"
-#include "qvx/paths.h"
-#include "qvx/records.h"
+#include "qvx/buildcmn/paths.h"
+#include "qvx/buildcmn/records.h"
 
 namespace qvx::ext {
 // Build manager

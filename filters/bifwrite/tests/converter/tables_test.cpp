@@ -13,7 +13,7 @@
 #include "qvx/icf/writer.h"
 #include "qvx/j7j.h"
 #include "qvx/j7jaddr.h"
-#include "qvx/rulesdata.h"
+#include "qvx/buildcmn/rulesdata.h"
 
 namespace qvx::bifw::test {
 namespace {

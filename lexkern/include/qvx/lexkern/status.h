@@ -35,7 +35,7 @@ inline constexpr uint16_t kRcUnexpected = 86;
 inline constexpr uint16_t kRcZeroAllocation = 89;
 inline constexpr uint16_t kRcCodePage = 109;
 
-// The engine's non-local exit is qvx::StageExit (qvx/stage.h) carrying the
+// The engine's non-local exit is qvx::StageExit (qvx/buildcmn/stage.h) carrying the
 // engine status: thrown where an engine fault is found and caught once at
 // the request's entry, which maps the status to the request's return code.
 

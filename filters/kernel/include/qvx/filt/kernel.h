@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "qvx/j7j.h"
-#include "qvx/stage.h"
+#include "qvx/buildcmn/stage.h"
 
 namespace qvx::filt {
 
