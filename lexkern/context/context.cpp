@@ -9,10 +9,10 @@
 #include <type_traits>
 
 #include "accessmodule.h"
-#include "hooks.h"
-#include "lexalloc.h"
+#include "entry/hooks.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/namedmutex.h"
+#include "services/lexalloc.h"
 
 namespace qvx::lex {
 namespace {

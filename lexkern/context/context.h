@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "codepage.h"
 #include "qvx/lexkern/lxcb.h"
-#include "textiter.h"
+#include "text/codepage.h"
+#include "text/textiter.h"
 
 namespace qvx::lex {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "context.h"
-#include "lexalloc.h"
 #include "qvx/lexkern/status.h"
+#include "services/lexalloc.h"
 
 namespace qvx::lex {
 namespace {

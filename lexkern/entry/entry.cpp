@@ -3,12 +3,12 @@
 #include <cstring>
 #include <new>
 
-#include "codepage.h"
-#include "context.h"
+#include "context/context.h"
 #include "hooks.h"
+#include "qvx/buildcmn/stage.h"
 #include "qvx/lexkern/lxcb.h"
 #include "qvx/lexkern/status.h"
-#include "qvx/buildcmn/stage.h"
+#include "text/codepage.h"
 
 namespace qvx::lex {
 namespace {

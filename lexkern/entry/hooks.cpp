@@ -1,7 +1,7 @@
 // The hook tables and their "not available" defaults.
 #include "hooks.h"
 
-#include "context.h"
+#include "context/context.h"
 #include "dict/dict.h"
 #include "morph/morph.h"
 #include "qvx/lexkern/status.h"

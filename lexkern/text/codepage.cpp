@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "context.h"
+#include "context/context.h"
 #include "cptables.h"
-#include "hooks.h"
-#include "lexalloc.h"
+#include "entry/hooks.h"
 #include "qvx/lexkern/status.h"
+#include "services/lexalloc.h"
 
 namespace qvx::lex {
 namespace {

@@ -3,9 +3,9 @@
 // the shift-out state.
 #include "textiter.h"
 
-#include "context.h"
-#include "lexalloc.h"
+#include "context/context.h"
 #include "qvx/lexkern/status.h"
+#include "services/lexalloc.h"
 
 namespace qvx::lex {
 namespace {

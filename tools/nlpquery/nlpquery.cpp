@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
+#include "context/context.h"
 #include "dictc.h"
 #include "engine/engine.h"
 #include "qvx/lexkern/lxcb.h"

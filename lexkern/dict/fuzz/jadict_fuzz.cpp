@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "context.h"
+#include "context/context.h"
 #include "dict/jadict.h"
 #include "qvx/lexkern/lxcb.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "context.h"
+#include "context/context.h"
 #include "dict/dict.h"
 #include "dict/wordlist.h"
 #include "qvx/lexkern/lxcb.h"

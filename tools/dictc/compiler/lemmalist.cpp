@@ -2,8 +2,8 @@
 // letter codes.
 #include <iconv.h>
 
-#include "cptables.h"
 #include "dictc.h"
+#include "text/cptables.h"
 
 namespace qvx::dictc {
 namespace {
