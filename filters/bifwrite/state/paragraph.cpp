@@ -1,6 +1,6 @@
 // The paragraph end and the tab: the collected paragraph gets its start tag
 // and moves into the document; a tab becomes a position or a space.
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "state/output.h"
 #include "qvx/filt/icfread.h"
 #include "tags/tags.h"

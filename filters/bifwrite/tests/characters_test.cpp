@@ -6,7 +6,7 @@
 #include "qvx/filt/datefmt.h"
 #include "qvx/filt/fontwidth.h"
 #include "state/output.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 
 namespace qvx::bifw::test {
 namespace {

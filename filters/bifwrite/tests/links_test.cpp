@@ -8,8 +8,8 @@
 #include "bifw_test_support.h"
 #include "qvx/j7j.h"
 #include "state/output.h"
-#include "stream/handlers.h"
-#include "stream/records.h"
+#include "stream/input/handlers.h"
+#include "stream/input/records.h"
 
 namespace qvx::bifw::test {
 namespace {

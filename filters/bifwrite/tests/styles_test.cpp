@@ -9,7 +9,7 @@
 #include "bifw_test_support.h"
 #include "qvx/icf/writer.h"
 #include "state/output.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "qvx/filt/spill.h"
 
 namespace qvx::bifw::test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bifw_test_support.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "state/output.h"
 #include "tags/tags.h"
 

@@ -10,7 +10,7 @@
 #include "qvx/j7jaddr.h"
 #include "qvx/buildcmn/oswrap.h"
 #include "qvx/rulesio.h"
-#include "stream/records.h"
+#include "stream/input/records.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw::test {

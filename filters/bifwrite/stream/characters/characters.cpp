@@ -10,8 +10,8 @@
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/xchars.h"
 #include "state/output.h"
-#include "stream/handlers.h"
-#include "stream/records.h"
+#include "stream/input/handlers.h"
+#include "stream/input/records.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {

@@ -8,7 +8,7 @@
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/kernel.h"
 #include "qvx/filt/services.h"
-#include "stream/records.h"
+#include "stream/input/records.h"
 
 namespace qvx::bifw {
 

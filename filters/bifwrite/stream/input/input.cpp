@@ -1,5 +1,5 @@
 // The redirection and copy stacks of the write filter's input.
-#include "stream/input.h"
+#include "stream/input/input.h"
 
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/spill.h"

@@ -5,14 +5,14 @@
 // other is dropped (counted, warned of once at the end); the byte after it
 // is never lost.
 #include "converter.h"
-#include "stream/handlers.h"
-#include "stream/input.h"
+#include "stream/input/handlers.h"
+#include "stream/input/input.h"
 #include "state/output.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/kernel.h"
-#include "stream/records.h"
-#include "stream/tables.h"
+#include "stream/input/records.h"
+#include "stream/tables/tables.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {

@@ -7,7 +7,7 @@
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/spill.h"
 #include "state/output.h"
-#include "stream/input.h"
+#include "stream/input/input.h"
 
 namespace qvx::bifw {
 

@@ -6,7 +6,7 @@
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/xchars.h"
-#include "stream/records.h"
+#include "stream/input/records.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {

@@ -10,8 +10,8 @@
 #include "qvx/filt/oslayer.h"
 #include "qvx/filt/services.h"
 #include "qvx/filt/settings.h"
-#include "stream/handlers.h"
-#include "stream/input.h"
+#include "stream/input/handlers.h"
+#include "stream/input/input.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {

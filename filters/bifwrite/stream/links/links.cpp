@@ -6,7 +6,7 @@
 #include "state/output.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {

@@ -10,7 +10,7 @@
 #include "qvx/filt/oslayer.h"
 #include "qvx/filt/services.h"
 #include "qvx/filt/settings.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {

@@ -7,7 +7,7 @@
 #include "qvx/filt/spill.h"
 #include "state/output.h"
 #include "state/warnings.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {

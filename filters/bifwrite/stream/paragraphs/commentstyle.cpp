@@ -7,7 +7,7 @@
 #include "state/warnings.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 
 namespace qvx::bifw {
 

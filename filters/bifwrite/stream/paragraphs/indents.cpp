@@ -3,7 +3,7 @@
 #include "qvx/filt/fmtread.h"
 #include "qvx/filt/icfread.h"
 #include "state/output.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 
 namespace qvx::bifw {
 

@@ -3,7 +3,7 @@
 #include "state/output.h"
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/spill.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {

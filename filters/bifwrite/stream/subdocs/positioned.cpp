@@ -2,7 +2,7 @@
 // own and, at their end, joins the enclosing list item or the document.
 #include "qvx/filt/icfread.h"
 #include "state/output.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {

@@ -2,7 +2,7 @@
 // their own and written where they belong when they end.
 #include "state/output.h"
 #include "qvx/filt/icfread.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {

@@ -12,8 +12,8 @@
 #include "qvx/filt/icfread.h"
 #include "state/output.h"
 #include "state/warnings.h"
-#include "stream/handlers.h"
-#include "stream/tables.h"
+#include "stream/input/handlers.h"
+#include "stream/tables/tables.h"
 
 namespace qvx::bifw {
 

@@ -3,7 +3,7 @@
 // by cell, and the table is written whole at its end, when its rows are
 // counted. After a term-list paragraph a two-column table becomes a
 // definition list or, for the second term list, the glossary.
-#include "stream/tables.h"
+#include "stream/tables/tables.h"
 
 #include <algorithm>
 #include <string>
@@ -12,8 +12,8 @@
 #include "qvx/filt/icfread.h"
 #include "state/output.h"
 #include "state/warnings.h"
-#include "stream/handlers.h"
-#include "stream/records.h"
+#include "stream/input/handlers.h"
+#include "stream/input/records.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
