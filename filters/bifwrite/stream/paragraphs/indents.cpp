@@ -22,7 +22,7 @@ bool IsCode(int32_t code, const char* text) { return code == StrToIcfCode(text);
 // the next character as a tab would (a heading takes no position).
 void IndentAsTab(WriterState& w, StateType& state) {
   if (state.Navigator.RuleCategory == kTopicRule) {
-    NoteParsedCharacter(0);
+    NoteParsedCharacter(w, 0);
     return;
   }
   state.Ruler.FirstIndent = 0;
