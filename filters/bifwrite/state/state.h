@@ -1,8 +1,7 @@
 // The write filter's conversion state: one record per nesting level (the
 // main document, footnotes, positioned objects, table cells, headers and
 // footers, link and description text), kept on a state stack, and the
-// process-wide state of one conversion. Buffers are spill-buffer numbers,
-// -1 when none.
+// state of one conversion. Buffers are spill-buffer numbers, -1 when none.
 #pragma once
 #include <array>
 #include <cstdint>
