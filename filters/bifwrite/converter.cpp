@@ -60,8 +60,8 @@ void OpenFiles(WriterState& w) {
 // Damage met in the stream does not make the conversion fail, but it is
 // never passed over in silence either.
 void ReportStreamDamage(const WriterState& w) {
-  if (w.MalformedRecords > 0) ReportWarning(kMsgMalformedRecords, "%d", w.MalformedRecords);
-  if (w.StrayControlBytes > 0) ReportWarning(kMsgStrayControlBytes, "%d", w.StrayControlBytes);
+  if (w.MalformedRecords > 0) ReportWarning(w, kMsgMalformedRecords, "%d", w.MalformedRecords);
+  if (w.StrayControlBytes > 0) ReportWarning(w, kMsgStrayControlBytes, "%d", w.StrayControlBytes);
 }
 
 int32_t Convert(WriterState& w, int argc, char** argv) {
@@ -81,7 +81,7 @@ int32_t Convert(WriterState& w, int argc, char** argv) {
   // The read filter's number comes from the three-digit option, wherever
   // it stands among the options.
   ProcessICFFile(w, document, ReadFilterNumber());
-  if (w.SYTCount == 0) ReportWarning(kMsgNoStyleSheet, "%s", "No style sheet.");
+  if (w.SYTCount == 0) ReportWarning(w, kMsgNoStyleSheet, "%s", "No style sheet.");
   ReportStreamDamage(w);
 
   for (int* buffer : {&w.DOCDESCBuffer, &w.LDESCBuffer, &document}) {
@@ -109,7 +109,7 @@ int16_t ReadFilterNumber() { return static_cast<int16_t>(Options().readFilterNum
 int32_t J7Jmain(int argc, char** argv) {
   // Every end of a conversion unwinds through here: its state goes with it.
   WriterState state;
-  WriterScope scope(state);
+  WriterScope scope(state);  // for the filter core's hooks, which take no state
   return Convert(state, argc, argv);
 }
 

@@ -27,10 +27,10 @@ uint64_t ParseAddress(const std::string& text) {
   return error == std::errc{} && stop == end ? address : 0;
 }
 
-RULESDATA* ReadRulesFile(const std::string& path) {
+RULESDATA* ReadRulesFile(WriterState& w, const std::string& path) {
   auto* rules = static_cast<RULESDATA*>(_Q7Calloc(1, sizeof(RULESDATA)));
   if (!rules) {
-    ReportWarning(kMsgRulesFile, "%s %d", path.c_str(), int{QVX_RULES_MEMORY});
+    ReportWarning(w, kMsgRulesFile, "%s %d", path.c_str(), int{QVX_RULES_MEMORY});
     return nullptr;
   }
   InitRULESDATA(rules);
@@ -40,7 +40,7 @@ RULESDATA* ReadRulesFile(const std::string& path) {
     FreeRULESDATA(rules);
     rules = static_cast<RULESDATA*>(_Q7Calloc(1, sizeof(RULESDATA)));
     if (!rules) {
-      ReportWarning(kMsgRulesFile, "%s %d", path.c_str(), int{QVX_RULES_MEMORY});
+      ReportWarning(w, kMsgRulesFile, "%s %d", path.c_str(), int{QVX_RULES_MEMORY});
       return nullptr;
     }
     InitRULESDATA(rules);
@@ -48,7 +48,7 @@ RULESDATA* ReadRulesFile(const std::string& path) {
   }
   if (result != QVX_RULES_OK) {
     FreeRULESDATA(rules);
-    ReportWarning(kMsgRulesFile, "%s %d", path.c_str(), int{result});
+    ReportWarning(w, kMsgRulesFile, "%s %d", path.c_str(), int{result});
     return nullptr;
   }
   return rules;
@@ -61,7 +61,7 @@ void LoadRule(WriterState& w, const std::string& handleText) {
   if (address != 0 && J7JAddressRegistered(address, J7J_ADDR_RULES)) {
     w.Rules = reinterpret_cast<const RULESDATA*>(static_cast<uintptr_t>(address));
   } else if (!Options().rulesFile.empty()) {
-    w.OwnRules.reset(ReadRulesFile(Options().rulesFile));
+    w.OwnRules.reset(ReadRulesFile(w, Options().rulesFile));
     w.Rules = w.OwnRules.get();
   }
   if (w.Rules)

@@ -6,14 +6,13 @@
 
 namespace qvx::bifw {
 
-void PushAlternateOutput(int documentBuffer, uint8_t kind) {
-  WriterState& w = Writer();
-  StateType* state = CurrentState();
+void PushAlternateOutput(WriterState& w, int documentBuffer, uint8_t kind) {
+  StateType* state = CurrentState(w);
   if (!state || w.AlternateDepth >= kMaxAlternateOutputs) {
     ++w.AlternateOverflow;
     return;
   }
-  if (state->List.StackTop > 0) FlushAndWrite_ListStack();
+  if (state->List.StackTop > 0) FlushAndWrite_ListStack(w);
   int paragraph = OpenBuffer(kMainParagraphSize);
   int document = documentBuffer != kNoBuffer ? documentBuffer : OpenBuffer(kMainParagraphSize);
   if (paragraph == kNoBuffer || document == kNoBuffer) {
@@ -30,17 +29,16 @@ void PushAlternateOutput(int documentBuffer, uint8_t kind) {
   state->SubdocumentBuffer = document;
 }
 
-int PopAlternateOutput() {
-  WriterState& w = Writer();
-  StateType* state = CurrentState();
+int PopAlternateOutput(WriterState& w) {
+  StateType* state = CurrentState(w);
   if (w.AlternateOverflow > 0) {
     --w.AlternateOverflow;
     return kNoBuffer;
   }
   if (!state || w.AlternateDepth == 0) return kNoBuffer;
-  if (state->List.StackTop > 0) FlushAndWrite_ListStack();
+  if (state->List.StackTop > 0) FlushAndWrite_ListStack(w);
   MoveBuffer(state->ParagraphBuffer, state->SubdocumentBuffer);
-  CheckForPendingTableCaptions();
+  CheckForPendingTableCaptions(w);
   CloseBuffer(state->ParagraphBuffer);
   AlternateOutputEntry& entry = w.AlternateStack[--w.AlternateDepth];
   int diverted = state->SubdocumentBuffer;
@@ -50,8 +48,7 @@ int PopAlternateOutput() {
   return diverted;
 }
 
-uint8_t GetAlternateOutputType() {
-  const WriterState& w = Writer();
+uint8_t GetAlternateOutputType(WriterState& w) {
   if (w.AlternateDepth == 0) return kNoAlternate;
   return w.AlternateStack[w.AlternateDepth - 1].AltID;
 }

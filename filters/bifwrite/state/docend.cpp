@@ -8,41 +8,40 @@
 namespace qvx::bifw {
 namespace {
 
-void SwitchedOnNewLine(int tag) {
-  WriteNL(1);
-  WriteTag_Switched(tag);
+void SwitchedOnNewLine(WriterState& w, int tag) {
+  WriteNL(w, 1);
+  WriteTag_Switched(w, tag);
 }
 
 // A held buffer joins the paragraph buffer and is closed.
-void MoveHeldBuffer(int& buffer) {
+void MoveHeldBuffer(WriterState& w, int& buffer) {
   if (buffer == kNoBuffer) return;
-  FromBufferToParagraph(buffer);
+  FromBufferToParagraph(w, buffer);
   CloseBuffer(buffer);
 }
 
 }  // namespace
 
-void WriteDocumentEnd(StateType&) {
-  WriterState& w = Writer();
-  CheckForPendingTableCaptions();
-  if (!w.WroteBody) WriteTag_BODY();
-  SwitchedOnNewLine(TAG_E_BODY);
-  SwitchedOnNewLine(TAG_REAR);
+void WriteDocumentEnd(WriterState& w, StateType&) {
+  CheckForPendingTableCaptions(w);
+  if (!w.WroteBody) WriteTag_BODY(w);
+  SwitchedOnNewLine(w, TAG_E_BODY);
+  SwitchedOnNewLine(w, TAG_REAR);
   for (int* heading : {&w.AppendixHeadBuffer, &w.GlossaryHeadBuffer}) {
     if (*heading == kNoBuffer) continue;
-    MoveHeldBuffer(*heading);
-    WriteNL(1);
+    MoveHeldBuffer(w, *heading);
+    WriteNL(w, 1);
   }
   if (w.GlossaryBuffer != kNoBuffer) {
-    SwitchedOnNewLine(TAG_GL);
-    MoveHeldBuffer(w.GlossaryBuffer);
-    SwitchedOnNewLine(TAG_E_GL);
-    MoveHeldBuffer(w.FootnoteGlossaryBuffer);
+    SwitchedOnNewLine(w, TAG_GL);
+    MoveHeldBuffer(w, w.GlossaryBuffer);
+    SwitchedOnNewLine(w, TAG_E_GL);
+    MoveHeldBuffer(w, w.FootnoteGlossaryBuffer);
   }
-  if (MainState() && MainState()->IndexEntry) SwitchedOnNewLine(TAG_INDEX);
-  SwitchedOnNewLine(TAG_E_REAR);
-  SwitchedOnNewLine(TAG_E_QUIREPK);
-  WriteNL(1);
+  if (MainState(w) && MainState(w)->IndexEntry) SwitchedOnNewLine(w, TAG_INDEX);
+  SwitchedOnNewLine(w, TAG_E_REAR);
+  SwitchedOnNewLine(w, TAG_E_QUIREPK);
+  WriteNL(w, 1);
   CloseBuffer(w.OOPsBuffer);
 }
 

@@ -95,8 +95,8 @@ int TemplateMatch(std::string_view first, std::string_view second,
   return 0;
 }
 
-void ClipFirstWords(int kind, std::string_view first, std::string_view second) {
-  StateType* state = CurrentState();
+void ClipFirstWords(WriterState& w, int kind, std::string_view first, std::string_view second) {
+  StateType* state = CurrentState(w);
   if (!state) return;
   std::string word;
   if (kind == 1 || kind == 3) word += first;

@@ -18,17 +18,17 @@ bool HighlightsAllowed(const StateType& state) {
   return true;
 }
 
-void WriteHpChange(int32_t newMask, int32_t oldMask) {
+void WriteHpChange(WriterState& w, int32_t newMask, int32_t oldMask) {
   if (((newMask ^ oldMask) & kHpBits) == 0) return;
   int ending = MakeBIF_HPHighlightTag(oldMask, false);
-  if (ending >= 0) WriteTag_Switched(ending);
+  if (ending >= 0) WriteTag_Switched(w, ending);
   int beginning = MakeBIF_HPHighlightTag(newMask, true);
-  if (beginning >= 0) WriteTag_Switched(beginning);
+  if (beginning >= 0) WriteTag_Switched(w, beginning);
 }
 
 // One "md" element stands for both bits: it changes when one bit changes
 // while the other is off. Answers whether a revision was ended first.
-bool WriteMdChange(int32_t newMask, int32_t oldMask) {
+bool WriteMdChange(WriterState& w, int32_t newMask, int32_t oldMask) {
   int32_t changed = newMask ^ oldMask;
   int32_t bit = 0;
   if ((changed & kStrikeout) && !(oldMask & kDeletedText))
@@ -37,11 +37,11 @@ bool WriteMdChange(int32_t newMask, int32_t oldMask) {
     bit = kDeletedText;
   if (bit == 0) return false;
   bool revisionEnded = (oldMask & kRevision) && !(newMask & kRevision);
-  if (revisionEnded) WriteTag_EREV();
+  if (revisionEnded) WriteTag_EREV(w);
   if (newMask & bit)
-    WriteTag_MD();
+    WriteTag_MD(w);
   else
-    WriteTag_EMD();
+    WriteTag_EMD(w);
   return revisionEnded;
 }
 
@@ -53,18 +53,18 @@ int MakeBIF_HPHighlightTag(int32_t mask, bool start) {
   return (start ? TAG_HP0 : TAG_E_HP0) + number;
 }
 
-void AssertPendingCharacterAttributes(int32_t newMask, int32_t oldMask) {
-  StateType* state = CurrentState();
+void AssertPendingCharacterAttributes(WriterState& w, int32_t newMask, int32_t oldMask) {
+  StateType* state = CurrentState(w);
   if (!state || !HighlightsAllowed(*state)) return;
   int32_t writing = state->WritingParsedCharacter;
   state->WritingParsedCharacter = 0;
-  WriteHpChange(newMask, oldMask);
-  bool revisionEnded = WriteMdChange(newMask, oldMask);
+  WriteHpChange(w, newMask, oldMask);
+  bool revisionEnded = WriteMdChange(w, newMask, oldMask);
   if (!revisionEnded && ((newMask ^ oldMask) & kRevision)) {
     if (newMask & kRevision)
-      WriteTag_REV();
+      WriteTag_REV(w);
     else
-      WriteTag_EREV();
+      WriteTag_EREV(w);
   }
   state->WritingParsedCharacter = writing;
 }

@@ -35,23 +35,23 @@ int32_t ListKindOf(const std::string& nomen) {
 int ListTag(int32_t kind) { return kind == kOrdered ? TAG_OL : TAG_UL; }
 int ListEndTag(int32_t kind) { return kind == kOrdered ? TAG_E_OL : TAG_E_UL; }
 
-void CloseList(int32_t kind) {
-  WriteNL(0);
-  CloseInlineTag(ListEndTag(kind), 0);
+void CloseList(WriterState& w, int32_t kind) {
+  WriteNL(w, 0);
+  CloseInlineTag(w, ListEndTag(kind), 0);
 }
 
-void OpenList(StateType& state, int32_t kind) {
-  WriteNL(0);
-  BeginTag(ListTag(kind), 0);
+void OpenList(WriterState& w, StateType& state, int32_t kind) {
+  WriteNL(w, 0);
+  BeginTag(w, ListTag(kind), 0);
   int32_t blines =
       state.EmptyParagraphCount * 144 + state.SpaceBefore + state.LastParaSpaceAfter;
-  if (blines != 0) WriteAttribute_NUMBER(ATTR_BLINES, blines, 0);
+  if (blines != 0) WriteAttribute_NUMBER(w, ATTR_BLINES, blines, 0);
   const RulerType& ruler = state.Ruler;
   if (ruler.IndentPending) {
-    if (ruler.FirstIndent != 0) WriteAttribute_NUMBER(ATTR_FLOFFSET, ruler.FirstIndent, 0);
-    if (ruler.RestIndent != 0) WriteAttribute_NUMBER(ATTR_OFFSET, ruler.RestIndent, 0);
+    if (ruler.FirstIndent != 0) WriteAttribute_NUMBER(w, ATTR_FLOFFSET, ruler.FirstIndent, 0);
+    if (ruler.RestIndent != 0) WriteAttribute_NUMBER(w, ATTR_OFFSET, ruler.RestIndent, 0);
   }
-  EndTag(0);
+  EndTag(w, 0);
 }
 
 void ResetToBottom(ListObjectType& list) {
@@ -60,7 +60,7 @@ void ResetToBottom(ListObjectType& list) {
 }
 
 // Brings the open lists to (indent, kind); flushing closes them all.
-void NestTo(StateType& state, int32_t indent, int32_t kind, bool flushing) {
+void NestTo(WriterState& w, StateType& state, int32_t indent, int32_t kind, bool flushing) {
   ListObjectType& list = state.List;
   if (list.StackTop < 0) {
     if (flushing) return;
@@ -70,14 +70,14 @@ void NestTo(StateType& state, int32_t indent, int32_t kind, bool flushing) {
     ListStackEntry top = list.Stack[list.StackTop];
     if (top.Indent == indent && top.Kind == kind) break;
     if (indent <= top.Indent && (top.Kind != 0 || flushing)) {
-      if (top.Kind != 0) CloseList(top.Kind);
+      if (top.Kind != 0) CloseList(w, top.Kind);
       --list.StackTop;
       continue;
     }
     if (top.Indent < indent || (top.Indent == indent && top.Kind != kind)) {
       if (list.StackTop + 1 >= kMaxListNesting) break;  // the deepest list takes the item
       list.Stack[++list.StackTop] = ListStackEntry{indent, kind};
-      OpenList(state, kind);
+      OpenList(w, state, kind);
       continue;
     }
     break;
@@ -87,19 +87,19 @@ void NestTo(StateType& state, int32_t indent, int32_t kind, bool flushing) {
 
 }  // namespace
 
-void WriteTag_ListType() {
-  CheckForPendingTableCaptions();
-  StateType* state = CurrentState();
+void WriteTag_ListType(WriterState& w) {
+  CheckForPendingTableCaptions(w);
+  StateType* state = CurrentState(w);
   if (!state) return;
   // Indents left of the margin nest as the margin: every item needs a list.
   int32_t indent = state->Ruler.FirstIndent > 0 ? state->Ruler.FirstIndent : 0;
-  NestTo(*state, indent, ListKindOf(state->List.Nomen), false);
+  NestTo(w, *state, indent, ListKindOf(state->List.Nomen), false);
 }
 
-void FlushAndWrite_ListStack() {
-  StateType* state = CurrentState();
+void FlushAndWrite_ListStack(WriterState& w) {
+  StateType* state = CurrentState(w);
   if (!state) return;
-  NestTo(*state, INT32_MIN, 0, true);
+  NestTo(w, *state, INT32_MIN, 0, true);
 }
 
 }  // namespace qvx::bifw

@@ -47,7 +47,7 @@ const AlertTags* AlertTagsOf(int32_t level) {
 
 // The heading's number: the generated number, or the words the templates
 // select; written as the "number" attribute and taken out of the text.
-void WriteHeadingNumber(NavigatorType& nav) {
+void WriteHeadingNumber(WriterState& w, NavigatorType& nav) {
   int match = TemplateMatch(nav.FirstWord, nav.SecondWord, nav.NumberTemplate,
                             nav.KeywordTemplate);
   std::string number;
@@ -62,26 +62,25 @@ void WriteHeadingNumber(NavigatorType& nav) {
   }
   NixTrailingSpaces(number);
   if (number.empty()) return;
-  WriteAttribute_CDATA(ATTR_NUMBER, number, 0);
+  WriteAttribute_CDATA(w, ATTR_NUMBER, number, 0);
   if (match == 0)
-    ClipFirstWords(1, number, {});
+    ClipFirstWords(w, 1, number, {});
   else
-    ClipFirstWords(match, nav.FirstWord, nav.SecondWord);
+    ClipFirstWords(w, match, nav.FirstWord, nav.SecondWord);
 }
 
-bool WriteHeading(StateType& state) {
-  WriterState& w = Writer();
+bool WriteHeading(WriterState& w, StateType& state) {
   NavigatorType& nav = state.Navigator;
   int tag = HeadingTag(nav.Level, w.WroteBody != 0);
   if (tag == kNoTag) return false;
-  if (nav.Level <= 6 && !w.WroteBody) WriteTag_BODY();
+  if (nav.Level <= 6 && !w.WroteBody) WriteTag_BODY(w);
   if (IsNumberedHeading(tag)) state.ParagraphAttribute.BorderCodes = 0;
-  WriteNL(0);
-  BeginTag(tag, 0);
-  WriteTag_ATTRS(0, false);
-  WriteHeadingNumber(nav);
-  EndTag(0);
-  WriteNL(0);
+  WriteNL(w, 0);
+  BeginTag(w, tag, 0);
+  WriteTag_ATTRS(w, 0, false);
+  WriteHeadingNumber(w, nav);
+  EndTag(w, 0);
+  WriteNL(w, 0);
   nav.FirstWord.clear();
   nav.SecondWord.clear();
   nav.WordCount = 0;
@@ -90,22 +89,22 @@ bool WriteHeading(StateType& state) {
   return true;
 }
 
-bool WriteAlert(StateType& state) {
+bool WriteAlert(WriterState& w, StateType& state) {
   const AlertTags* alert = AlertTagsOf(state.Navigator.Level);
   if (!alert) return false;
   state.ParagraphAttribute.BorderCodes = 0;
-  WriteNL(0);
-  BeginTag(alert->start, 0);
-  WriteTag_ATTRS(0, false);
-  EndTag(0);
-  WriteNL(0);
+  WriteNL(w, 0);
+  BeginTag(w, alert->start, 0);
+  WriteTag_ATTRS(w, 0, false);
+  EndTag(w, 0);
+  WriteNL(w, 0);
   state.Navigator.EndGraphString = writtenTag(alert->end);
   return true;
 }
 
 // A table caption comes before or after its table: before, it is held
 // until the table is written; after, it is written and closes the table.
-void WriteTableCaption(StateType& state) {
+void WriteTableCaption(WriterState& w, StateType& state) {
   TableDefinitionType& table = state.TableDefinition;
   if (!table.CaptionPending) {
     CloseBuffer(table.CaptionBuffer);
@@ -114,70 +113,70 @@ void WriteTableCaption(StateType& state) {
     return;
   }
   table.CaptionPending = 0;
-  WriteNL(0);
-  BeginTag(TAG_TCAP, 0);
-  WriteAttribute_NUMBER(ATTR_BLINES, kCaptionSpace, 0);
-  EndTag(0);
-  WriteNL(0);
-  FromBufferToDocument(state.ParagraphBuffer);
-  WriteTag_TABLE_EndInline(state);
+  WriteNL(w, 0);
+  BeginTag(w, TAG_TCAP, 0);
+  WriteAttribute_NUMBER(w, ATTR_BLINES, kCaptionSpace, 0);
+  EndTag(w, 0);
+  WriteNL(w, 0);
+  FromBufferToDocument(w, state.ParagraphBuffer);
+  WriteTag_TABLE_EndInline(w, state);
 }
 
-bool WriteCaption(StateType& state) {
+bool WriteCaption(WriterState& w, StateType& state) {
   if (state.Navigator.Level == 0) {
-    WriteNL(0);
-    BeginTag(TAG_FIGCAP, 0);
-    WriteTag_ATTRS(0, false, false);
-    WriteAttribute_NUMBER(ATTR_BLINES, kCaptionSpace, 0);
-    EndTag(0);
-    WriteNL(0);
+    WriteNL(w, 0);
+    BeginTag(w, TAG_FIGCAP, 0);
+    WriteTag_ATTRS(w, 0, false, false);
+    WriteAttribute_NUMBER(w, ATTR_BLINES, kCaptionSpace, 0);
+    EndTag(w, 0);
+    WriteNL(w, 0);
     return true;
   }
   if (state.Navigator.Level == 1) {
-    WriteTableCaption(state);
+    WriteTableCaption(w, state);
     return true;
   }
   return false;
 }
 
-bool WriteExample(StateType& state) {
+bool WriteExample(WriterState& w, StateType& state) {
   if (state.Navigator.Level != 2) return false;
-  WriteNL(0);
-  BeginTag(TAG_XMP, 0);
-  WriteTag_ATTRS(0, false);
-  EndTag(0);
-  WriteNL(0);
-  FromBufferToDocument(state.ParagraphBuffer);
-  WriteNL(0);
-  CloseInlineTag(TAG_E_XMP, 0);
+  WriteNL(w, 0);
+  BeginTag(w, TAG_XMP, 0);
+  WriteTag_ATTRS(w, 0, false);
+  EndTag(w, 0);
+  WriteNL(w, 0);
+  FromBufferToDocument(w, state.ParagraphBuffer);
+  WriteNL(w, 0);
+  CloseInlineTag(w, TAG_E_XMP, 0);
   return true;
 }
 
 }  // namespace
 
-int WriteNavigatorTag() {
-  StateType* state = CurrentState();
+int WriteNavigatorTag(WriterState& w) {
+  StateType* state = CurrentState(w);
   if (!state) return 0;
   NavigatorType& nav = state->Navigator;
   bool handled = false;
   switch (nav.RuleCategory) {
-    case kTopicRule: handled = WriteHeading(*state); break;
-    case kAlertRule: handled = WriteAlert(*state); break;
-    case kCaptionRule: handled = WriteCaption(*state); break;
-    case kFigureRule: handled = WriteExample(*state); break;
+    case kTopicRule: handled = WriteHeading(w, *state); break;
+    case kAlertRule: handled = WriteAlert(w, *state); break;
+    case kCaptionRule: handled = WriteCaption(w, *state); break;
+    case kFigureRule: handled = WriteExample(w, *state); break;
     default: break;
   }
   if (handled && nav.STFSeen) nav.RuleCategory = kNoRule;
   return handled ? 1 : 0;
 }
 
-void CloseNavigatorTag() {
-  StateType* state = CurrentState();
+void CloseNavigatorTag(WriterState& w) {
+  StateType* state = CurrentState(w);
   if (!state || state->Navigator.EndGraphString.empty()) return;
-  WriteNL(0);
-  PutChar('<', 0);
-  PutString(state->Navigator.EndGraphString, 0);
-  EndTag(0);
+  WriteNL(w, 0);
+  PutChar(w, '<', 0);
+  PutString(w, state->Navigator.EndGraphString, 0);
+  EndTag(w, 0);
   state->Navigator.EndGraphString.clear();
 }
 
@@ -202,14 +201,14 @@ void CaptureHeadingCharacter(StateType& state, int c) {
   append(nav.WordCount == 1 ? nav.FirstWord : nav.SecondWord);
 }
 
-void ClearPrematureNumbering() {
-  StateType* state = CurrentState();
+void ClearPrematureNumbering(WriterState& w) {
+  StateType* state = CurrentState(w);
   if (!state) return;
   NavigatorType& nav = state->Navigator;
   if (nav.RuleCategory != kTopicRule || nav.AutoNumber.empty()) return;
   std::string number = nav.AutoNumber;
   NixTrailingSpaces(number);
-  ClipFirstWords(1, number, {});
+  ClipFirstWords(w, 1, number, {});
   nav.AutoNumber.clear();
 }
 

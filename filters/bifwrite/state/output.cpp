@@ -49,72 +49,72 @@ void ClearParagraphFlags(StateType& state) {
 
 }  // namespace
 
-int DocumentBuffer() {
-  StateType* state = CurrentState();
-  StateType* main = MainState();
+int DocumentBuffer(WriterState& w) {
+  StateType* state = CurrentState(w);
+  StateType* main = MainState(w);
   if (!state) return kNoBuffer;
-  if (AtMainDocumentLevel() || state->ForceOutputToLevelZero) return main->SubdocumentBuffer;
+  if (AtMainDocumentLevel(w) || state->ForceOutputToLevelZero) return main->SubdocumentBuffer;
   return state->SubdocumentBuffer;
 }
 
-void PutChar(int c, int toParagraph) {
-  StateType* state = CurrentState();
+void PutChar(WriterState& w, int c, int toParagraph) {
+  StateType* state = CurrentState(w);
   if (!state || Dropped(*state)) return;
   if (toParagraph)
     PutIntoParagraph(*state, c & 0xFF);
   else
-    bufput(c & 0xFF, DocumentBuffer());
+    bufput(c & 0xFF, DocumentBuffer(w));
 }
 
-void PutString(std::string_view text, int toParagraph) {
-  for (unsigned char c : text) PutChar(c, toParagraph);
+void PutString(WriterState& w, std::string_view text, int toParagraph) {
+  for (unsigned char c : text) PutChar(w, c, toParagraph);
 }
 
-void WriteNL(int toParagraph) {
-  PutChar('\r', toParagraph);
-  PutChar('\n', toParagraph);
+void WriteNL(WriterState& w, int toParagraph) {
+  PutChar(w, '\r', toParagraph);
+  PutChar(w, '\n', toParagraph);
 }
 
-void PutTextCharacter(int c) {
+void PutTextCharacter(WriterState& w, int c) {
   char byte = static_cast<char>(c);
-  PutString(qvx::bif::literalText(std::string_view(&byte, 1)), 1);
+  PutString(w, qvx::bif::literalText(std::string_view(&byte, 1)), 1);
 }
 
-void PutParsedCharacter(int c) {
-  StateType* state = CurrentState();
+void PutParsedCharacter(WriterState& w, int c) {
+  StateType* state = CurrentState(w);
   if (!state) return;
-  NoteParsedCharacter(c);
+  NoteParsedCharacter(w, c);
   if (state->CharacterAttribute.HighlightFlags & kCapitals && c >= 'a' && c <= 'z')
     c = c - 'a' + 'A';
   int32_t writing = state->WritingParsedCharacter;
   state->WritingParsedCharacter = 1;
-  PutTextCharacter(c);
+  PutTextCharacter(w, c);
   state->WritingParsedCharacter = writing;
 }
 
-void PutParsedDataString(std::string_view text) {
-  for (unsigned char c : text) PutParsedCharacter(c);
+void PutParsedDataString(WriterState& w, std::string_view text) {
+  for (unsigned char c : text) PutParsedCharacter(w, c);
 }
 
 int32_t CharWidth(int c) { return qvx::filt::CharWidth(c); }
 
-void NoteParsedCharacter(int c) {
-  StateType* state = CurrentState();
+void NoteParsedCharacter(WriterState& w, int c) {
+  StateType* state = CurrentState(w);
   if (!state) return;
   CaptureHeadingCharacter(*state, c);
   NoteCommandCharacter(state->Navigator, c);
   if (c != 0) {
-    MakePendingParagraphAttributesCurrent();
-    MakePendingCharacterAttributesCurrent();
+    MakePendingParagraphAttributesCurrent(w);
+    MakePendingCharacterAttributesCurrent(w);
     int32_t pending = state->PendingCharacterAttribute.HighlightFlags;
     int32_t current = state->CharacterAttribute.HighlightFlags;
     if (pending != current) {
-      AssertPendingCharacterAttributes(pending, current);
+      AssertPendingCharacterAttributes(w, pending, current);
       state->CharacterAttribute.HighlightFlags = pending;
     }
     RulerType& ruler = state->Ruler;
     if (ruler.TabPosition > 0) {
-      WriteTag_HPOS(ruler.TabPosition);
+      WriteTag_HPOS(w, ruler.TabPosition);
       ruler.TabPosition = 0;
     }
     state->AnyParagraphText = 1;
@@ -124,16 +124,16 @@ void NoteParsedCharacter(int c) {
   state->LastParsedChar = c;
 }
 
-void MakePendingParagraphAttributesCurrent() {
-  StateType* state = CurrentState();
+void MakePendingParagraphAttributesCurrent(WriterState& w) {
+  StateType* state = CurrentState(w);
   if (!state || !state->HavePendingParagraphAttribute) return;
   state->ParagraphAttribute = state->PendingParagraphAttribute;
   state->PendingParagraphAttribute = ParagraphAttributeType{};
   state->HavePendingParagraphAttribute = 0;
 }
 
-void MakePendingCharacterAttributesCurrent() {
-  StateType* state = CurrentState();
+void MakePendingCharacterAttributesCurrent(WriterState& w) {
+  StateType* state = CurrentState(w);
   if (!state || !state->HavePendingCharacterAttribute) return;
   state->CharacterAttribute.SpecialFont = state->PendingCharacterAttribute.SpecialFont;
   state->PendingCharacterAttribute.SpecialFont = 0;
@@ -146,13 +146,13 @@ void MoveBuffer(int from, int to) {
   for (int c = bufget(from); c != -1; c = bufget(from)) bufput(c, to);
 }
 
-void FromBufferToDocument(int buffer) {
-  MoveBuffer(buffer, DocumentBuffer());
-  if (StateType* state = CurrentState()) ClearParagraphFlags(*state);
+void FromBufferToDocument(WriterState& w, int buffer) {
+  MoveBuffer(buffer, DocumentBuffer(w));
+  if (StateType* state = CurrentState(w)) ClearParagraphFlags(*state);
 }
 
-int64_t FromBufferToParagraph(int buffer) {
-  StateType* state = CurrentState();
+int64_t FromBufferToParagraph(WriterState& w, int buffer) {
+  StateType* state = CurrentState(w);
   if (!state) return 0;
   int64_t moved = BufNumStored(buffer);
   MoveBuffer(buffer, state->ParagraphBuffer);
@@ -160,17 +160,17 @@ int64_t FromBufferToParagraph(int buffer) {
   return moved;
 }
 
-void FromBufferToParaNomen(int buffer, std::string& text) {
+void FromBufferToParaNomen(WriterState& w, int buffer, std::string& text) {
   text.clear();
   for (int c = bufget(buffer); c != -1; c = bufget(buffer))
     if (static_cast<int32_t>(text.size()) < kNomenLength) text.push_back(static_cast<char>(c));
-  if (StateType* state = CurrentState()) ClearParagraphFlags(*state);
+  if (StateType* state = CurrentState(w)) ClearParagraphFlags(*state);
 }
 
-void ResetBuffer(int buffer) {
+void ResetBuffer(WriterState& w, int buffer) {
   while (bufget(buffer) != -1) {
   }
-  if (StateType* state = CurrentState()) ClearParagraphFlags(*state);
+  if (StateType* state = CurrentState(w)) ClearParagraphFlags(*state);
 }
 
 void FromBufferToFile(int buffer) {

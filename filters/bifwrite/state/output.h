@@ -13,46 +13,46 @@ namespace qvx::bifw {
 // Pushes a level of `kind` whose document buffer is `buffer` (-1: a new
 // one). A push beyond 20 levels, or one whose buffers can't be had, is only
 // counted: output stays in the enclosing level.
-void PushState(uint8_t kind, int buffer);
+void PushState(WriterState& w, uint8_t kind, int buffer);
 // Pops the current level and answers its document buffer; a counted
 // overflow is taken off instead (answer -1). Popping the main level writes
 // the end of the document.
-int PopState();
-bool AtMainDocumentLevel();
+int PopState(WriterState& w);
+bool AtMainDocumentLevel(WriterState& w);
 
 // ---- characters -----------------------------------------------------------------
 // toParagraph 1: into the paragraph buffer (and the copies that marked text
 // and command paragraphs take); 0: into the document buffer.
-void PutChar(int c, int toParagraph);
-void PutString(std::string_view text, int toParagraph);
-void WriteNL(int toParagraph);
+void PutChar(WriterState& w, int c, int toParagraph);
+void PutString(WriterState& w, std::string_view text, int toParagraph);
+void WriteNL(WriterState& w, int toParagraph);
 // A text character of the document: noted, then written, "<" as "<<>".
-void PutParsedCharacter(int c);
-void PutParsedDataString(std::string_view text);
+void PutParsedCharacter(WriterState& w, int c);
+void PutParsedDataString(WriterState& w, std::string_view text);
 // Writes a text character into the paragraph as the BIF wants it: "<" is
 // written as "<<>", the form of a literal tag start character.
-void PutTextCharacter(int c);
+void PutTextCharacter(WriterState& w, int c);
 // Brings the layout up to date for a text character before it is written.
-void NoteParsedCharacter(int c);
+void NoteParsedCharacter(WriterState& w, int c);
 // A heading's first two words and its generated number are collected as
 // its text is read, for the heading's number.
 void CaptureHeadingCharacter(StateType& state, int c);
 // Follows the brackets of a command paragraph, one text character at a time.
 void NoteCommandCharacter(NavigatorType& nav, int c);
-void MakePendingParagraphAttributesCurrent();
-void MakePendingCharacterAttributesCurrent();
+void MakePendingParagraphAttributesCurrent(WriterState& w);
+void MakePendingCharacterAttributesCurrent(WriterState& w);
 // The document buffer that PutChar (c, 0) writes to.
-int DocumentBuffer();
+int DocumentBuffer(WriterState& w);
 // Width of a character in twips in the current font (one column of 120
 // twips until a font change gives widths).
 int32_t CharWidth(int c);
 
 // ---- buffer moves (each reads the buffer to its end) ---------------------------------
-void FromBufferToDocument(int buffer);
-int64_t FromBufferToParagraph(int buffer);
+void FromBufferToDocument(WriterState& w, int buffer);
+int64_t FromBufferToParagraph(WriterState& w, int buffer);
 // At most 80 bytes into `text`; clears the paragraph flags.
-void FromBufferToParaNomen(int buffer, std::string& text);
-void ResetBuffer(int buffer);
+void FromBufferToParaNomen(WriterState& w, int buffer, std::string& text);
+void ResetBuffer(WriterState& w, int buffer);
 void FromBufferToFile(int buffer);
 // Appends the whole content of `from` to spill buffer `to`.
 void MoveBuffer(int from, int to);
@@ -62,11 +62,11 @@ int OpenBuffer(int32_t size);
 void CloseBuffer(int& buffer);
 
 // ---- alternate output -----------------------------------------------------------------
-void PushAlternateOutput(int documentBuffer, uint8_t kind);
-int PopAlternateOutput();
-uint8_t GetAlternateOutputType();
+void PushAlternateOutput(WriterState& w, int documentBuffer, uint8_t kind);
+int PopAlternateOutput(WriterState& w);
+uint8_t GetAlternateOutputType(WriterState& w);
 
 // ---- the end of the document (main level popped) ----------------------------------------
-void WriteDocumentEnd(StateType& main);
+void WriteDocumentEnd(WriterState& w, StateType& main);
 
 }  // namespace qvx::bifw

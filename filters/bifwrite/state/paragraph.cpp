@@ -1,6 +1,6 @@
 // The paragraph end and the tab: the collected paragraph gets its start tag
 // and moves into the document; a tab becomes a position or a space.
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "state/output.h"
 #include "qvx/filt/icfread.h"
 #include "tags/tags.h"
@@ -11,34 +11,34 @@ using namespace qvx::filt;
 
 namespace {
 
-void WriteHeldAfterParagraph(int& buffer, bool asParagraph) {
+void WriteHeldAfterParagraph(WriterState& w, int& buffer, bool asParagraph) {
   if (buffer == kNoBuffer) return;
   if (asParagraph) {
-    WriteNL(0);
-    BeginTag(TAG_P, 0);
-    EndTag(0);
-    WriteNL(0);
+    WriteNL(w, 0);
+    BeginTag(w, TAG_P, 0);
+    EndTag(w, 0);
+    WriteNL(w, 0);
   }
-  FromBufferToDocument(buffer);
+  FromBufferToDocument(w, buffer);
   CloseBuffer(buffer);
 }
 
-void EndParagraphWithContent(StateType& state) {
+void EndParagraphWithContent(WriterState& w, StateType& state) {
   if (!state.DontAssertCharacterAttributes) {
-    AssertPendingCharacterAttributes(0, state.CharacterAttribute.HighlightFlags);
+    AssertPendingCharacterAttributes(w, 0, state.CharacterAttribute.HighlightFlags);
     state.CharacterAttribute.HighlightFlags = 0;
   }
   if (state.List.Item) {
-    WriteTag_ListType();
-    WriteTag_Li();
+    WriteTag_ListType(w);
+    WriteTag_Li(w);
     state.List.Item = 0;
   } else if (state.DocID != kFootnote) {
-    WriteTag_P();
+    WriteTag_P(w);
   }
-  FromBufferToDocument(state.ParagraphBuffer);
-  WriteHeldAfterParagraph(state.Navigator.ISPOTBuffer, true);
-  WriteHeldAfterParagraph(state.FootnoteBuffer, false);
-  if (!state.Navigator.EndGraphString.empty()) CloseNavigatorTag();
+  FromBufferToDocument(w, state.ParagraphBuffer);
+  WriteHeldAfterParagraph(w, state.Navigator.ISPOTBuffer, true);
+  WriteHeldAfterParagraph(w, state.FootnoteBuffer, false);
+  if (!state.Navigator.EndGraphString.empty()) CloseNavigatorTag(w);
   state.SpaceBefore = 0;
   state.LastParaSpaceAfter = state.SpaceAfter > 0 ? state.SpaceAfter : 0;
   state.SpaceAfter = 0;
@@ -60,7 +60,7 @@ void EndEmptyParagraph(WriterState& w, StateType& state, bool forced) {
       (state.BorderOffOnEmptyParagraph || state.BorderOffBeforeHNL ||
        ParagraphBordersOffAhead())) {
     state.BorderOffOnEmptyParagraph = 1;
-    WriteTag_P_Simplified();
+    WriteTag_P_Simplified(w);
     state.ContinuingParagraphBorders = state.BorderOffOnEmptyParagraph =
         state.BorderOffBeforeHNL = 0;
   }
@@ -82,11 +82,11 @@ int ParagraphEnd(WriterState& w, bool forced, bool fromRecord) {
     w.LastParagraphEndForced = 0;
     return 0;
   }
-  if (state->List.StackTop > 0 && !state->List.Item) FlushAndWrite_ListStack();
+  if (state->List.StackTop > 0 && !state->List.Item) FlushAndWrite_ListStack(w);
   if (fromRecord) {
     // A first field other than 0 makes the record a line end only.
     if (get_dec() > 0) {
-      if (InsideTable(*state)) WriteTag_HRT();
+      if (InsideTable(w, *state)) WriteTag_HRT(w);
       x_icf();
       return 0;
     }
@@ -94,10 +94,10 @@ int ParagraphEnd(WriterState& w, bool forced, bool fromRecord) {
   }
   bool commandFinished = state->Navigator.AlternateCommandBufferInUse;
   HandleAlternativeBuffer(w, *state, true);
-  if (InsideTable(*state))
-    WriteTag_HRT();
+  if (InsideTable(w, *state))
+    WriteTag_HRT(w);
   else if (state->HasContent())
-    EndParagraphWithContent(*state);
+    EndParagraphWithContent(w, *state);
   else
     EndEmptyParagraph(w, *state, forced);
 
@@ -143,15 +143,15 @@ int Tab(WriterState& w, bool forced, bool fromRecord) {
     }
   }
   if (!found || heading) {
-    PutParsedCharacter(' ');
+    PutParsedCharacter(w, ' ');
     return 0;
   }
   int32_t position = stop;
   if (ruler.IndentPending && !forced && ruler.RestIndent >= ruler.CharacterPosition)
     position = ruler.RestIndent;
   if (position < 1) return 0;
-  if (InsideTable(*state)) {
-    PutParsedCharacter(' ');
+  if (InsideTable(w, *state)) {
+    PutParsedCharacter(w, ' ');
   } else {
     ruler.TabPosition = position;
     ruler.CharacterPosition = position;

@@ -2,7 +2,7 @@
 // in a fixed order and the first list holding the name gives the category.
 #include <cstring>
 
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "state/state.h"
 
 namespace qvx::bifw {

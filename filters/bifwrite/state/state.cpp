@@ -31,8 +31,8 @@ bool AbleToInitializeState(StateType& state, int buffer, bool mainLevel) {
 
 }  // namespace
 
-bool InsideTable(const StateType& state) {
-  return state.DocID == kTableCell || Writer().ProcessingATable;
+bool InsideTable(const WriterState& w, const StateType& state) {
+  return state.DocID == kTableCell || w.ProcessingATable;
 }
 
 void WriterState::RulesFree::operator()(RULESDATA* rules) const { FreeRULESDATA(rules); }
@@ -52,25 +52,21 @@ WriterState& Writer() {
 }
 
 StateType* CurrentState(WriterState& w) { return StateBelow(w, 0); }
-StateType* CurrentState() { return CurrentState(Writer()); }
 
 StateType* StateBelow(WriterState& w, int below) {
   int index = w.Depth - 1 - below;
   if (below < 0 || index < 0) return nullptr;
   return w.StateStack[index].get();
 }
-StateType* StateBelow(int below) { return StateBelow(Writer(), below); }
 
 StateType* MainState(WriterState& w) { return w.Depth > 0 ? w.StateStack[0].get() : nullptr; }
-StateType* MainState() { return MainState(Writer()); }
 
-bool AtMainDocumentLevel() { return Writer().Depth == 1; }
+bool AtMainDocumentLevel(WriterState& w) { return w.Depth == 1; }
 
-void PushState(uint8_t kind, int buffer) {
-  WriterState& w = Writer();
-  StateType* previous = CurrentState();
+void PushState(WriterState& w, uint8_t kind, int buffer) {
+  StateType* previous = CurrentState(w);
   if (kind != kMainDocument && kind != kTableCell && !w.ProcessingATable)
-    CheckForPendingTableCaptions();
+    CheckForPendingTableCaptions(w);
   if (w.Depth >= kMaxStateLevels) {
     ++w.StateOverflow;
     return;
@@ -92,28 +88,27 @@ void PushState(uint8_t kind, int buffer) {
   w.StateStack[w.Depth++] = std::move(state);
 }
 
-int PopState() {
-  WriterState& w = Writer();
-  StateType* state = CurrentState();
+int PopState(WriterState& w) {
+  StateType* state = CurrentState(w);
   if (!state) return kNoBuffer;
-  if (state->List.StackTop > 0) FlushAndWrite_ListStack();
+  if (state->List.StackTop > 0) FlushAndWrite_ListStack(w);
   if (state->DocID == kMainDocument && w.Depth == 1 && w.StateOverflow == 0) {
-    WriteDocumentEnd(*state);
+    WriteDocumentEnd(w, *state);
   } else {
     // Highlights never stay open across the end of a sub-document.
-    AssertPendingCharacterAttributes(0, state->CharacterAttribute.HighlightFlags);
+    AssertPendingCharacterAttributes(w, 0, state->CharacterAttribute.HighlightFlags);
     state->CharacterAttribute.HighlightFlags = 0;
-    if (state->DocID != kTableCell && !w.ProcessingATable) CheckForPendingTableCaptions();
+    if (state->DocID != kTableCell && !w.ProcessingATable) CheckForPendingTableCaptions(w);
   }
   if (w.StateOverflow > 0) {
     --w.StateOverflow;
     return kNoBuffer;
   }
-  FromBufferToDocument(state->ParagraphBuffer);
+  FromBufferToDocument(w, state->ParagraphBuffer);
   CloseBuffer(state->ParagraphBuffer);
   int document = state->SubdocumentBuffer;
-  StateType* below = StateBelow(1);
-  if (below && InsideTable(*state)) {
+  StateType* below = StateBelow(w, 1);
+  if (below && InsideTable(w, *state)) {
     below->CharacterAttribute = state->CharacterAttribute;
     below->PendingCharacterAttribute = state->PendingCharacterAttribute;
   }

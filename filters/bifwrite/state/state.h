@@ -1,8 +1,7 @@
 // The write filter's conversion state: one record per nesting level (the
 // main document, footnotes, positioned objects, table cells, headers and
 // footers, link and description text), kept on a state stack, and the
-// process-wide state of one conversion. Buffers are spill-buffer numbers,
-// -1 when none.
+// state of one conversion. Buffers are spill-buffer numbers, -1 when none.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -382,10 +381,10 @@ struct WriterState {
   int32_t StrayControlBytes = 0;
 };
 
-// Binds a conversion's state for its lifetime, so that the output path and
-// the tag writer, which the handlers call with no state of their own, find
-// it; a conversion this one starts binds its own, and this one's comes back
-// after it.
+// Binds a conversion's state for its lifetime, for the one place that can't
+// be handed it: the input hooks the filter core calls with signatures of its
+// own. Everything else takes the state as a parameter. A conversion this
+// one starts binds its own, and this one's comes back after it.
 class WriterScope {
  public:
   explicit WriterScope(WriterState& state);
@@ -397,18 +396,16 @@ class WriterScope {
   WriterState* previous_;
 };
 
-// The bound conversion's state; a call with none bound is a fault of the
-// caller (std::logic_error).
+// The bound conversion's state, for the filter core's input hooks (and the
+// tests, which look into a conversion while it runs); a call with none bound
+// is a fault of the caller (std::logic_error).
 WriterState& Writer();
 // The current level, or null before the main level is pushed.
 StateType* CurrentState(WriterState& w);
-StateType* CurrentState();
 // The level `below` levels under the current one (0 the current), or null.
 StateType* StateBelow(WriterState& w, int below);
-StateType* StateBelow(int below);
 StateType* MainState(WriterState& w);
-StateType* MainState();
 // A table cell, or any level while a table is being processed.
-bool InsideTable(const StateType& state);
+bool InsideTable(const WriterState& w, const StateType& state);
 
 }  // namespace qvx::bifw

@@ -21,8 +21,8 @@ enum WarningNumber : int {
 };
 
 template <typename... Inserts>
-void ReportWarning(int number, const char* format, Inserts... inserts) {
-  WriteErrorMsg(Writer().ErrorMessageThread, number, "FIL", format, inserts...);
+void ReportWarning(const WriterState& w, int number, const char* format, Inserts... inserts) {
+  WriteErrorMsg(w.ErrorMessageThread, number, "FIL", format, inserts...);
 }
 
 }  // namespace qvx::bifw

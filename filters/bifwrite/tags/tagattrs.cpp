@@ -61,25 +61,25 @@ bool SkipRecord(LookAhead& ahead) {
   return true;
 }
 
-void WriteBorders(StateType& state, int inline_) {
+void WriteBorders(WriterState& w, StateType& state, int inline_) {
   uint16_t code = state.ParagraphAttribute.BorderCodes;
   if (code == 0) {
     if (!state.ContinuingParagraphBorders) return;
-    WriteAttribute_CDATA(ATTR_LBORDER, kSolid, inline_);
-    WriteAttribute_CDATA(ATTR_RBORDER, kSolid, inline_);
+    WriteAttribute_CDATA(w, ATTR_LBORDER, kSolid, inline_);
+    WriteAttribute_CDATA(w, ATTR_RBORDER, kSolid, inline_);
     if (state.BorderOffOnEmptyParagraph || state.BorderOffBeforeHNL ||
         ParagraphBordersOffAhead()) {
-      WriteAttribute_CDATA(ATTR_BBORDER, kSolid, inline_);
+      WriteAttribute_CDATA(w, ATTR_BBORDER, kSolid, inline_);
       state.ContinuingParagraphBorders = 0;
       state.BorderOffBeforeHNL = 0;
     }
     return;
   }
-  if (code & 0xF000) WriteAttribute_CDATA(ATTR_TBORDER, kSolid, inline_);
-  if (code & 0x0F00) WriteAttribute_CDATA(ATTR_LBORDER, kSolid, inline_);
-  if (code & 0x000F) WriteAttribute_CDATA(ATTR_RBORDER, kSolid, inline_);
+  if (code & 0xF000) WriteAttribute_CDATA(w, ATTR_TBORDER, kSolid, inline_);
+  if (code & 0x0F00) WriteAttribute_CDATA(w, ATTR_LBORDER, kSolid, inline_);
+  if (code & 0x000F) WriteAttribute_CDATA(w, ATTR_RBORDER, kSolid, inline_);
   if (state.BorderOffBeforeHNL || ParagraphBordersOffAhead()) {
-    if (code & 0x00F0) WriteAttribute_CDATA(ATTR_BBORDER, kSolid, inline_);
+    if (code & 0x00F0) WriteAttribute_CDATA(w, ATTR_BBORDER, kSolid, inline_);
     state.BorderOffBeforeHNL = 0;
   } else {
     state.ContinuingParagraphBorders = 1;
@@ -122,12 +122,12 @@ int ParagraphBordersOffAhead() {
   }
 }
 
-void WriteTag_ATTRS(int inline_, bool withAlignment, bool withBlines) {
-  StateType* state = CurrentState();
+void WriteTag_ATTRS(WriterState& w, int inline_, bool withAlignment, bool withBlines) {
+  StateType* state = CurrentState(w);
   if (!state) return;
   if (withBlines && !state->List.Item &&
       (state->EmptyParagraphCount || state->SpaceBefore || state->LastParaSpaceAfter)) {
-    WriteAttribute_NUMBER(ATTR_BLINES,
+    WriteAttribute_NUMBER(w, ATTR_BLINES,
                           int64_t{state->EmptyParagraphCount} * kEmptyParagraphSpace +
                               state->SpaceBefore + state->LastParaSpaceAfter,
                           inline_);
@@ -135,12 +135,12 @@ void WriteTag_ATTRS(int inline_, bool withAlignment, bool withBlines) {
   RulerType& ruler = state->Ruler;
   if (ruler.IndentPending) {
     if (ruler.FirstIndent != 0) {
-      WriteAttribute_NUMBER(ATTR_FLOFFSET, ruler.FirstIndent, inline_);
+      WriteAttribute_NUMBER(w, ATTR_FLOFFSET, ruler.FirstIndent, inline_);
       ruler.FirstIndent = 0;
     }
     ruler.LastOffset = 0;
     if (ruler.RestIndent != 0) {
-      WriteAttribute_NUMBER(ATTR_OFFSET, ruler.RestIndent, inline_);
+      WriteAttribute_NUMBER(w, ATTR_OFFSET, ruler.RestIndent, inline_);
       ruler.LastOffset = ruler.RestIndent;
       ruler.RestIndent = 0;
     }
@@ -148,16 +148,16 @@ void WriteTag_ATTRS(int inline_, bool withAlignment, bool withBlines) {
   } else {
     ruler.LastOffset = 0;
   }
-  WriteBorders(*state, inline_);
+  WriteBorders(w, *state, inline_);
   if (withAlignment) {
     const ParagraphAttributeType& attribute = state->ParagraphAttribute;
     uint8_t alignment =
         attribute.LocalAlignment ? attribute.LocalAlignment : attribute.ParagraphAlignment;
-    if (alignment == 1) WriteAttribute_CDATA(ATTR_HALIGN, "center", inline_);
-    if (alignment == 2) WriteAttribute_CDATA(ATTR_HALIGN, "right", inline_);
+    if (alignment == 1) WriteAttribute_CDATA(w, ATTR_HALIGN, "center", inline_);
+    if (alignment == 2) WriteAttribute_CDATA(w, ATTR_HALIGN, "right", inline_);
   }
   if (state->List.Item) {
-    WriteAttribute_CDATA(ATTR_NOMEN, state->List.Nomen, inline_);
+    WriteAttribute_CDATA(w, ATTR_NOMEN, state->List.Nomen, inline_);
     state->List.Nomen.clear();
   }
 }

@@ -15,10 +15,10 @@ namespace {
 
 constexpr size_t kMaxIdPrefix = 51;
 
-void AttributeHead(int attr, int inline_) {
-  PutChar(' ', inline_);
-  PutString(writtenAttr(attr), inline_);
-  PutChar('=', inline_);
+void AttributeHead(WriterState& w, int attr, int inline_) {
+  PutChar(w, ' ', inline_);
+  PutString(w, writtenAttr(attr), inline_);
+  PutChar(w, '=', inline_);
 }
 
 // " name=" into a spill buffer.
@@ -35,40 +35,40 @@ std::string QuotedValue(std::string_view value) {
   return "'" + massageText(value, 2 * value.size() + 1, 1) + "'";
 }
 
-void BeginTag(int tag, int inline_) {
-  PutChar('<', inline_);
-  PutString(writtenTag(tag), inline_);
+void BeginTag(WriterState& w, int tag, int inline_) {
+  PutChar(w, '<', inline_);
+  PutString(w, writtenTag(tag), inline_);
 }
 
-void EndTag(int inline_) { PutChar('>', inline_); }
+void EndTag(WriterState& w, int inline_) { PutChar(w, '>', inline_); }
 
-void WriteTag(int tag, int inline_) {
-  BeginTag(tag, inline_);
-  EndTag(inline_);
+void WriteTag(WriterState& w, int tag, int inline_) {
+  BeginTag(w, tag, inline_);
+  EndTag(w, inline_);
 }
 
-void CloseInlineTag(int endTag, int inline_) { WriteTag(endTag, inline_); }
+void CloseInlineTag(WriterState& w, int endTag, int inline_) { WriteTag(w, endTag, inline_); }
 
-void WriteAttribute_NUMBER(int attr, int64_t n, int inline_) {
-  AttributeHead(attr, inline_);
-  PutString(IntToString(n), inline_);
+void WriteAttribute_NUMBER(WriterState& w, int attr, int64_t n, int inline_) {
+  AttributeHead(w, attr, inline_);
+  PutString(w, IntToString(n), inline_);
 }
 
-void WriteAttribute_CDATA(int attr, std::string_view value, int inline_) {
-  AttributeHead(attr, inline_);
-  PutString(QuotedValue(value), inline_);
+void WriteAttribute_CDATA(WriterState& w, int attr, std::string_view value, int inline_) {
+  AttributeHead(w, attr, inline_);
+  PutString(w, QuotedValue(value), inline_);
 }
 
-void WriteAttribute_NAME(int attr, std::string_view value, int inline_) {
-  AttributeHead(attr, inline_);
-  PutString(value, inline_);
+void WriteAttribute_NAME(WriterState& w, int attr, std::string_view value, int inline_) {
+  AttributeHead(w, attr, inline_);
+  PutString(w, value, inline_);
 }
 
-void WriteAttributeFromICFData_CDATA(int attr, int inline_) {
-  AttributeHead(attr, inline_);
-  PutChar('\'', inline_);
-  ReadAndTranslateJ7JStringForISPOTID(inline_);
-  PutChar('\'', inline_);
+void WriteAttributeFromICFData_CDATA(WriterState& w, int attr, int inline_) {
+  AttributeHead(w, attr, inline_);
+  PutChar(w, '\'', inline_);
+  ReadAndTranslateJ7JStringForISPOTID(w, inline_);
+  PutChar(w, '\'', inline_);
 }
 
 void PutStringToBuffer(std::string_view text, int buffer) {

@@ -6,7 +6,7 @@
 #include "qvx/filt/datefmt.h"
 #include "qvx/filt/fontwidth.h"
 #include "state/output.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 
 namespace qvx::bifw::test {
 namespace {
@@ -136,7 +136,7 @@ TEST(DateRecords, TheFieldOfTheClock) {
   EXPECT_EQ(Paragraph(R("DTF", {"25", "32", "2F", "25", "31", "2F", "35"}) + "x"), "02/07/1x");
   Inside french = RunInside(
       [] {
-        CurrentState()->LanguageCode = 1036;
+        CurrentState(Writer())->LanguageCode = 1036;
         ReadThroughMainPass();
       },
       R("DTF", {"31", "20", "33", "20", "34"}));

@@ -12,7 +12,7 @@
 #include "qvx/filt/spill.h"
 #include "qvx/j7j.h"
 #include "state/output.h"
-#include "stream/input.h"
+#include "stream/input/input.h"
 
 namespace qvx::bifw::test {
 namespace {

@@ -8,8 +8,8 @@
 #include "bifw_test_support.h"
 #include "qvx/j7j.h"
 #include "state/output.h"
-#include "stream/handlers.h"
-#include "stream/records.h"
+#include "stream/input/handlers.h"
+#include "stream/input/records.h"
 
 namespace qvx::bifw::test {
 namespace {
@@ -290,7 +290,7 @@ TEST(Pictures, FigureDepthFollowsTheParagraphBefore) {
 TEST(Pictures, APictureInATableCellIsOnlyAnArtworkReference) {
   Inside inside = RunInside(
       [] {
-        PushState(kTableCell, kNoBuffer);
+        PushState(Writer(), kTableCell, kNoBuffer);
         ReadThroughMainPass();
       },
       R("IGR", {"p.gif", "0", "0", "0", "512"}));
@@ -364,7 +364,7 @@ TEST(HeadersAndFooters, PlacementWords) {
 TEST(HeadersAndFooters, AFooterInsideATableIsDropped) {
   Inside inside = RunInside(
       [] {
-        PushState(kTableCell, kNoBuffer);
+        PushState(Writer(), kTableCell, kNoBuffer);
         ReadThroughMainPass();
       },
       "cell" + R("HF1") + "Foot" + R("HFX", {"0", "5", "0", "0"}));
@@ -395,7 +395,7 @@ TEST(Footnotes, SpecialSequencesOfOneReaderFromTheNinthFootnote) {
     SCOPED_TRACE(std::to_string(c.reader) + " after " + std::to_string(c.earlierFootnotes));
     Inside inside = RunInside(
         [&] {
-          CurrentState()->sInputFileType = c.reader;
+          CurrentState(Writer())->sInputFileType = c.reader;
           Writer().FootnoteNumber = c.earlierFootnotes;
           ReadThroughMainPass();
         },

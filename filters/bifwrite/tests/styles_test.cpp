@@ -9,7 +9,7 @@
 #include "bifw_test_support.h"
 #include "qvx/icf/writer.h"
 #include "state/output.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "qvx/filt/spill.h"
 
 namespace qvx::bifw::test {
@@ -190,7 +190,7 @@ TEST(Headings, TabInAHeadingIsASpaceThoughAStopLiesAhead) {
   std::string document = RunInside(
                              [] {
                                Writer().Rules = &SampleRules().rules();
-                               RulerType& ruler = CurrentState()->Ruler;
+                               RulerType& ruler = CurrentState(Writer())->Ruler;
                                ruler.TabCount = 1;
                                ruler.TabStops[0] = 1440;
                                ReadThroughMainPass();
@@ -301,7 +301,7 @@ TEST(Layout, BordersOverThreeParagraphs) {
 TEST(Layout, LanguageRecordSetsTheLanguage) {
   Icf stream;
   stream.record("SLG", {Field::dec(1031)});
-  Converted(stream, [] { EXPECT_EQ(CurrentState()->LanguageCode, 1031); });
+  Converted(stream, [] { EXPECT_EQ(CurrentState(Writer())->LanguageCode, 1031); });
 }
 
 TEST(LineRecords, CharacterRecordsAndLineBreaks) {
@@ -386,8 +386,8 @@ TEST(Layout, MarginRecordWithFourFieldsCountsColumns) {
     Icf stream;
     stream.record("RSM", c.fields);
     Converted(stream, [&] {
-      EXPECT_EQ(CurrentState()->Ruler.LeftMargin, c.left);
-      EXPECT_EQ(CurrentState()->Ruler.RightMargin, c.right);
+      EXPECT_EQ(CurrentState(Writer())->Ruler.LeftMargin, c.left);
+      EXPECT_EQ(CurrentState(Writer())->Ruler.RightMargin, c.right);
     });
   }
 }

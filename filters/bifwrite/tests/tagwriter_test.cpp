@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bifw_test_support.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "state/output.h"
 #include "tags/tags.h"
 
@@ -12,37 +12,37 @@ namespace {
 
 TEST(Attributes, ApostrophesInValuesAreDoubled) {
   Inside inside = RunInside([] {
-    WriteAttribute_CDATA(ATTR_NAME, "it's 'quoted'", 1);
-    WriteAttribute_CDATA(ATTR_DATA, "", 1);
-    WriteAttribute_NUMBER(ATTR_BLINES, -12, 1);
+    WriteAttribute_CDATA(Writer(), ATTR_NAME, "it's 'quoted'", 1);
+    WriteAttribute_CDATA(Writer(), ATTR_DATA, "", 1);
+    WriteAttribute_NUMBER(Writer(), ATTR_BLINES, -12, 1);
   });
   EXPECT_EQ(inside.paragraph, " name='it''s ''quoted''' data='' blines=-12");
 }
 
 TEST(Attributes, SpaceBeforeAParagraph) {
   Inside inside = RunInside([] {
-    StateType& state = *CurrentState();
+    StateType& state = *CurrentState(Writer());
     state.EmptyParagraphCount = 2;
     state.SpaceBefore = 60;
-    WriteTag_P();
+    WriteTag_P(Writer());
   });
   EXPECT_EQ(inside.document, "\r\n<p blines=348>\r\n");
 }
 
 TEST(Attributes, IndentsAlignmentAndNumberText) {
   Inside inside = RunInside([] {
-    StateType& state = *CurrentState();
+    StateType& state = *CurrentState(Writer());
     state.Ruler.IndentPending = 1;
     state.Ruler.FirstIndent = 360;
     state.Ruler.RestIndent = 720;
     state.ParagraphAttribute.ParagraphAlignment = 1;
-    WriteTag_P();
+    WriteTag_P(Writer());
     EXPECT_EQ(state.Ruler.LastOffset, 720);
     state.ParagraphAttribute.LocalAlignment = 2;
     state.List.Item = 1;
     state.List.Nomen = "1.";
     state.SpaceBefore = 100;  // no space before a list item
-    WriteTag_Li();
+    WriteTag_Li(Writer());
     EXPECT_TRUE(state.List.Nomen.empty());
   });
   EXPECT_EQ(inside.document,
@@ -53,9 +53,9 @@ TEST(Attributes, BordersOfAParagraphFollowedByMoreBorderedParagraphs) {
   auto bordered = [](const std::string& ahead) {
     return RunInside(
                [] {
-                 StateType& state = *CurrentState();
+                 StateType& state = *CurrentState(Writer());
                  state.ParagraphAttribute.BorderCodes = 0xFFFF;
-                 WriteTag_P();
+                 WriteTag_P(Writer());
                  EXPECT_EQ(state.ParagraphAttribute.BorderCodes, 0);
                },
                ahead)
@@ -69,8 +69,8 @@ TEST(Attributes, BordersOfAParagraphFollowedByMoreBorderedParagraphs) {
   // The look-ahead gives the input back as it found it.
   Inside after = RunInside(
       [] {
-        CurrentState()->ParagraphAttribute.BorderCodes = 0xF000;
-        WriteTag_P();
+        CurrentState(Writer())->ParagraphAttribute.BorderCodes = 0xF000;
+        WriteTag_P(Writer());
         ReadThroughMainPass();
       },
       Record("SBF", {"0"}) + "a<b");
@@ -79,18 +79,18 @@ TEST(Attributes, BordersOfAParagraphFollowedByMoreBorderedParagraphs) {
 
 TEST(Lists, NestingByIndentAndKind) {
   Inside inside = RunInside([] {
-    StateType& state = *CurrentState();
+    StateType& state = *CurrentState(Writer());
     const std::pair<int32_t, const char*> items[] = {{0, "1."}, {720, "a."}, {720, "*"},
                                                      {0, "2."}};
     for (const auto& [indent, nomen] : items) {
       state.Ruler.FirstIndent = indent;
       state.List.Nomen = nomen;
-      WriteTag_ListType();
+      WriteTag_ListType(Writer());
       if (indent == 0 && std::string(nomen) == "2.") {
         EXPECT_EQ(state.List.StackTop, 1);  // the outer list stays open
       }
     }
-    FlushAndWrite_ListStack();
+    FlushAndWrite_ListStack(Writer());
     EXPECT_EQ(state.List.StackTop, 0);
   });
   EXPECT_EQ(inside.document, "\r\n<ol>\r\n<ol>\r\n</ol>\r\n<ul>\r\n</ul>\r\n</ol>");
@@ -106,8 +106,8 @@ TEST(Lists, KindFromTheNumberText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nomen);
     Inside inside = RunInside([&] {
-      CurrentState()->List.Nomen = c.nomen;
-      WriteTag_ListType();
+      CurrentState(Writer())->List.Nomen = c.nomen;
+      WriteTag_ListType(Writer());
     });
     EXPECT_EQ(inside.document, std::string("\r\n") + c.list);
   }
@@ -115,14 +115,14 @@ TEST(Lists, KindFromTheNumberText) {
 
 TEST(Lists, NestingStopsAtTheStackSize) {
   Inside inside = RunInside([] {
-    StateType& state = *CurrentState();
+    StateType& state = *CurrentState(Writer());
     state.List.Nomen = "1.";
     for (int32_t level = 0; level < 150; ++level) {
       state.Ruler.FirstIndent = level * 10;
-      WriteTag_ListType();
+      WriteTag_ListType(Writer());
       EXPECT_LT(state.List.StackTop, kMaxListNesting);
     }
-    FlushAndWrite_ListStack();
+    FlushAndWrite_ListStack(Writer());
   });
   EXPECT_EQ(Count(inside.document, "<ol>"), size_t{kMaxListNesting - 1});
   EXPECT_EQ(Count(inside.document, "</ol>"), size_t{kMaxListNesting - 1});
@@ -130,7 +130,7 @@ TEST(Lists, NestingStopsAtTheStackSize) {
 
 // The paragraph's rule as the rules matching leaves it.
 void SetRule(uint8_t category, int32_t level) {
-  NavigatorType& nav = CurrentState()->Navigator;
+  NavigatorType& nav = CurrentState(Writer())->Navigator;
   nav.RuleCategory = category;
   nav.Level = level;
   nav.STESeen = true;
@@ -139,12 +139,12 @@ void SetRule(uint8_t category, int32_t level) {
 TEST(Navigator, HeadingWithItsNumberTakenFromTheText) {
   Inside inside = RunInside([] {
     SetRule(kTopicRule, 2);
-    NavigatorType& nav = CurrentState()->Navigator;
+    NavigatorType& nav = CurrentState(Writer())->Navigator;
     nav.NumberTemplate = "1.1";
     nav.FirstWord = "2.1";
     nav.SecondWord = "Setup";
-    PutParsedDataString("2.1 Setup");
-    WriteTag_P();
+    PutParsedDataString(Writer(), "2.1 Setup");
+    WriteTag_P(Writer());
   });
   EXPECT_EQ(inside.document, "\r\n<body>\r\n\r\n<h2 number='2.1'>\r\n");
   EXPECT_EQ(inside.paragraph, " Setup");
@@ -153,14 +153,14 @@ TEST(Navigator, HeadingWithItsNumberTakenFromTheText) {
 TEST(Navigator, GeneratedNumberAndTagsInFrontOfTheWords) {
   Inside inside = RunInside([] {
     SetRule(kTopicRule, 1);
-    NavigatorType& nav = CurrentState()->Navigator;
+    NavigatorType& nav = CurrentState(Writer())->Navigator;
     nav.AutoNumber = "Chapter 3  ";
     nav.FirstWord = "Chapter";
     nav.SecondWord = "3";
     Writer().WroteBody = 1;
-    PutString("<hp2>", 1);
-    PutParsedDataString("Chapter 3 Tools");
-    WriteTag_P();
+    PutString(Writer(), "<hp2>", 1);
+    PutParsedDataString(Writer(), "Chapter 3 Tools");
+    WriteTag_P(Writer());
   });
   EXPECT_EQ(inside.document, "\r\n<h1 number='Chapter 3'>\r\n");
   EXPECT_EQ(inside.paragraph, "<hp2> Tools");
@@ -195,11 +195,11 @@ TEST(Navigator, ElementsByCategoryAndLevel) {
     Inside inside = RunInside([&] {
       Writer().WroteBody = c.bodyWritten;
       SetRule(c.category, c.level);
-      WriteTag_P();
+      WriteTag_P(Writer());
       if (c.category == kFigureRule && c.level == 2) {
         // the example took the paragraph; a plain paragraph follows
         SetRule(kNoRule, 0);
-        WriteTag_P();
+        WriteTag_P(Writer());
       }
     });
     EXPECT_EQ(inside.document, c.document);
@@ -209,8 +209,8 @@ TEST(Navigator, ElementsByCategoryAndLevel) {
 TEST(Navigator, AlertIsClosedAtTheParagraphEnd) {
   Inside inside = RunInside([] {
     SetRule(kAlertRule, 1);
-    PutParsedDataString("Careful");
-    CurrentState()->ForcedICFCall = 1;
+    PutParsedDataString(Writer(), "Careful");
+    CurrentState(Writer())->ForcedICFCall = 1;
     tt_HNL(Writer());
   });
   EXPECT_EQ(inside.document, "\r\n<warning>\r\nCareful\r\n</warning>");

@@ -10,7 +10,7 @@
 #include "qvx/j7jaddr.h"
 #include "qvx/buildcmn/oswrap.h"
 #include "qvx/rulesio.h"
-#include "stream/records.h"
+#include "stream/input/records.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw::test {
@@ -78,7 +78,7 @@ TEST(MainPass, LessThanIsWrittenInTheLiteralForm) {
   // The text of an index entry given inside its record takes the same form.
   Inside entry = RunInside(
       [] {
-        CurrentState()->WaitingForThisICFToTerminate = StrToIcfCode("BMT");
+        CurrentState(Writer())->WaitingForThisICFToTerminate = StrToIcfCode("BMT");
         ReadThroughMainPass();
       },
       "a<b");
@@ -98,17 +98,17 @@ TEST(Levels, TwentyFiveNestedLevelsKeepTheirText) {
   std::string expected;
   Inside inside = RunInside([&] {
     for (int level = 0; level < 25; ++level) {
-      PutParsedDataString("L" + std::to_string(level) + " ");
+      PutParsedDataString(Writer(), "L" + std::to_string(level) + " ");
       expected += "L" + std::to_string(level) + " ";
-      PushState(kFootnote, kNoBuffer);
+      PushState(Writer(), kFootnote, kNoBuffer);
     }
     EXPECT_EQ(Writer().Depth, 20);
-    PutParsedDataString("deep");
+    PutParsedDataString(Writer(), "deep");
     expected += "deep";
     for (int level = 0; level < 25; ++level) {
-      int buffer = PopState();
+      int buffer = PopState(Writer());
       if (buffer == kNoBuffer) continue;
-      FromBufferToParagraph(buffer);
+      FromBufferToParagraph(Writer(), buffer);
       CloseBuffer(buffer);
     }
     EXPECT_EQ(Writer().Depth, 1);

@@ -135,28 +135,28 @@ std::string EveryElement() {
   const std::string fields = std::string("anchor_1") + kUs + "ref-2" + kUs + "it's" + kUs;
   Inside inside = RunInside(
       [] {
-        StateType& state = *CurrentState();
+        StateType& state = *CurrentState(Writer());
         auto rule = [&](uint8_t category, int32_t level) {
           state.Navigator.RuleCategory = category;
           state.Navigator.Level = level;
           state.Navigator.STESeen = true;
-          WriteTag_P();
+          WriteTag_P(Writer());
         };
         state.EmptyParagraphCount = 1;
         state.Ruler.IndentPending = 1;
         state.Ruler.FirstIndent = 144;
         state.Ruler.RestIndent = 288;
         state.ParagraphAttribute = {2, 0, 0xFFFF};
-        WriteTag_P();
+        WriteTag_P(Writer());
         state.ContinuingParagraphBorders = 1;
         state.BorderOffBeforeHNL = 1;
         state.ParagraphAttribute.ParagraphAlignment = 1;
-        WriteTag_P();
-        WriteTag_P_Simplified();
+        WriteTag_P(Writer());
+        WriteTag_P_Simplified(Writer());
         for (int32_t level = 0; level <= 11; ++level) rule(kTopicRule, level);
         for (int32_t level = 0; level <= 3; ++level) {
           rule(kAlertRule, level);
-          CloseNavigatorTag();
+          CloseNavigatorTag(Writer());
         }
         rule(kCaptionRule, 0);
         rule(kFigureRule, 2);
@@ -166,40 +166,41 @@ std::string EveryElement() {
         state.Ruler.IndentPending = 1;
         state.Ruler.FirstIndent = 360;
         state.Ruler.RestIndent = 720;
-        WriteTag_ListType();
-        WriteTag_Li();
+        WriteTag_ListType(Writer());
+        WriteTag_Li(Writer());
         state.List.Item = 0;
-        FlushAndWrite_ListStack();
-        WriteTag_HRT();
-        WriteTag_SkipOff(3);
-        WriteTag_HPOS(720);
-        WriteTag_FNREF(1);
-        WriteTag_FN(1);
-        WriteTag_FN_EndInline();
-        WriteTag_ISPOT();
-        WriteTag_ISPOTREF(0);
-        PutParsedDataString("link text");
-        WriteTag_ISPOTREF_EndInline();
-        WriteTag_ISPOTREF(1);
-        WriteTag_MD();
-        WriteTag_EMD();
-        AssertPendingCharacterAttributes(kBold | kItalic | kUnderline | kRevision, 0);
-        AssertPendingCharacterAttributes(kStrikeout, kBold | kItalic | kUnderline | kRevision);
-        AssertPendingCharacterAttributes(0, kStrikeout);
-        WriteTag_SYM(8226);
-        WriteTag_FIG(144);
-        WriteTag_ARTWORK(1, "pic 'one'.wmf", "WMF");
-        WriteTag_FIG_EndInline();
+        FlushAndWrite_ListStack(Writer());
+        WriteTag_HRT(Writer());
+        WriteTag_SkipOff(Writer(), 3);
+        WriteTag_HPOS(Writer(), 720);
+        WriteTag_FNREF(Writer(), 1);
+        WriteTag_FN(Writer(), 1);
+        WriteTag_FN_EndInline(Writer());
+        WriteTag_ISPOT(Writer());
+        WriteTag_ISPOTREF(Writer(), 0);
+        PutParsedDataString(Writer(), "link text");
+        WriteTag_ISPOTREF_EndInline(Writer());
+        WriteTag_ISPOTREF(Writer(), 1);
+        WriteTag_MD(Writer());
+        WriteTag_EMD(Writer());
+        AssertPendingCharacterAttributes(Writer(), kBold | kItalic | kUnderline | kRevision, 0);
+        AssertPendingCharacterAttributes(Writer(), kStrikeout,
+                                         kBold | kItalic | kUnderline | kRevision);
+        AssertPendingCharacterAttributes(Writer(), 0, kStrikeout);
+        WriteTag_SYM(Writer(), 8226);
+        WriteTag_FIG(Writer(), 144);
+        WriteTag_ARTWORK(Writer(), 1, "pic 'one'.wmf", "WMF");
+        WriteTag_FIG_EndInline(Writer());
         int text = OpenBuffer(64);
         PutStringToBuffer("link", text);
-        WriteTag_L(5, text);
+        WriteTag_L(Writer(), 5, text);
         CloseBuffer(text);
-        WriteTag_LDESC("heading", "target", "format", 5, 2);
-        WriteTag_DOCDESC(2, "other book");
-        FromBufferToParagraph(Writer().LDESCBuffer);
-        FromBufferToParagraph(Writer().DOCDESCBuffer);
-        WriteTag_HeaderFooter(TAG_HEADER, "even");
-        WriteTag_HeaderFooter_EndInline(TAG_E_HEADER);
+        WriteTag_LDESC(Writer(), "heading", "target", "format", 5, 2);
+        WriteTag_DOCDESC(Writer(), 2, "other book");
+        FromBufferToParagraph(Writer(), Writer().LDESCBuffer);
+        FromBufferToParagraph(Writer(), Writer().DOCDESCBuffer);
+        WriteTag_HeaderFooter(Writer(), TAG_HEADER, "even");
+        WriteTag_HeaderFooter_EndInline(Writer(), TAG_E_HEADER);
         TableDefinitionType& table = state.TableDefinition;
         table.Fixed.ColumnCount = 2;
         table.ColumnWidths = {1440, 2880};
@@ -209,23 +210,23 @@ std::string EveryElement() {
         table.CurrentColumn = 1;
         table.SpannedCellsInfo[1] = {2, 2, 2};
         table.Alignment = 2;
-        WriteTag_TABLE(1, state);
-        WriteTag_AllTBLCOL(state);
-        WriteTag_TBLROW();
-        WriteTag_TBLENTRY(state);
-        WriteTag_TBLENTRY_EndInline();
-        WriteTags_VirtualCell(state, 1);
-        WriteTag_TBLROW_EndInline();
+        WriteTag_TABLE(Writer(), 1, state);
+        WriteTag_AllTBLCOL(Writer(), state);
+        WriteTag_TBLROW(Writer());
+        WriteTag_TBLENTRY(Writer(), state);
+        WriteTag_TBLENTRY_EndInline(Writer());
+        WriteTags_VirtualCell(Writer(), state, 1);
+        WriteTag_TBLROW_EndInline(Writer());
         state.TableDefinition.CaptionPending = 0;
-        WriteTag_TABLE_EndInline(state);
-        WriteTag_DL(state);
-        WriteTag_DTHD();
-        WriteTag_DDHD();
-        WriteTag_DT();
-        WriteTag_DD();
-        WriteTag_DL_EndInline();
-        WriteTag_GT();
-        WriteTag_GD();
+        WriteTag_TABLE_EndInline(Writer(), state);
+        WriteTag_DL(Writer(), state);
+        WriteTag_DTHD(Writer());
+        WriteTag_DDHD(Writer());
+        WriteTag_DT(Writer());
+        WriteTag_DD(Writer());
+        WriteTag_DL_EndInline(Writer());
+        WriteTag_GT(Writer());
+        WriteTag_GD(Writer());
       },
       fields);
   return convtest::bifHead() + inside.document + inside.paragraph;
@@ -247,10 +248,10 @@ TEST(ConverterReader, ApostrophesInAValueRoundTrip) {
   for (const std::string& value : values) {
     SCOPED_TRACE(value);
     Inside inside = RunInside([&] {
-      StateType& state = *CurrentState();
+      StateType& state = *CurrentState(Writer());
       state.List.Item = 1;
       state.List.Nomen = value;
-      WriteTag_Li();
+      WriteTag_Li(Writer());
     });
     convtest::MessageLog log;
     Reading reading = ReadWithConverter(convtest::bifHead() + inside.document + "text");
@@ -304,12 +305,12 @@ TEST(ConverterPass0, TheSampleDocumentPassesPass0) {
 TEST(ConverterPass0, TheWritersStructurePassesPass0) {
   if (!Pass0TakesTheHead()) GTEST_SKIP() << "pass 0 does not take the BIF head yet";
   Inside inside = RunInside([] {
-    StateType& state = *CurrentState();
+    StateType& state = *CurrentState(Writer());
     auto paragraph = [&](uint8_t category, int32_t level, const std::string& text) {
       state.Navigator.RuleCategory = category;
       state.Navigator.Level = level;
       state.Navigator.STESeen = true;
-      PutParsedDataString(text);
+      PutParsedDataString(Writer(), text);
       HandleStreamByte(Writer(), '\n');
       state.Navigator = NavigatorType{};
     };
@@ -337,13 +338,13 @@ TEST(ConverterPass0, TheWritersStructurePassesPass0) {
     paragraph(kAlertRule, 3, "A note");
     paragraph(kCaptionRule, 0, "A figure caption");
     paragraph(kFigureRule, 2, "example line");
-    PutParsedDataString("plain ");
+    PutParsedDataString(Writer(), "plain ");
     state.PendingCharacterAttribute.HighlightFlags = kBold | kRevision;
-    PutParsedDataString("bold");
+    PutParsedDataString(Writer(), "bold");
     state.PendingCharacterAttribute.HighlightFlags = kStrikeout;
-    PutParsedDataString("struck");
-    WriteTag_HRT();
-    PutParsedDataString("next line");
+    PutParsedDataString(Writer(), "struck");
+    WriteTag_HRT(Writer());
+    PutParsedDataString(Writer(), "next line");
     HandleStreamByte(Writer(), '\n');
   });
   Pass0Result result = RunPass0(convtest::bifHead() + inside.document + inside.paragraph +

@@ -116,15 +116,15 @@ Inside RunInside(const std::function<void()>& body, const std::string& stream,
         if (in == -1 || b_open(in, -1, 4096) != 0) return J7J_ERR_OPEN_ICF;
         WriterState writer;
         WriterScope scope(writer);
-        if (pushMain) PushState(kMainDocument, kNoBuffer);
+        if (pushMain) PushState(Writer(), kMainDocument, kNoBuffer);
         try {
           body();
         } catch (const std::exception& error) {
           failure = error.what();
         }
-        if (StateType* state = CurrentState()) {
+        if (StateType* state = CurrentState(Writer())) {
           inside.paragraph = Drain(state->ParagraphBuffer);
-          inside.document = Drain(DocumentBuffer());
+          inside.document = Drain(DocumentBuffer(Writer()));
         }
         b_close();
         J7Jclose(in);

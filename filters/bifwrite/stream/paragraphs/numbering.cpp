@@ -3,7 +3,7 @@
 #include "state/output.h"
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/spill.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -19,12 +19,12 @@ bool TakesListItems(uint8_t category) {
 }  // namespace
 
 int tt_PGN(WriterState& w) {
-  ClearPrematureNumbering();
+  ClearPrematureNumbering(w);
   StateType* state = CurrentState(w);
   if (state) {
     state->Navigator.AutoNumberingOn = true;
-    if (!InsideTable(*state) && TakesListItems(state->Navigator.RuleCategory)) {
-      ResetBuffer(state->ParagraphBuffer);  // the number's text begins now
+    if (!InsideTable(w, *state) && TakesListItems(state->Navigator.RuleCategory)) {
+      ResetBuffer(w, state->ParagraphBuffer);  // the number's text begins now
       state->AnyParagraphText = 0;
       state->List.Item = 1;
     }
@@ -39,8 +39,9 @@ int tt_EPN(WriterState& w) {
     state->Navigator.AutoNumberingOn = false;
     if (state->List.Item) {
       state->List.Nomen.clear();
-      if (state->AnyParagraphText) FromBufferToParaNomen(state->ParagraphBuffer, state->List.Nomen);
-      ResetBuffer(state->ParagraphBuffer);
+      if (state->AnyParagraphText)
+        FromBufferToParaNomen(w, state->ParagraphBuffer, state->List.Nomen);
+      ResetBuffer(w, state->ParagraphBuffer);
       if (state->List.Nomen.empty()) state->List.Item = 0;  // no number: an ordinary paragraph
     }
   }

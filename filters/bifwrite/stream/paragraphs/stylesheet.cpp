@@ -1,6 +1,6 @@
 // Style-sheet records: the stream's list of paragraph styles. Only their
 // number matters to the write filter (a stream without one is warned of).
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "qvx/filt/icfread.h"
 #include "state/state.h"
 

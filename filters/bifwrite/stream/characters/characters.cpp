@@ -10,8 +10,8 @@
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/xchars.h"
 #include "state/output.h"
-#include "stream/handlers.h"
-#include "stream/records.h"
+#include "stream/input/handlers.h"
+#include "stream/input/records.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -95,9 +95,9 @@ int32_t Cp819Symbol(int32_t codePage, int32_t code) {
   }
 }
 
-void WriteAsText(int32_t c) {
+void WriteAsText(WriterState& w, int32_t c) {
   if (c == kMiddleDot) c = kBulletByte;
-  PutParsedCharacter(c);
+  PutParsedCharacter(w, c);
 }
 
 }  // namespace
@@ -109,8 +109,8 @@ int32_t TranSpecialFontCharacter(int32_t byte, uint8_t font, bool& isSymbol) {
   return font == kSymbolFont ? SymbolFontCharacter(byte, isSymbol) : DingbatCharacter(byte, isSymbol);
 }
 
-void WriteSpecial(int32_t codePage, int32_t code, int32_t translated) {
-  StateType* state = CurrentState();
+void WriteSpecial(WriterState& w, int32_t codePage, int32_t code, int32_t translated) {
+  StateType* state = CurrentState(w);
   if (!state) return;
   // A number past a byte is no character of any code page.
   if (translated > 255) return;
@@ -118,34 +118,34 @@ void WriteSpecial(int32_t codePage, int32_t code, int32_t translated) {
   // A character the book's code page has no form for is left out: a NUL or
   // a stray byte in the text would damage the BIF.
   if (font == kNoSpecialFont && translated <= 0) {
-    if (int32_t symbol = Cp819Symbol(codePage, code)) WriteTag_SYM(symbol);
+    if (int32_t symbol = Cp819Symbol(codePage, code)) WriteTag_SYM(w, symbol);
     return;
   }
   if (font == kNoSpecialFont && translated < 128) {
-    PutParsedCharacter(translated);
+    PutParsedCharacter(w, translated);
     return;
   }
   bool isSymbol = false;
   int32_t special = TranSpecialFontCharacter(translated, font, isSymbol);
   if (font == kNoSpecialFont || special == 0) {
     if (int32_t symbol = Cp819Symbol(codePage, code))
-      WriteTag_SYM(symbol);
+      WriteTag_SYM(w, symbol);
     else
-      WriteAsText(translated);
+      WriteAsText(w, translated);
     return;
   }
   if (isSymbol) {
-    NoteParsedCharacter(special);
-    WriteTag_SYM(special);
+    NoteParsedCharacter(w, special);
+    WriteTag_SYM(w, special);
   } else {
-    PutParsedCharacter(special);
+    PutParsedCharacter(w, special);
   }
 }
 
-int32_t LocalLoadXCS(int32_t& codePage, int32_t& code, int32_t target) {
+int32_t LocalLoadXCS(WriterState& w, int32_t& codePage, int32_t& code, int32_t target) {
   codePage = get_dec();
   code = get_hex();
-  StateType* state = CurrentState();
+  StateType* state = CurrentState(w);
   // A number past a byte is no character: the fallback after it stands in.
   bool isByte = code >= 0 && code <= 255;
   if (isByte && (codePage == target || (state && ActiveSpecialFont(*state) != kNoSpecialFont))) {
@@ -165,21 +165,22 @@ int32_t LocalLoadXCS(int32_t& codePage, int32_t& code, int32_t target) {
 
 int tt_XCS(WriterState& w) {
   int32_t codePage = 0, code = 0;
-  int32_t translated = LocalLoadXCS(codePage, code, w.TargetCodePage);
+  int32_t translated = LocalLoadXCS(w, codePage, code, w.TargetCodePage);
   if (translated == -1) return -1;
-  WriteSpecial(codePage, code, translated);
+  WriteSpecial(w, codePage, code, translated);
   return 0;
 }
 
 int tt_UCS(WriterState& w) {
-  for (int32_t c = get_hex(); c != -1; c = get_hex()) WriteSpecial(437, c, TranCodePage(437, w.TargetCodePage, c));
+  for (int32_t c = get_hex(); c != -1; c = get_hex())
+    WriteSpecial(w, 437, c, TranCodePage(437, w.TargetCodePage, c));
   x_icf();
   return 0;
 }
 
 int tt_HEX(WriterState& w) {
   int32_t c = get_hex();
-  if (c != -1) WriteSpecial(437, c, TranCodePage(437, w.TargetCodePage, c));
+  if (c != -1) WriteSpecial(w, 437, c, TranCodePage(437, w.TargetCodePage, c));
   x_icf();
   return 0;
 }
@@ -195,7 +196,7 @@ int tt_FDT(WriterState& w) {
   for (int32_t i = 0; i < std::min<int32_t>(w.FontCount, kMaxFonts); ++i) {
     int32_t id = get_dec();
     if (id == -1) break;  // the record ended
-    std::string face = ReadJ7JString(kMaxFaceName, 850);
+    std::string face = ReadJ7JString(w, kMaxFaceName, 850);
     get_dec();
     w.FontTable.push_back({id, face});
   }
@@ -277,7 +278,7 @@ int tt_DTF(WriterState& w) {
   LocalizedComputeCurDTF(format.c_str(), text, sizeof text, state->LanguageCode, w.TargetCodePage);
   int32_t processing = state->ProcessingAnICF;
   state->ProcessingAnICF = 0;
-  for (const char* p = text; *p; ++p) PutParsedCharacter(static_cast<unsigned char>(*p));
+  for (const char* p = text; *p; ++p) PutParsedCharacter(w, static_cast<unsigned char>(*p));
   state->ProcessingAnICF = processing;
   return 0;
 }

@@ -12,8 +12,8 @@
 #include "qvx/filt/icfread.h"
 #include "state/output.h"
 #include "state/warnings.h"
-#include "stream/handlers.h"
-#include "stream/tables.h"
+#include "stream/input/handlers.h"
+#include "stream/tables/tables.h"
 
 namespace qvx::bifw {
 
@@ -114,14 +114,14 @@ struct Definition {
   std::vector<Column> columns;
 };
 
-Definition ReadDefinition(const std::string& rest) {
+Definition ReadDefinition(WriterState& w, const std::string& rest) {
   std::vector<std::string> fields = FieldsOf(rest);
   Definition d;
   int64_t flags = NumberOf(fields, 0, 16);
   int64_t count = NumberOf(fields, 1, 10);
   if (!(flags & kTableFlag) || count < 1) return d;
   if (count > kMaxSpannedColumns) {
-    ReportWarning(kMsgTooManyColumns, "%d%d", static_cast<int>(count), kMaxSpannedColumns);
+    ReportWarning(w, kMsgTooManyColumns, "%d%d", static_cast<int>(count), kMaxSpannedColumns);
     return d;
   }
   size_t n = static_cast<size_t>(count);
@@ -262,14 +262,14 @@ bool ReadRows(const Definition& d, std::vector<Row>& rows) {
 
 // The next definition of a row when one follows (line ends between rows
 // passed over); the input stays as it was otherwise.
-bool NextDefinition(Definition& d) {
+bool NextDefinition(WriterState& w, Definition& d) {
   std::string read;
   Item item;
   while (ReadItem(item)) {
     read += item.bytes;
     if (!item.record && (item.bytes == "\r" || item.bytes == "\n")) continue;
     if (item.record && item.code == "CDS") {
-      Definition next = ReadDefinition(item.bytes.substr(5));
+      Definition next = ReadDefinition(w, item.bytes.substr(5));
       if (next.table) {
         d = next;
         return true;
@@ -363,11 +363,11 @@ std::string JoinedTable(const std::vector<Row>& rows) {
 int GridTable(WriterState& w, StateType& state) {
   TableDefinitionType& table = state.TableDefinition;
   table.Fixed.TableCDSSeen = 0;
-  Definition d = ReadDefinition(ReadRecordRest());
+  Definition d = ReadDefinition(w, ReadRecordRest());
   if (!d.table) return 0;
   if (state.HasContent()) ParagraphEnd(w, true, false);
   std::vector<Row> rows;
-  while (ReadRows(d, rows) && NextDefinition(d)) {
+  while (ReadRows(d, rows) && NextDefinition(w, d)) {
   }
   if (rows.empty()) return 0;
   JoinRows(rows);

@@ -10,8 +10,8 @@
 #include "qvx/filt/oslayer.h"
 #include "qvx/filt/services.h"
 #include "qvx/filt/settings.h"
-#include "stream/handlers.h"
-#include "stream/input.h"
+#include "stream/input/handlers.h"
+#include "stream/input/input.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -54,7 +54,7 @@ bool LoadBlock(WriterState::IncludedDocument& doc) {
 // The input function of an included stream: its bytes one by one, -1 at
 // its end.
 int GetFICCharacter() {
-  WriterState& w = Writer();
+  WriterState& w = Writer();  // an input function of the filter core takes no argument
   if (w.Includes.empty()) return -1;
   WriterState::IncludedDocument& doc = w.Includes.back();
   if (doc.EndOfBufferSeen) return -1;
@@ -75,7 +75,7 @@ void CloseFICBuffer(WriterState& w) {
   if (StateType* state = CurrentState(w)) {
     int32_t written = state->CharacterAttribute.HighlightFlags;
     int32_t before = doc.CharacterAttribute.HighlightFlags;
-    if (written != before) AssertPendingCharacterAttributes(before, written);
+    if (written != before) AssertPendingCharacterAttributes(w, before, written);
     state->HavePendingCharacterAttribute = doc.HavePendingCharacterAttribute;
     state->PendingCharacterAttribute = doc.PendingCharacterAttribute;
     state->CharacterAttribute = doc.CharacterAttribute;
@@ -127,8 +127,8 @@ bool AbleToInitializeFICBuffer(WriterState& w, const std::string& file, const st
   return true;
 }
 
-void Refuse(const std::string& source, const char* why) {
-  ReportWarning(kMsgIncludeRefused, "%s %s", source.c_str(), why);
+void Refuse(WriterState& w, const std::string& source, const char* why) {
+  ReportWarning(w, kMsgIncludeRefused, "%s %s", source.c_str(), why);
 }
 
 }  // namespace
@@ -142,11 +142,11 @@ int tt_FIC(WriterState& w) {
   int32_t type = J7JGetFileFormat(source, &subtype);
   if (type == 0 || IsPictureType(type)) return 0;
   if (static_cast<int>(w.Includes.size()) >= kMaxIncludeDepth || RedirectStackFull(w)) {
-    Refuse(source, "too many documents are included one in another");
+    Refuse(w, source, "too many documents are included one in another");
     return 0;
   }
   if (AlreadyIncluded(w, source)) {
-    Refuse(source, "it includes itself");
+    Refuse(w, source, "it includes itself");
     return 0;
   }
   std::string temp;

@@ -3,7 +3,7 @@
 // by cell, and the table is written whole at its end, when its rows are
 // counted. After a term-list paragraph a two-column table becomes a
 // definition list or, for the second term list, the glossary.
-#include "stream/tables.h"
+#include "stream/tables/tables.h"
 
 #include <algorithm>
 #include <string>
@@ -12,8 +12,8 @@
 #include "qvx/filt/icfread.h"
 #include "state/output.h"
 #include "state/warnings.h"
-#include "stream/handlers.h"
-#include "stream/records.h"
+#include "stream/input/handlers.h"
+#include "stream/input/records.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -99,11 +99,11 @@ void ReadFixedColumns(TableDefinitionType& table) {
   table.Fixed.GutterWidth = kFixedGutter;
 }
 
-void TakeTermList(StateType& state, TableDefinitionType& table) {
+void TakeTermList(WriterState& w, StateType& state, TableDefinitionType& table) {
   NavigatorType& nav = state.Navigator;
   if (nav.RuleCategory != kTermListRule) return;
   if (table.Fixed.ColumnCount != 2) {
-    ReportWarning(kMsgTermListColumns, "%s", "Term List must be 2 column table.");
+    ReportWarning(w, kMsgTermListColumns, "%s", "Term List must be 2 column table.");
     return;
   }
   nav.TermListUsed = true;
@@ -116,39 +116,39 @@ TableDefinitionType& DefinitionOf(StateType& level) { return level.AStatePointer
 
 int32_t Columns(const TableDefinitionType& table) { return table.Fixed.ColumnCount; }
 
-void CloseEntry(TableDefinitionType& table) {
+void CloseEntry(WriterState& w, TableDefinitionType& table) {
   if (!table.EntryOpen) return;
-  WriteTag_TBLENTRY_EndInline();
+  WriteTag_TBLENTRY_EndInline(w);
   table.EntryOpen = 0;
 }
 
 // Empty entries up to (not including) column `target`: cells the stream
 // left out, and cells that a cell spanning rows above covers.
-void FillTo(TableDefinitionType& table, int32_t target) {
+void FillTo(WriterState& w, TableDefinitionType& table, int32_t target) {
   while (table.NextColumn < target && table.NextColumn <= Columns(table)) {
     int32_t& covered = table.CoveredRows[static_cast<size_t>(table.NextColumn)];
     if (covered > 0) --covered;
-    WriteTag_TBLENTRY_Default();
-    WriteTag_TBLENTRY_EndInline();
+    WriteTag_TBLENTRY_Default(w);
+    WriteTag_TBLENTRY_EndInline(w);
     ++table.NextColumn;
   }
 }
 
-void StartRow(TableDefinitionType& table) {
+void StartRow(WriterState& w, TableDefinitionType& table) {
   ++table.RowCount;
-  WriteTag_TBLROW();
+  WriteTag_TBLROW(w);
   table.RowOpen = 1;
   table.NextColumn = 1;
   table.CurrentColumn = 0;
 }
 
 // A row always has an entry for every column it does not span across.
-void FinishRow(TableDefinitionType& table) {
+void FinishRow(WriterState& w, TableDefinitionType& table) {
   if (!table.RowOpen) return;
-  CloseEntry(table);
-  FillTo(table, Columns(table) + 1);
-  WriteTag_TBLROW_EndInline();
-  WriteNL(1);
+  CloseEntry(w, table);
+  FillTo(w, table, Columns(table) + 1);
+  WriteTag_TBLROW_EndInline(w);
+  WriteNL(w, 1);
   table.RowOpen = 0;
 }
 
@@ -161,12 +161,12 @@ bool RowsStillCovered(const TableDefinitionType& table) {
 // the stream gave the table. A span running further is a damaged count: made
 // whole, one cell record could write tens of thousands of rows of every
 // column. Answers false when a span was cut short.
-bool CompleteSpannedRows(TableDefinitionType& table) {
+bool CompleteSpannedRows(WriterState& w, TableDefinitionType& table) {
   const int32_t mostAdded = table.RowCount;
   for (int32_t added = 0; RowsStillCovered(table); ++added) {
     if (added == mostAdded) return false;
-    StartRow(table);
-    FinishRow(table);
+    StartRow(w, table);
+    FinishRow(w, table);
   }
   return true;
 }
@@ -183,8 +183,8 @@ int32_t ColumnsSpanned(const TableDefinitionType& table, int32_t column, int32_t
 
 int AlignmentOf(int32_t field) { return field == 2 || field == 3 ? field : 0; }
 
-void StartEntry(TableDefinitionType& table, StateType& owner, int32_t spanColumns, int32_t spanRows,
-                bool continuation, int32_t alignment) {
+void StartEntry(WriterState& w, TableDefinitionType& table, StateType& owner, int32_t spanColumns,
+                int32_t spanRows, bool continuation, int32_t alignment) {
   int32_t column = table.NextColumn;
   table.CurrentColumn = column;
   int32_t& covered = table.CoveredRows[static_cast<size_t>(column)];
@@ -192,7 +192,7 @@ void StartEntry(TableDefinitionType& table, StateType& owner, int32_t spanColumn
     // The cell below a cell spanning rows: an entry of its own, which the
     // spanning cell covers.
     --covered;
-    WriteTag_TBLENTRY_Default();
+    WriteTag_TBLENTRY_Default(w);
     ++table.NextColumn;
     table.EntryOpen = 1;
     return;
@@ -210,7 +210,7 @@ void StartEntry(TableDefinitionType& table, StateType& owner, int32_t spanColumn
     case 3: table.Alignment = 3; break;
     default: break;
   }
-  WriteTag_TBLENTRY(owner);
+  WriteTag_TBLENTRY(w, owner);
   table.NextColumn = column + spanColumns;
   table.EntryOpen = 1;
 }
@@ -226,25 +226,27 @@ struct CellRecord {
 // A cell of a plain table. A cell in a column that the open entry spans,
 // or past the last column, has no entry of its own: its text joins the
 // open entry, so nothing of it is lost.
-void PlainCell(TableDefinitionType& table, StateType& owner, const CellRecord& cell) {
-  if (!table.RowOpen) StartRow(table);
+void PlainCell(WriterState& w, TableDefinitionType& table, StateType& owner,
+               const CellRecord& cell) {
+  if (!table.RowOpen) StartRow(w, table);
   if (table.EntryOpen && (cell.column < table.NextColumn || table.NextColumn > Columns(table))) return;
-  CloseEntry(table);
-  FillTo(table, std::min(cell.column, Columns(table)));
+  CloseEntry(w, table);
+  FillTo(w, table, std::min(cell.column, Columns(table)));
   if (table.NextColumn > Columns(table)) return;
-  StartEntry(table, owner, cell.spanColumns, cell.spanRows, cell.continuation != 0, cell.alignment);
+  StartEntry(w, table, owner, cell.spanColumns, cell.spanRows, cell.continuation != 0,
+             cell.alignment);
 }
 
 // A cell of a definition list or of the glossary: the first row gives the
 // list's headings.
-void TermListCell(const TableDefinitionType& table, int32_t column) {
+void TermListCell(WriterState& w, const TableDefinitionType& table, int32_t column) {
   bool term = column <= 1;
   if (table.TermListStatus == kGlossary) {
-    term ? WriteTag_GT() : WriteTag_GD();
+    term ? WriteTag_GT(w) : WriteTag_GD(w);
   } else if (table.RowCount <= 1) {
-    term ? WriteTag_DTHD() : WriteTag_DDHD();
+    term ? WriteTag_DTHD(w) : WriteTag_DDHD(w);
   } else {
-    term ? WriteTag_DT() : WriteTag_DD();
+    term ? WriteTag_DT(w) : WriteTag_DD(w);
   }
 }
 
@@ -253,9 +255,9 @@ void TermListCell(const TableDefinitionType& table, int32_t column) {
 // Levels opened inside the table and never closed end with it.
 void CloseLevelsAbove(WriterState& w, const StateType* level) {
   while (w.StateOverflow > 0 || CurrentState(w) != level) {
-    int buffer = PopState();
+    int buffer = PopState(w);
     if (buffer == kNoBuffer) continue;
-    MoveBuffer(buffer, DocumentBuffer());
+    MoveBuffer(buffer, DocumentBuffer(w));
     CloseBuffer(buffer);
   }
 }
@@ -275,27 +277,27 @@ void WritePlainTable(WriterState& w, StateType& owner, int& text, int& footnotes
   TableDefinitionType& table = owner.TableDefinition;
   if (table.RowCount == 0) {
     // No cell came: there is no table, only whatever text stood there.
-    MoveBuffer(text, DocumentBuffer());
+    MoveBuffer(text, DocumentBuffer(w));
   } else {
     ++w.TableCount;
-    WriteTag_TABLE(w.TableCount, owner);
-    WriteTag_AllTBLCOL(owner);
-    MoveBuffer(text, DocumentBuffer());
+    WriteTag_TABLE(w, w.TableCount, owner);
+    WriteTag_AllTBLCOL(w, owner);
+    MoveBuffer(text, DocumentBuffer(w));
   }
   AppendTo(table.FootnoteBuffer, footnotes);
   if (table.RowCount == 0) {
-    MoveBuffer(table.FootnoteBuffer, DocumentBuffer());
+    MoveBuffer(table.FootnoteBuffer, DocumentBuffer(w));
     CloseBuffer(table.FootnoteBuffer);
   } else {
-    WriteTag_TABLE_EndInline(owner);
+    WriteTag_TABLE_EndInline(w, owner);
   }
 }
 
-void WriteDefinitionList(StateType& owner, int& text, int& footnotes) {
-  WriteTag_DL(owner);
-  MoveBuffer(text, DocumentBuffer());
-  WriteTag_DL_EndInline();
-  if (footnotes != kNoBuffer) MoveBuffer(footnotes, DocumentBuffer());
+void WriteDefinitionList(WriterState& w, StateType& owner, int& text, int& footnotes) {
+  WriteTag_DL(w, owner);
+  MoveBuffer(text, DocumentBuffer(w));
+  WriteTag_DL_EndInline(w);
+  if (footnotes != kNoBuffer) MoveBuffer(footnotes, DocumentBuffer(w));
 }
 
 }  // namespace
@@ -358,14 +360,14 @@ int tt_CDS(WriterState& w) {
     return 0;
   }
   if (columns > kMaxSpannedColumns) {
-    ReportWarning(kMsgTooManyColumns, "%d%d", columns, kMaxSpannedColumns);
+    ReportWarning(w, kMsgTooManyColumns, "%d%d", columns, kMaxSpannedColumns);
     x_icf();
     return 0;
   }
   table.Fixed.ColumnCount = columns;
   table.RowCount = 0;
   table.TermListStatus = kPlainTable;
-  TakeTermList(*state, table);
+  TakeTermList(w, *state, table);
   FreeTableData(table);
   if (flags & kFixedColumns)
     ReadFixedColumns(table);
@@ -382,7 +384,7 @@ int tt_BCM(WriterState& w) {
   if (!owner || !owner->TableDefinition.Fixed.TableCDSSeen) return 0;
   if (owner->HasContent()) ParagraphEnd(w, true, false);
   TableDefinitionType& table = owner->TableDefinition;
-  PushState(kTableCell, kNoBuffer);
+  PushState(w, kTableCell, kNoBuffer);
   StateType* level = CurrentState(w);
   if (level == owner) {
     // No level to be had: the table's text stays ordinary text.
@@ -413,8 +415,8 @@ int tt_BRO(WriterState& w) {
   }
   TableDefinitionType& table = DefinitionOf(*level);
   if (table.TermListStatus == kPlainTable) {
-    FinishRow(table);
-    StartRow(table);
+    FinishRow(w, table);
+    StartRow(w, table);
   } else {
     ++table.RowCount;
   }
@@ -442,9 +444,9 @@ int tt_BCO(WriterState& w) {
   x_icf();
   TableDefinitionType& table = DefinitionOf(*level);
   if (table.TermListStatus == kPlainTable)
-    PlainCell(table, *level->AStatePointer, cell);
+    PlainCell(w, table, *level->AStatePointer, cell);
   else
-    TermListCell(table, cell.column);
+    TermListCell(w, table, cell.column);
   return 0;
 }
 
@@ -464,15 +466,15 @@ int tt_ECM(WriterState& w) {
   StateType& owner = *level->AStatePointer;
   TableDefinitionType& table = owner.TableDefinition;
   if (table.TermListStatus == kPlainTable) {
-    FinishRow(table);
-    if (!CompleteSpannedRows(table)) NoteMalformedRecord(w);
+    FinishRow(w, table);
+    if (!CompleteSpannedRows(w, table)) NoteMalformedRecord(w);
   }
   int footnotes = level->FootnoteBuffer;
   level->FootnoteBuffer = kNoBuffer;
-  int text = PopState();
+  int text = PopState(w);
   switch (table.TermListStatus) {
     case kDefinitionList:
-      WriteDefinitionList(owner, text, footnotes);
+      WriteDefinitionList(w, owner, text, footnotes);
       break;
     case kGlossary:
       AppendTo(w.GlossaryBuffer, text);

@@ -8,7 +8,7 @@
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/kernel.h"
 #include "qvx/filt/services.h"
-#include "stream/records.h"
+#include "stream/input/records.h"
 
 namespace qvx::bifw {
 
@@ -40,7 +40,8 @@ const std::array<PackedSwitch, kSwitchRows>& PackedSwitches() {
 // An inline exception mark ("<" and the code) is text of the paragraph
 // where the record stood, so it goes through the text path, which writes
 // its "<" in the BIF's literal form.
-void PutExceptionByte(int c) { PutParsedCharacter(c); }
+// The filter services' output hook takes a byte only: the state is the bound one.
+void PutExceptionByte(int c) { PutParsedCharacter(Writer(), c); }
 
 // A record that no table knows: the filter services skip it, list it or
 // mark it inline as the options ask.

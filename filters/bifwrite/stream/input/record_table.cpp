@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "qvx/filt/icfread.h"
-#include "stream/records.h"
-#include "stream/tables.h"
+#include "stream/input/records.h"
+#include "stream/tables/tables.h"
 
 namespace qvx::bifw {
 namespace {

@@ -10,7 +10,7 @@
 #include "qvx/filt/oslayer.h"
 #include "qvx/filt/services.h"
 #include "qvx/filt/settings.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -104,21 +104,21 @@ void ConvertToMetafile(int32_t type, std::string& file, std::string& extension) 
   J7Junlink(first);
 }
 
-void WriteFigure(StateType& state, int32_t number, const std::string& file,
+void WriteFigure(WriterState& w, StateType& state, int32_t number, const std::string& file,
                  const std::string& extension) {
-  if (InsideTable(state)) {
-    WriteTag_ARTWORK(number, file, extension);
+  if (InsideTable(w, state)) {
+    WriteTag_ARTWORK(w, number, file, extension);
     return;
   }
   int32_t depth = state.HasContent() ? kFigureLineDepth
                                      : kFigureLineDepth * state.EmptyParagraphCount +
                                            state.SpaceBefore + state.SpaceAfter;
   state.EmptyParagraphCount = state.SpaceBefore = state.SpaceAfter = 0;
-  WriteTag_FIG(depth);
-  BeginTag(TAG_P, 1);
-  EndTag(1);
-  WriteTag_ARTWORK(number, file, extension);
-  WriteTag_FIG_EndInline();
+  WriteTag_FIG(w, depth);
+  BeginTag(w, TAG_P, 1);
+  EndTag(w, 1);
+  WriteTag_ARTWORK(w, number, file, extension);
+  WriteTag_FIG_EndInline(w);
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ void MakeEntryIntoGraphicsCatalog(WriterState& w, int32_t number, std::string_vi
 int tt_PDS(WriterState& w) {
   w.PictureSourceType = get_dec();
   if (w.PictureSourceType == kNativeFrameGraphic) {
-    ReportWarning(kMsgNativeFrameGraphic, "%s", "Native Frame Graphic not Supported");
+    ReportWarning(w, kMsgNativeFrameGraphic, "%s", "Native Frame Graphic not Supported");
     w.PictureSourceType = kTypeNotGiven;
   }
   x_icf();
@@ -171,13 +171,13 @@ int tt_IGR(WriterState& w) {
   if (file.find(',') != std::string::npos) {
     // The catalog's fields are parted by commas: such a name would shift
     // them, so the picture is left out.
-    ReportWarning(kMsgPictureNameComma, "%s", file.c_str());
+    ReportWarning(w, kMsgPictureNameComma, "%s", file.c_str());
     x_icf();
     return 0;
   }
   int32_t number = ++w.PictureNumber;
   if (type != kNoType) ConvertToMetafile(type, file, extension);
-  WriteFigure(*state, number, file, extension);
+  WriteFigure(w, *state, number, file, extension);
   MakeEntryIntoGraphicsCatalog(w, number, file, extension);
   state->AnyParagraphText = 1;
   state->ForcedICFCall = 1;

@@ -2,7 +2,7 @@
 // borders and the language of the text.
 #include "state/output.h"
 #include "qvx/filt/icfread.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 
 namespace qvx::bifw {
 

@@ -6,7 +6,7 @@
 #include "state/output.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -31,12 +31,12 @@ bool AtTerminator(const StateType& state, int32_t code) {
 }
 
 // Highlights switched before a record are written before what it writes.
-void BringHighlightsUpToDate(StateType& state) {
-  MakePendingCharacterAttributesCurrent();
+void BringHighlightsUpToDate(WriterState& w, StateType& state) {
+  MakePendingCharacterAttributesCurrent(w);
   int32_t pending = state.PendingCharacterAttribute.HighlightFlags;
   int32_t& current = state.CharacterAttribute.HighlightFlags;
   if (pending == current) return;
-  AssertPendingCharacterAttributes(pending, current);
+  AssertPendingCharacterAttributes(w, pending, current);
   current = pending;
 }
 
@@ -68,21 +68,23 @@ bool NameFieldIsEmpty() {
 
 void StartDroppedText(WriterState& w, StateType& state, WriterState::SavedParagraphFlags& saved,
                       uint8_t kind) {
-  CheckForPendingTableCaptions();
-  BringHighlightsUpToDate(state);
+  CheckForPendingTableCaptions(w);
+  BringHighlightsUpToDate(w, state);
   saved = {state.AnyParagraphText, state.AnyIndexEntry, state.AnyCrossReference,
            state.CharacterAttribute.HighlightFlags};
   (void)w;
-  PushAlternateOutput(kNoBuffer, kind);
+  PushAlternateOutput(w, kNoBuffer, kind);
 }
 
 // The diverted text is dropped; the highlights it switched are closed in
 // it, so that the document's own highlight tags stay as they were written.
-void EndDroppedText(StateType& state, const WriterState::SavedParagraphFlags& saved) {
+void EndDroppedText(WriterState& w, StateType& state,
+                    const WriterState::SavedParagraphFlags& saved) {
   int32_t& current = state.CharacterAttribute.HighlightFlags;
-  if (current != saved.HighlightFlags) AssertPendingCharacterAttributes(saved.HighlightFlags, current);
+  if (current != saved.HighlightFlags)
+    AssertPendingCharacterAttributes(w, saved.HighlightFlags, current);
   current = saved.HighlightFlags;
-  int buffer = PopAlternateOutput();
+  int buffer = PopAlternateOutput(w);
   CloseBuffer(buffer);
   state.AnyParagraphText = saved.AnyParagraphText;
   state.AnyIndexEntry = saved.AnyIndexEntry;
@@ -91,17 +93,17 @@ void EndDroppedText(StateType& state, const WriterState::SavedParagraphFlags& sa
 
 // ---- index entries ------------------------------------------------------------------------
 
-void StartEntryElement(StateType& state) {
+void StartEntryElement(WriterState& w, StateType& state) {
   int32_t writing = state.WritingParsedCharacter;
   state.WritingParsedCharacter = 1;  // the element's own tag passes
-  WriteTag_Switched(kEntryStart[state.MarkedTextLevel - 1]);
+  WriteTag_Switched(w, kEntryStart[state.MarkedTextLevel - 1]);
   state.WritingParsedCharacter = writing;
 }
 
-void EndEntryElement(StateType& state) {
+void EndEntryElement(WriterState& w, StateType& state) {
   int32_t writing = state.WritingParsedCharacter;
   state.WritingParsedCharacter = 1;
-  CloseInlineTag(kEntryEnd[state.MarkedTextLevel - 1], 1);
+  CloseInlineTag(w, kEntryEnd[state.MarkedTextLevel - 1], 1);
   state.WritingParsedCharacter = writing;
 }
 
@@ -120,14 +122,14 @@ void EndRecordEntry(StateType& state) {
 void EntryFieldEnded(WriterState& w, StateType& state) {
   state.AnyIndexEntry = 1;
   if (!w.MarkedTextHadContent) state.AnyParagraphText = state.AnyCrossReference = 0;
-  EndEntryElement(state);
+  EndEntryElement(w, state);
   if (state.LastCharRead == ICF_US) {
     int next = b_getc();
     if (next != ICF_RS && next != -1) {
       // The record's next field is the entry's next level.
       b_unget(next);
       if (state.MarkedTextLevel < kDeepestIndexLevel) ++state.MarkedTextLevel;
-      StartEntryElement(state);
+      StartEntryElement(w, state);
       return;
     }
   }
@@ -146,19 +148,19 @@ int tt_XRF(WriterState& w) {
   }
   switch (kind) {
     case 1:
-      WriteTag_ISPOT();
+      WriteTag_ISPOT(w);
       break;
     case 3:
-      if (!NameFieldIsEmpty()) WriteTag_ISPOT();
+      if (!NameFieldIsEmpty()) WriteTag_ISPOT(w);
       break;
     case 0:
-      WriteTag_ISPOTREF(1);
+      WriteTag_ISPOTREF(w, 1);
       break;
     case 4:
-      WriteTag_ISPOTREF(0);
+      WriteTag_ISPOTREF(w, 0);
       break;
     case 5:
-      WriteTag_ISPOTREF_EndInline();
+      WriteTag_ISPOTREF_EndInline(w);
       break;
     default:
       break;
@@ -198,9 +200,9 @@ int tt_BMT(WriterState& w) {
   } else {
     state->MarkedTextState = kMarkingRecordText;
     state->WaitingForThisICFToTerminate = kBMT;
-    BringHighlightsUpToDate(*state);
+    BringHighlightsUpToDate(w, *state);
     state->WriteOnlyParsedCharacter = 0;
-    StartEntryElement(*state);
+    StartEntryElement(w, *state);
   }
   state->WriteOnlyParsedCharacter = 1;
   return 0;
@@ -213,9 +215,9 @@ int tt_EMT(WriterState& w) {
   state->WriteOnlyParsedCharacter = 0;
   state->MarkedTextState = kNotMarking;
   int32_t hadText = state->AnyParagraphText;
-  StartEntryElement(*state);
-  FromBufferToParagraph(state->MarkedExternalBuffer);
-  EndEntryElement(*state);
+  StartEntryElement(w, *state);
+  FromBufferToParagraph(w, state->MarkedExternalBuffer);
+  EndEntryElement(w, *state);
   state->AnyParagraphText = hadText;
   state->AnyIndexEntry = 1;
   CloseBuffer(state->MarkedExternalBuffer);
@@ -227,7 +229,7 @@ int tt_CMT(WriterState& w) {
   if (!state) return 0;
   static const int32_t kCMT = Code("CMT");
   if (AtTerminator(*state, kCMT)) {
-    EndDroppedText(*state, w.CommentFlags);
+    EndDroppedText(w, *state, w.CommentFlags);
     if (state->LastCharRead == ICF_US) x_icf();
     state->WaitingForThisICFToTerminate = 0;
     return 0;
@@ -251,7 +253,8 @@ int tt_BHT(WriterState& w) {
 int tt_EHT(WriterState& w) {
   StateType* state = CurrentState(w);
   x_icf();
-  if (state && GetAlternateOutputType() == kHiddenText) EndDroppedText(*state, w.HiddenTextFlags);
+  if (state && GetAlternateOutputType(w) == kHiddenText)
+    EndDroppedText(w, *state, w.HiddenTextFlags);
   return 0;
 }
 

@@ -7,7 +7,7 @@
 #include "qvx/filt/spill.h"
 #include "state/output.h"
 #include "state/warnings.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -137,9 +137,9 @@ void EndCommandState(NavigatorType& nav) {
 }
 
 // The command paragraph's text goes into the paragraph as it was typed.
-void KeepAsText(int commandBuffer, const char* why) {
-  FromBufferToParagraph(commandBuffer);
-  ReportWarning(kMsgBadCommand, "%s", why);
+void KeepAsText(WriterState& w, int commandBuffer, const char* why) {
+  FromBufferToParagraph(w, commandBuffer);
+  ReportWarning(w, kMsgBadCommand, "%s", why);
 }
 
 }  // namespace
@@ -165,9 +165,9 @@ bool AbleToWriteLinkDetails(WriterState& w, int32_t& linkNumber, std::string_vie
   int32_t description = -1;
   if (link->document) {
     description = ++w.DescriptionNumber;
-    WriteTag_DOCDESC(description, *link->document);
+    WriteTag_DOCDESC(w, description, *link->document);
   }
-  WriteTag_LDESC(link->kind, link->target, link->parameters, linkNumber, description);
+  WriteTag_LDESC(w, link->kind, link->target, link->parameters, linkNumber, description);
   return true;
 }
 
@@ -194,11 +194,11 @@ void HandleAlternativeBuffer(WriterState& w, StateType& state, bool complete) {
     bool brackets = nav.OpenCommandSeen && nav.CloseCommandSeen && nav.OpenTerminatorSeen &&
                     nav.CloseTerminatorSeen;
     if (!complete || !brackets) {
-      KeepAsText(command, "Bad command");
+      KeepAsText(w, command, "Bad command");
     } else if (!AbleToWriteLinkDetails(w, w.LinkNumber, nav.Command)) {
-      KeepAsText(command, "Bad command parameters");
+      KeepAsText(w, command, "Bad command parameters");
     } else {
-      WriteTag_L(w.LinkNumber, nav.TextBuffer);
+      WriteTag_L(w, w.LinkNumber, nav.TextBuffer);
       state.AnyCrossReference = 1;
     }
   }

@@ -7,7 +7,7 @@
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/spill.h"
 #include "state/output.h"
-#include "stream/input.h"
+#include "stream/input/input.h"
 
 namespace qvx::bifw {
 
@@ -105,7 +105,7 @@ int32_t TranAndX_ICFCode() { return TranAndSkip(kNoLimit); }
 int32_t TranAndX_ICFCodeLimitedBy(int32_t limit) { return TranAndSkip(limit); }
 
 int CharFromOOPsBuffer() {
-  WriterState& w = Writer();
+  WriterState& w = Writer();  // an input function of the filter core takes no argument
   return w.OOPsBuffer == kNoBuffer ? -1 : bufget(w.OOPsBuffer);
 }
 

@@ -2,7 +2,7 @@
 // their own and written where they belong when they end.
 #include "state/output.h"
 #include "qvx/filt/icfread.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -33,14 +33,14 @@ bool CountsSequences(WriterState& w) {
 
 int tt_HF1(WriterState& w) {
   (void)w;
-  PushState(kHeaderFooterOdd, kNoBuffer);
+  PushState(w, kHeaderFooterOdd, kNoBuffer);
   x_icf();
   return 0;
 }
 
 int tt_HF2(WriterState& w) {
   (void)w;
-  PushState(kHeaderFooterEven, kNoBuffer);
+  PushState(w, kHeaderFooterEven, kNoBuffer);
   x_icf();
   return 0;
 }
@@ -56,13 +56,13 @@ int tt_HFX(WriterState& w) {
     x_icf();  // no header or footer is open
     return 0;
   }
-  int text = PopState();
+  int text = PopState(w);
   StateType* state = CurrentState(w);
-  if (state && text != kNoBuffer && !InsideTable(*state)) {
+  if (state && text != kNoBuffer && !InsideTable(w, *state)) {
     bool footer = kind == kHeaderFooterOdd;
-    WriteTag_HeaderFooter(footer ? TAG_FOOTER : TAG_HEADER, Placement(placement, firstPage));
-    MoveBuffer(text, DocumentBuffer());
-    WriteTag_HeaderFooter_EndInline(footer ? TAG_E_FOOTER : TAG_E_HEADER);
+    WriteTag_HeaderFooter(w, footer ? TAG_FOOTER : TAG_HEADER, Placement(placement, firstPage));
+    MoveBuffer(text, DocumentBuffer(w));
+    WriteTag_HeaderFooter_EndInline(w, footer ? TAG_E_FOOTER : TAG_E_HEADER);
   }
   CloseBuffer(text);
   x_icf();
@@ -74,18 +74,18 @@ int tt_FNT(WriterState& w) {
   x_icf();
   if (!state) return 0;
   int32_t number = ++w.FootnoteNumber;
-  WriteTag_FNREF(number);
+  WriteTag_FNREF(w, number);
   state->AnyParagraphText = 1;
   int depth = w.Depth;
-  PushState(kFootnote, state->FootnoteBuffer);
+  PushState(w, kFootnote, state->FootnoteBuffer);
   StateType* footnote = CurrentState(w);
   if (w.Depth == depth) {
     // No level for the footnote: its text stays in the paragraph.
-    WriteTag_FN(number);
+    WriteTag_FN(w, number);
     return 0;
   }
   footnote->List.Item = 0;
-  WriteTag_FN(number);
+  WriteTag_FN(w, number);
   return 0;
 }
 
@@ -93,12 +93,12 @@ int tt_EFN(WriterState& w) {
   StateType* state = CurrentState(w);
   x_icf();
   if (!state) return 0;
-  AssertPendingCharacterAttributes(0, state->CharacterAttribute.HighlightFlags);
+  AssertPendingCharacterAttributes(w, 0, state->CharacterAttribute.HighlightFlags);
   state->CharacterAttribute.HighlightFlags = 0;
   state->PendingCharacterAttribute.HighlightFlags = 0;
-  WriteTag_FN_EndInline();
+  WriteTag_FN_EndInline(w);
   if (state->DocID != kFootnote) return 0;  // the footnote had no level of its own
-  int buffer = PopState();
+  int buffer = PopState(w);
   if (StateType* enclosing = CurrentState(w)) enclosing->FootnoteBuffer = buffer;
   return 0;
 }

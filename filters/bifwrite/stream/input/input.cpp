@@ -1,5 +1,5 @@
 // The redirection and copy stacks of the write filter's input.
-#include "stream/input.h"
+#include "stream/input/input.h"
 
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/spill.h"
@@ -14,11 +14,12 @@ namespace {
 
 // A push past a limit is left out rather than written past the stack; the
 // first one of a run is told, so that what it costs is not silent.
-void CountOverflow(int& overflow, int limit, const char* what) {
-  if (overflow++ == 0) ReportWarning(kMsgInputNestedTooDeep, "%d %s", limit, what);
+void CountOverflow(WriterState& w, int& overflow, int limit, const char* what) {
+  if (overflow++ == 0) ReportWarning(w, kMsgInputNestedTooDeep, "%d %s", limit, what);
 }
 
 void CopyFunction(int c) {
+  // The filter core's copy hook takes a byte only: the state is the bound one.
   WriterState::InputStacks& in = Writer().Input;
   for (int i = 0; i < in.CopyDepth; ++i) {
     bufput(c, in.Copy[i].Buffer);
@@ -30,6 +31,7 @@ void CopyFunction(int c) {
 // buffer that holds no copy of it (it was read before the buffer was
 // pushed) keeps what it has.
 void CopyUnGetFunction(int) {
+  // The filter core's copy hook takes a byte only: the state is the bound one.
   WriterState::InputStacks& in = Writer().Input;
   for (int i = 0; i < in.CopyDepth; ++i) {
     if (in.Copy[i].Held == 0) continue;
@@ -47,7 +49,7 @@ bool RedirectStackFull(const WriterState& w) {
 bool PushRedirectInput(WriterState& w, InputFunction get) {
   WriterState::InputStacks& in = w.Input;
   if (RedirectStackFull(w)) {
-    CountOverflow(in.RedirectOverflow, kMaxRedirectDepth, "input functions");
+    CountOverflow(w, in.RedirectOverflow, kMaxRedirectDepth, "input functions");
     return false;
   }
   in.Redirect[in.RedirectDepth++] = get;
@@ -78,7 +80,7 @@ int PopRedirectInput(WriterState& w) {
 bool PushCopyInput(WriterState& w, int buffer) {
   WriterState::InputStacks& in = w.Input;
   if (in.CopyDepth >= kMaxCopyDepth || in.CopyOverflow > 0) {
-    CountOverflow(in.CopyOverflow, kMaxCopyDepth, "input copies");
+    CountOverflow(w, in.CopyOverflow, kMaxCopyDepth, "input copies");
     return false;
   }
   in.Copy[in.CopyDepth++] = {buffer, 0};

@@ -5,14 +5,14 @@
 // other is dropped (counted, warned of once at the end); the byte after it
 // is never lost.
 #include "converter.h"
-#include "stream/handlers.h"
-#include "stream/input.h"
+#include "stream/input/handlers.h"
+#include "stream/input/input.h"
 #include "state/output.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/kernel.h"
-#include "stream/records.h"
-#include "stream/tables.h"
+#include "stream/input/records.h"
+#include "stream/tables/tables.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -33,17 +33,17 @@ bool WaitsForMarkedText(const StateType& state) {
   return state.WaitingForThisICFToTerminate == kMarkedText;
 }
 
-void TextByte(StateType& state, int c) {
+void TextByte(WriterState& w, StateType& state, int c) {
   if (WaitsForMarkedText(state)) {
     // An index entry's text given in its record: written as it stands.
     int32_t writing = state.WritingParsedCharacter;
     state.WritingParsedCharacter = 1;
-    PutTextCharacter(c);
+    PutTextCharacter(w, c);
     state.WritingParsedCharacter = writing;
   } else if (state.CharacterAttribute.SpecialFont || state.PendingCharacterAttribute.SpecialFont) {
-    WriteSpecial(Writer().TargetCodePage, c, c);  // a symbol font's byte names a symbol
+    WriteSpecial(w, w.TargetCodePage, c, c);  // a symbol font's byte names a symbol
   } else {
-    PutParsedCharacter(c);
+    PutParsedCharacter(w, c);
   }
 }
 
@@ -92,9 +92,9 @@ void CloseOpenLevels(WriterState& w) {
       CallForced(w, tt_ECM);
       continue;
     }
-    int buffer = PopState();
+    int buffer = PopState(w);
     if (buffer == kNoBuffer) continue;
-    MoveBuffer(buffer, DocumentBuffer());
+    MoveBuffer(buffer, DocumentBuffer(w));
     CloseBuffer(buffer);
   }
 }
@@ -103,8 +103,8 @@ void CloseOpenLevels(WriterState& w) {
 // matter; comment and hidden text is dropped, as it would have been.
 void CloseDiversions(WriterState& w) {
   while (w.AlternateDepth > 0 || w.AlternateOverflow > 0) {
-    uint8_t kind = GetAlternateOutputType();
-    int buffer = PopAlternateOutput();
+    uint8_t kind = GetAlternateOutputType(w);
+    int buffer = PopAlternateOutput(w);
     if (buffer == kNoBuffer) continue;
     if (kind == kAppendixHeading)
       w.AppendixHeadBuffer = buffer;
@@ -122,14 +122,14 @@ void HandleStreamByte(WriterState& w, int c) {
   if (!state) return;
   state->LastCharRead = c;
   if (c >= 32) {
-    if (!DiscardFootnoteChar(w)) TextByte(*state, c);
+    if (!DiscardFootnoteChar(w)) TextByte(w, *state, c);
   } else {
     ControlByte(w, *state, c);
   }
 }
 
 int ProcessICFFile(WriterState& w, int& documentBuffer, int16_t inputType) {
-  PushState(kMainDocument, kNoBuffer);
+  PushState(w, kMainDocument, kNoBuffer);
   StateType* main = CurrentState(w);
   if (!main) EndConversion(J7J_ERR_MEMORY);
   main->sInputFileType = inputType;
@@ -139,9 +139,9 @@ int ProcessICFFile(WriterState& w, int& documentBuffer, int16_t inputType) {
   CloseOpenLevels(w);
   StateType* state = CurrentState(w);
   if (state->HasContent()) CallForced(w, tt_HNL);
-  if (state->List.StackTop > 0) FlushAndWrite_ListStack();
+  if (state->List.StackTop > 0) FlushAndWrite_ListStack(w);
   CloseDiversions(w);
-  documentBuffer = PopState();
+  documentBuffer = PopState(w);
   return 0;
 }
 

@@ -4,8 +4,8 @@
 #include "state/warnings.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
-#include "stream/handlers.h"
-#include "stream/records.h"
+#include "stream/input/handlers.h"
+#include "stream/input/records.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -35,22 +35,22 @@ void OpenCaptures(NavigatorType& nav) {
 // Glossary and appendix headings are collected apart and written with the
 // back matter; a new heading rule ends the diversion that is open.
 void CloseHeadingDiversion(WriterState& w) {
-  uint8_t kind = GetAlternateOutputType();
+  uint8_t kind = GetAlternateOutputType(w);
   if (kind != kAppendixHeading && kind != kGlossaryHeading) return;
-  int buffer = PopAlternateOutput();
+  int buffer = PopAlternateOutput(w);
   if (buffer == kNoBuffer) return;
   (kind == kAppendixHeading ? w.AppendixHeadBuffer : w.GlossaryHeadBuffer) = buffer;
 }
 
 void OpenHeadingDiversion(WriterState& w, int32_t level) {
   if (level == 9) {
-    PushAlternateOutput(w.AppendixHeadBuffer, kAppendixHeading);
+    PushAlternateOutput(w, w.AppendixHeadBuffer, kAppendixHeading);
     w.AppendixHeadBuffer = kNoBuffer;
   } else if (level == 10) {
-    PushAlternateOutput(w.GlossaryHeadBuffer, kGlossaryHeading);
+    PushAlternateOutput(w, w.GlossaryHeadBuffer, kGlossaryHeading);
     w.GlossaryHeadBuffer = kNoBuffer;
     if (++w.GlossaryHeadingCount > 1)
-      ReportWarning(kMsgGlossaryHeadings, "%s", "More than one glossary heading.");
+      ReportWarning(w, kMsgGlossaryHeadings, "%s", "More than one glossary heading.");
   }
 }
 
@@ -120,7 +120,7 @@ int tt_STY(WriterState& w) {
   if (MatchedStyleWithRule(w, name, category, index, keyword, number)) {
     if (category == kCommentRule) {
       x_icf();
-      StripTextFromInput(name);
+      StripTextFromInput(w, name);
       return 0;
     }
     TakeMatchedStyle(w, *state, name, category, index, std::move(keyword), std::move(number));

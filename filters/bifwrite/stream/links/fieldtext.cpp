@@ -6,7 +6,7 @@
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/xchars.h"
-#include "stream/records.h"
+#include "stream/input/records.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -23,7 +23,7 @@ bool IsAsciiAlnum(int c) {
 // code (its ESC, GS and code consumed) to `onRecord`, which must take the
 // record's rest. The field's US is consumed; its RS is left for the caller.
 template <typename OnText, typename OnRecord>
-void ReadField(OnText onText, OnRecord onRecord) {
+void ReadField(WriterState& w, OnText onText, OnRecord onRecord) {
   for (;;) {
     int c = b_getc();
     if (c == -1) return;
@@ -46,7 +46,7 @@ void ReadField(OnText onText, OnRecord onRecord) {
       int part = b_getc();
       if (part < 32) {  // cut short: the record is not whole
         b_unget(part);
-        NoteMalformedRecord(Writer());
+        NoteMalformedRecord(w);
         return;
       }
       code[i] = static_cast<char>(part);
@@ -57,40 +57,45 @@ void ReadField(OnText onText, OnRecord onRecord) {
 
 }  // namespace
 
-void ReadAndTranslateJ7JStringForISPOTID(int toParagraph) {
-  ReadField([&](int c) { if (IsAsciiAlnum(c)) PutChar(c, toParagraph); },
-            [](int32_t) { x_icf(); });
+void ReadAndTranslateJ7JStringForISPOTID(WriterState& w, int toParagraph) {
+  ReadField(
+      w,
+      [&](int c) {
+        if (IsAsciiAlnum(c)) PutChar(w, c, toParagraph);
+      },
+      [](int32_t) { x_icf(); });
 }
 
-void ReadAndTranslateJ7JStringForOutput(int buffer) {
-  StateType* state = CurrentState();
+void ReadAndTranslateJ7JStringForOutput(WriterState& w, int buffer) {
+  StateType* state = CurrentState(w);
   if (!state) return;
   // Text for a buffer of the caller's is collected as the paragraph would be.
   int paragraph = state->ParagraphBuffer;
   if (buffer != kNoBuffer) state->ParagraphBuffer = buffer;
   static const int32_t kNonBreakingSpace = StrToIcfCode("NBR");
-  ReadField([](int c) { PutParsedCharacter(c); },
-            [](int32_t code) {
-              if (code == kNonBreakingSpace) {
-                PutParsedCharacter(' ');
-                x_icf();
-              } else if (RecordHandler handler = FindCharacterRecordHandler(code)) {
-                handler(Writer());
-              } else {
-                x_icf();
-              }
-            });
+  ReadField(
+      w, [&](int c) { PutParsedCharacter(w, c); },
+      [&](int32_t code) {
+        if (code == kNonBreakingSpace) {
+          PutParsedCharacter(w, ' ');
+          x_icf();
+        } else if (RecordHandler handler = FindCharacterRecordHandler(code)) {
+          handler(w);
+        } else {
+          x_icf();
+        }
+      });
   state->ParagraphBuffer = paragraph;
 }
 
-std::string ReadJ7JString(size_t size, int32_t codePage) {
+std::string ReadJ7JString(WriterState& w, size_t size, int32_t codePage) {
   std::string text;
   auto add = [&](int32_t c) {
     if (c > 0 && text.size() < size) text.push_back(static_cast<char>(c));
   };
   static const int32_t kUcs = StrToIcfCode("UCS");
   static const int32_t kXcs = StrToIcfCode("XCS");
-  ReadField(add, [&](int32_t code) {
+  ReadField(w, add, [&](int32_t code) {
     if (code == kUcs)
       UCStoString(text, size, codePage);
     else if (code == kXcs)

@@ -2,7 +2,7 @@
 // own and, at their end, joins the enclosing list item or the document.
 #include "qvx/filt/icfread.h"
 #include "state/output.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -22,8 +22,8 @@ int tt_APO(WriterState& w) {
   x_icf();
   StateType* state = CurrentState(w);
   if (!state) return 0;
-  if (state->List.StackTop > 0 && !state->List.Item) FlushAndWrite_ListStack();
-  PushState(kPositionedObject, kNoBuffer);
+  if (state->List.StackTop > 0 && !state->List.Item) FlushAndWrite_ListStack(w);
+  PushState(w, kPositionedObject, kNoBuffer);
   return 0;
 }
 
@@ -32,21 +32,21 @@ int tt_APF(WriterState& w) {
   StateType* object = CurrentState(w);
   if (!object || object->DocID != kPositionedObject) return 0;
   if (object->HasContent()) EndParagraphForced(w, *object);
-  int text = PopState();
+  int text = PopState(w);
   StateType* enclosing = CurrentState(w);
   if (!enclosing) {
     CloseBuffer(text);
     return 0;
   }
-  if (enclosing->HasContent() && !InsideTable(*enclosing))
+  if (enclosing->HasContent() && !InsideTable(w, *enclosing))
     EndParagraphForced(w, *enclosing);
   else if (enclosing->AnythingInTheBuffer && !enclosing->List.Item)
-    FromBufferToDocument(enclosing->ParagraphBuffer);
+    FromBufferToDocument(w, enclosing->ParagraphBuffer);
   if (text == kNoBuffer) return 0;
   if (enclosing->List.Item)
-    FromBufferToParagraph(text);
+    FromBufferToParagraph(w, text);
   else
-    FromBufferToDocument(text);
+    FromBufferToDocument(w, text);
   CloseBuffer(text);
   return 0;
 }

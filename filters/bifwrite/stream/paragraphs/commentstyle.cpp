@@ -7,7 +7,7 @@
 #include "state/warnings.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 
 namespace qvx::bifw {
 
@@ -98,7 +98,7 @@ void FeedBack(const std::string& bytes) {
 
 }  // namespace
 
-void StripTextFromInput(const std::string& name) {
+void StripTextFromInput(WriterState& w, const std::string& name) {
   std::string all;   // everything read, given back when the comment never ends
   std::string kept;  // the formatting records that stay
   RecordBytes item;
@@ -125,7 +125,7 @@ void StripTextFromInput(const std::string& name) {
   }
   // No end record: the comment's text stays in the document rather than
   // taking the rest of it away.
-  ReportWarning(kMsgCommentWithoutEnd, "%s", name.c_str());
+  ReportWarning(w, kMsgCommentWithoutEnd, "%s", name.c_str());
   FeedBack(all);
 }
 

@@ -41,7 +41,7 @@ bool FoundInTopicData(const TOPICDATA* list, std::string_view name, std::string&
                       std::string& numberTemplate);
 bool FoundInFigureData(const FIGUREDATA* list, std::string_view name);
 // Takes a comment style's paragraph out of the input (commentstyle.cpp).
-void StripTextFromInput(const std::string& name);
+void StripTextFromInput(WriterState& w, const std::string& name);
 
 // Command-style paragraphs (commandstyle.cpp): the paragraph is collected
 // in a buffer of its own from the style's start; at its end (complete) a
@@ -100,13 +100,13 @@ int tt_DTF(WriterState& w);
 // Writes a character given by number: `code` of `codePage`, `translated`
 // the same in the book's code page (0 or -1 when it has none). Symbol-font
 // characters and a few of code page 819 become symbol elements.
-void WriteSpecial(int32_t codePage, int32_t code, int32_t translated);
+void WriteSpecial(WriterState& w, int32_t codePage, int32_t code, int32_t translated);
 // The symbol number (isSymbol) or plain character a byte of a symbol font
 // stands for; 0 with no special font.
 int32_t TranSpecialFontCharacter(int32_t byte, uint8_t font, bool& isSymbol);
 // Reads the code page and code of an XCS record; answers the code for the
 // book's code page `target` (unchanged in a symbol font), or -1.
-int32_t LocalLoadXCS(int32_t& codePage, int32_t& code, int32_t target);
+int32_t LocalLoadXCS(WriterState& w, int32_t& codePage, int32_t& code, int32_t target);
 // The font table entry of a font number, or -1.
 int GetFontPosition(const WriterState& w, int32_t font);
 // An SPF record's pitch (0 reads as 12), font number and size in twips

@@ -3,7 +3,7 @@
 #include "qvx/filt/fmtread.h"
 #include "qvx/filt/icfread.h"
 #include "state/output.h"
-#include "stream/handlers.h"
+#include "stream/input/handlers.h"
 
 namespace qvx::bifw {
 
@@ -22,7 +22,7 @@ bool IsCode(int32_t code, const char* text) { return code == StrToIcfCode(text);
 // the next character as a tab would (a heading takes no position).
 void IndentAsTab(WriterState& w, StateType& state) {
   if (state.Navigator.RuleCategory == kTopicRule) {
-    NoteParsedCharacter(0);
+    NoteParsedCharacter(w, 0);
     return;
   }
   state.Ruler.FirstIndent = 0;

@@ -5,8 +5,8 @@
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
 #include "qvx/filt/spill.h"
-#include "stream/handlers.h"
-#include "stream/input.h"
+#include "stream/input/handlers.h"
+#include "stream/input/input.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -15,9 +15,9 @@ using namespace qvx::filt;
 
 namespace {
 
-int PutForRecord(int c) {
+int PutForRecord(WriterState& w, int c) {
   x_icf();
-  PutParsedCharacter(c);
+  PutParsedCharacter(w, c);
   return 0;
 }
 
@@ -55,7 +55,7 @@ int tt_NLN(WriterState& w) {
   StateType* state = CurrentState(w);
   x_icf();
   if (!state || !state->HasContent()) return 0;
-  WriteTag_HRT();
+  WriteTag_HRT(w);
   state->LastParsedChar = 0;
   RulerType& ruler = state->Ruler;
   ruler.CharacterPosition = ruler.CharacterPositionFromIndent = 0;
@@ -72,14 +72,14 @@ int tt_SNL(WriterState& w) {
   if (!state || field > 0) return 0;
   if (state->LastParsedChar != ' ' && state->LastParsedChar != 0 &&
       !state->Navigator.AlternateCommandBufferInUse)
-    PutParsedCharacter(' ');
-  WriteNL(1);
+    PutParsedCharacter(w, ' ');
+  WriteNL(w, 1);
   state->Ruler.CharacterPosition = state->Ruler.CharacterPositionFromIndent = 0;
   return 0;
 }
 
-int tt_HHC(WriterState&) { return PutForRecord('-'); }
-int tt_NBR(WriterState&) { return PutForRecord(' '); }
+int tt_HHC(WriterState& w) { return PutForRecord(w, '-'); }
+int tt_NBR(WriterState& w) { return PutForRecord(w, ' '); }
 
 int tt_BGT(WriterState& w) {
   static const int32_t kEGT = StrToIcfCode("EGT");
