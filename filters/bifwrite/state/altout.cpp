@@ -26,17 +26,26 @@ void PushAlternateOutput(int documentBuffer, uint8_t kind) {
   entry.SavedDocBuffer = state->SubdocumentBuffer;
   entry.SavedParaBuffer = state->ParagraphBuffer;
   entry.AltID = kind;
+  entry.Level = w.Depth;
   state->ParagraphBuffer = paragraph;
   state->SubdocumentBuffer = document;
 }
 
 int PopAlternateOutput() {
   WriterState& w = Writer();
-  StateType* state = CurrentState();
   if (w.AlternateOverflow > 0) {
     --w.AlternateOverflow;
     return kNoBuffer;
   }
+  // The buffers go back to the level they were taken from, never to
+  // another: a diversion a deeper level tries to end stays open.
+  if (AlternateOutputLevel() != w.Depth) return kNoBuffer;
+  return PopOpenedAlternateOutput();
+}
+
+int PopOpenedAlternateOutput() {
+  WriterState& w = Writer();
+  StateType* state = CurrentState();
   if (!state || w.AlternateDepth == 0) return kNoBuffer;
   if (state->List.StackTop > 0) FlushAndWrite_ListStack();
   MoveBuffer(state->ParagraphBuffer, state->SubdocumentBuffer);
@@ -48,6 +57,11 @@ int PopAlternateOutput() {
   state->ParagraphBuffer = entry.SavedParaBuffer;
   entry = AlternateOutputEntry{};
   return diverted;
+}
+
+int AlternateOutputLevel() {
+  const WriterState& w = Writer();
+  return w.AlternateDepth == 0 ? 0 : w.AlternateStack[w.AlternateDepth - 1].Level;
 }
 
 uint8_t GetAlternateOutputType() {

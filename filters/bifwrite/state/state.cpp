@@ -6,6 +6,7 @@
 #include "state/output.h"
 #include "qvx/filt/spill.h"
 #include "qvx/rulesio.h"
+#include "stream/handlers.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -96,6 +97,7 @@ int PopState() {
   WriterState& w = Writer();
   StateType* state = CurrentState();
   if (!state) return kNoBuffer;
+  EndDiversionsOfLevel(w);
   if (state->List.StackTop > 0) FlushAndWrite_ListStack();
   if (state->DocID == kMainDocument && w.Depth == 1 && w.StateOverflow == 0) {
     WriteDocumentEnd(*state);

@@ -78,11 +78,12 @@ void StartDroppedText(WriterState& w, StateType& state, WriterState::SavedParagr
 
 // The diverted text is dropped; the highlights it switched are closed in
 // it, so that the document's own highlight tags stay as they were written.
-void EndDroppedText(StateType& state, const WriterState::SavedParagraphFlags& saved) {
+void EndDroppedText(StateType& state, const WriterState::SavedParagraphFlags& saved,
+                    int (*pop)() = PopAlternateOutput) {
   int32_t& current = state.CharacterAttribute.HighlightFlags;
   if (current != saved.HighlightFlags) AssertPendingCharacterAttributes(saved.HighlightFlags, current);
   current = saved.HighlightFlags;
-  int buffer = PopAlternateOutput();
+  int buffer = pop();
   CloseBuffer(buffer);
   state.AnyParagraphText = saved.AnyParagraphText;
   state.AnyIndexEntry = saved.AnyIndexEntry;
@@ -251,8 +252,34 @@ int tt_BHT(WriterState& w) {
 int tt_EHT(WriterState& w) {
   StateType* state = CurrentState(w);
   x_icf();
-  if (state && GetAlternateOutputType() == kHiddenText) EndDroppedText(*state, w.HiddenTextFlags);
+  if (state && GetAlternateOutputType() == kHiddenText && AlternateOutputLevel() == w.Depth)
+    EndDroppedText(*state, w.HiddenTextFlags);
   return 0;
+}
+
+void EndDiversionsOfLevel(WriterState& w) {
+  while (w.StateOverflow == 0 && w.AlternateDepth > 0 && AlternateOutputLevel() >= w.Depth)
+    EndInnermostDiversion(w);
+}
+
+void EndInnermostDiversion(WriterState& w) {
+  StateType* state = CurrentState(w);
+  if (!state || w.AlternateDepth == 0) return;
+  uint8_t kind = GetAlternateOutputType();
+  if (kind == kCommentText || kind == kHiddenText) {
+    EndDroppedText(*state, kind == kCommentText ? w.CommentFlags : w.HiddenTextFlags,
+                   PopOpenedAlternateOutput);
+    if (kind == kCommentText && state->WaitingForThisICFToTerminate == Code("CMT"))
+      state->WaitingForThisICFToTerminate = 0;
+    return;
+  }
+  int buffer = PopOpenedAlternateOutput();
+  if (kind == kAppendixHeading)
+    w.AppendixHeadBuffer = buffer;
+  else if (kind == kGlossaryHeading)
+    w.GlossaryHeadBuffer = buffer;
+  else
+    CloseBuffer(buffer);
 }
 
 }  // namespace qvx::bifw
