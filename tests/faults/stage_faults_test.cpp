@@ -65,11 +65,14 @@ const std::string kOldBook = std::string("an earlier build's book\0\x01\xFF", 27
 // One walk: a stage, a kind of call, and which of its calls. A kind a
 // stage calls often is walked in parts, each its own test (and process
 // under CTest), part p taking every parts-th call from the p-th, so that
-// no test runs long under the sanitizers.
+// no test runs long under the sanitizers. A sampled walk runs part 0 only,
+// and the last call of each window besides (the read that meets the end
+// of a file, the write that finishes one).
 struct Walk {
   Stage stage;
   Call kind;
   unsigned part = 0, parts = 1;
+  bool sampled = false;
 };
 
 class StageFaults : public ::testing::TestWithParam<Walk> {
@@ -116,7 +119,8 @@ TEST_P(StageFaults, EndInOrderWhicheverCallFails) {
   unsigned long walked = 0, index = 0;
   for (const Window& window : windowsOf(clean, walk.stage, kind)) {
     for (unsigned long n = window.after + 1; n <= window.upTo; ++n) {
-      if (index++ % walk.parts != walk.part) continue;
+      const bool taken = index++ % walk.parts == walk.part || (walk.sampled && n == window.upTo);
+      if (!taken) continue;
       ++walked;
       SCOPED_TRACE("call " + std::to_string(n));
       build->putBook(kOldBook);
@@ -179,12 +183,20 @@ std::string kindName(Call kind) {
   return "";
 }
 
-// Allocations and writes come by the hundred: three parts each.
+// Allocations and writes come by the hundred: three parts each. Reads of
+// the picture converter and the book file builder come by the hundred too,
+// block after block of the same files through the same loops (some 300 in
+// all, a minute of builds): every eighth of them is walked, and the last.
 std::vector<Walk> walks() {
+  constexpr unsigned kReadStride = 8;
   std::vector<Walk> all;
   for (Stage stage : {Stage::BuildManager, Stage::Converter, Stage::Pictures, Stage::BookFile})
-    for (Call kind : {Call::Allocation, Call::Open, Call::Write, Call::Rename, Call::Remove,
-                      Call::MakeFolder}) {
+    for (Call kind : {Call::Allocation, Call::Open, Call::Read, Call::Write, Call::Rename,
+                      Call::Remove, Call::MakeFolder}) {
+      if (kind == Call::Read && (stage == Stage::Pictures || stage == Stage::BookFile)) {
+        all.push_back({stage, kind, 0, kReadStride, true});
+        continue;
+      }
       const unsigned parts = kind == Call::Allocation || kind == Call::Write ? 3 : 1;
       for (unsigned part = 0; part < parts; ++part) all.push_back({stage, kind, part, parts});
     }
@@ -195,7 +207,9 @@ INSTANTIATE_TEST_SUITE_P(Walks, StageFaults, ::testing::ValuesIn(walks()),
                          [](const ::testing::TestParamInfo<Walk>& info) {
                            const Walk& w = info.param;
                            std::string name = stageName(w.stage) + "_" + kindName(w.kind);
-                           if (w.parts > 1)
+                           if (w.sampled)
+                             name += "_every" + std::to_string(w.parts) + "th";
+                           else if (w.parts > 1)
                              name += "_part" + std::to_string(w.part + 1) + "of" + std::to_string(w.parts);
                            return name;
                          });

@@ -25,16 +25,24 @@ void PushAlternateOutput(WriterState& w, int documentBuffer, uint8_t kind) {
   entry.SavedDocBuffer = state->SubdocumentBuffer;
   entry.SavedParaBuffer = state->ParagraphBuffer;
   entry.AltID = kind;
+  entry.Level = w.Depth;
   state->ParagraphBuffer = paragraph;
   state->SubdocumentBuffer = document;
 }
 
 int PopAlternateOutput(WriterState& w) {
-  StateType* state = CurrentState(w);
   if (w.AlternateOverflow > 0) {
     --w.AlternateOverflow;
     return kNoBuffer;
   }
+  // The buffers go back to the level they were taken from, never to
+  // another: a diversion a deeper level tries to end stays open.
+  if (AlternateOutputLevel(w) != w.Depth) return kNoBuffer;
+  return PopOpenedAlternateOutput(w);
+}
+
+int PopOpenedAlternateOutput(WriterState& w) {
+  StateType* state = CurrentState(w);
   if (!state || w.AlternateDepth == 0) return kNoBuffer;
   if (state->List.StackTop > 0) FlushAndWrite_ListStack(w);
   MoveBuffer(state->ParagraphBuffer, state->SubdocumentBuffer);
@@ -46,6 +54,10 @@ int PopAlternateOutput(WriterState& w) {
   state->ParagraphBuffer = entry.SavedParaBuffer;
   entry = AlternateOutputEntry{};
   return diverted;
+}
+
+int AlternateOutputLevel(const WriterState& w) {
+  return w.AlternateDepth == 0 ? 0 : w.AlternateStack[w.AlternateDepth - 1].Level;
 }
 
 uint8_t GetAlternateOutputType(WriterState& w) {

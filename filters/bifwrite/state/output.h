@@ -63,8 +63,15 @@ void CloseBuffer(int& buffer);
 
 // ---- alternate output -----------------------------------------------------------------
 void PushAlternateOutput(WriterState& w, int documentBuffer, uint8_t kind);
+// Ends the innermost diversion, or takes off a counted one (answering -1).
 int PopAlternateOutput(WriterState& w);
+// Ends the innermost diversion that was opened, whatever was counted
+// since: its buffer, or -1 when none is open.
+int PopOpenedAlternateOutput(WriterState& w);
 uint8_t GetAlternateOutputType(WriterState& w);
+// The depth of the level that opened the innermost diversion; 0 when none
+// is open.
+int AlternateOutputLevel(const WriterState& w);
 
 // ---- the end of the document (main level popped) ----------------------------------------
 void WriteDocumentEnd(WriterState& w, StateType& main);

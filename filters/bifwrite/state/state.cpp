@@ -6,6 +6,7 @@
 #include "state/output.h"
 #include "qvx/filt/spill.h"
 #include "qvx/rulesio.h"
+#include "stream/input/handlers.h"
 #include "tags/tags.h"
 
 namespace qvx::bifw {
@@ -91,6 +92,7 @@ void PushState(WriterState& w, uint8_t kind, int buffer) {
 int PopState(WriterState& w) {
   StateType* state = CurrentState(w);
   if (!state) return kNoBuffer;
+  EndDiversionsOfLevel(w);
   if (state->List.StackTop > 0) FlushAndWrite_ListStack(w);
   if (state->DocID == kMainDocument && w.Depth == 1 && w.StateOverflow == 0) {
     WriteDocumentEnd(w, *state);

@@ -265,6 +265,7 @@ struct AlternateOutputEntry {
   int SavedDocBuffer = kNoBuffer;
   int SavedParaBuffer = kNoBuffer;
   uint8_t AltID = kNoAlternate;
+  int Level = 0;  // the depth of the level whose buffers it saved
 };
 
 // Everything one conversion of the write filter keeps: the converter main

@@ -79,6 +79,13 @@ void DispatchAndNote(WriterState& w, int32_t code) {
 
 void NoteMalformedRecord(WriterState& w) { ++w.MalformedRecords; }
 
+bool TakeForcedCall(WriterState& w) {
+  StateType* state = CurrentState(w);
+  if (!state || !state->ForcedICFCall) return false;
+  state->ForcedICFCall = 0;
+  return true;
+}
+
 int tran907t(WriterState& w, int c) {
   StateType* state = CurrentState(w);
   if (!state) return -1;

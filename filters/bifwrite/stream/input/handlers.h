@@ -15,6 +15,20 @@ namespace qvx::bifw {
 // Style sheet (stylesheet.cpp): counted, skipped.
 int tt_SYT(WriterState& w);
 
+// Whether the handler that runs was called by another with ForcedICFCall
+// set (it then reads no input); the flag is cleared.
+bool TakeForcedCall(WriterState& w);
+
+// Ends the innermost diversion as its own end would (links.cpp): comment
+// and hidden text is dropped, with the highlights it switched closed in it;
+// heading text is kept for the back matter. A level that ends, and the
+// stream's end, end the diversions still open in it this way.
+void EndInnermostDiversion(WriterState& w);
+// Ends every diversion opened in the current level, so that its own
+// buffers come back before it ends: a sub-document's end writes its end
+// tag there, and what it holds is never left in a level that is gone.
+void EndDiversionsOfLevel(WriterState& w);
+
 // Paragraph end and tab (paragraph.cpp). Another handler calls them with
 // ForcedICFCall set; they then read no input. The main pass ends the last
 // paragraph at the end of the stream that way.

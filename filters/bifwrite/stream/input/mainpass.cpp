@@ -83,15 +83,37 @@ void ControlByte(WriterState& w, StateType& state, int c) {
     StrayControlByte(w, c);
 }
 
-// Sub-documents the stream never ended are closed into the level that
-// encloses them, so their text stays in the document; a table whose end
-// never came ends here, with what was read of it.
+// The end record of a sub-document the stream never ended; null for a
+// level that has none.
+RecordHandler EndOfLevel(const StateType& level) {
+  switch (level.DocID) {
+    case kFootnote:
+      return tt_EFN;
+    case kPositionedObject:
+      return tt_APF;
+    case kHeaderFooterEven:
+    case kHeaderFooterOdd:
+      return tt_HFX;
+    default:
+      return nullptr;
+  }
+}
+
+// Sub-documents the stream never ended end here as their end records would
+// have ended them (a footnote after its paragraph, a frame's text where it
+// stood, a header or footer in its element), reading nothing more; a table
+// whose end never came ends with what was read of it. Any other level is
+// closed into the one that encloses it, so its text stays in the document.
 void CloseOpenLevels(WriterState& w) {
   while (w.Depth > 1 || w.StateOverflow > 0) {
     if (TableLevel(w)) {
       CallForced(w, tt_ECM);
       continue;
     }
+    int depth = w.Depth;
+    RecordHandler end = w.StateOverflow == 0 ? EndOfLevel(*CurrentState(w)) : nullptr;
+    if (end) CallForced(w, end);
+    if (w.Depth < depth) continue;
     int buffer = PopState(w);
     if (buffer == kNoBuffer) continue;
     MoveBuffer(buffer, DocumentBuffer(w));
@@ -102,17 +124,8 @@ void CloseOpenLevels(WriterState& w) {
 // Diversions still open at the end: heading text is kept for the back
 // matter; comment and hidden text is dropped, as it would have been.
 void CloseDiversions(WriterState& w) {
-  while (w.AlternateDepth > 0 || w.AlternateOverflow > 0) {
-    uint8_t kind = GetAlternateOutputType(w);
-    int buffer = PopAlternateOutput(w);
-    if (buffer == kNoBuffer) continue;
-    if (kind == kAppendixHeading)
-      w.AppendixHeadBuffer = buffer;
-    else if (kind == kGlossaryHeading)
-      w.GlossaryHeadBuffer = buffer;
-    else
-      CloseBuffer(buffer);
-  }
+  while (w.AlternateDepth > 0) EndInnermostDiversion(w);
+  w.AlternateOverflow = 0;
 }
 
 }  // namespace

@@ -79,12 +79,13 @@ void StartDroppedText(WriterState& w, StateType& state, WriterState::SavedParagr
 // The diverted text is dropped; the highlights it switched are closed in
 // it, so that the document's own highlight tags stay as they were written.
 void EndDroppedText(WriterState& w, StateType& state,
-                    const WriterState::SavedParagraphFlags& saved) {
+                    const WriterState::SavedParagraphFlags& saved,
+                    int (*pop)(WriterState&) = PopAlternateOutput) {
   int32_t& current = state.CharacterAttribute.HighlightFlags;
   if (current != saved.HighlightFlags)
     AssertPendingCharacterAttributes(w, saved.HighlightFlags, current);
   current = saved.HighlightFlags;
-  int buffer = PopAlternateOutput(w);
+  int buffer = pop(w);
   CloseBuffer(buffer);
   state.AnyParagraphText = saved.AnyParagraphText;
   state.AnyIndexEntry = saved.AnyIndexEntry;
@@ -253,9 +254,34 @@ int tt_BHT(WriterState& w) {
 int tt_EHT(WriterState& w) {
   StateType* state = CurrentState(w);
   x_icf();
-  if (state && GetAlternateOutputType(w) == kHiddenText)
+  if (state && GetAlternateOutputType(w) == kHiddenText && AlternateOutputLevel(w) == w.Depth)
     EndDroppedText(w, *state, w.HiddenTextFlags);
   return 0;
+}
+
+void EndDiversionsOfLevel(WriterState& w) {
+  while (w.StateOverflow == 0 && w.AlternateDepth > 0 && AlternateOutputLevel(w) >= w.Depth)
+    EndInnermostDiversion(w);
+}
+
+void EndInnermostDiversion(WriterState& w) {
+  StateType* state = CurrentState(w);
+  if (!state || w.AlternateDepth == 0) return;
+  uint8_t kind = GetAlternateOutputType(w);
+  if (kind == kCommentText || kind == kHiddenText) {
+    EndDroppedText(w, *state, kind == kCommentText ? w.CommentFlags : w.HiddenTextFlags,
+                   PopOpenedAlternateOutput);
+    if (kind == kCommentText && state->WaitingForThisICFToTerminate == Code("CMT"))
+      state->WaitingForThisICFToTerminate = 0;
+    return;
+  }
+  int buffer = PopOpenedAlternateOutput(w);
+  if (kind == kAppendixHeading)
+    w.AppendixHeadBuffer = buffer;
+  else if (kind == kGlossaryHeading)
+    w.GlossaryHeadBuffer = buffer;
+  else
+    CloseBuffer(buffer);
 }
 
 }  // namespace qvx::bifw

@@ -28,9 +28,10 @@ int tt_APO(WriterState& w) {
 }
 
 int tt_APF(WriterState& w) {
-  x_icf();
+  if (!TakeForcedCall(w)) x_icf();
   StateType* object = CurrentState(w);
   if (!object || object->DocID != kPositionedObject) return 0;
+  EndDiversionsOfLevel(w);
   if (object->HasContent()) EndParagraphForced(w, *object);
   int text = PopState(w);
   StateType* enclosing = CurrentState(w);

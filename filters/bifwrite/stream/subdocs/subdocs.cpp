@@ -48,14 +48,22 @@ int tt_HF2(WriterState& w) {
 int tt_HFX(WriterState& w) {
   StateType* ending = CurrentState(w);
   uint8_t kind = ending ? ending->DocID : static_cast<uint8_t>(kMainDocument);
-  get_dec();
-  int32_t placement = get_hex();
-  get_dec();
-  int32_t firstPage = get_dec();
+  // Forced (the stream ended inside the header or footer): no fields, the
+  // placement "every".
+  bool forced = TakeForcedCall(w);
+  int32_t placement = -1;
+  int32_t firstPage = -1;
+  if (!forced) {
+    get_dec();
+    placement = get_hex();
+    get_dec();
+    firstPage = get_dec();
+  }
   if (kind != kHeaderFooterOdd && kind != kHeaderFooterEven) {
-    x_icf();  // no header or footer is open
+    if (!forced) x_icf();  // no header or footer is open
     return 0;
   }
+  EndDiversionsOfLevel(w);
   int text = PopState(w);
   StateType* state = CurrentState(w);
   if (state && text != kNoBuffer && !InsideTable(w, *state)) {
@@ -65,7 +73,7 @@ int tt_HFX(WriterState& w) {
     WriteTag_HeaderFooter_EndInline(w, footer ? TAG_E_FOOTER : TAG_E_HEADER);
   }
   CloseBuffer(text);
-  x_icf();
+  if (!forced) x_icf();
   return 0;
 }
 
@@ -91,8 +99,9 @@ int tt_FNT(WriterState& w) {
 
 int tt_EFN(WriterState& w) {
   StateType* state = CurrentState(w);
-  x_icf();
+  if (!TakeForcedCall(w)) x_icf();
   if (!state) return 0;
+  if (state->DocID == kFootnote) EndDiversionsOfLevel(w);
   AssertPendingCharacterAttributes(w, 0, state->CharacterAttribute.HighlightFlags);
   state->CharacterAttribute.HighlightFlags = 0;
   state->PendingCharacterAttribute.HighlightFlags = 0;

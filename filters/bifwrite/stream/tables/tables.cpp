@@ -32,13 +32,6 @@ constexpr int32_t kMostSpannedRows = 32767;
 
 enum TermListStatus : uint8_t { kPlainTable = 0, kDefinitionList = 1, kGlossary = 2 };
 
-bool Forced(WriterState& w) {
-  StateType* state = CurrentState(w);
-  if (!state || !state->ForcedICFCall) return false;
-  state->ForcedICFCall = 0;
-  return true;
-}
-
 // Whether another field of the record follows (the record's end is not next).
 bool FieldFollows() {
   int c = b_getc();
@@ -46,18 +39,38 @@ bool FieldFollows() {
   return c != -1 && c != ICF_RS;
 }
 
+// The fields of a record read one by one, each only while the record still
+// has one: past the record's end, or the stream's, a field reads as missing
+// (-1) and nothing more is read. A record that gives a field per column of
+// a wide table but ends early can then never keep reading past the end of
+// the stream.
+class FieldsWhileTheyLast {
+ public:
+  int32_t dec() { return more() ? get_dec() : -1; }
+  int32_t hex() { return more() ? get_hex() : -1; }
+
+ private:
+  bool more() {
+    left_ = left_ && FieldFollows();
+    return left_;
+  }
+  bool left_ = true;
+};
+
 int32_t Scaled(int64_t value, int32_t factor) {
   return static_cast<int32_t>(std::clamp<int64_t>(value * factor, 0, INT32_MAX));
 }
 
 // One set of left, right and a third field per column: widths and the
-// gutter before each column (the last column's gutter is none).
+// gutter before each column (the last column's gutter is none). A set cut
+// short leaves its other columns without widths.
 void ReadColumnSet(TableDefinitionType& table, int32_t factor) {
   int64_t previousRight = 0;
+  FieldsWhileTheyLast fields;
   for (size_t i = 0; i < table.ColumnWidths.size(); ++i) {
-    int64_t left = std::max(get_dec(), 0);
-    int64_t right = std::max(get_dec(), 0);
-    get_dec();
+    int64_t left = std::max(fields.dec(), 0);
+    int64_t right = std::max(fields.dec(), 0);
+    fields.dec();
     if (i > 0) {
       int32_t gutter = Scaled(left - previousRight, factor);
       table.GutterWidths[i - 1] = gutter < kNarrowestGutter ? 0 : gutter;
@@ -380,7 +393,7 @@ int tt_CDS(WriterState& w) {
 
 int tt_BCM(WriterState& w) {
   StateType* owner = CurrentState(w);
-  if (!Forced(w)) x_icf();
+  if (!TakeForcedCall(w)) x_icf();
   if (!owner || !owner->TableDefinition.Fixed.TableCDSSeen) return 0;
   if (owner->HasContent()) ParagraphEnd(w, true, false);
   TableDefinitionType& table = owner->TableDefinition;
@@ -408,7 +421,7 @@ int tt_BCM(WriterState& w) {
 
 int tt_BRO(WriterState& w) {
   StateType* level = TableLevel(w);
-  bool forced = Forced(w);
+  bool forced = TakeForcedCall(w);
   if (!level) {
     if (!forced) x_icf();
     return 0;
@@ -421,10 +434,11 @@ int tt_BRO(WriterState& w) {
     ++table.RowCount;
   }
   if (forced) return 0;
-  get_dec();
-  get_dec();
-  table.RowHeight = std::max(get_dec(), 0);
-  for (int32_t& code : table.BorderCodes) code = std::max(get_hex(), 0);
+  FieldsWhileTheyLast fields;
+  fields.dec();
+  fields.dec();
+  table.RowHeight = std::max(fields.dec(), 0);
+  for (int32_t& code : table.BorderCodes) code = std::max(fields.hex(), 0);
   x_icf();
   return 0;
 }
@@ -453,12 +467,12 @@ int tt_BCO(WriterState& w) {
 // A cell's end: the entry stays open until the next cell, row or the
 // table's end, so that nothing between them falls outside an entry.
 int tt_HCB(WriterState& w) {
-  if (!Forced(w)) x_icf();
+  if (!TakeForcedCall(w)) x_icf();
   return 0;
 }
 
 int tt_ECM(WriterState& w) {
-  bool forced = Forced(w);
+  bool forced = TakeForcedCall(w);
   if (!forced) x_icf();
   StateType* level = TableLevel(w);
   if (!level) return 0;

@@ -10,6 +10,7 @@
 #include "bifw_test_support.h"
 #include "blocks_testkit.h"
 #include "convtest.h"
+#include "pass0_reads.h"
 #include "qvx/icf/writer.h"
 #include "qvx/j7j.h"
 #include "qvx/j7jaddr.h"
@@ -73,10 +74,7 @@ Written Write(const Icf& stream) { return Write(stream.bytes()); }
 // Pass 0 over the whole BIF: it runs through and writes no message.
 void ExpectPass0Reads(const Written& written) {
   ASSERT_EQ(written.result, J7J_OK);
-  // The pass-0 kit writes the document type declaration itself.
-  conv::test::BlockRun run = conv::test::runBlocks(written.bif.substr(written.bif.find('>') + 1));
-  EXPECT_EQ(run.code, 0) << written.body;
-  for (const auto& message : run.messages) ADD_FAILURE() << "pass 0 message " << message.number << "\n" << written.body;
+  ExpectPass0ReadsBif(written.bif);
 }
 
 // What lies between the start of the first table and the end of the last.

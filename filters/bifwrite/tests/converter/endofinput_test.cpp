@@ -1,0 +1,119 @@
+// Streams that end where they should not (inside a record, a table, a
+// sub-document or a diversion): the conversion succeeds, everything read
+// before stays in the BIF body, what was open is closed, and the
+// converter's pass 0 reads the result without a message.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bifw_test_support.h"
+#include "convtest.h"
+#include "pass0_reads.h"
+#include "qvx/j7j.h"
+
+namespace qvx::bifw::test {
+namespace {
+
+Converted Write(const std::string& stream) {
+  TempDir dir;
+  MessageLog quiet;  // damaged streams are warned of, as they should be
+  Conversion conversion;
+  conversion.head = convtest::bifHead();
+  conversion.stream = stream;
+  return Convert(conversion, dir);
+}
+
+// Each text in `texts` is in the body, in this order; none of `gone` is.
+void ExpectInOrder(const std::string& body, const std::vector<std::string>& texts,
+                   const std::vector<std::string>& gone = {}) {
+  size_t at = 0;
+  for (const std::string& text : texts) {
+    size_t found = body.find(text, at);
+    ASSERT_NE(found, std::string::npos) << "no \"" << text << "\" after offset " << at << " in\n" << body;
+    at = found + text.size();
+  }
+  for (const std::string& text : gone) EXPECT_EQ(body.find(text), std::string::npos) << text << "\n" << body;
+}
+
+// A record that gives a field per column of a wide table, cut off by the
+// end of the stream, reads no further than that end: the conversion is
+// never stopped for reading past it (which used to leave the BIF file
+// with its head only), and the text before it stays. The first two
+// streams are what the fuzz target found, minimised.
+TEST(EndOfInput, TableRecordsCutOffKeepTheTextBeforeThem) {
+  const std::string definition = std::string("\x00\x1d", 2) + "CDS8\x1f" "20";
+  const std::string row = Record("CDS", {"8", "30"}) + Record("BCM") + "\x1b\x1d" "BRO";
+  struct Case {
+    const char* name;
+    std::string stream;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {"definition of 20 columns, no widths", definition, {"<body>", "</quirepk>"}},
+      {"row of 30 columns, no borders", row, {"<body>", "</quirepk>"}},
+      {"text, then the definition", "kept " + Record("HNL") + definition, {"kept", "</quirepk>"}},
+      {"200 columns, widths of two", "kept " + Record("HNL") + "\x1b\x1d" "CDS8\x1f" "200\x1f" "0\x1f" "4\x1f" "0\x1f" "5\x1f" "9",
+       {"kept", "</quirepk>"}},
+      {"a row inside a table with text", Record("CDS", {"8", "30"}) + Record("BCM") + Record("BRO") +
+                                             Record("BCO", {"1"}) + "cell" + "\x1b\x1d" "BRO0\x1f" "0\x1f",
+       {"cell", "</table>", "</quirepk>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Converted out = Write(c.stream);
+    ASSERT_EQ(out.result, J7J_OK);
+    ASSERT_TRUE(out.headKept);
+    ExpectInOrder(out.body, c.kept);
+    ExpectPass0ReadsBif(out.bif);
+  }
+}
+
+// Sub-documents the stream never ended end as their end records would:
+// the footnote after the paragraph that refers to it, the footer in its
+// element, the frame's text where it stood. Hidden or comment text open in
+// them is dropped with them, and the text of the levels below is kept.
+TEST(EndOfInput, OpenSubDocumentsAndDiversionsAreClosed) {
+  struct Case {
+    const char* name;
+    std::string stream;
+    std::vector<std::string> kept;
+    std::vector<std::string> gone;
+  };
+  const std::string before = "before " + Record("HNL");
+  const Case cases[] = {
+      {"footnote", before + "see" + Record("FNT") + "note",
+       {"before", "see<fnref refid='fn1'>(1)</fnref>", "<fn id='fn1'>", "note", "</fn>", "<body>"}},
+      {"hidden text in a footnote", before + "see" + Record("FNT") + "note " + Record("BHT") + "hidden",
+       {"before", "<fnref refid='fn1'>", "<fn id='fn1'>", "note", "</fn>", "<body>"}, {"hidden"}},
+      {"comment in a footnote", before + "see" + Record("FNT") + "note " + "\x1b\x1d" "CMTsaid",
+       {"before", "<fnref refid='fn1'>", "<fn id='fn1'>", "note", "</fn>", "<body>"}, {"said"}},
+      {"hidden text in a footer", before + Record("HF1") + "foot " + Record("BHT") + "hidden",
+       {"before", "<footer page='every'>", "foot", "</footer>", "<body>"}, {"hidden"}},
+      {"frame", before + Record("APO") + "framed",
+       {"before", "framed", "<body>"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Converted out = Write(c.stream);
+    ASSERT_EQ(out.result, J7J_OK);
+    ExpectInOrder(out.body, c.kept, c.gone);
+    ExpectPass0ReadsBif(out.bif);
+  }
+}
+
+// A diversion never outlives the level it was opened in: hidden text whose
+// end record comes only after the footnote ended is ended with the
+// footnote, and the text after the footnote is the document's again (it
+// used to vanish with the document's buffers).
+TEST(Diversions, HiddenTextEndsWithTheFootnoteItBeganIn) {
+  Converted out = Write("a" + Record("FNT") + "in " + Record("BHT") + "hidden" + Record("EFN") + "after" +
+                        Record("EHT") + "more");
+  ASSERT_EQ(out.result, J7J_OK);
+  ExpectInOrder(out.body, {"a<fnref refid='fn1'>(1)</fnref>aftermore", "<fn id='fn1'>", "in", "</fn>"},
+                {"hidden"});
+  ExpectPass0ReadsBif(out.bif);
+}
+
+}  // namespace
+}  // namespace qvx::bifw::test
