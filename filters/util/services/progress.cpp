@@ -3,6 +3,7 @@
 // the caller through the kernel's display.
 #include <algorithm>
 
+#include "core.h"
 #include "internal.h"
 #include "qvx/filt/kernel.h"
 #include "qvx/filt/services.h"
@@ -11,23 +12,11 @@
 namespace qvx::filt {
 namespace {
 
-struct Progress {
-  int64_t step = 0;  // 0 until dspinit
-  int64_t count = 0;
-  int percent = 0;
-  int pass = 0;
-  int64_t exceptionBytes = 0;
-};
+using core::Progress;
 
-Progress& progress() {
-  static Progress state;
-  return state;
-}
+bool displayOff(const FilterSettings& settings) { return (settings.flags & kFlagNoDisplay) != 0; }
 
-bool displayOff() { return (Settings().flags & kFlagNoDisplay) != 0; }
-
-int displayMode(int pass) {
-  const FilterSettings& settings = Settings();
+int displayMode(const FilterSettings& settings, int pass) {
   if (settings.flags & kFlagDisplayFromPass) return pass;
   if (settings.flags & kFlagDisplayMode3) return 3;
   if (settings.displayMode4) return 4;
@@ -35,9 +24,9 @@ int displayMode(int pass) {
   return 0;
 }
 
-void advancePercent() {
-  Progress& p = progress();
-  if (p.percent >= 100 || displayOff()) return;
+void advancePercent(core::UtilityState& u) {
+  Progress& p = u.progress;
+  if (p.percent >= 100 || displayOff(u.settings)) return;
   ++p.percent;
   if (p.percent % 2 == 0) DisplayNextDot();
 }
@@ -45,39 +34,42 @@ void advancePercent() {
 }  // namespace
 
 int dspinit(int64_t total, int, int pass) {
-  Progress& p = progress();
+  core::UtilityState& u = Core().utils;
+  Progress& p = u.progress;
   p.step = std::max<int64_t>(1, total / 100);
   p.count = 0;
   p.percent = 0;
   p.pass = pass;
-  if (!displayOff()) DisplayInit(displayMode(pass));
+  if (!displayOff(u.settings)) DisplayInit(displayMode(u.settings, pass));
   return 0;
 }
 
 void dspcheck(int64_t bytes) {
-  Progress& p = progress();
+  core::UtilityState& u = Core().utils;
+  Progress& p = u.progress;
   if (bytes < 0 || p.step == 0) return;
   p.count += bytes;
   int64_t steps = p.count / p.step;
   p.count %= p.step;
-  for (int64_t i = 0; i < std::min<int64_t>(steps, 100); ++i) advancePercent();
+  for (int64_t i = 0; i < std::min<int64_t>(steps, 100); ++i) advancePercent(u);
 }
 
 void CountInputByte() { dspcheck(1); }
 
-void DispDotUpdate() { advancePercent(); }
+void DispDotUpdate() { advancePercent(Core().utils); }
 
 void dsppad() {
-  if (displayOff()) return;
-  while (progress().percent < 100) advancePercent();
+  core::UtilityState& u = Core().utils;
+  if (displayOff(u.settings)) return;
+  while (u.progress.percent < 100) advancePercent(u);
   DisplayClose();
 }
 
-int64_t dspbytes() { return progress().exceptionBytes; }
-void incbytes(int64_t bytes) { progress().exceptionBytes += bytes; }
-int GetCurrentPercentComplete() { return progress().percent; }
-int GetConverterSidePassNumber() { return progress().pass; }
+int64_t dspbytes() { return Core().utils.progress.exceptionBytes; }
+void incbytes(int64_t bytes) { Core().utils.progress.exceptionBytes += bytes; }
+int GetCurrentPercentComplete() { return Core().utils.progress.percent; }
+int GetConverterSidePassNumber() { return Core().utils.progress.pass; }
 
-void ResetProgress() { progress() = Progress{}; }
+void ResetProgress() { Core().utils.progress = Progress{}; }
 
 }  // namespace qvx::filt
