@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a clang tree for a given time each and prints
 # one line per target: executions, coverage (edges), features, findings.
-#   scripts/fuzz-all.sh [tree] [seconds] [jobs]
+#   scripts/fuzz-all.sh [tree] [seconds] [jobs] [pattern]
+# (pattern: an extended regular expression; only the targets it matches run)
 # The tree is configured once with:
 #   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQVX_SANITIZE=ON -DQVX_FUZZ=ON \
-#     -DCMAKE_BUILD_TYPE=Debug && cmake --build build-fuzz -j
+#     -DQVX_FUZZ_COVER_ALL=ON -DCMAKE_BUILD_TYPE=Debug && cmake --build build-fuzz -j
+# (QVX_FUZZ_COVER_ALL gives libFuzzer coverage from every library; without
+# it only the converter, the book builder and the engine are instrumented.)
 # Each target starts from its seeds (fuzz/seeds/<target>/ of its folder, as
 # the tests do) and grows a corpus of its own under <tree>/fuzz/long/.
 # Findings (crash-*, leak-*, timeout-*) are kept there for a regression test.
@@ -13,6 +16,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 tree=$(cd "${1:-build-fuzz}" && pwd)
 seconds=${2:-60}
 jobs=${3:-$(nproc)}
+pattern=${4:-.}
 [ -d "$tree/fuzz" ] || { echo "no fuzz targets in $tree (configure with -DQVX_FUZZ=ON)" >&2; exit 1; }
 export ASAN_OPTIONS=detect_leaks=1
 
@@ -37,4 +41,5 @@ export top tree seconds
 
 printf '%-26s %12s %8s %8s %9s\n' target executions edges features findings
 find "$tree/fuzz" -maxdepth 1 -type f -executable -name '*_fuzz' | sort |
+  grep -E "/[^/]*($pattern)[^/]*$" |
   xargs -P "$jobs" -I{} bash -c 'run_one "$@"' _ {}

@@ -76,14 +76,7 @@ class TextLine {
 
   void runCell() {
     book_.assign(base_ + 1, ' ');
-    if (g_.pReferenceInfo != nullptr) refStart_ = book_.size();
-    scan();
-    closeWord();
-    if (g_.pReferenceInfo != nullptr) {
-      const bool picture = g_.pReferenceInfo->sReferenceLevel == kRefPic;
-      addSelect(picture);
-      if (picture) g_.pReferenceInfo = DelReferenceInfo(g_.pReferenceInfo);
-    }
+    scanLine();
     writeRunRecords();
     markRevision();
     if (cut_) convMessage(s_.sink, kCompDriver, kMsgLineCut);
@@ -93,7 +86,15 @@ class TextLine {
     openPendingTopic(s_);
     g_.bFirstLine = 0;
     StartBookLine(book_);
-    if (g_.pReferenceInfo != nullptr) refStart_ = book_.size();  // a reference open since an earlier line
+    scanLine();
+    writeRecords();
+  }
+
+ private:
+  // Scans the line's text and closes its last word and the reference open
+  // on it (one open since an earlier line starts again at this line's text).
+  void scanLine() {
+    if (g_.pReferenceInfo != nullptr) refStart_ = book_.size();
     scan();
     closeWord();
     if (g_.pReferenceInfo != nullptr) {
@@ -103,10 +104,8 @@ class TextLine {
       // wait for, and the rest of the book is not a link to it.
       if (picture) g_.pReferenceInfo = DelReferenceInfo(g_.pReferenceInfo);
     }
-    writeRecords();
   }
 
- private:
   // ---- the scan ----
 
   void scan() {

@@ -62,7 +62,9 @@ TEST_F(FindDictsTest, ListingPast64KiBCountsItsBytesInFullWidth) {
   std::vector<uint8_t> image = compileList(kTenLemmas);
   size_t expected = record_;
   for (int i = 0; i < 400; ++i) {
-    std::string name = std::to_string(1000 + i) + std::string(130, 'n') + ".dic";
+    // Built by appends: gcc 12 warns falsely on a chain of string additions.
+    std::string name = std::to_string(1000 + i);
+    name.append(130, 'n').append(".dic");
     write(name, image);
     expected += 5 + (dir_ / name).string().size() + 1;
   }
