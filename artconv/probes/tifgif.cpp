@@ -1,6 +1,8 @@
 // The TIFF reader of the picture converter and the conversion to GIF.
 #include "tifgif.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -125,6 +127,16 @@ bool sizeSupported(const TiffDesc& t) {
   return t.width > 0 && t.length > 0 && t.width <= 65535 && t.length <= 65535;
 }
 
+// An uncompressed picture's pixels are in its file: a directory that
+// claims more than the whole file holds is damaged, and taking it at its
+// word would fill gigabytes of zeros for a file of a few bytes.
+bool pixelsFitFile(FILE* file, const TiffDesc& t) {
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0) return false;
+  const uint64_t packed = (uint64_t{t.width} * t.bits + 7) / 8 * t.length;
+  return packed <= static_cast<uint64_t>(info.st_size);
+}
+
 bool isTemporaryPreview(const bldginit& block, const std::string& path) {
   const std::string dir = block.szWorkDir != nullptr ? block.szWorkDir : "";
   const size_t ext = std::strlen(kExtPreview);
@@ -156,7 +168,9 @@ bool readTiffDesc(FILE* file, TiffDesc& t) {
   }
   t.stripOffsets = std::move(offsets);
   t.stripByteCounts = std::move(counts);
-  if (!sizeSupported(t) || t.stripOffsets.empty() || t.photometric > 3) return false;
+  if (!sizeSupported(t) || !pixelsFitFile(file, t) || t.stripOffsets.empty() ||
+      t.photometric > 3)
+    return false;
   // Several strips need their byte counts to be found; one strip holds it all.
   if (t.stripOffsets.size() > 1 && t.stripByteCounts.size() < t.stripOffsets.size()) return false;
   return t.photometric != 3 || t.colourMapCount > 0;

@@ -26,7 +26,8 @@ struct TiffDesc {
 
 // Reads the header and the first directory; false when the TIFF is not one
 // this converter takes (1, 4 or 8 bits of one sample, uncompressed, grey or
-// palette, top-left orientation, strip arrays of SHORT or LONG values).
+// palette, top-left orientation, strip arrays of SHORT or LONG values, no
+// more pixel bytes than the whole file holds).
 bool readTiffDesc(FILE* file, TiffDesc& tiff);
 
 // The palette of 2^bits entries: the colour map's high bytes for palette

@@ -4,16 +4,16 @@
 
 #include <cstring>
 
-#include "accessmodule.h"
-#include "context.h"
+#include "context/accessmodule.h"
+#include "context/context.h"
 #include "damdict.h"
 #include "dict.h"
 #include "jadict.h"
-#include "lexalloc.h"
 #include "morph/morph.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
+#include "services/lexalloc.h"
 #include "wordlist.h"
 
 namespace qvx::lex {

@@ -12,14 +12,14 @@
 #include <cstring>
 #include <vector>
 
-#include "accessmodule.h"
-#include "context.h"
+#include "context/accessmodule.h"
+#include "context/context.h"
 #include "dict.h"
-#include "lexalloc.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/os.h"
+#include "services/lexalloc.h"
 #include "wordlist.h"
 
 namespace qvx::lex {

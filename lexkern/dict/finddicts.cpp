@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
+#include "context/context.h"
 #include "dict.h"
 #include "qvx/lexkern/status.h"
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "context.h"
+#include "context/context.h"
 #include "dict.h"
 #include "jadict.h"
-#include "lexalloc.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/namedmutex.h"
+#include "services/lexalloc.h"
 
 namespace qvx::lex {
 namespace {

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "context.h"
+#include "context/context.h"
 #include "dict.h"
 #include "jadict.h"
-#include "lexalloc.h"
 #include "qvx/lexkern/status.h"
+#include "services/lexalloc.h"
 
 namespace qvx::lex {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "codepage.h"
-#include "context.h"
-#include "cptables.h"
+#include "context/context.h"
 #include "dict.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
+#include "text/codepage.h"
+#include "text/cptables.h"
 
 namespace qvx::lex {
 namespace {

@@ -2,12 +2,12 @@
 // case flags and break positions, and applies the break-position rules.
 #include <cstring>
 
-#include "context.h"
+#include "context/context.h"
 #include "dict/dict.h"
 #include "engineint.h"
+#include "qvx/buildcmn/stage.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
-#include "qvx/buildcmn/stage.h"
 
 namespace qvx::lex::engine {
 namespace {

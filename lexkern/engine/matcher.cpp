@@ -2,14 +2,14 @@
 // its first-letter table, its block keys and the entries of the blocks.
 #include <cstring>
 
-#include "context.h"
+#include "context/context.h"
 #include "dict/dict.h"
 #include "engineint.h"
 #include "entries.h"
+#include "qvx/buildcmn/stage.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/wordsection.h"
-#include "qvx/buildcmn/stage.h"
 #include "section.h"
 
 namespace qvx::lex::engine {

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <new>
 
-#include "context.h"
+#include "context/context.h"
 #include "dict/dict.h"
 #include "engineint.h"
+#include "qvx/buildcmn/stage.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/status.h"
-#include "qvx/buildcmn/stage.h"
 
 namespace qvx::lex::engine {
 namespace {

@@ -3,14 +3,14 @@
 // stop list and the verification steps.
 #include <cstring>
 
-#include "context.h"
+#include "context/context.h"
 #include "dict/dict.h"
 #include "engineint.h"
 #include "langdata.h"
+#include "qvx/buildcmn/stage.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/wordsection.h"
-#include "qvx/buildcmn/stage.h"
 #include "section.h"
 
 namespace qvx::lex::engine {

@@ -1,13 +1,13 @@
 // The engine's word writer and the request kind that only codes a word.
 #include <cstring>
 
-#include "codepage.h"
-#include "context.h"
+#include "context/context.h"
 #include "dict/dict.h"
 #include "engineint.h"
 #include "langdata.h"
-#include "qvx/lexkern/lettercode.h"
 #include "qvx/buildcmn/stage.h"
+#include "qvx/lexkern/lettercode.h"
+#include "text/codepage.h"
 
 namespace qvx::lex::engine {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "context.h"
+#include "context/context.h"
 #include "dict/dict.h"
 #include "driver.h"
 #include "qvx/lexkern/dictformat.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
+#include "context/context.h"
 #include "driver.h"
 #include "qvx/lexkern/status.h"
 

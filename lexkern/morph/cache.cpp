@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "dict/dict.h"
-#include "lexalloc.h"
 #include "morph.h"
 #include "qvx/lexkern/lettercode.h"
+#include "services/lexalloc.h"
 
 namespace qvx::lex {
 namespace {

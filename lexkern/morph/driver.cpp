@@ -3,7 +3,7 @@
 // the engine services they run on.
 #include <cstring>
 
-#include "context.h"
+#include "context/context.h"
 #include "dict/dict.h"
 #include "driver.h"
 #include "engine/engine.h"

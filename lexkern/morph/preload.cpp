@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "dict/dict.h"
-#include "lexalloc.h"
 #include "morph.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
+#include "services/lexalloc.h"
 
 namespace qvx::lex {
 namespace {

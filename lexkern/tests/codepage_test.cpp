@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "codepage.h"
-#include "cptables.h"
 #include "lexfixture.h"
-#include "textiter.h"
+#include "text/codepage.h"
+#include "text/cptables.h"
+#include "text/textiter.h"
 
 namespace qvx::lex::test {
 namespace {

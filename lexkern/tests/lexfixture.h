@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "context.h"
-#include "hooks.h"
-#include "lexalloc.h"
+#include "context/context.h"
+#include "entry/hooks.h"
 #include "qvx/lexkern/lxcb.h"
+#include "services/lexalloc.h"
 
 namespace qvx::lex::test {
 

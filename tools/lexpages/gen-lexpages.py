@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes lexkern/cptables_data.cpp: the character tables of the linguistic
+"""Writes lexkern/text/cptables_data.cpp: the character tables of the linguistic
 engine's built-in single-byte code pages (byte -> character value).
 
 Each byte is decoded by glibc iconv and its character looked up in the
@@ -103,7 +103,7 @@ def main(argv):
             return 1
         print("%s matches" % argv[2])
         return 0
-    path = argv[1] if len(argv) > 1 else os.path.join(TOP, "lexkern", "cptables_data.cpp")
+    path = argv[1] if len(argv) > 1 else os.path.join(TOP, "lexkern", "text", "cptables_data.cpp")
     with open(path, "w", encoding="utf-8") as f:
         f.write(render())
     print("wrote " + path)

@@ -1,11 +1,10 @@
 // mkicf: writes an intermediate-stream document from a readable description.
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "describe.h"
 #include "icfdesc.h"
 
 namespace {
@@ -20,21 +19,10 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    std::fputs(qvx::icf::kDescriptionFormat, stdout);
-    return 0;
-  }
-  if (argc != 3) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "mkicf: cannot read %s\n", argv[1]);
-    return 1;
-  }
-  const std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string description;
+  const int start = qvx::tools::startDescriptionTool(argc, argv, "mkicf", kUsage, description,
+                                                     qvx::icf::kDescriptionFormat);
+  if (start >= 0) return start;
 
   qvx::icf::Writer stream;
   std::string error;

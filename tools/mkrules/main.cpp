@@ -1,10 +1,8 @@
 // mkrules: writes a rules file from a readable description (rulesdesc.h).
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "describe.h"
 #include "qvx/buildcmn/oswrap.h"
 #include "qvx/rulesio.h"
 #include "rulesdesc.h"
@@ -30,20 +28,9 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (argc != 3) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "mkrules: cannot read %s\n", argv[1]);
-    return 1;
-  }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  const int start = qvx::tools::startDescriptionTool(argc, argv, "mkrules", kUsage, text);
+  if (start >= 0) return start;
 
   auto* rules = static_cast<RULESDATA*>(_Q7Calloc(1, sizeof(RULESDATA)));
   if (rules == nullptr) {

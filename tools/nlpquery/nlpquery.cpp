@@ -2,14 +2,12 @@
 // (start a context on code page 500, activate one dictionary, ask for each
 // word's base forms, or with --match its entry positions from the engine's
 // matcher, deactivate, end) and prints what it answers.
-#include <iconv.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "context.h"
+#include "context/context.h"
 #include "dictc.h"
 #include "engine/engine.h"
 #include "qvx/lexkern/lxcb.h"
@@ -28,24 +26,6 @@ LX_CB request(LX_USHORT function, LX_HNLPSERV handle) {
   return cb;
 }
 
-std::string convert(const std::string& text, const char* to, const char* from) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  std::string out(text.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size(), outLeft = out.size();
-  char* o = out.data();
-  size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv_close(cd);
-  if (rc == static_cast<size_t>(-1)) return {};
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
-// A word in the request's code page (EBCDIC 500) and back.
-std::string toPage(const std::string& utf8) { return convert(utf8, "IBM500", "UTF-8"); }
-std::string fromPage(const std::string& page) { return convert(page, "UTF-8", "IBM500"); }
-
 // The base forms of a reply, walked by its counts and lengths as the book
 // file builder walks it; false when the reply is shorter than they say.
 bool baseForms(const unsigned char* reply, size_t used, std::vector<std::string>& forms) {
@@ -61,7 +41,7 @@ bool baseForms(const unsigned char* reply, size_t used, std::vector<std::string>
     at += 13;
     for (unsigned f = 0; f < count; ++f) {
       if (!have(1) || !have(1 + size_t{reply[at]})) return false;
-      forms.push_back(fromPage(std::string(reinterpret_cast<const char*>(reply + at + 1), reply[at])));
+      forms.push_back(qvx::dictc::fromPage500(std::string(reinterpret_cast<const char*>(reply + at + 1), reply[at])));
       at += 1 + reply[at];
     }
     if (!have(1) || !have(1 + 4 * size_t{reply[at]})) return false;
@@ -71,7 +51,7 @@ bool baseForms(const unsigned char* reply, size_t used, std::vector<std::string>
 }
 
 void baseFormsOf(LX_HNLPSERV handle, LX_UCHAR token, const char* word) {
-  std::string bytes = toPage(word);
+  std::string bytes = qvx::dictc::toPage500(word);
   LX_ELEMENT element{};
   element.lx_data_p = reinterpret_cast<LX_UCHAR*>(bytes.data());
   element.lx_data_len = static_cast<LX_USHORT>(bytes.size());

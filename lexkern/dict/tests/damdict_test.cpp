@@ -5,11 +5,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "accessmodule.h"
-#include "cptables.h"
+#include "context/accessmodule.h"
 #include "dict/damdict.h"
 #include "dict/dict.h"
 #include "dictfixture.h"
+#include "text/cptables.h"
 
 namespace qvx::lex::test {
 namespace {

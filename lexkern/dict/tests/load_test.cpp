@@ -3,7 +3,7 @@
 #include <memory>
 #include <random>
 
-#include "context.h"
+#include "context/context.h"
 #include "dict/dict.h"
 #include "dictfixture.h"
 #include "qvx/lexkern/dictformat.h"

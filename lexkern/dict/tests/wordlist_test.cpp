@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "accessmodule.h"
-#include "cptables.h"
+#include "context/accessmodule.h"
 #include "dict/dict.h"
 #include "dict/wordlist.h"
 #include "dictfixture.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/os.h"
+#include "text/cptables.h"
 
 namespace qvx::lex::test {
 namespace {

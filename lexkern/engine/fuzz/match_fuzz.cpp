@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "context.h"
+#include "context/context.h"
 #include "dict/dict.h"
 #include "dictc.h"
 #include "engine/engine.h"

@@ -3,10 +3,10 @@
 // index points; the request's dictionary check.
 #include <set>
 
-#include "context.h"
+#include "context/context.h"
 #include "enginefixture.h"
-#include "qvx/lexkern/status.h"
 #include "qvx/buildcmn/stage.h"
+#include "qvx/lexkern/status.h"
 
 namespace qvx::lex::engine::test {
 namespace {

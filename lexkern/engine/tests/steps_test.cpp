@@ -2,7 +2,7 @@
 // rewrites of the second tries, the accent step and the verification steps.
 #include <fstream>
 
-#include "context.h"
+#include "context/context.h"
 #include "engine/langdata.h"
 #include "enginefixture.h"
 #include "qvx/lexkern/status.h"

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "context.h"
+#include "context/context.h"
 #include "dict/dict.h"
 #include "engine/engineint.h"
 #include "enginefixture.h"

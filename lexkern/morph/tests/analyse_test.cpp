@@ -32,7 +32,7 @@ TEST_F(Analyse, TheBuildersContract) {
     EXPECT_EQ(cb.lx_dict_found_in, token) << c.word;
     EXPECT_EQ(forms(cb), c.forms) << c.word;
     // The reply repeats the caller's word, possessive included.
-    EXPECT_EQ(utf8(std::string(reinterpret_cast<char*>(reply_.data()) + 1, reply_[0])), c.word);
+    EXPECT_EQ(dictc::fromPage500(std::string(reinterpret_cast<char*>(reply_.data()) + 1, reply_[0])), c.word);
   }
 }
 
@@ -288,7 +288,7 @@ TEST_F(Analyse, GermanSharpSInCapitals) {
       continue;
     }
     ASSERT_EQ(cb.lx_rc, 73) << c.word;
-    EXPECT_EQ(utf8(std::string(reinterpret_cast<char*>(reply_.data()) + 1, reply_[0])), c.shown);
+    EXPECT_EQ(dictc::fromPage500(std::string(reinterpret_cast<char*>(reply_.data()) + 1, reply_[0])), c.shown);
     EXPECT_EQ(forms(cb), c.forms) << c.word;
   }
 }

@@ -16,13 +16,13 @@ std::vector<uint8_t> group(uint16_t number, const std::vector<std::string>& word
   std::vector<uint8_t> g = {static_cast<uint8_t>(number), static_cast<uint8_t>(number >> 8),
                             static_cast<uint8_t>(words.size())};
   for (const std::string& w : words) {
-    std::string e = ebcdic(w);
+    std::string e = dictc::toPage500(w);
     g.push_back(static_cast<uint8_t>(e.size()));
     g.insert(g.end(), e.begin(), e.end());
   }
   g.push_back(static_cast<uint8_t>(descriptors.size()));
   for (const std::string& d : descriptors) {
-    std::string e = ebcdic(d);
+    std::string e = dictc::toPage500(d);
     e.resize(4, '\x40');
     g.insert(g.end(), e.begin(), e.end());
   }

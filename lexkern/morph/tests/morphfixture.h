@@ -2,12 +2,10 @@
 // activated, requests of functions 17, 18 and 25, and the reply reader of
 // the book file builder.
 #pragma once
-#include <iconv.h>
-
 #include <string>
 #include <vector>
 
-#include "context.h"
+#include "context/context.h"
 #include "dict/dict.h"
 #include "dictfixture.h"
 #include "morph/morph.h"
@@ -15,20 +13,6 @@
 #include "qvx/lexkern/lettercode.h"
 
 namespace qvx::lex::test {
-
-inline std::string convert(const std::string& text, const char* to, const char* from) {
-  iconv_t cd = iconv_open(to, from);
-  std::string out(text.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size(), outLeft = out.size();
-  char* o = out.data();
-  iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
-inline std::string ebcdic(const std::string& utf8) { return convert(utf8, "IBM500", "UTF-8"); }
-inline std::string utf8(const std::string& page500) { return convert(page500, "UTF-8", "IBM500"); }
 
 // The base forms of a function-17 reply, walked the way the book file
 // builder walks it: the word (length byte and text), a group count, and per
@@ -48,7 +32,7 @@ inline std::vector<std::string> builderForms(const uint8_t* reply, size_t used) 
     at += 13;
     for (int i = 0; i < f; ++i) {
       if (!need(1) || !need(1 + size_t{reply[at]})) return {"<short>"};
-      forms.push_back(utf8(std::string(reinterpret_cast<const char*>(reply + at + 1), reply[at])));
+      forms.push_back(dictc::fromPage500(std::string(reinterpret_cast<const char*>(reply + at + 1), reply[at])));
       at += 1 + reply[at];
     }
     if (!need(1) || !need(1 + 4 * size_t{reply[at]})) return {"<short>"};
@@ -108,7 +92,7 @@ class MorphTest : public DictTest {
   // One request on the word(s) in UTF-8, one element each.
   LX_CB morphRequest(uint16_t function, std::vector<std::string> words, std::vector<uint8_t> tokens) {
     texts_.clear();
-    for (const std::string& w : words) texts_.push_back(ebcdic(w));
+    for (const std::string& w : words) texts_.push_back(dictc::toPage500(w));
     elements_.assign(texts_.size(), LX_ELEMENT{});
     for (size_t i = 0; i < texts_.size(); ++i) {
       elements_[i].lx_data_p = reinterpret_cast<LX_UCHAR*>(texts_[i].data());

@@ -72,6 +72,10 @@ bool readLemmaList(std::istream& in, std::vector<LemmaEntry>& out, std::string& 
 // UTF-8 text to letter codes (through code page 500); false when a
 // character has no letter code.
 bool toLetterCodes(const std::string& text, std::vector<uint8_t>& codes);
+// UTF-8 text in code page 500 (the dictionaries' and the requests' page) and
+// back; empty when a character has no form in the other.
+std::string toPage500(const std::string& utf8);
+std::string fromPage500(const std::string& page500);
 
 // Writes the dictionary image; false with a message when the input cannot
 // be represented (too many lemmas, a form longer than a block, bad options).

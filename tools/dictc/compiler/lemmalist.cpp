@@ -1,8 +1,4 @@
-// The readable lemma list front end and the conversion of its text to
-// letter codes.
-#include <iconv.h>
-
-#include "cptables.h"
+// The readable lemma list front end.
 #include "dictc.h"
 
 namespace qvx::dictc {
@@ -46,30 +42,6 @@ bool readLemmaList(std::istream& in, std::vector<LemmaEntry>& out, std::string& 
     out.push_back(std::move(e));
   }
   return true;
-}
-
-bool toLetterCodes(const std::string& text, std::vector<uint8_t>& codes) {
-  codes.clear();
-  iconv_t cd = iconv_open("IBM500", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string bytes(text.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size();
-  char* outp = bytes.data();
-  size_t outLeft = bytes.size();
-  size_t rc = iconv(cd, &in, &inLeft, &outp, &outLeft);
-  iconv_close(cd);
-  if (rc == static_cast<size_t>(-1) || inLeft) return false;
-  bytes.resize(bytes.size() - outLeft);
-  const lex::BuiltinPage* page = lex::findBuiltinPage(500);
-  for (unsigned char b : bytes) {
-    uint16_t code = page->chars[b];
-    // A word holds letters, digits and the in-word marks, never the blank.
-    if (code == 0 || code == 191) return false;
-    if (code >= lex::kNoCharCode) return false;
-    codes.push_back(static_cast<uint8_t>(code));
-  }
-  return !codes.empty();
 }
 
 }  // namespace qvx::dictc

@@ -4,8 +4,6 @@
 // base-form references.
 #include "morphwriter.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <map>
 
@@ -199,20 +197,6 @@ bool valuePart(const std::vector<FormNumbers>& values, uint32_t blockSize, bool 
 
 // ---- categories ------------------------------------------------------------
 
-std::string toEbcdic(const std::string& text) {
-  iconv_t cd = iconv_open("IBM500", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  std::string out(text.size() * 4 + 4, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size(), outLeft = out.size();
-  char* o = out.data();
-  size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv_close(cd);
-  if (rc == static_cast<size_t>(-1)) return {};
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
 struct Category {
   std::string name;  // as the lemma list writes it
   uint8_t tag[kTagSize] = {};
@@ -237,7 +221,7 @@ bool parseCategory(const std::string& field, Category& c, std::string& error) {
   if (colon == std::string::npos) c.type = lower == "noun" ? 2 : lower == "verb" ? 1 : 0;
   std::string upper;
   for (char ch : name) upper += static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
-  std::string tag = toEbcdic(upper);
+  std::string tag = toPage500(upper);
   if (tag.empty() || tag.size() > kTagSize)
     return error = "a category tag needs 1-7 characters of code page 500: \"" + field + "\"", false;
   std::copy(tag.begin(), tag.end(), c.tag);
@@ -245,7 +229,7 @@ bool parseCategory(const std::string& field, Category& c, std::string& error) {
 }
 
 bool descriptorBytes(const std::string& text, uint8_t out[kDescriptorSize], std::string& error) {
-  std::string e = toEbcdic(text);
+  std::string e = toPage500(text);
   if (e.empty() || e.size() > kDescriptorSize)
     return error = "a descriptor needs 1-4 characters of code page 500: \"" + text + "\"", false;
   std::fill(out, out + kDescriptorSize, 0x40);  // blank padded

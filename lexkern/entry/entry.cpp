@@ -1,0 +1,265 @@
+// NlpEntry: the single request entry. It checks the request, dispatches it to
+// its handler and keeps the continuation state; no exception leaves it.
+#include <cstring>
+#include <new>
+
+#include "context/context.h"
+#include "hooks.h"
+#include "qvx/buildcmn/stage.h"
+#include "qvx/lexkern/lxcb.h"
+#include "qvx/lexkern/status.h"
+#include "text/codepage.h"
+
+namespace qvx::lex {
+namespace {
+
+constexpr uint16_t kStart = 512;
+constexpr uint16_t kEnd = 513;
+constexpr uint32_t kFaultInRequest = 87;
+constexpr char kEntryModule[] = "LXENTRY";
+
+enum class Format { Any, Word, TextOrWord, Text };
+
+using Handler = uint16_t (*)(LX_CB&, Context&);
+
+struct Function {
+  uint16_t first, last;  // code range
+  Format format;
+  Handler handler;
+};
+
+// Format 0 of functions 1 and 26 goes to the tokenizer instead.
+uint16_t tokenizeElements(LX_CB& cb, Context& ctx) {
+  return textAnalysisHooks().tokenizeElements(cb, ctx);
+}
+uint16_t verify(LX_CB& cb, Context& ctx) {
+  return cb.lx_elt_format == 0 ? tokenizeElements(cb, ctx) : engineServices().verify(cb, ctx);
+}
+uint16_t func26(LX_CB& cb, Context& ctx) {
+  return cb.lx_elt_format == 0 ? tokenizeElements(cb, ctx) : engineServices().func26(cb, ctx);
+}
+uint16_t aid(LX_CB& cb, Context& ctx) {
+  uint16_t rc = engineServices().aid(cb, ctx);
+  uint16_t values[LX_MAX_DICT_TKNS] = {};
+  int n = engineServices().aidValues(ctx, values, LX_MAX_DICT_TKNS);
+  for (int i = 0; i < n && i < LX_MAX_DICT_TKNS; ++i) cb.lx_uint[i] = values[i];
+  return rc;
+}
+uint16_t aidOneDict(LX_CB& cb, Context& ctx) {
+  return cb.lx_dict_tkns_ct <= 1 ? aid(cb, ctx) : kRcTokenCount;
+}
+uint16_t saveUserDict(LX_CB& cb, Context& ctx) {
+  return cb.lx_dict_tkns_ct == 1 ? engineServices().saveUserDict(cb, ctx) : kRcTokenCount;
+}
+uint16_t tokenize(LX_CB& cb, Context& ctx) {
+  void* first = nullptr;
+  bool more = false;
+  uint16_t rc = textAnalysisHooks().tokenize(cb, ctx, first, more);
+  cb.lx_hFirstToken = first ? textAnalysisHooks().tokenHandle(first, ctx) : 0;
+  cb.lx_cont_reply_f = more ? 1 : 0;
+  return rc;
+}
+uint16_t analyseText(LX_CB& cb, Context& ctx) { return textAnalysisHooks().analyseText(cb, ctx); }
+uint16_t unknown(LX_CB&, Context&) { return kRcUnknownFunction; }
+
+#define ENGINE(member) [](LX_CB& cb, Context& ctx) { return engineServices().member(cb, ctx); }
+
+const Function kFunctions[] = {
+    {1, 1, Format::TextOrWord, verify},
+    {2, 2, Format::Word, aid},
+    {3, 3, Format::Word, ENGINE(hyphenate)},
+    {4, 4, Format::Word, ENGINE(func4)},
+    {5, 5, Format::Any, ENGINE(termLookup)},
+    {8, 8, Format::Word, ENGINE(decompose)},
+    {9, 9, Format::Any, ENGINE(activate)},
+    {10, 10, Format::Any, ENGINE(deactivate)},
+    {11, 11, Format::Any, ENGINE(createUserDict)},
+    {13, 13, Format::Word, ENGINE(addWords)},
+    {17, 17, Format::Any, ENGINE(morphAnalyse)},
+    {18, 18, Format::Any, ENGINE(morphGenerate)},
+    {20, 20, Format::Any, ENGINE(alias)},
+    {21, 21, Format::Word, ENGINE(deleteWords)},
+    {22, 22, Format::Any, ENGINE(readUserDict)},
+    {23, 23, Format::Any, saveUserDict},
+    {24, 24, Format::Word, ENGINE(lookupWords)},
+    {25, 25, Format::Any, ENGINE(morphBoth)},
+    {26, 26, Format::TextOrWord, func26},
+    {256, 256, Format::Text, tokenizeElements},
+    {257, 259, Format::Text, tokenize},
+    {768, 769, Format::Any, analyseText},
+    {1024, 1024, Format::Word, aidOneDict},
+};
+
+#undef ENGINE
+
+const Function* findFunction(uint16_t code) {
+  for (const Function& f : kFunctions)
+    if (code >= f.first && code <= f.last) return &f;
+  return nullptr;
+}
+
+bool formatAllowed(Format format, uint8_t elementFormat) {
+  switch (format) {
+    case Format::Any: return true;
+    case Format::Word: return elementFormat == 1;
+    case Format::TextOrWord: return elementFormat <= 1;
+    case Format::Text: return elementFormat == 0;
+  }
+  return false;
+}
+
+uint16_t dispatch(LX_CB& cb, Context& ctx) {
+  const Function* f = findFunction(cb.lx_func_code);
+  if (!f) return unknown(cb, ctx);
+  if (!formatAllowed(f->format, cb.lx_elt_format)) return kRcFormat;
+  return f->handler(cb, ctx);
+}
+
+bool usesTokLanguage(uint16_t code) {
+  return code == 11 || code == 258 || code == 259 || code == 768 || code == 769;
+}
+
+uint16_t checkRequest(LX_CB& cb, Context& ctx) {
+  NlpSetTokenPool(ctx.handle, cb.lx_reply_p, cb.lx_reply_size, 5);
+  uint16_t code = cb.lx_func_code;
+  if (code != 10 && code != 11) {
+    if (uint16_t rc = NlpSelectCodePage(ctx.handle, cb.lx_num_cpg); rc != kRcOk) return rc;
+  }
+  if (usesTokLanguage(code)) return textAnalysisHooks().setTokLanguage(ctx, cb.lx_lang_code);
+  return kRcOk;
+}
+
+// Refusals every function shares: a token count beyond the token array, and
+// an element count without an element list.
+uint16_t checkShape(const LX_CB& cb) {
+  if (cb.lx_dict_tkns_ct > LX_MAX_DICT_TKNS) return kRcTokenCount;
+  if (cb.lx_elements_ct > 0 && !cb.lx_elements_p) return kRcNoElements;
+  return kRcOk;
+}
+
+bool refusedOnDoubleByte(uint16_t code) {
+  switch (code) {
+    case 1: case 2: case 3: case 4: case 6: case 7: case 8: case 18: case 20: case 25: case 26:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool continuable(uint16_t code) {
+  return code == 1 || code == 22 || code == 26 || (code >= 256 && code <= 259) || code == 768 ||
+         code == 769;
+}
+
+// 73 when a continuation may go on; otherwise the refusal (and the more flag
+// cleared unless it was already clear).
+uint16_t checkContinuation(const LX_CB& cb, Context& ctx) {
+  uint16_t code = cb.lx_func_code;
+  uint16_t rc = kRcOk;
+  if (!continuable(code)) rc = kRcNoContinuation;
+  else if (!ctx.more) return kRcNoContinuation;
+  else if (code != 22 && cb.lx_elt_format != ctx.prevFormat) rc = kRcOtherContinuedFormat;
+  else if (code != ctx.prevFunction) rc = kRcOtherContinuedFunction;
+  if (rc != kRcOk) ctx.more = 0;
+  return rc;
+}
+
+void setFirstToken(LX_CB& cb) {
+  cb.lx_first_tkn_p = cb.lx_hFirstToken ? static_cast<LX_ULONG>(cb.lx_serv_area_p) |
+                                              static_cast<LX_ULONG>(cb.lx_hFirstToken) << 16
+                                        : 0;
+}
+
+void copyFault(LX_CB& cb) {
+  Context* ctx = findContext(cb.lx_serv_area_p);
+  if (cb.lx_rc != kRcUnexpected || !ctx || ctx->faultNumber == 0) return;
+  cb.lx_unexpected_ln = ctx->faultNumber;
+  std::memcpy(cb.lx_unexpected_fn, ctx->faultModule, sizeof cb.lx_unexpected_fn);
+}
+
+// Runs a step, turning the engine's fatal exit, a failed allocation and
+// anything unforeseen into a return code.
+template <typename Fn>
+uint16_t guarded(Context* ctx, Fn&& fn) {
+  try {
+    return fn();
+  } catch (const StageExit& exit) {
+    return NlpMapEngineStatus(static_cast<uint16_t>(exit.code()));
+  } catch (const std::bad_alloc&) {
+    return kRcNoMemory;
+  } catch (...) {
+    if (ctx) recordFault(*ctx, kFaultInRequest, kEntryModule);
+    return kRcUnexpected;
+  }
+}
+
+void startContext(LX_CB& cb) {
+  if (cb.lx_rqst_type == 1) {
+    cb.lx_rc = kRcNoContinuation;
+    return;
+  }
+  cb.lx_rc = guarded(nullptr, [&] {
+    NlpStartContext(cb);
+    return cb.lx_rc;
+  });
+}
+
+// Every function but 512 on the context the block names.
+void serveContext(LX_CB& cb, Context& ctx) {
+  uint16_t code = cb.lx_func_code;
+  if (code == kEnd) {
+    cb.lx_rc = guarded(&ctx, [&] {
+      NlpEndContext(cb, ctx);
+      return cb.lx_rc;
+    });
+    return;
+  }
+  cb.lx_rc = guarded(&ctx, [&] { return checkRequest(cb, ctx); });
+  if (cb.lx_rc == kRcOk) cb.lx_rc = checkShape(cb);
+  if (cb.lx_rc != kRcOk) return copyFault(cb);
+  if (ctx.currentPage && (ctx.currentPage->flags & kPageDoubleByte) && refusedOnDoubleByte(code)) {
+    ctx.more = 0;
+    cb.lx_rc = kRcCodePage;
+    return;
+  }
+  if (cb.lx_rqst_type == 1) {
+    cb.lx_rc = checkContinuation(cb, ctx);
+    if (cb.lx_rc != kRcOk) return;
+  }
+  cb.lx_cont_reply_f = 0;
+  cb.lx_rc = guarded(&ctx, [&] { return dispatch(cb, ctx); });
+  ctx.prevFunction = code;
+  // A continuation keeps the format of the request it continues.
+  if (cb.lx_rqst_type == 0) ctx.prevFormat = cb.lx_elt_format;
+  ctx.more = cb.lx_cont_reply_f == 1 ? 1 : 0;
+  setFirstToken(cb);
+  copyFault(cb);
+}
+
+void serve(LX_CB& cb) {
+  if (cb.lx_func_code == kStart) {
+    startContext(cb);
+    setFirstToken(cb);
+    return;  // a new context has no fault record to copy
+  }
+  Context* ctx = findContext(cb.lx_serv_area_p);
+  if (!ctx) {
+    cb.lx_rc = kRcNoContext;
+    return;
+  }
+  serveContext(cb, *ctx);
+}
+
+}  // namespace
+}  // namespace qvx::lex
+
+LX_API void NlpEntry(LX_CB_P cb) {
+  if (!cb) return;  // nothing to answer in
+  cb->lx_reply_used = 0;
+  cb->lx_version_num = 2;
+  try {
+    qvx::lex::serve(*cb);
+  } catch (...) {  // every step is guarded; this is the last fence
+    cb->lx_rc = qvx::lex::kRcUnexpected;
+  }
+}
