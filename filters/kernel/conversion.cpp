@@ -1,5 +1,6 @@
 // One whole-file conversion: the argument vector, the converter main, the
 // ends of a conversion and the progress reports to the caller.
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -8,7 +9,7 @@
 #include "qvx/filt/settings.h"
 #include "qvx/filt/spill.h"
 #include "qvx/j7jaddr.h"
-#include "state.h"
+#include "core.h"
 
 namespace qvx::filt {
 
@@ -41,10 +42,11 @@ void takeSubDisplayOption(KernelState& k, size_t firstOption) {
   }
 }
 
-std::string versionArgument(const FilterDefinition& filter, const char* version) {
+std::string versionArgument(const LoadingState& loading, const FilterDefinition& filter,
+                            const char* version) {
   std::string argument = "/V";
   if (version) {
-    for (const InfoPair& pair : LoadJ7JStrings(filter)) {
+    for (const InfoPair& pair : LoadJ7JStrings(loading, filter)) {
       if (pair.name == version) return argument + pair.value;
     }
   }
@@ -62,9 +64,8 @@ void copyFileTable(KernelState& k, const J7JIfsProc* ifs) {
   }
 }
 
-void CopyArguments(const FilterDefinition& filter, const ConversionCall& call) {
-  KernelState& k = Kernel();
-  ClearPurgeList();
+void CopyArguments(FilterCore& core, const FilterDefinition& filter, const ConversionCall& call) {
+  KernelState& k = core.kernel;
   k.memRoutine = call.memory;
   k.thisPtr = call.instance;
   k.withInstance = call.withInstance;
@@ -76,7 +77,7 @@ void CopyArguments(const FilterDefinition& filter, const ConversionCall& call) {
   k.args.clear();
   k.args.emplace_back();
   k.args.emplace_back(document ? document : "");
-  k.args.push_back(versionArgument(filter, call.version));
+  k.args.push_back(versionArgument(core.loading, filter, call.version));
   k.args.emplace_back("/B");
   if (stream && *stream) k.args.push_back(std::string("/T=") + stream);
   size_t firstOption = k.args.size();
@@ -96,23 +97,10 @@ void CopyArguments(const FilterDefinition& filter, const ConversionCall& call) {
   k.argv.push_back(nullptr);
 }
 
-// Every conversion starts from the state of a freshly loaded filter.
-void resetConversionState(KernelState& k, Direction direction) {
-  last_err = 0;
-  w_err = 0;
-  k.percent = 0;
-  k.ending = false;
-  k.direction = direction;
-  k.output = OutputGuard{};
-  k.extentsAddress = 0;
-  ResetSettings();
-  ResetByteIo();
-  bufcloseall();
-  ResetServices();
-  ResetFileState();
-}
-
-void releaseConversionState(KernelState& k) {
+// What the core of a conversion leaves behind when it goes: its files
+// closed, its temporary files removed, its blocks freed. Runs while the core
+// is still the running one (the utilities' ends are public entries).
+void releaseConversionState(FilterCore& core) {
   try {
     bufcloseall();
     ResetByteIo();
@@ -121,35 +109,51 @@ void releaseConversionState(KernelState& k) {
   } catch (...) {
     // Clean-up goes on as far as it can; the result stands.
   }
-  k.args.clear();
-  k.argv.clear();
-  k.dspRoutine = nullptr;
-  k.subDspRoutine = nullptr;
-  copyFileTable(k, nullptr);
-  k.memRoutine = nullptr;
-  k.running = false;
+  core.kernel.running = false;
 }
 
 // Closes what a failed conversion leaves and removes what it must not leave.
-void cleanUpFailedConversion(KernelState& k) {
+void cleanUpFailedConversion(FilterCore& core) {
   bufcloseall();
   CloseByteIoFiles();
   // The intermediate stream: the output of a "from" conversion is removed;
   // the input of a "to" conversion is kept (J7Junlink knows).
-  J7Junlink(Settings().intermediateName);
-  if (k.direction == Direction::To && GetConverterSidePassNumber() == 2) RestoreOutput();
+  J7Junlink(core.utils.settings.intermediateName);
+  KernelState& k = core.kernel;
+  if (k.direction == Direction::To && core.utils.progress.pass == 2) RestoreOutput(k);
 }
 
-[[noreturn]] void finishConversion(int32_t code) {
-  KernelState& k = Kernel();
+[[noreturn]] void finishConversion(FilterCore& core, int32_t code) {
+  KernelState& k = core.kernel;
   if (!k.ending) {
     k.ending = true;  // an end reported during the clean-up doesn't restart it
     try {
-      cleanUpFailedConversion(k);
+      cleanUpFailedConversion(core);
     } catch (...) {
     }
   }
   throw StageExit(code == 0 ? J7J_ENDED : code);
+}
+
+// The converter main's run in a fresh core; its result as the caller sees it.
+int32_t runConversion(FilterCore& core, const FilterDefinition& filter,
+                      const ConversionCall& call) {
+  last_err = 0;
+  w_err = 0;
+  core.kernel.direction = call.direction;
+  core.kernel.running = true;
+  CopyArguments(core, filter, call);
+  int32_t code;
+  try {
+    if (!filter.main) throw StageExit(J7J_ERR_INTERNAL);
+    std::vector<char*>& argv = core.kernel.argv;
+    code = filter.main(static_cast<int>(argv.size() - 1), argv.data());
+    if (code == 0) code = J7J_ENDED;
+    GlobalShutDown();
+  } catch (const StageExit& end) {
+    code = end.code();
+  }
+  return code == J7J_ENDED ? J7J_OK : code;
 }
 
 // Records `code` as the conversion's status: the first fatal code is kept,
@@ -162,19 +166,13 @@ int32_t noteCode(int32_t code) {
   return code;
 }
 
-void report() {
-  if (DispFunc() == -1) err_exit(J7J_CANCELED);
+void report(const KernelState& k) {
+  if (CallStatusRoutine(k, k.dspRoutine, k.percent) == -1) err_exit(J7J_CANCELED);
 }
 
 }  // namespace
 
-KernelState& Kernel() {
-  static KernelState state;
-  return state;
-}
-
-int32_t CallStatusRoutine(AnyProc routine, int32_t percent) {
-  KernelState& k = Kernel();
+int32_t CallStatusRoutine(const KernelState& k, AnyProc routine, int32_t percent) {
   if (!routine) return 0;
   if (k.withInstance) return reinterpret_cast<J7JStatusInstFn>(routine)(k.thisPtr, percent);
   return reinterpret_cast<J7JStatusFn>(routine)(percent);
@@ -186,10 +184,10 @@ void err_exit(int32_t code) {
     w_err = 1;
     return;
   }
-  finishConversion(code);
+  finishConversion(Core(), code);
 }
 
-void EndConversion(int32_t code) { finishConversion(noteCode(code)); }
+void EndConversion(int32_t code) { finishConversion(Core(), noteCode(code)); }
 
 void J7JExitFunction(int32_t code) {
   if (code == 0) code = J7J_ENDED;
@@ -198,67 +196,63 @@ void J7JExitFunction(int32_t code) {
 }
 
 int32_t DoConversion(const FilterDefinition& filter, const ConversionCall& call) noexcept {
-  KernelState& k = Kernel();
+  LoadingState& loading = Core().loading;
   // One conversion at a time per loading; a further one goes to the helper.
-  if (k.primaryInstanceFlag.exchange(1) == 1) return ConvertInstance(call);
+  if (loading.primaryInstanceFlag.exchange(1) == 1) return ConvertInstance(call);
 
   int32_t result;
   try {
-    resetConversionState(k, call.direction);
-    k.running = true;
-    CopyArguments(filter, call);
-    int32_t code;
+    // Every conversion starts from the state of a freshly loaded filter.
+    auto core = std::make_unique<FilterCore>(loading);
+    ActiveCore running(*core);
     try {
-      if (!filter.main) throw StageExit(J7J_ERR_INTERNAL);
-      code = filter.main(static_cast<int>(k.argv.size() - 1), k.argv.data());
-      if (code == 0) code = J7J_ENDED;
-      GlobalShutDown();
+      result = runConversion(*core, filter, call);
+    } catch (const std::bad_alloc&) {
+      result = J7J_ERR_MEMORY;
     } catch (const StageExit& end) {
-      code = end.code();
+      result = end.code() == J7J_ENDED ? J7J_OK : end.code();
+    } catch (...) {
+      result = J7J_ERR_INTERNAL;
     }
-    result = code == J7J_ENDED ? J7J_OK : code;
-  } catch (const std::bad_alloc&) {
-    result = J7J_ERR_MEMORY;
-  } catch (const StageExit& end) {
-    result = end.code() == J7J_ENDED ? J7J_OK : end.code();
+    releaseConversionState(*core);
   } catch (...) {
-    result = J7J_ERR_INTERNAL;
+    result = J7J_ERR_MEMORY;  // no room for the core itself
   }
-  releaseConversionState(k);
   // The library is free again: the next conversion runs in this process too.
-  k.primaryInstanceFlag.store(0);
+  loading.primaryInstanceFlag.store(0);
   return result;
 }
 
 void DisplayInit(int /*mode*/) {
-  Kernel().percent = 0;
-  report();
+  KernelState& k = Core().kernel;
+  k.percent = 0;
+  report(k);
 }
 
 void DisplayNextDot() {
-  KernelState& k = Kernel();
+  KernelState& k = Core().kernel;
   if (k.percent >= 98) return;
   k.percent += 2;
-  report();
+  report(k);
 }
 
 void DisplayClose() {
-  KernelState& k = Kernel();
+  KernelState& k = Core().kernel;
   while (k.percent < 100) {
     k.percent = k.percent + 2 > 100 ? 100 : k.percent + 2;
-    report();
+    report(k);
   }
 }
 
 int32_t DispFunc() {
-  KernelState& k = Kernel();
-  return CallStatusRoutine(k.dspRoutine, k.percent);
+  const KernelState& k = Core().kernel;
+  return CallStatusRoutine(k, k.dspRoutine, k.percent);
 }
 
 int32_t dsp_ver(const char*, const char*) { return 0; }
 
-bool ConversionRunning() { return Kernel().running; }
-Direction ConversionDirection() { return Kernel().direction; }
-const std::vector<std::string>& ConversionArguments() { return Kernel().args; }
+bool ConversionRunning() { return Core().kernel.running; }
+Direction ConversionDirection() { return Core().kernel.direction; }
+const std::vector<std::string>& ConversionArguments() { return Core().kernel.args; }
 
 }  // namespace qvx::filt

@@ -10,7 +10,7 @@
 
 #include "qvx/filt/settings.h"
 #include "qvx/os.h"
-#include "state.h"
+#include "core.h"
 
 namespace qvx::filt {
 
@@ -20,17 +20,22 @@ namespace {
 
 bool callerOpens(const KernelState& k) { return k.ifsMode && k.ifs[J7J_IFS_OPEN]; }
 
-bool isBlockFile(const KernelState& k, int32_t file) {
-  return BlockMode == 1 && k.blockIo && file == kBlockStreamFile;
+const BlockStreamIo* blockStream(const FilterCore& core) {
+  return BlockMode == 1 ? core.loading.blockIo : nullptr;
 }
 
-bool isIntermediate(std::string_view name) { return name == Settings().intermediateName; }
+bool isBlockFile(const FilterCore& core, int32_t file) {
+  return blockStream(core) && file == kBlockStreamFile;
+}
+
+bool isIntermediate(const FilterCore& core, std::string_view name) {
+  return name == core.utils.settings.intermediateName;
+}
 
 // Calls slot `slot` of the caller's table, with the instance value first when
 // the table came with one.
 template <typename Plain, typename Inst, typename... Args>
-auto callSlot(int slot, Args... args) {
-  const KernelState& k = Kernel();
+auto callSlot(const KernelState& k, int slot, Args... args) {
   if (k.withInstance) return reinterpret_cast<Inst>(k.ifs[slot])(k.thisPtr, args...);
   return reinterpret_cast<Plain>(k.ifs[slot])(args...);
 }
@@ -86,47 +91,9 @@ bool fsExists(const std::string& name) {
   return ::stat(name.c_str(), &info) == 0;
 }
 
-int32_t routedOpen(std::string_view name, int mode, int kind) {
-  KernelState& k = Kernel();
-  std::string path(name);
-  if (BlockMode == 1 && k.blockIo && (mode == 1 || mode == 2) && isIntermediate(path))
-    return kBlockStreamFile;
-  if (mode < 1 || mode > 5) return -1;
-  if (callerOpens(k)) {
-    int32_t file = IFSopen(path, mode, kind);
-    NoteOutputOpen(path, mode, false, false, file);
-    return file;
-  }
-  bool existed = fsExists(path);
-  int32_t file = fsOpen(path, mode);
-  NoteOutputOpen(path, mode, existed, true, file);
-  return file;
-}
-
-// The intermediate file is kept when the options say so, while it is the
-// caller's block stream, and always as the input of a "to" conversion.
-bool keepsIntermediate(const KernelState& k) {
-  if (Settings().deleteICFFile == 0) return true;
-  if (BlockMode == 1 && k.blockIo) return true;
-  return k.running && k.direction == Direction::To;
-}
-
-}  // namespace
-
-void SetBlockStreamIo(const BlockStreamIo* io) { Kernel().blockIo = io; }
-
-void ResetFileState() {
-  KernelState& k = Kernel();
-  k.callerFiles.clear();
-  k.purge.clear();
-  k.openFiles.clear();
-}
-
-int32_t IFSopen(std::string_view name, int mode, int kind) {
-  KernelState& k = Kernel();
+int32_t callerOpen(KernelState& k, const std::string& path, int mode, int kind) {
   if (!k.ifsMode || !k.ifs[J7J_IFS_OPEN]) return -1;
-  std::string path(name);
-  intptr_t value = callSlot<J7JIfsOpenFn, J7JIfsOpenInstFn>(J7J_IFS_OPEN, path.c_str(),
+  intptr_t value = callSlot<J7JIfsOpenFn, J7JIfsOpenInstFn>(k, J7J_IFS_OPEN, path.c_str(),
                                                             int32_t{mode}, int32_t{kind});
   if (value == 0 || value == -1) return -1;
   // The table grows: no open is lost for want of a slot.
@@ -140,15 +107,49 @@ int32_t IFSopen(std::string_view name, int mode, int kind) {
   return static_cast<int32_t>(k.callerFiles.size());
 }
 
-int32_t bf_open(std::string_view name, int mode) { return routedOpen(name, mode, 0); }
+int32_t routedOpen(FilterCore& core, std::string_view name, int mode, int kind) {
+  KernelState& k = core.kernel;
+  std::string path(name);
+  if (blockStream(core) && (mode == 1 || mode == 2) && isIntermediate(core, path))
+    return kBlockStreamFile;
+  if (mode < 1 || mode > 5) return -1;
+  if (callerOpens(k)) {
+    int32_t file = callerOpen(k, path, mode, kind);
+    NoteOutputOpen(k, path, mode, false, false, file);
+    return file;
+  }
+  bool existed = fsExists(path);
+  int32_t file = fsOpen(path, mode);
+  NoteOutputOpen(k, path, mode, existed, true, file);
+  return file;
+}
+
+// The intermediate file is kept when the options say so, while it is the
+// caller's block stream, and always as the input of a "to" conversion.
+bool keepsIntermediate(const FilterCore& core) {
+  if (core.utils.settings.deleteICFFile == 0) return true;
+  if (blockStream(core)) return true;
+  return core.kernel.running && core.kernel.direction == Direction::To;
+}
+
+}  // namespace
+
+void SetBlockStreamIo(const BlockStreamIo* io) { Core().loading.blockIo = io; }
+
+int32_t IFSopen(std::string_view name, int mode, int kind) {
+  return callerOpen(Core().kernel, std::string(name), mode, kind);
+}
+
+int32_t bf_open(std::string_view name, int mode) { return routedOpen(Core(), name, mode, 0); }
 
 int32_t J7Jopen(std::string_view name, int mode, int kind) {
+  FilterCore& core = Core();
   LogPurgeableFileUnlink(name);
-  int32_t file = routedOpen(name, mode, kind);
+  int32_t file = routedOpen(core, name, mode, kind);
   if (file == -1) return -1;
   if ((mode == 2 || mode == 3) && kind == 3) {
     // A temporary file: removed at the end of the conversion.
-    for (PurgeEntry& entry : Kernel().purge)
+    for (PurgeEntry& entry : core.kernel.purge)
       if (entry.file == file) entry.file = -1;
     LogPurgeableFileName(name, file);
   } else {
@@ -158,38 +159,47 @@ int32_t J7Jopen(std::string_view name, int mode, int kind) {
 }
 
 int32_t J7Jread(int32_t file, void* buffer, int32_t count) {
-  const KernelState& k = Kernel();
+  const FilterCore& core = Core();
+  const KernelState& k = core.kernel;
   if (count < 0 || (!buffer && count > 0)) return -1;
-  if (isBlockFile(k, file)) return k.blockIo->read ? k.blockIo->read(buffer, count) : -1;
+  if (isBlockFile(core, file)) {
+    const BlockStreamIo* io = blockStream(core);
+    return io->read ? io->read(buffer, count) : -1;
+  }
   if (callerOpens(k)) {
     intptr_t value = callerValue(k, file);
     if (!value || !k.ifs[J7J_IFS_READ]) return -1;
-    return callSlot<J7JIfsReadFn, J7JIfsReadInstFn>(J7J_IFS_READ, value, buffer, count);
+    return callSlot<J7JIfsReadFn, J7JIfsReadInstFn>(k, J7J_IFS_READ, value, buffer, count);
   }
   return fsRead(file, buffer, count);
 }
 
 int32_t J7Jwrite(int32_t file, const void* buffer, int32_t count) {
-  const KernelState& k = Kernel();
+  const FilterCore& core = Core();
+  const KernelState& k = core.kernel;
   if (count < 0 || (!buffer && count > 0)) return -1;
-  if (isBlockFile(k, file)) return k.blockIo->write ? k.blockIo->write(buffer, count) : -1;
+  if (isBlockFile(core, file)) {
+    const BlockStreamIo* io = blockStream(core);
+    return io->write ? io->write(buffer, count) : -1;
+  }
   if (callerOpens(k)) {
     intptr_t value = callerValue(k, file);
     if (!value || !k.ifs[J7J_IFS_WRITE]) return -1;
-    return callSlot<J7JIfsWriteFn, J7JIfsWriteInstFn>(J7J_IFS_WRITE, value, buffer, count);
+    return callSlot<J7JIfsWriteFn, J7JIfsWriteInstFn>(k, J7J_IFS_WRITE, value, buffer, count);
   }
   return fsWrite(file, buffer, count);
 }
 
 int32_t J7Jclose(int32_t file) {
-  KernelState& k = Kernel();
+  FilterCore& core = Core();
+  KernelState& k = core.kernel;
   if (file == -1) return 0;
   LogPurgeableFileClose(file);
-  if (isBlockFile(k, file)) return 0;
+  if (isBlockFile(core, file)) return 0;
   if (callerOpens(k)) {
     intptr_t value = callerValue(k, file);
     if (!value) return 0;
-    if (k.ifs[J7J_IFS_CLOSE]) callSlot<J7JIfsCloseFn, J7JIfsCloseInstFn>(J7J_IFS_CLOSE, value);
+    if (k.ifs[J7J_IFS_CLOSE]) callSlot<J7JIfsCloseFn, J7JIfsCloseInstFn>(k, J7J_IFS_CLOSE, value);
     k.callerFiles[file - 1] = 0;
     return 0;
   }
@@ -198,12 +208,13 @@ int32_t J7Jclose(int32_t file) {
 }
 
 int64_t J7Jlseek(int32_t file, int64_t offset, int origin) {
-  const KernelState& k = Kernel();
-  if (origin < 0 || origin > 2 || isBlockFile(k, file)) return -1;
+  const FilterCore& core = Core();
+  const KernelState& k = core.kernel;
+  if (origin < 0 || origin > 2 || isBlockFile(core, file)) return -1;
   if (callerOpens(k)) {
     intptr_t value = callerValue(k, file);
     if (!value || !k.ifs[J7J_IFS_SEEK]) return -1;
-    return callSlot<J7JIfsSeekFn, J7JIfsSeekInstFn>(J7J_IFS_SEEK, value, offset, int32_t{origin});
+    return callSlot<J7JIfsSeekFn, J7JIfsSeekInstFn>(k, J7J_IFS_SEEK, value, offset, int32_t{origin});
   }
   static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   off_t position = ::lseek(file, static_cast<off_t>(offset), kWhence[origin]);
@@ -211,11 +222,12 @@ int64_t J7Jlseek(int32_t file, int64_t offset, int origin) {
 }
 
 int32_t J7Junlink(std::string_view name) {
-  KernelState& k = Kernel();
+  const FilterCore& core = Core();
+  const KernelState& k = core.kernel;
   std::string path(name);
-  if (isIntermediate(path) && keepsIntermediate(k)) return 0;
+  if (isIntermediate(core, path) && keepsIntermediate(core)) return 0;
   if (k.ifsMode && k.ifs[J7J_IFS_DELETE])
-    callSlot<J7JIfsDeleteFn, J7JIfsDeleteInstFn>(J7J_IFS_DELETE, path.c_str());
+    callSlot<J7JIfsDeleteFn, J7JIfsDeleteInstFn>(k, J7J_IFS_DELETE, path.c_str());
   else
     qvx::os::removeFile(path.c_str());
   LogPurgeableFileUnlink(path);
@@ -223,8 +235,8 @@ int32_t J7Junlink(std::string_view name) {
 }
 
 int32_t TruncateFile(int32_t file, int64_t length) {
-  const KernelState& k = Kernel();
-  if (isBlockFile(k, file) || callerOpens(k) || length < 0) return -1;
+  const FilterCore& core = Core();
+  if (isBlockFile(core, file) || callerOpens(core.kernel) || length < 0) return -1;
   return ::ftruncate(file, static_cast<off_t>(length)) == 0 ? 0 : -1;
 }
 
@@ -234,28 +246,27 @@ int32_t J7Jrename(std::string_view from, std::string_view to) {
 }
 
 int64_t GETSIZE(std::string_view name) {
-  const KernelState& k = Kernel();
+  const KernelState& k = Core().kernel;
   std::string path(name);
   if (k.ifsMode && k.ifs[J7J_IFS_SIZE])
-    return callSlot<J7JIfsSizeFn, J7JIfsSizeInstFn>(J7J_IFS_SIZE, path.c_str());
+    return callSlot<J7JIfsSizeFn, J7JIfsSizeInstFn>(k, J7J_IFS_SIZE, path.c_str());
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return 0;
   return static_cast<int64_t>(info.st_size);
 }
 
 int32_t CheckExist(std::string_view name) {
-  const KernelState& k = Kernel();
+  const KernelState& k = Core().kernel;
   std::string path(name);
   if (k.ifsMode && k.ifs[J7J_IFS_EXISTS])
-    return callSlot<J7JIfsExistsFn, J7JIfsExistsInstFn>(J7J_IFS_EXISTS, path.c_str(), 0) == 0
+    return callSlot<J7JIfsExistsFn, J7JIfsExistsInstFn>(k, J7J_IFS_EXISTS, path.c_str(), 0) == 0
                ? 0
                : -1;
   return fsExists(path) ? 0 : -1;
 }
 
-void NoteOutputOpen(std::string_view name, int mode, bool existed, bool onFileSystem,
-                    int32_t file) {
-  KernelState& k = Kernel();
+void NoteOutputOpen(KernelState& k, std::string_view name, int mode, bool existed,
+                    bool onFileSystem, int32_t file) {
   OutputGuard& guard = k.output;
   if (guard.opened || file == -1 || mode == 1 || !k.running || k.direction != Direction::To ||
       name != k.outputName)
@@ -272,8 +283,7 @@ void NoteOutputOpen(std::string_view name, int mode, bool existed, bool onFileSy
 // A failed "to" conversion gives the caller's output back as the filter found
 // it: a file that was there is cut back to its length at open (the caller's
 // head stays), one the filter created is removed.
-void RestoreOutput() {
-  KernelState& k = Kernel();
+void RestoreOutput(KernelState& k) {
   const OutputGuard& guard = k.output;
   if (!guard.opened || !guard.onFileSystem) return;
   if (guard.existed) {

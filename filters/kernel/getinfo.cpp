@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "state.h"
+#include "core.h"
 
 namespace qvx::filt {
 namespace {
@@ -66,8 +66,7 @@ int32_t longestText(const std::vector<InfoPair>& pairs) {
 
 }  // namespace
 
-std::vector<InfoPair> LoadJ7JStrings(const FilterDefinition& filter) {
-  const KernelState& k = Kernel();
+std::vector<InfoPair> LoadJ7JStrings(const LoadingState& k, const FilterDefinition& filter) {
   std::vector<InfoPair> pairs;
   for (int i = 0; i < kMaxPairs; ++i) {
     std::string name;
@@ -83,8 +82,8 @@ std::vector<InfoPair> LoadJ7JStrings(const FilterDefinition& filter) {
 
 int32_t MyJ7JGetInfo(const FilterDefinition& filter, int32_t request, intptr_t parameter,
                      char* buffer) noexcept try {
-  KernelState& k = Kernel();
-  std::vector<InfoPair> pairs = LoadJ7JStrings(filter);
+  LoadingState& k = Core().loading;
+  std::vector<InfoPair> pairs = LoadJ7JStrings(k, filter);
   auto count = static_cast<int32_t>(pairs.size());
   switch (request) {
     case 1:

@@ -2,18 +2,18 @@
 // temporary file it logged is deleted at its end. The list grows as needed,
 // so no file escapes the clean-up.
 #include "qvx/filt/settings.h"
-#include "state.h"
+#include "core.h"
 
 namespace qvx::filt {
 
 void ClearPurgeList() {
-  KernelState& k = Kernel();
+  KernelState& k = Core().kernel;
   k.purge.clear();
   k.openFiles.clear();
 }
 
 void LogPurgeableFileName(std::string_view name, int32_t file) {
-  std::vector<PurgeEntry>& purge = Kernel().purge;
+  std::vector<PurgeEntry>& purge = Core().kernel.purge;
   for (PurgeEntry& entry : purge) {
     if (entry.name && *entry.name == name) {
       entry.file = file;
@@ -31,7 +31,7 @@ void LogPurgeableFileName(std::string_view name, int32_t file) {
 }
 
 void LogOpenFileHandle(int32_t file) {
-  std::vector<int32_t>& open = Kernel().openFiles;
+  std::vector<int32_t>& open = Core().kernel.openFiles;
   for (int32_t known : open)
     if (known == file) return;
   for (int32_t& slot : open) {
@@ -44,7 +44,7 @@ void LogOpenFileHandle(int32_t file) {
 }
 
 void LogPurgeableFileClose(int32_t file) {
-  KernelState& k = Kernel();
+  KernelState& k = Core().kernel;
   for (PurgeEntry& entry : k.purge) {
     if (entry.file == file) {
       entry.file = -1;
@@ -60,7 +60,7 @@ void LogPurgeableFileClose(int32_t file) {
 }
 
 void LogPurgeableFileUnlink(std::string_view name) {
-  for (PurgeEntry& entry : Kernel().purge) {
+  for (PurgeEntry& entry : Core().kernel.purge) {
     if (entry.name && *entry.name == name) {
       entry.name.reset();
       return;
@@ -69,11 +69,13 @@ void LogPurgeableFileUnlink(std::string_view name) {
 }
 
 void RemovePurgeableFiles() {
-  KernelState& k = Kernel();
+  FilterCore& core = Core();
+  KernelState& k = core.kernel;
+  const std::string& intermediate = core.utils.settings.intermediateName;
   // By index: closing and deleting update the entries in place.
   for (size_t i = 0; i < k.purge.size(); ++i) {
     if (k.purge[i].file != -1) J7Jclose(k.purge[i].file);
-    if (k.purge[i].name && *k.purge[i].name != Settings().intermediateName) {
+    if (k.purge[i].name && *k.purge[i].name != intermediate) {
       std::string name = *k.purge[i].name;
       J7Junlink(name);
     }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "state.h"
+#include "core.h"
 
 namespace qvx::filt {
 namespace {
@@ -108,7 +108,7 @@ uint32_t lrev(uint32_t value, int swap) {
 }
 
 void* FarMalloc(size_t size) {
-  J7JMemFn allocator = Kernel().memRoutine;
+  J7JMemFn allocator = Core().kernel.memRoutine;
   if (size > UINT32_MAX - kFarHeader) return nullptr;
   size_t total = size + kFarHeader;
   void* handle = allocator

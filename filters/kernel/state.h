@@ -1,6 +1,5 @@
-// The kernel's process-wide state: one set per loading of a filter library.
+// The kernel's part of a conversion's context (FilterCore, core.h).
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,8 +26,9 @@ struct OutputGuard {
   int64_t length = 0;        // its length right after the open
 };
 
+struct LoadingState;
+
 struct KernelState {
-  std::atomic<int> primaryInstanceFlag{0};
   bool running = false;
   bool ending = false;  // err_exit's clean-up is under way
   Direction direction = Direction::To;
@@ -52,19 +52,10 @@ struct KernelState {
   std::vector<int32_t> openFiles;     // -1 = free
   OutputGuard output;
   uint64_t extentsAddress = 0;        // where SetGraphicsExtents writes (registered only)
-  const BlockStreamIo* blockIo = nullptr;
-
-  bool infoLanguageSet = false;
-  int32_t infoLanguage = 0;
 };
 
-KernelState& Kernel();
-
 // Calls a status routine in the form the caller handed it over.
-int32_t CallStatusRoutine(AnyProc routine, int32_t percent);
-
-// Set up and tear down the per-conversion state of the OS layer.
-void ResetFileState();
+int32_t CallStatusRoutine(const KernelState& k, AnyProc routine, int32_t percent);
 // The hand-over of a conversion that finds the library busy.
 int32_t ConvertInstance(const ConversionCall& call);
 // The filter information pairs of the plug-in's string table.
@@ -72,11 +63,11 @@ struct InfoPair {
   std::string name;
   std::string value;
 };
-std::vector<InfoPair> LoadJ7JStrings(const FilterDefinition& filter);
+std::vector<InfoPair> LoadJ7JStrings(const LoadingState& loading, const FilterDefinition& filter);
 // Output protection of a failed "to" conversion.
-void NoteOutputOpen(std::string_view name, int mode, bool existed, bool onFileSystem,
-                    int32_t file);
-void RestoreOutput();
+void NoteOutputOpen(KernelState& k, std::string_view name, int mode, bool existed,
+                    bool onFileSystem, int32_t file);
+void RestoreOutput(KernelState& k);
 // An address as the options carry it: unsigned decimal, digits only.
 bool ParseAddress(std::string_view text, uint64_t& address);
 

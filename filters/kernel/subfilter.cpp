@@ -11,7 +11,7 @@
 #include "qvx/filt/settings.h"
 #include "qvx/j7jaddr.h"
 #include "qvx/module.h"
-#include "state.h"
+#include "core.h"
 
 namespace qvx::filt {
 
@@ -24,9 +24,9 @@ constexpr const char* kRecognisers[] = {"PROBEDOC.DLL", "SNIFFDOC.DLL", "VEVOREZ
 // Option prefixes that must not reach a sub-conversion.
 constexpr const char* kBadArgList[] = {"T=", "V"};
 
-std::vector<std::string> searchFolders() {
+std::vector<std::string> searchFolders(const FilterSettings& settings) {
   std::vector<std::string> folders;
-  const std::string& given = Settings().filterDirectory;
+  const std::string& given = settings.filterDirectory;
   if (!given.empty()) folders.push_back(given);
   std::string own = ComputeMyName();
   if (!own.empty()) folders.push_back(own);
@@ -102,8 +102,8 @@ class AddressLease {
   int32_t kind_;
 };
 
-std::vector<std::string> subConversionOptions(const KernelState& k, bool passDisplay) {
-  const FilterSettings& settings = Settings();
+std::vector<std::string> subConversionOptions(const KernelState& k,
+                                              const FilterSettings& settings, bool passDisplay) {
   std::vector<std::string> options;
   options.push_back("/GEX" + std::to_string(addressOf(&GraphicObjectExtents)));
   options.push_back("/GS" + std::to_string(settings.graphicFrameWidth) + ":" +
@@ -129,6 +129,19 @@ int32_t callSubFilter(void* entry, const KernelState& k, const char* first, cons
                                                    reinterpret_cast<J7JStatusFn>(status), ifs);
 }
 
+// The first candidate name of a filter library found in the search folders.
+int findGraphConv(const FilterSettings& settings, std::string& target, int number,
+                  int direction) {
+  std::vector<std::string> names = graphConvCandidates(number, direction);
+  for (const std::string& folder : searchFolders(settings)) {
+    for (const std::string& name : names) {
+      target = plat::modulePath(folder, name);
+      if (isFile(target)) return 0;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 std::string ComputeMyName() {
@@ -136,14 +149,7 @@ std::string ComputeMyName() {
 }
 
 int MakeGraphConvName(std::string& target, int number, int direction) {
-  std::vector<std::string> names = graphConvCandidates(number, direction);
-  for (const std::string& folder : searchFolders()) {
-    for (const std::string& name : names) {
-      target = plat::modulePath(folder, name);
-      if (isFile(target)) return 0;
-    }
-  }
-  return -1;
+  return findGraphConv(Core().utils.settings, target, number, direction);
 }
 
 int CheckGraphicConvExist(int number, int direction) {
@@ -153,16 +159,18 @@ int CheckGraphicConvExist(int number, int direction) {
 
 int ConvertGraphicFile(int number, int direction, const char* first, const char* second,
                        const char* version) {
-  const KernelState& k = Kernel();
+  const FilterCore& core = Core();
+  const KernelState& k = core.kernel;
+  const FilterSettings& settings = core.utils.settings;
   std::string path;
-  if (MakeGraphConvName(path, number, direction) != 0) return 1;
+  if (findGraphConv(settings, path, number, direction) != 0) return 1;
 
-  bool passDisplay = Settings().subLaunchMode == 1 && k.subDspRoutine;
-  std::vector<std::string> options = subConversionOptions(k, passDisplay);
+  bool passDisplay = settings.subLaunchMode == 1 && k.subDspRoutine;
+  std::vector<std::string> options = subConversionOptions(k, settings, passDisplay);
   std::vector<const char*> optionList;
   for (const std::string& option : options) optionList.push_back(option.c_str());
   optionList.push_back(nullptr);
-  AnyProc status = Settings().subLaunchMode == 1 ? k.dspRoutine : k.subDspRoutine;
+  AnyProc status = settings.subLaunchMode == 1 ? k.dspRoutine : k.subDspRoutine;
 
   void* module = plat::loadModule(path);
   if (!module) return 1;
@@ -185,11 +193,11 @@ int ConvertGraphicFile(int number, int direction, const char* first, const char*
 void SetGraphicsExtentsPointer(std::string_view text) {
   if (!text.empty() && text.front() == '=') text.remove_prefix(1);
   uint64_t address = 0;
-  Kernel().extentsAddress = ParseAddress(text, address) ? address : 0;
+  Core().kernel.extentsAddress = ParseAddress(text, address) ? address : 0;
 }
 
 void SetGraphicsExtents(int32_t width, int32_t height) {
-  uint64_t address = Kernel().extentsAddress;
+  uint64_t address = Core().kernel.extentsAddress;
   // Only a record that a filter of this process handed over and still lends.
   if (!address || !J7JAddressRegistered(address, J7J_ADDR_EXTENTS)) return;
   auto* extents = reinterpret_cast<J7JGraphicExtents*>(static_cast<uintptr_t>(address));
@@ -198,8 +206,9 @@ void SetGraphicsExtents(int32_t width, int32_t height) {
 }
 
 int32_t J7JGetFileFormat(std::string_view file, int32_t* subtype) {
-  const KernelState& k = Kernel();
-  for (const std::string& folder : searchFolders()) {
+  const FilterCore& core = Core();
+  const KernelState& k = core.kernel;
+  for (const std::string& folder : searchFolders(core.utils.settings)) {
     for (const char* name : kRecognisers) {
       std::string path = plat::modulePath(folder, name);
       if (!isFile(path)) continue;

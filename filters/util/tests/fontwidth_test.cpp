@@ -74,7 +74,7 @@ TEST(FallbackWidthTables, GeneratorReproducesTheCommittedFile) {
     GTEST_SKIP() << "fonts-urw-base35 missing";
   std::optional<std::string> made = qvx::testing::regenerate("gen_font_widths.py", "fallback_widths.cpp");
   if (!made) GTEST_SKIP() << "python3 missing";
-  EXPECT_EQ(*made, qvx::testing::readSourceFile("filters/util/fallback_widths.cpp"));
+  EXPECT_EQ(*made, qvx::testing::readSourceFile("filters/util/format/fallback_widths.cpp"));
 }
 
 }  // namespace

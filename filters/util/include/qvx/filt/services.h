@@ -42,8 +42,8 @@ void RemoveTempFiles();
 // ---- end of a conversion ----------------------------------------------------------
 void LocalShutDown();
 void GlobalShutDown();
-// Back to the state of a freshly loaded filter (every conversion starts and
-// ends with it); frees every tracked block.
+// Back to the state of a freshly loaded filter (every conversion ends with
+// it); frees every tracked block.
 void ResetServices();
 
 // ---- tracked allocator ----------------------------------------------------------------

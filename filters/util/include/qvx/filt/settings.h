@@ -1,7 +1,7 @@
 // The option settings of one conversion that the filter services and the
-// kernel read. The option parser fills them; the kernel resets them at the
-// start of every conversion, so nothing of one conversion leaks into the
-// next one in the same process.
+// kernel read. The option parser fills them; every conversion has its own
+// (the kernel starts each one with a fresh core), so nothing of one
+// conversion leaks into the next one in the same process.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core.h"
 #include "qvx/filt/xchars.h"
 
 namespace qvx::filt {
@@ -26,11 +27,6 @@ constexpr size_t kLongestCode = 9;
 
 bool IsFrench(int32_t language) {
   return language == 1036 || language == 2060 || language == 3084 || language == 4108;
-}
-
-ClockFn& Clock() {
-  static ClockFn clock = nullptr;
-  return clock;
 }
 
 // The output with its bound: nothing is written past `max - 1`, the NUL's place.
@@ -134,7 +130,8 @@ size_t ComputeCurDTFCallersClock(const char* format, char* out, size_t max, cons
 size_t LocalizedComputeCurDTF(const char* format, char* out, size_t max, int32_t language,
                               int32_t page) {
   ClockRecord now{};
-  (Clock() ? Clock() : getclk)(now);
+  ClockFn clock = Core().loading.dateClock;
+  (clock ? clock : getclk)(now);
   return LocalizedComputeCurDTFCallersClock(format, out, max, now, language, page);
 }
 
@@ -142,6 +139,6 @@ size_t ComputeCurDTF(const char* format, char* out, size_t max) {
   return LocalizedComputeCurDTF(format, out, max, 1033, 819);
 }
 
-void SetDateClock(ClockFn clock) { Clock() = clock; }
+void SetDateClock(ClockFn clock) { Core().loading.dateClock = clock; }
 
 }  // namespace qvx::filt

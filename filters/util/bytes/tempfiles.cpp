@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core.h"
 #include "internal.h"
 #include "qvx/filt/oslayer.h"
 #include "qvx/filt/services.h"
@@ -13,17 +14,6 @@ namespace {
 
 constexpr uint32_t kNameNumbers = 1000000;  // six digits
 
-struct TempNames {
-  bool seeded = false;
-  uint32_t counter = 0;
-  std::vector<std::string> files;
-};
-
-TempNames& names() {
-  static TempNames state;
-  return state;
-}
-
 // The folder part of a template, separator included.
 std::string folderOf(std::string_view templ) {
   size_t cut = templ.find_last_of("\\/:");
@@ -33,7 +23,8 @@ std::string folderOf(std::string_view templ) {
 }  // namespace
 
 int gen_fnam(std::string_view templ, std::string& out) {
-  TempNames& t = names();
+  core::UtilityState& u = Core().utils;
+  core::TempNames& t = u.tempNames;
   if (!t.seeded) {
     ClockRecord now{};
     getclk(now);
@@ -47,7 +38,7 @@ int gen_fnam(std::string_view templ, std::string& out) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%06u", t.counter++ % kNameNumbers);
     std::string name = base + digits + ".TMP";
-    if (name == Settings().intermediateName) continue;
+    if (name == u.settings.intermediateName) continue;
     int32_t file = bf_open(name, 5);
     if (file != -1) {
       J7Jclose(file);
@@ -61,18 +52,19 @@ int gen_fnam(std::string_view templ, std::string& out) {
 
 void AddTempFileName(std::string_view name) {
   try {
-    names().files.emplace_back(name);
+    Core().utils.tempNames.files.emplace_back(name);
   } catch (...) {
     // Not listed: the converter goes on without it.
   }
 }
 
 void RemoveTempFiles() {
-  for (const std::string& name : names().files)
+  std::vector<std::string>& files = Core().utils.tempNames.files;
+  for (const std::string& name : files)
     if (CheckExist(name) == 0) J7Junlink(name);
-  names().files.clear();
+  files.clear();
 }
 
-void ResetTempFiles() { names().files.clear(); }
+void ResetTempFiles() { Core().utils.tempNames.files.clear(); }
 
 }  // namespace qvx::filt

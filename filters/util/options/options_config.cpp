@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core.h"
 #include "qvx/filt/options.h"
 
 namespace qvx::filt {
@@ -18,17 +19,17 @@ constexpr size_t kMaxNesting = 16;
 
 // The files being read, outermost first: a file that names itself, directly
 // or through others, would otherwise be read without end.
-std::vector<std::string>& filesBeingRead() {
-  static std::vector<std::string> files;
-  return files;
-}
-
 class Reading {
  public:
-  explicit Reading(std::string file) { filesBeingRead().push_back(std::move(file)); }
-  ~Reading() { filesBeingRead().pop_back(); }
+  Reading(std::vector<std::string>& files, std::string file) : files_(files) {
+    files_.push_back(std::move(file));
+  }
+  ~Reading() { files_.pop_back(); }
   Reading(const Reading&) = delete;
   Reading& operator=(const Reading&) = delete;
+
+ private:
+  std::vector<std::string>& files_;
 };
 
 std::string identity(const std::string& path) {
@@ -66,14 +67,14 @@ std::string_view CopyConfigurationOption(std::string_view text, size_t& at) {
 
 uint32_t LoadConfiguration(const std::string& path) {
   std::string self = identity(path);
-  const std::vector<std::string>& reading = filesBeingRead();
+  std::vector<std::string>& reading = Core().utils.configFiles;
   if (reading.size() >= kMaxNesting || std::find(reading.begin(), reading.end(), self) != reading.end())
     return 0;
   std::string text;
   if (path.empty() || !readWhole(path, text)) return 0;
   text.resize(std::min(text.size(), text.find(kEndOfText)));
 
-  Reading guard(self);
+  Reading guard(reading, self);
   uint32_t flags = 0;
   size_t at = 0;
   while (at < text.size()) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core.h"
 #include "qvx/filt/options.h"
 #include "qvx/filt/services.h"
 #include "qvx/filt/settings.h"
@@ -37,10 +38,7 @@ std::string_view filePart(std::string_view name) {
 
 }  // namespace
 
-OptionSettings& Options() {
-  static OptionSettings settings;
-  return settings;
-}
+OptionSettings& Options() { return Core().utils.options; }
 
 void ResetOptionSettings() { Options() = OptionSettings{}; }
 

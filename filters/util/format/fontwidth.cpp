@@ -9,31 +9,13 @@
 #include <vector>
 
 #include "fallback_widths.h"
+#include "core.h"
 #include "internal.h"
 
 namespace qvx::filt {
 namespace {
 
 constexpr size_t kCacheEntries = 15;
-
-struct CachedFont {
-  std::string name;
-  int32_t twips = 0;
-  int32_t style = 0;
-  std::array<int32_t, 256> widths{};
-  uint64_t age = 0;  // when last made current: the oldest entry is replaced
-};
-
-struct FontCache {
-  std::vector<CachedFont> entries;
-  const CachedFont* current = nullptr;
-  uint64_t clock = 0;
-};
-
-FontCache& Cache() {
-  static FontCache cache;
-  return cache;
-}
 
 bool StartsWithNoCase(std::string_view name, std::string_view prefix) {
   return name.size() >= prefix.size() &&
@@ -63,10 +45,10 @@ int J7JLoadCharWidthTable(std::string_view, int32_t, int32_t, std::array<int32_t
 
 int SetFont(std::string_view name, int32_t points, int32_t style) {
   points = std::clamp(points, 1, kMaxFontPoints);
-  FontCache& cache = Cache();
+  core::FontCache& cache = Core().utils.fonts;
   if (cache.entries.capacity() < kCacheEntries) cache.entries.reserve(kCacheEntries);
   int32_t twips = points * 20;
-  auto match = std::find_if(cache.entries.begin(), cache.entries.end(), [&](const CachedFont& f) {
+  auto match = std::find_if(cache.entries.begin(), cache.entries.end(), [&](const core::CachedFont& f) {
     return f.name == name && f.twips == twips && f.style == style;
   });
   if (match == cache.entries.end()) {
@@ -75,7 +57,7 @@ int SetFont(std::string_view name, int32_t points, int32_t style) {
       match = cache.entries.end() - 1;
     } else {
       match = std::min_element(cache.entries.begin(), cache.entries.end(),
-                               [](const CachedFont& a, const CachedFont& b) { return a.age < b.age; });
+                               [](const core::CachedFont& a, const core::CachedFont& b) { return a.age < b.age; });
     }
     match->name = std::string(name);
     match->twips = twips;
@@ -89,7 +71,7 @@ int SetFont(std::string_view name, int32_t points, int32_t style) {
 }
 
 int32_t CharWidth(int c) {
-  const CachedFont* font = Cache().current;
+  const core::CachedFont* font = Core().utils.fonts.current;
   if (!font) return kNoFontCharWidth;
   return font->widths[static_cast<unsigned char>(c)];
 }
@@ -100,6 +82,6 @@ int32_t StrWidth(std::string_view text) {
   return static_cast<int32_t>(width);
 }
 
-void ResetFontWidths() { Cache() = FontCache{}; }
+void ResetFontWidths() { Core().utils.fonts = core::FontCache{}; }
 
 }  // namespace qvx::filt

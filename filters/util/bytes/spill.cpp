@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core.h"
 #include "internal.h"
 #include "qvx/filt/kernel.h"
 #include "qvx/filt/oslayer.h"
@@ -26,56 +27,27 @@ constexpr int32_t kSizeStep = 128;
 constexpr int32_t kChainMin = 128;
 constexpr int32_t kChainMax = 2048;
 
-struct Spill {
-  std::vector<unsigned char> area;
-  int32_t half = 0;
-  int32_t read = 0;
-  int32_t write = 0;
-  int64_t blocksOut = 0;  // blocks written to the file
-  int64_t blocksIn = 0;   // blocks read back from it
-  int chain = -1;         // push-back buffer in front of the queue
-  std::string fileName;
+using core::Spill;
+using core::SpillBuffers;
+using core::SpillFileCache;
 
-  int64_t blocksOnFile() const { return blocksOut - blocksIn; }
-  int64_t inMemory() const {
-    return blocksOnFile() > 0 ? (half - read) + (write - half) : write - read;
-  }
-  bool empty() const { return blocksOnFile() == 0 && read == write; }
-};
-
-struct SpillFileCache {
-  int32_t handle = -1;
-  int owner = -1;
-  int64_t position = 0;
-};
-
-std::vector<std::unique_ptr<Spill>>& table() {
-  static std::vector<std::unique_ptr<Spill>> buffers(kMaxSpillBuffers);
-  return buffers;
-}
-
-SpillFileCache& cache() {
-  static SpillFileCache open;
-  return open;
-}
-
-Spill* spill(int n) {
+Spill* spill(SpillBuffers& sb, int n) {
   if (n < 0 || n >= kMaxSpillBuffers) return nullptr;
-  return table()[n].get();
+  return sb.table[n].get();
 }
 
-void closeCachedFile() {
-  SpillFileCache& open = cache();
+void closeCachedFile(SpillBuffers& sb) {
+  SpillFileCache& open = sb.open;
   if (open.handle != -1) J7Jclose(open.handle);
   open = SpillFileCache{};
 }
 
 // Makes buffer n's file the open spill file, creating it at the first block.
-int32_t spillFile(Spill& s, int n) {
-  SpillFileCache& open = cache();
+int32_t spillFile(core::UtilityState& u, Spill& s, int n) {
+  SpillFileCache& open = u.spills.open;
   if (open.owner == n && open.handle != -1) return open.handle;
-  closeCachedFile();
-  if (s.fileName.empty() && gen_fnam(Settings().intermediateName, s.fileName) != 0) {
+  closeCachedFile(u.spills);
+  if (s.fileName.empty() && gen_fnam(u.settings.intermediateName, s.fileName) != 0) {
     s.fileName.clear();
     EndConversion(J7J_ERR_OPEN_ICF);
   }
@@ -87,34 +59,34 @@ int32_t spillFile(Spill& s, int n) {
   return handle;
 }
 
-void seekBlock(int32_t handle, int64_t offset) {
-  SpillFileCache& open = cache();
+void seekBlock(SpillFileCache& open, int32_t handle, int64_t offset) {
   if (open.position == offset) return;
   if (J7Jlseek(handle, offset, 0) != offset) EndConversion(J7J_ERR_SEEK);
   open.position = offset;
 }
 
-void writeBlock(Spill& s, int n, int64_t block, const unsigned char* data) {
-  int32_t handle = spillFile(s, n);
-  seekBlock(handle, block * s.half);
+void writeBlock(core::UtilityState& u, Spill& s, int n, int64_t block,
+                const unsigned char* data) {
+  int32_t handle = spillFile(u, s, n);
+  seekBlock(u.spills.open, handle, block * s.half);
   int32_t written = J7Jwrite(handle, data, s.half);
   if (written < 0) EndConversion(J7J_ERR_WRITE_ICF);
-  cache().position += written;
+  u.spills.open.position += written;
   if (written < s.half) EndConversion(J7J_ERR_DISK_FULL);
 }
 
-void readBlock(Spill& s, int n, int64_t block, unsigned char* data) {
-  int32_t handle = spillFile(s, n);
-  seekBlock(handle, block * s.half);
+void readBlock(core::UtilityState& u, Spill& s, int n, int64_t block, unsigned char* data) {
+  int32_t handle = spillFile(u, s, n);
+  seekBlock(u.spills.open, handle, block * s.half);
   int32_t got = J7Jread(handle, data, s.half);
-  if (got > 0) cache().position += got;
+  if (got > 0) u.spills.open.position += got;
   // A block that can't be read back would lose data.
   if (got != s.half) EndConversion(J7J_ERR_INTERNAL);
 }
 
-void removeFile(Spill& s, int n) {
+void removeFile(SpillBuffers& sb, Spill& s, int n) {
   if (s.fileName.empty()) return;
-  if (cache().owner == n) closeCachedFile();
+  if (sb.open.owner == n) closeCachedFile(sb);
   J7Junlink(s.fileName);
   s.fileName.clear();
   s.blocksOut = s.blocksIn = 0;
@@ -156,7 +128,7 @@ int32_t takeBytes(int (*take)(int), int n, unsigned char* buffer, int32_t count)
 }  // namespace
 
 int bufopen(int32_t size) {
-  auto& buffers = table();
+  auto& buffers = Core().utils.spills.table;
   auto slot = std::find(buffers.begin(), buffers.end(), nullptr);
   if (slot == buffers.end()) return -1;
   std::unique_ptr<Spill> s = newSpill(size);
@@ -166,11 +138,12 @@ int bufopen(int32_t size) {
 }
 
 void bufput(int c, int n) {
-  Spill* s = spill(n);
+  core::UtilityState& u = Core().utils;
+  Spill* s = spill(u.spills, n);
   if (!s) return;
   int32_t size = 2 * s->half;
   if (s->write == size) {
-    writeBlock(*s, n, s->blocksOut, s->area.data() + s->half);
+    writeBlock(u, *s, n, s->blocksOut, s->area.data() + s->half);
     ++s->blocksOut;
     s->write = s->half;
   }
@@ -178,7 +151,8 @@ void bufput(int c, int n) {
 }
 
 int bufget(int n) {
-  Spill* s = spill(n);
+  core::UtilityState& u = Core().utils;
+  Spill* s = spill(u.spills, n);
   if (!s) return -1;
   if (s->chain != -1) return takeFromChain(*s);
   if (s->empty()) {
@@ -188,10 +162,10 @@ int bufget(int n) {
   int c = s->area[s->read++];
   if (s->read == s->half) {
     if (s->blocksOnFile() > 0) {
-      readBlock(*s, n, s->blocksIn, s->area.data());
+      readBlock(u, *s, n, s->blocksIn, s->area.data());
       ++s->blocksIn;
       s->read = 0;
-      if (s->blocksOnFile() == 0) removeFile(*s, n);
+      if (s->blocksOnFile() == 0) removeFile(u.spills, *s, n);
     } else {
       std::memmove(s->area.data(), s->area.data() + s->half,
                    static_cast<size_t>(s->write - s->half));
@@ -204,7 +178,8 @@ int bufget(int n) {
 }
 
 int bufunput(int n) {
-  Spill* s = spill(n);
+  core::UtilityState& u = Core().utils;
+  Spill* s = spill(u.spills, n);
   if (!s) return -1;
   if (s->empty()) {
     // The newest byte is then the back of the push-back buffer.
@@ -217,10 +192,10 @@ int bufunput(int n) {
     return c;
   }
   if (s->blocksOnFile() > 0 && s->write == s->half) {
-    readBlock(*s, n, s->blocksOut - 1, s->area.data() + s->half);
+    readBlock(u, *s, n, s->blocksOut - 1, s->area.data() + s->half);
     --s->blocksOut;
     s->write = 2 * s->half;
-    if (s->blocksOnFile() == 0) removeFile(*s, n);
+    if (s->blocksOnFile() == 0) removeFile(u.spills, *s, n);
   }
   int c = s->area[--s->write];
   if (s->empty()) s->read = s->write = 0;
@@ -228,7 +203,7 @@ int bufunput(int n) {
 }
 
 void bufunget(int c, int n) {
-  Spill* s = spill(n);
+  Spill* s = spill(Core().utils.spills, n);
   if (!s) return;
   if (s->chain == -1 && s->read > 0) {
     s->area[--s->read] = static_cast<unsigned char>(c);
@@ -254,7 +229,7 @@ int32_t bufunputs(int n, unsigned char* buffer, int32_t count) {
 }
 
 int64_t BufNumStored(int n) {
-  const Spill* s = spill(n);
+  const Spill* s = spill(Core().utils.spills, n);
   if (!s) return 0;
   int64_t stored = s->blocksOnFile() * s->half + s->inMemory();
   if (s->chain != -1) stored += BufNumStored(s->chain);
@@ -262,19 +237,21 @@ int64_t BufNumStored(int n) {
 }
 
 void bufclose(int n) {
-  Spill* s = spill(n);
+  SpillBuffers& sb = Core().utils.spills;
+  Spill* s = spill(sb, n);
   if (!s) return;
   if (s->chain != -1) bufclose(s->chain);
-  removeFile(*s, n);
-  table()[n].reset();
+  removeFile(sb, *s, n);
+  sb.table[n].reset();
   ByteIoSpillClosed(n);
 }
 
 void bufcloseall() { BufCloseAllButOne(-1); }
 
 void BufCloseAllButOne(int keep) {
+  SpillBuffers& sb = Core().utils.spills;
   for (int n = 0; n < kMaxSpillBuffers; ++n) {
-    const Spill* kept = spill(keep);
+    const Spill* kept = spill(sb, keep);
     // The push-back buffer of the kept one stays with it.
     if (n == keep || (kept && kept->chain == n)) continue;
     bufclose(n);

@@ -1,4 +1,5 @@
 // The intermediate stream's readers on the byte input of the conversion.
+#include "core.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
 
@@ -10,8 +11,6 @@ class ByteInputSource final : public icf::Source {
   int get() override { return b_getc(); }
   void unget(int c) override { b_unget(c); }
 };
-
-int32_t documentNumber = 0;
 
 }  // namespace
 
@@ -31,7 +30,7 @@ int32_t throwawy(int32_t code) { return icf::throwawy(ByteInput(), code); }
 void ThrowAwayIcf(int32_t code) { icf::ThrowAwayIcf(ByteInput(), code); }
 int32_t tst_icf(int32_t code) { return icf::tst_icf(ByteInput(), code); }
 int32_t find_icf(int32_t code) { return icf::find_icf(ByteInput(), code); }
-void chk_icf() { documentNumber = icf::chk_icf(ByteInput()); }
-int32_t IcfDocumentNumber() { return documentNumber; }
+void chk_icf() { Core().utils.icfDocumentNumber = icf::chk_icf(ByteInput()); }
+int32_t IcfDocumentNumber() { return Core().utils.icfDocumentNumber; }
 
 }  // namespace qvx::filt

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <unordered_set>
 
+#include "core.h"
 #include "qvx/filt/services.h"
 
 namespace qvx::filt {
@@ -12,11 +13,6 @@ namespace {
 // Bytes after each block, as converters may write one past the end of a text.
 constexpr size_t kSpare = 2;
 
-std::unordered_set<void*>& blocks() {
-  static std::unordered_set<void*> held;
-  return held;
-}
-
 }  // namespace
 
 void* J7Jmalloc(size_t size) {
@@ -24,7 +20,7 @@ void* J7Jmalloc(size_t size) {
   void* block = std::malloc(size + kSpare);
   if (!block) return nullptr;
   try {
-    blocks().insert(block);
+    Core().utils.tracked.held.insert(block);
   } catch (...) {
     std::free(block);
     return nullptr;
@@ -33,14 +29,11 @@ void* J7Jmalloc(size_t size) {
 }
 
 void J7Jfree(void* block) {
-  if (blocks().erase(block)) std::free(block);
+  if (Core().utils.tracked.held.erase(block)) std::free(block);
 }
 
-void J7JFreeAll() {
-  for (void* block : blocks()) std::free(block);
-  blocks().clear();
-}
+void J7JFreeAll() { Core().utils.tracked.freeAll(); }
 
-int J7JMemCheck() { return blocks().empty() ? 0 : 1; }
+int J7JMemCheck() { return Core().utils.tracked.held.empty() ? 0 : 1; }
 
 }  // namespace qvx::filt

@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "core.h"
 #include "internal.h"
 #include "qvx/filt/kernel.h"
 #include "qvx/filt/oslayer.h"
@@ -20,57 +21,14 @@
 namespace qvx::filt {
 namespace {
 
-constexpr int32_t kPushBackMemory = 1024;
 constexpr int32_t kPushBackSpill = 2048;
 constexpr int32_t kSlack = 17;
 // Reads past the end before a converter that loops there is stopped.
 constexpr int kEndOfInputLimit = 50;
 
-struct OutputBuffer {
-  std::vector<unsigned char> data;
-  int32_t fill = 0;
-  bool pending = false;  // full, not yet written to the file
-};
-
-struct ByteIo {
-  int32_t in = -1;
-  int32_t out = -1;
-  int32_t size = 0;
-  int32_t maxComSize = 0;  // 0: no cap
-
-  std::vector<unsigned char> input;
-  int32_t readAt = 0;
-  int32_t readEnd = 0;
-  bool endSeen = false;
-  int64_t position = 0;
-  int64_t bytesRead = 0;
-  int64_t bytesWritten = 0;
-  int endCounter = 0;
-
-  OutputBuffer output[2];
-  int current = 0;
-  int64_t outputHeld = 0;    // bytes of this output that can be taken back
-  int64_t writtenToFile = 0; // of these, bytes already in the file
-  int64_t furthestOnFile = 0; // the most that ever was in the file
-
-  std::vector<unsigned char> pushBack;
-  int32_t pushBackCapacity = kPushBackMemory;
-  int pushBackSpill = -1;
-
-  int inputMode = 0;  // 0 normal, 1 get callback, 2 get and unget callbacks
-  ByteGetFn get = nullptr;
-  ByteUngetFn unget = nullptr;
-  BytePutFn put = nullptr;
-  ByteUnputFn unput = nullptr;
-  bool outputRedirected = false;
-  ByteSeenFn onGet = nullptr;
-  ByteSeenFn onUnget = nullptr;
-};
-
-ByteIo& io() {
-  static ByteIo state;
-  return state;
-}
+using core::ByteIo;
+using core::kPushBackMemory;
+using core::OutputBuffer;
 
 void freeBuffers(ByteIo& b) {
   b.input = {};
@@ -169,7 +127,8 @@ bool readBackBuffer(ByteIo& b, OutputBuffer& buffer) {
 }  // namespace
 
 int b_open(int32_t in, int32_t out, int32_t size) {
-  ByteIo& b = io();
+  FilterCore& core = Core();
+  ByteIo& b = core.utils.bytes;
   freeBuffers(b);
   int inputMode = b.inputMode == 1 ? 1 : 0;  // a get callback survives, a get/unget pair not
   ByteGetFn get = inputMode ? b.get : nullptr;
@@ -177,7 +136,7 @@ int b_open(int32_t in, int32_t out, int32_t size) {
   BytePutFn put = b.put;
   ByteUnputFn unput = b.unput;
   bool redirected = b.outputRedirected;
-  int32_t maxCom = b.maxComSize;
+  int32_t maxCom = core.loading.maxComSize;
   b = ByteIo{};
   b.inputMode = inputMode;
   b.get = get;
@@ -186,7 +145,6 @@ int b_open(int32_t in, int32_t out, int32_t size) {
   b.put = put;
   b.unput = unput;
   b.outputRedirected = redirected;
-  b.maxComSize = maxCom;
   b.in = in;
   b.out = out;
 
@@ -219,7 +177,7 @@ int b_open(int32_t in, int32_t out, int32_t size) {
 }
 
 void b_close() {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   if (b.out != -1) {
     OutputBuffer& other = b.output[1 - b.current];
     if (other.pending) flushBuffer(b, other);
@@ -238,7 +196,7 @@ void b_close() {
 }
 
 int b_getc() {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   ++b.bytesRead;
   int c;
   if (hasPushBack(b)) {
@@ -253,13 +211,13 @@ int b_getc() {
 }
 
 int qGetc() {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   if (hasPushBack(b)) return popPushBack(b);
   return fromInput(b, true);
 }
 
 void b_unget(int c) {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   if (c < 0) return;  // the end of input is not a byte
   if (b.onUnget) b.onUnget(c);
   if (b.inputMode == 2 && b.unget) {
@@ -278,7 +236,7 @@ void b_unget(int c) {
 }
 
 void b_putc(int c) {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   if (b.outputRedirected) {
     if (b.put) b.put(c);
     return;
@@ -287,7 +245,7 @@ void b_putc(int c) {
 }
 
 void qPutc(int c) {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   if (b.out == -1 || b.size == 0) return;
   OutputBuffer& current = b.output[b.current];
   current.data[current.fill++] = static_cast<unsigned char>(c);
@@ -302,7 +260,7 @@ void qPutc(int c) {
 }
 
 int b_unput() {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   if (b.outputRedirected) return b.unput ? b.unput() : -1;
   if (b.out == -1 || b.outputHeld == 0) return -1;
   OutputBuffer* current = &b.output[b.current];
@@ -332,47 +290,47 @@ int32_t b_write(int32_t, const unsigned char* buffer, int32_t count) {
   return count;
 }
 
-int64_t b_pos() { return io().position; }
-int64_t BytesRead() { return io().bytesRead; }
-int64_t BytesWritten() { return io().bytesWritten; }
+int64_t b_pos() { return Core().utils.bytes.position; }
+int64_t BytesRead() { return Core().utils.bytes.bytesRead; }
+int64_t BytesWritten() { return Core().utils.bytes.bytesWritten; }
 
 void RedirectOutput(BytePutFn put, ByteUnputFn unput) {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   b.put = put;
   b.unput = unput;
   b.outputRedirected = true;
 }
 
 void RedirectOutputClose() {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   b.put = nullptr;
   b.unput = nullptr;
   b.outputRedirected = false;
 }
 
 void RedirectInput(ByteGetFn get) {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   b.inputMode = 1;
   b.get = get;
   b.unget = nullptr;
 }
 
 void RedirectInputClose() {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   b.inputMode = 0;
   b.get = nullptr;
   b.unget = nullptr;
 }
 
 void RedirectGetUnget(ByteGetFn get, ByteUngetFn unget) {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   b.inputMode = 2;
   b.get = get;
   b.unget = unget;
 }
 
 void CopyGetUnget(ByteSeenFn onGet, ByteSeenFn onUnget) {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   b.onGet = onGet;
   b.onUnget = onUnget;
 }
@@ -380,7 +338,7 @@ void CopyGetUnget(ByteSeenFn onGet, ByteSeenFn onUnget) {
 void CopyGetUngetClose() { CopyGetUnget(nullptr, nullptr); }
 
 int RewindSourceFile() {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   clearPushBack(b);
   b.endCounter = 0;
   b.position = 0;
@@ -391,7 +349,7 @@ int RewindSourceFile() {
 }
 
 void SetBGetPosition(int64_t position, int clear) {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   if (clear == 1) clearPushBack(b);
   b.endSeen = false;
   b.endCounter = 0;
@@ -407,10 +365,12 @@ void WriteMainBuffer(int32_t handle, const unsigned char* buffer, int32_t count)
   if (written < count) EndConversion(J7J_ERR_DISK_FULL);
 }
 
-void SetMaxComBufferSize(int32_t size) { io().maxComSize = size > 0 ? size : 0; }
+// The cap belongs to the loading (the block-streaming start sets it before
+// its conversion begins), like BlockMode.
+void SetMaxComBufferSize(int32_t size) { Core().loading.maxComSize = size > 0 ? size : 0; }
 
 void CloseByteIoFiles() {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   if (b.in != -1) J7Jclose(b.in);
   if (b.out != -1) J7Jclose(b.out);
   b.in = b.out = -1;
@@ -418,17 +378,13 @@ void CloseByteIoFiles() {
 }
 
 void ResetByteIo() {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   freeBuffers(b);
-  // The cap belongs to the loading (the block-streaming start sets it before
-  // its conversion begins), like BlockMode.
-  int32_t maxCom = b.maxComSize;
   b = ByteIo{};
-  b.maxComSize = maxCom;
 }
 
 void ByteIoSpillClosed(int n) {
-  ByteIo& b = io();
+  ByteIo& b = Core().utils.bytes;
   if (b.pushBackSpill == n) b.pushBackSpill = -1;
 }
 
