@@ -1,3 +1,4 @@
+// The reader of mkrules' readable rules description.
 #include "rulesdesc.h"
 
 #include <charconv>

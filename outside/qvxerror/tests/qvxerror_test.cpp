@@ -1,3 +1,4 @@
+// The outside error writer stand-in: messages reach the registered sink with their handle, number, component and text.
 #include "qvx/qvxerror.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The user-interface bridge stand-in: messages and progress reach the registered sink, and only while it is registered.
 #include "qvx/qvxuijav.h"
 
 #include <gtest/gtest.h>

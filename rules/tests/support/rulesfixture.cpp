@@ -1,3 +1,4 @@
+// Rules test helpers: rules built in code and rules files built byte by byte.
 #include "rulesfixture.h"
 
 #include <cstdlib>
