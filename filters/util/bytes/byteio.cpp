@@ -206,7 +206,13 @@ int b_getc() {
   } else {
     c = fromInput(b, true);
   }
-  if (c >= 0 && b.onGet) b.onGet(c);
+  if (c >= 0) {
+    // A byte handed back (pushed back or given as redirected input) means
+    // the converter is reading again, not spinning at the end: a skip that
+    // meets the end and gives back what it read is not a fault.
+    b.endCounter = 0;
+    if (b.onGet) b.onGet(c);
+  }
   return c;
 }
 

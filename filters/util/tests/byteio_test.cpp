@@ -194,6 +194,30 @@ TEST(EndOfInput, TheTwentyFifthReadPastTheEndEndsTheConversion) {
   EXPECT_EQ(pastTheEnd, 24);
 }
 
+// Only reads past the end with nothing read between them count: a converter
+// that meets the end, gives bytes back and reads them again goes on.
+TEST(EndOfInput, AByteReadAgainStartsTheCountAfresh) {
+  TempDir dir;
+  writeFile(dir.file("in.bin"), "abc");
+  int pastTheEnd = 0;
+  EXPECT_EQ(RunConversion([&](int, char**) {
+              b_open(J7Jopen(dir.file("in.bin"), 1, 0), -1, 2);
+              for (int i = 0; i < 3; ++i) EXPECT_NE(b_getc(), -1);
+              for (int round = 0; round < 10; ++round) {
+                for (int i = 0; i < 20; ++i) EXPECT_EQ(b_getc(), -1);
+                b_unget('x');
+                EXPECT_EQ(b_getc(), 'x');
+              }
+              for (;;) {
+                EXPECT_EQ(b_getc(), -1);
+                ++pastTheEnd;
+              }
+              return 0;
+            }),
+            J7J_INVALID_DATA);
+  EXPECT_EQ(pastTheEnd, 24);
+}
+
 TEST(InputPosition, RewindAndSetPosition) {
   TempDir dir;
   std::string bytes = test::patternBytes(1000);

@@ -69,6 +69,40 @@ TEST(EndOfInput, TableRecordsCutOffKeepTheTextBeforeThem) {
   }
 }
 
+// Skips whose end record never comes each read to the end of the stream and
+// give back what they read: many of them in one stream are no converter
+// spinning at its end, and the conversion goes on (it used to be stopped
+// after some twenty-five, losing the body). The second stream is what the
+// fuzz target found, minimised.
+TEST(EndOfInput, ManySkipsThatMeetTheEndKeepTheDocument) {
+  std::string skips = "kept " + Record("HNL");
+  for (int i = 0; i < 40; ++i) skips += Record("BGT") + "w" + std::to_string(i) + " ";
+  const std::string found = std::string(
+      "r\x00\x1d" "IPSH0NL\x1e\x1b\x1d" "CDS8\x1f" "3\x1e\x1b\x1d" "BCM\xff\x1e\x02\x1d"
+      "IPSHL\x1f\x1e\x1b\x1d" "CDS8\x1f" "6\x1e\x1b\x1d" "BCM\xff\x1e\x00\x00\x1d"
+      "IPS\x1f\x1e\x1b\x1d" "CDS8\x1f" "3\x1f\x1e\x1b\x1d" "BCM\x1e\x1b\x1d" "IPSH\x1e\x1b\x1d"
+      "CDS8\x1f" "3\x1f" "062\x1e\x1b\x1d" "BCM\x1e" "o\x02\x1d" "IPS0NL\x1f\x1e\x1b\x1d"
+      "CDS8\x1f" "50",
+      122);
+  struct Case {
+    const char* name;
+    std::string stream;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {"forty unended skips", skips, {"kept", "w0", "w39", "</quirepk>"}},
+      {"the fuzz input", found, {"<body>", "</quirepk>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Converted out = Write(c.stream);
+    ASSERT_EQ(out.result, J7J_OK);
+    ASSERT_TRUE(out.headKept);
+    ExpectInOrder(out.body, c.kept);
+    ExpectPass0ReadsBif(out.bif);
+  }
+}
+
 // Sub-documents the stream never ended end as their end records would:
 // the footnote after the paragraph that refers to it, the footer in its
 // element, the frame's text where it stood. Hidden or comment text open in
