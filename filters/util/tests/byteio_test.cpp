@@ -177,33 +177,17 @@ TEST(WholeFiles, EveryByteOfA200KiBFileInAndOut) {
   EXPECT_EQ(readFile(dir.file("out.bin")), bytes);
 }
 
-TEST(EndOfInput, TheTwentyFifthReadPastTheEndEndsTheConversion) {
+// Reads of "abc" and then past its end until the conversion is stopped;
+// before that, `rounds` times: 20 reads past the end, then a byte pushed
+// back and read again. Answers the reads past the end after the rounds.
+int ReadsPastTheEndAfter(int rounds) {
   TempDir dir;
   writeFile(dir.file("in.bin"), "abc");
   int pastTheEnd = 0;
   EXPECT_EQ(RunConversion([&](int, char**) {
               b_open(J7Jopen(dir.file("in.bin"), 1, 0), -1, 2);
               for (int i = 0; i < 3; ++i) EXPECT_NE(b_getc(), -1);
-              for (;;) {
-                EXPECT_EQ(b_getc(), -1);
-                ++pastTheEnd;
-              }
-              return 0;
-            }),
-            J7J_INVALID_DATA);
-  EXPECT_EQ(pastTheEnd, 24);
-}
-
-// Only reads past the end with nothing read between them count: a converter
-// that meets the end, gives bytes back and reads them again goes on.
-TEST(EndOfInput, AByteReadAgainStartsTheCountAfresh) {
-  TempDir dir;
-  writeFile(dir.file("in.bin"), "abc");
-  int pastTheEnd = 0;
-  EXPECT_EQ(RunConversion([&](int, char**) {
-              b_open(J7Jopen(dir.file("in.bin"), 1, 0), -1, 2);
-              for (int i = 0; i < 3; ++i) EXPECT_NE(b_getc(), -1);
-              for (int round = 0; round < 10; ++round) {
+              for (int round = 0; round < rounds; ++round) {
                 for (int i = 0; i < 20; ++i) EXPECT_EQ(b_getc(), -1);
                 b_unget('x');
                 EXPECT_EQ(b_getc(), 'x');
@@ -215,7 +199,15 @@ TEST(EndOfInput, AByteReadAgainStartsTheCountAfresh) {
               return 0;
             }),
             J7J_INVALID_DATA);
-  EXPECT_EQ(pastTheEnd, 24);
+  return pastTheEnd;
+}
+
+// The twenty-fifth read past the end stops the conversion; only reads with
+// nothing read between them count, so a converter that meets the end,
+// gives bytes back and reads them again goes on.
+TEST(EndOfInput, TheTwentyFifthReadPastTheEndEndsTheConversion) {
+  EXPECT_EQ(ReadsPastTheEndAfter(0), 24);
+  EXPECT_EQ(ReadsPastTheEndAfter(10), 24);
 }
 
 TEST(InputPosition, RewindAndSetPosition) {

@@ -36,6 +36,23 @@ void ExpectInOrder(const std::string& body, const std::vector<std::string>& text
   for (const std::string& text : gone) EXPECT_EQ(body.find(text), std::string::npos) << text << "\n" << body;
 }
 
+// A stream that must convert whole: its head kept, `kept` in the body in
+// this order, and a BIF the converter's pass 0 reads without a message.
+struct KeptCase {
+  const char* name;
+  std::string stream;
+  std::vector<std::string> kept;
+};
+
+void ExpectConvertsKeeping(const KeptCase& c) {
+  SCOPED_TRACE(c.name);
+  Converted out = Write(c.stream);
+  ASSERT_EQ(out.result, J7J_OK);
+  ASSERT_TRUE(out.headKept);
+  ExpectInOrder(out.body, c.kept);
+  ExpectPass0ReadsBif(out.bif);
+}
+
 // A record that gives a field per column of a wide table, cut off by the
 // end of the stream, reads no further than that end: the conversion is
 // never stopped for reading past it (which used to leave the BIF file
@@ -44,12 +61,7 @@ void ExpectInOrder(const std::string& body, const std::vector<std::string>& text
 TEST(EndOfInput, TableRecordsCutOffKeepTheTextBeforeThem) {
   const std::string definition = std::string("\x00\x1d", 2) + "CDS8\x1f" "20";
   const std::string row = Record("CDS", {"8", "30"}) + Record("BCM") + "\x1b\x1d" "BRO";
-  struct Case {
-    const char* name;
-    std::string stream;
-    std::vector<std::string> kept;
-  };
-  const Case cases[] = {
+  const KeptCase cases[] = {
       {"definition of 20 columns, no widths", definition, {"<body>", "</quirepk>"}},
       {"row of 30 columns, no borders", row, {"<body>", "</quirepk>"}},
       {"text, then the definition", "kept " + Record("HNL") + definition, {"kept", "</quirepk>"}},
@@ -59,14 +71,7 @@ TEST(EndOfInput, TableRecordsCutOffKeepTheTextBeforeThem) {
                                              Record("BCO", {"1"}) + "cell" + "\x1b\x1d" "BRO0\x1f" "0\x1f",
        {"cell", "</table>", "</quirepk>"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Converted out = Write(c.stream);
-    ASSERT_EQ(out.result, J7J_OK);
-    ASSERT_TRUE(out.headKept);
-    ExpectInOrder(out.body, c.kept);
-    ExpectPass0ReadsBif(out.bif);
-  }
+  for (const KeptCase& c : cases) ExpectConvertsKeeping(c);
 }
 
 // Skips whose end record never comes each read to the end of the stream and
@@ -84,23 +89,11 @@ TEST(EndOfInput, ManySkipsThatMeetTheEndKeepTheDocument) {
       "CDS8\x1f" "3\x1f" "062\x1e\x1b\x1d" "BCM\x1e" "o\x02\x1d" "IPS0NL\x1f\x1e\x1b\x1d"
       "CDS8\x1f" "50",
       122);
-  struct Case {
-    const char* name;
-    std::string stream;
-    std::vector<std::string> kept;
-  };
-  const Case cases[] = {
+  const KeptCase cases[] = {
       {"forty unended skips", skips, {"kept", "w0", "w39", "</quirepk>"}},
       {"the fuzz input", found, {"<body>", "</quirepk>"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Converted out = Write(c.stream);
-    ASSERT_EQ(out.result, J7J_OK);
-    ASSERT_TRUE(out.headKept);
-    ExpectInOrder(out.body, c.kept);
-    ExpectPass0ReadsBif(out.bif);
-  }
+  for (const KeptCase& c : cases) ExpectConvertsKeeping(c);
 }
 
 // Sub-documents the stream never ended end as their end records would:
