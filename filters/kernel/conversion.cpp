@@ -204,6 +204,7 @@ int32_t DoConversion(const FilterDefinition& filter, const ConversionCall& call)
   try {
     // Every conversion starts from the state of a freshly loaded filter.
     auto core = std::make_unique<FilterCore>(loading);
+    ++loading.conversions;
     ActiveCore running(*core);
     try {
       result = runConversion(*core, filter, call);
@@ -254,5 +255,9 @@ int32_t dsp_ver(const char*, const char*) { return 0; }
 bool ConversionRunning() { return Core().kernel.running; }
 Direction ConversionDirection() { return Core().kernel.direction; }
 const std::vector<std::string>& ConversionArguments() { return Core().kernel.args; }
+uint64_t ConversionNumber() {
+  const FilterCore& core = Core();
+  return core.kernel.running ? core.loading.conversions : 0;
+}
 
 }  // namespace qvx::filt

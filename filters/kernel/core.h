@@ -21,6 +21,7 @@ struct LoadingState {
   bool infoLanguageSet = false;             // the information query's language
   int32_t infoLanguage = 0;
   ClockFn dateClock = nullptr;              // a test's clock for the date fields
+  uint64_t conversions = 0;                 // conversions begun by this loading
 };
 
 // One conversion's state. DoConversion makes a fresh one for every

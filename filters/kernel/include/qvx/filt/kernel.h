@@ -91,5 +91,9 @@ bool ConversionRunning();
 Direction ConversionDirection();
 // The argument vector handed to the converter main (without the final null).
 const std::vector<std::string>& ConversionArguments();
+// A number no two conversions of a loading share (0 outside any
+// conversion): a converter's own process-wide state notes it, to tell that
+// the tracked blocks it points to went with an earlier conversion's end.
+uint64_t ConversionNumber();
 
 }  // namespace qvx::filt
