@@ -68,8 +68,9 @@ bool readExtension(DocumentSlot& d, int32_t sector, int32_t at) {
 // extension sector is read at most once and never past the list's room.
 int32_t readFatList(DocumentSlot& d, const unsigned char* header) {
   int32_t count = d.fatCount;
-  int32_t room = std::max(count, kExtensionEnd) + kLinksPerSector;
-  if (static_cast<int64_t>(room) * 4 >= kListMaxBytes) {
+  int64_t wanted = std::max<int64_t>(count, kExtensionEnd) + kLinksPerSector;
+  int32_t room = static_cast<int32_t>(std::min<int64_t>(wanted, kListMaxEntries));
+  if (wanted * 4 >= kListMaxBytes) {
     room = kListMaxEntries;
     count = kListMaxEntries;
   }

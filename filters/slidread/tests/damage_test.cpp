@@ -137,5 +137,21 @@ TEST_F(DamagedButReadable, AThirtyTwoUnitNameWithoutTerminatorIsReadToItsEnd) {
   EXPECT_EQ(Reported(), (std::vector<int32_t>{9, 9}));
 }
 
+TEST_F(DamagedButReadable, AHugeTableSectorCountIsHeldToTheListsRoom) {
+  std::string bytes = WriteCompoundFile({CfbNode::Stream("PP40", SeededBytes(9000, 7))});
+  for (int i = 0; i < 4; ++i) bytes[44 + i] = i == 3 ? '\x7F' : '\xFF';
+  std::string path = dir.file("huge-count.ppt");
+  filt::test::writeFile(path, bytes);
+  std::string read;
+  RunInConversion(dir, [&] {
+    int32_t doc = CompoundOpen(path.c_str(), RecordCode);
+    read = ReadWhole(CompoundOpenStreamByName(doc, "PP40"));
+    EXPECT_EQ(NextSector(doc, 8190 * 128), -1);  // a table sector the file doesn't list
+    CompoundClose(doc);
+  });
+  EXPECT_TRUE(read == SeededBytes(9000, 7));
+  EXPECT_EQ(Reported(), std::vector<int32_t>{9});
+}
+
 }  // namespace
 }  // namespace qvx::slid
