@@ -137,6 +137,36 @@ TEST_F(DamagedButReadable, AThirtyTwoUnitNameWithoutTerminatorIsReadToItsEnd) {
   EXPECT_EQ(Reported(), (std::vector<int32_t>{9, 9}));
 }
 
+TEST_F(DamagedButReadable, ACutOffFileGivesNoStaleBytes) {
+  // "PP40" ends the file: 79 sectors, 296 bytes in the last.
+  const std::string data = SeededBytes(78 * 512 + 296, 7);
+  std::string whole = WriteCompoundFile({CfbNode::Stream("PP40", data)});
+  std::string path = dir.file("cut.ppt");
+  std::string inSector, sectorsGone;
+  int32_t goneStream = 0;
+  RunInConversion(dir, [&] {
+    // Its last sector cut to 112 bytes: what is missing reads as zeros,
+    // after the block cache held other bytes.
+    filt::test::writeFile(path, whole.substr(0, whole.size() - 400));
+    int32_t doc = CompoundOpen(path.c_str(), RecordCode);
+    int32_t s = CompoundOpenStreamByName(doc, "PP40");
+    StreamSeek(s, 4096);
+    ReadWhole(s);
+    StreamSeek(s, 0);
+    inSector = ReadWhole(s);
+    CompoundClose(doc);
+    // Whole sectors gone: the chain runs past the end.
+    filt::test::writeFile(path, whole.substr(0, whole.size() - 1024));
+    doc = CompoundOpen(path.c_str(), RecordCode);
+    goneStream = CompoundOpenStreamByName(doc, "PP40");
+    CompoundClose(doc);
+  });
+  EXPECT_TRUE(inSector.substr(0, data.size() - 184) == data.substr(0, data.size() - 184));
+  EXPECT_EQ(inSector.substr(data.size() - 184), std::string(184, '\0'));
+  EXPECT_EQ(goneStream, -1);
+  EXPECT_EQ(Reported(), std::vector<int32_t>{9});
+}
+
 TEST_F(DamagedButReadable, AHugeTableSectorCountIsHeldToTheListsRoom) {
   std::string bytes = WriteCompoundFile({CfbNode::Stream("PP40", SeededBytes(9000, 7))});
   for (int i = 0; i < 4; ++i) bytes[44 + i] = i == 3 ? '\x7F' : '\xFF';
