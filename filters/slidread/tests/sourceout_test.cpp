@@ -83,8 +83,10 @@ TEST_F(SourceAndOutput, OutputGathersItsBytesAndKeepsThemAtTheEnd) {
 }
 
 TEST_F(SourceAndOutput, AFailedWriteGives4AndAWriteOfNothingGives10) {
-  for (auto [fault, code] : {std::pair{WriteFault::Fails, J7J_ERR_WRITE_ICF},
-                             std::pair{WriteFault::WritesNothing, J7J_ERR_DISK_FULL}}) {
+  for (auto faultAndCode : {std::pair{WriteFault::Fails, J7J_ERR_WRITE_ICF},
+                            std::pair{WriteFault::WritesNothing, J7J_ERR_DISK_FULL}}) {
+    WriteFault fault = faultAndCode.first;
+    int32_t code = faultAndCode.second;
     WatchFile("");
     int32_t result = RunInConversion(dir, [&] {
       OutputOpen(output.c_str());
