@@ -108,5 +108,14 @@ TEST(FreshCore, TwoConversionsGiveIdenticalResultsWhateverRanBetween) {
   EXPECT_EQ(firstReports.back(), 100);
 }
 
+TEST(FreshCore, EachConversionHasANumberOfItsOwn) {
+  uint64_t first = 0, second = 0;
+  test::RunConversion([&](int, char**) { first = ConversionNumber(); return 0; });
+  test::RunConversion([&](int, char**) { second = ConversionNumber(); return 0; });
+  EXPECT_NE(first, 0u);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(ConversionNumber(), 0u);  // between conversions
+}
+
 }  // namespace
 }  // namespace qvx::filt

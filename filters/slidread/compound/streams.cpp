@@ -2,6 +2,7 @@
 // sector list kept in a paged temporary file, small ones read whole from the
 // mini stream; byte and block reads, seeking, closing.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -47,7 +48,7 @@ int32_t writeSectorList(int32_t doc, StreamSlot& s, bool wholeChain) {
     PutWord32(sector, link, 0);
     if (PagedFileWrite(s.sectorList, link, 4) != 4) return J7J_INVALID_DATA;
   }
-  int64_t held = walk.count() * kSector;
+  int64_t held = std::min<int64_t>(walk.count() * kSector, UINT32_MAX);
   s.size = static_cast<uint32_t>(wholeChain ? held : std::min<int64_t>(s.size, held));
   return 0;
 }

@@ -163,6 +163,29 @@ TEST_F(CompoundReader, NamesNotFoundAndTheAllocationTable) {
   EXPECT_EQ(Reported(), (std::vector<int32_t>{9, 9}));
 }
 
+TEST_F(CompoundReader, AConversionEndingWithDocumentsOpenLeavesNothingToTheNext) {
+  int descriptors = filt::test::OpenDescriptors();
+  RunInConversion(dir, [&] {
+    int32_t doc = CompoundOpen(path.c_str(), RecordCode);
+    CompoundOpen(path.c_str(), RecordCode);
+    StreamGetByte(CompoundOpenStreamByName(doc, "PP40"));
+    EXPECT_EQ(TemporaryFiles(dir).size(), 3u);
+  });
+  // The kernel's end closed the files and removed the sector lists.
+  EXPECT_TRUE(TemporaryFiles(dir).empty());
+  EXPECT_EQ(filt::test::OpenDescriptors(), descriptors);
+  std::string bytes;
+  RunInConversion(dir, [&] {
+    EXPECT_EQ(CompoundOpen(path.c_str(), RecordCode), 0);
+    EXPECT_EQ(CompoundOpen(path.c_str(), RecordCode), 1);
+    bytes = ReadWhole(CompoundOpenStreamByName(1, "Edge"));
+    CompoundClose(0);
+    CompoundClose(1);
+  });
+  EXPECT_TRUE(bytes == SeededBytes(4096, 3));
+  EXPECT_TRUE(Reported().empty());
+}
+
 TEST_F(CompoundReader, SmallFixtureWithoutExtensionSectors) {
   std::vector<CfbNode> tree = {CfbNode::Stream("PP40", SeededBytes(9000, 7))};
   filt::test::writeFile(path, WriteCompoundFile(tree));
