@@ -41,11 +41,17 @@ endfunction()
 # second), which made the suite four times as long.
 option(QVX_TESTS_PER_PROGRAM "Register each test program as one CTest test, not one per case" OFF)
 
-# qvx_add_tests(<prefix> LIBS <libs...> [DIR <dir>]): one GoogleTest program per
-# <dir>/*_test.cpp (default tests/), linked with the given libraries and with
-# whatever <dir>/support/*.cpp holds. Test cases are discovered by CTest.
+# qvx_add_tests(<prefix> LIBS <libs...> [DIR <dir>] [TIMEOUT <seconds>]): one
+# GoogleTest program per <dir>/*_test.cpp (default tests/), linked with the
+# given libraries and with whatever <dir>/support/*.cpp holds. Test cases are
+# discovered by CTest; TIMEOUT ends a test that hangs (tests that wait on
+# threads or other processes).
 function(qvx_add_tests prefix)
-  cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "DIR;TIMEOUT" "LIBS" ${ARGN})
+  set(timeout)
+  if(T_TIMEOUT)
+    set(timeout TIMEOUT ${T_TIMEOUT})
+  endif()
   if(NOT T_DIR)
     set(T_DIR ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
@@ -72,11 +78,11 @@ function(qvx_add_tests prefix)
     set_target_properties(${exe} PROPERTIES BUILD_RPATH "${QVX_BIN_DIR}")
     if(QVX_TESTS_PER_PROGRAM)
       add_test(NAME ${exe} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-      set_tests_properties(${exe} PROPERTIES ENVIRONMENT "QVX_BIN_DIR=${QVX_BIN_DIR}")
+      set_tests_properties(${exe} PROPERTIES ENVIRONMENT "QVX_BIN_DIR=${QVX_BIN_DIR}" ${timeout})
     else()
       gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "QVX_BIN_DIR=${QVX_BIN_DIR}")
+        PROPERTIES ENVIRONMENT "QVX_BIN_DIR=${QVX_BIN_DIR}" ${timeout})
     endif()
   endforeach()
 endfunction()

@@ -89,10 +89,15 @@ int freeModule(void* module) {
   return dlclose(module) == 0 ? kErrNone : kErrInvalidHandle;
 }
 
-std::string folderOf(const void* address) {
+std::string fileOf(const void* address) {
   Dl_info info{};
   if (!dladdr(address, &info) || !info.dli_fname) return {};
-  std::string file = info.dli_fname;
+  return info.dli_fname;
+}
+
+std::string folderOf(const void* address) {
+  std::string file = fileOf(address);
+  if (file.empty()) return {};
   size_t slash = file.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : file.substr(0, slash);

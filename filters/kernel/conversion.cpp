@@ -97,10 +97,12 @@ void CopyArguments(FilterCore& core, const FilterDefinition& filter, const Conve
   k.argv.push_back(nullptr);
 }
 
+}  // namespace
+
 // What the core of a conversion leaves behind when it goes: its files
 // closed, its temporary files removed, its blocks freed. Runs while the core
 // is still the running one (the utilities' ends are public entries).
-void releaseConversionState(FilterCore& core) {
+void ReleaseConversionState(FilterCore& core) {
   try {
     bufcloseall();
     ResetByteIo();
@@ -111,6 +113,8 @@ void releaseConversionState(FilterCore& core) {
   }
   core.kernel.running = false;
 }
+
+namespace {
 
 // Closes what a failed conversion leaves and removes what it must not leave.
 void cleanUpFailedConversion(FilterCore& core) {
@@ -156,6 +160,23 @@ int32_t runConversion(FilterCore& core, const FilterDefinition& filter,
   return code == J7J_ENDED ? J7J_OK : code;
 }
 
+}  // namespace
+
+int32_t RunConverter(FilterCore& core, const FilterDefinition& filter,
+                     const ConversionCall& call) noexcept {
+  try {
+    return runConversion(core, filter, call);
+  } catch (const std::bad_alloc&) {
+    return J7J_ERR_MEMORY;
+  } catch (const StageExit& end) {
+    return end.code() == J7J_ENDED ? J7J_OK : end.code();
+  } catch (...) {
+    return J7J_ERR_INTERNAL;
+  }
+}
+
+namespace {
+
 // Records `code` as the conversion's status: the first fatal code is kept,
 // the non-fatal ones give way to a later code.
 int32_t noteCode(int32_t code) {
@@ -172,10 +193,15 @@ void report(const KernelState& k) {
 
 }  // namespace
 
-int32_t CallStatusRoutine(const KernelState& k, AnyProc routine, int32_t percent) {
+int32_t CallStatusRoutine(bool withInstance, intptr_t instance, AnyProc routine,
+                          int32_t percent) {
   if (!routine) return 0;
-  if (k.withInstance) return reinterpret_cast<J7JStatusInstFn>(routine)(k.thisPtr, percent);
+  if (withInstance) return reinterpret_cast<J7JStatusInstFn>(routine)(instance, percent);
   return reinterpret_cast<J7JStatusFn>(routine)(percent);
+}
+
+int32_t CallStatusRoutine(const KernelState& k, AnyProc routine, int32_t percent) {
+  return CallStatusRoutine(k.withInstance, k.thisPtr, routine, percent);
 }
 
 void err_exit(int32_t code) {
@@ -206,16 +232,8 @@ int32_t DoConversion(const FilterDefinition& filter, const ConversionCall& call)
     auto core = std::make_unique<FilterCore>(loading);
     ++loading.conversions;
     ActiveCore running(*core);
-    try {
-      result = runConversion(*core, filter, call);
-    } catch (const std::bad_alloc&) {
-      result = J7J_ERR_MEMORY;
-    } catch (const StageExit& end) {
-      result = end.code() == J7J_ENDED ? J7J_OK : end.code();
-    } catch (...) {
-      result = J7J_ERR_INTERNAL;
-    }
-    releaseConversionState(*core);
+    result = RunConverter(*core, filter, call);
+    ReleaseConversionState(*core);
   } catch (...) {
     result = J7J_ERR_MEMORY;  // no room for the core itself
   }

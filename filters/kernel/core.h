@@ -53,4 +53,11 @@ class ActiveCore {
   ActiveCore& operator=(const ActiveCore&) = delete;
 };
 
+// Runs the converter main of `call` in `core` (the running core) and answers
+// its result as the caller sees it; never throws.
+int32_t RunConverter(FilterCore& core, const FilterDefinition& filter,
+                     const ConversionCall& call) noexcept;
+// Closes, removes and frees what the conversion of `core` left.
+void ReleaseConversionState(FilterCore& core);
+
 }  // namespace qvx::filt

@@ -286,12 +286,15 @@ void NoteOutputOpen(KernelState& k, std::string_view name, int mode, bool existe
 void RestoreOutput(KernelState& k) {
   const OutputGuard& guard = k.output;
   if (!guard.opened || !guard.onFileSystem) return;
-  if (guard.existed) {
-    if (::truncate(k.outputName.c_str(), static_cast<off_t>(guard.length)) != 0) return;
-  } else {
-    qvx::os::removeFile(k.outputName.c_str());
-    LogPurgeableFileUnlink(k.outputName);
-  }
+  RestoreFileAsFound(k.outputName, guard.existed, guard.length);
+  if (!guard.existed) LogPurgeableFileUnlink(k.outputName);
+}
+
+void RestoreFileAsFound(const std::string& name, bool existed, int64_t length) {
+  if (existed)
+    (void)::truncate(name.c_str(), static_cast<off_t>(length));
+  else
+    qvx::os::removeFile(name.c_str());
 }
 
 }  // namespace qvx::filt

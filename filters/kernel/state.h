@@ -56,8 +56,17 @@ struct KernelState {
 
 // Calls a status routine in the form the caller handed it over.
 int32_t CallStatusRoutine(const KernelState& k, AnyProc routine, int32_t percent);
-// The hand-over of a conversion that finds the library busy.
+int32_t CallStatusRoutine(bool withInstance, intptr_t instance, AnyProc routine,
+                          int32_t percent);
+// The hand-over of a conversion that finds the library busy to the helper
+// program: a whole conversion, or a block conversion whose handle is the
+// hand-over's record (0 when it can't be started).
 int32_t ConvertInstance(const ConversionCall& call);
+intptr_t StartBlockInstance(const ConversionCall& call);
+bool IsBlockInstance(intptr_t handle);
+int32_t PutBlockInstance(const void* block, int32_t length, intptr_t handle);
+int32_t GetBlockInstance(void* buffer, int32_t size, intptr_t handle);
+int32_t StopBlockInstance(intptr_t handle);
 // The filter information pairs of the plug-in's string table.
 struct InfoPair {
   std::string name;
@@ -68,6 +77,8 @@ std::vector<InfoPair> LoadJ7JStrings(const LoadingState& loading, const FilterDe
 void NoteOutputOpen(KernelState& k, std::string_view name, int mode, bool existed,
                     bool onFileSystem, int32_t file);
 void RestoreOutput(KernelState& k);
+// A file cut back to the length it had, or removed when it wasn't there.
+void RestoreFileAsFound(const std::string& name, bool existed, int64_t length);
 // An address as the options carry it: unsigned decimal, digits only.
 bool ParseAddress(std::string_view text, uint64_t& address);
 

@@ -2,3 +2,13 @@
 #define QVX_FILTER_DIRECTION To
 #define QVX_ENTRY(to, from) to
 #include "entries.inc"
+
+// The caller's blocks of the intermediate stream ("to" filters only).
+QVX_API int32_t QVX_STDCALL PutJ7JTempBlock(const void* block, int32_t length, intptr_t handle) {
+  return qvx::filt::PutConversionBlock(block, length, handle);
+}
+
+QVX_API int32_t QVX_STDCALL iPutJ7JTempBlock(intptr_t instance, const void* block,
+                                             int32_t length, intptr_t handle) {
+  return qvx::filt::PutConversionBlock(block, length, handle, {true, instance});
+}

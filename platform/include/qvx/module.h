@@ -33,5 +33,7 @@ int freeModule(void* module);  // 0, or a Windows error number
 // library finds the folder it was loaded from, which doubles as the module
 // directory of the build.
 std::string folderOf(const void* address);
+// Path of the file holding `address` (empty when unknown).
+std::string fileOf(const void* address);
 
 }  // namespace qvx::plat

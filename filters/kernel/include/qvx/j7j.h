@@ -98,6 +98,19 @@ typedef int32_t (QVX_STDCALL *J7JConvertInstIFSFn)(intptr_t instance, const char
 typedef int32_t (QVX_STDCALL *J7JGetInfoFn)(int32_t request, intptr_t parameter,
                                             char* buffer);
 
+// Block-streaming entries. Start answers a handle (0: failure); "to"
+// filters take the stream through Put, "from" filters hand their output
+// through Get (bytes placed, 0 at the end); Stop answers the conversion's
+// result code.
+typedef intptr_t (QVX_STDCALL *J7JStartBlocksFn)(const char* first, const char* second,
+                                                 const char* version,
+                                                 const char* const* options,
+                                                 const J7JIfsProc* ifs);
+typedef int32_t (QVX_STDCALL *J7JPutBlockFn)(const void* block, int32_t length,
+                                             intptr_t handle);
+typedef int32_t (QVX_STDCALL *J7JGetBlockFn)(void* buffer, int32_t size, intptr_t handle);
+typedef int32_t (QVX_STDCALL *J7JStopBlocksFn)(intptr_t handle);
+
 // Entry names, as a loader looks them up.
 #define J7J_ENTRY_TO "J7Jto"
 #define J7J_ENTRY_FROM "J7Jfrom"
@@ -106,6 +119,10 @@ typedef int32_t (QVX_STDCALL *J7JGetInfoFn)(int32_t request, intptr_t parameter,
 #define J7J_ENTRY_TO_IFS_INST "iJ7JtoIFS"
 #define J7J_ENTRY_FROM_IFS_INST "iJ7JfromIFS"
 #define J7J_ENTRY_GETINFO "J7JGetInfo"
+#define J7J_ENTRY_START_BLOCKS "StartJ7JConverter"
+#define J7J_ENTRY_PUT_BLOCK "PutJ7JTempBlock"
+#define J7J_ENTRY_GET_BLOCK "GetJ7JTempBlock"
+#define J7J_ENTRY_STOP_BLOCKS "StopJ7JConverter"
 
 // The recogniser's entry "SniffDocFile": answers the document type number
 // (0 unknown) and stores the sub-type.

@@ -8,6 +8,9 @@
 //   /XSUBLAUNCH sub-conversions report to this conversion's own callback
 //   /XLOOP      keep reading at the end of the input
 //   /XFAIL=code end with err_exit(code) after the copy
+//   /XRAW=n     write n pattern bytes in one write and end (nothing else)
+//   /XREADS     read the input in reads of up to 8192 bytes and write one
+//               "R<count>" line per read (nothing else)
 // It stands in for the option parser only as far as the kernel reads options.
 #include <cstdlib>
 #include <string>
@@ -49,6 +52,26 @@ void putText(const std::string& text) {
   for (unsigned char c : text) b_putc(c);
 }
 
+int32_t writeRaw(int32_t out, int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) bytes.push_back(static_cast<char>('a' + i % 26));
+  int32_t written = J7Jwrite(out, bytes.data(), count);
+  J7Jclose(out);
+  return written == count ? 0 : J7J_ERR_WRITE_ICF;
+}
+
+int32_t writeReads(int32_t in, int32_t out) {
+  static char buffer[8192];
+  for (int32_t got = J7Jread(in, buffer, sizeof buffer); got > 0;
+       got = J7Jread(in, buffer, sizeof buffer)) {
+    std::string line = "R" + std::to_string(got) + "\n";
+    J7Jwrite(out, line.data(), static_cast<int32_t>(line.size()));
+  }
+  J7Jclose(in);
+  J7Jclose(out);
+  return 0;
+}
+
 int32_t TestMain(int argc, char** argv) {
   takeKernelOptions(argc, argv);
   const std::string input = kTo ? Settings().intermediateName : argv[1];
@@ -57,6 +80,8 @@ int32_t TestMain(int argc, char** argv) {
   if (in == -1) J7JExitFunction(kTo ? J7J_ERR_OPEN_ICF : J7J_ERR_OPEN_SOURCE);
   int32_t out = kTo ? bf_open(output, 4) : J7Jopen(output, 2, 0);
   if (out == -1) J7JExitFunction(kTo ? J7J_ERR_OPEN_SOURCE : J7J_ERR_OPEN_ICF);
+  if (const char* count = option(argc, argv, "/XRAW=")) return writeRaw(out, std::atoi(count));
+  if (option(argc, argv, "/XREADS")) return writeReads(in, out);
   if (b_open(in, out, 256) != 0) J7JExitFunction(J7J_ERR_MEMORY);
 
   if (const char* count = option(argc, argv, "/XTEMP=")) {

@@ -56,6 +56,24 @@ struct ConversionCall {
 // Runs one whole-file conversion; never throws.
 int32_t DoConversion(const FilterDefinition& filter, const ConversionCall& call) noexcept;
 
+// Block-streaming conversion. Start answers the handle: 1 for a conversion
+// in this process, a hand-over record when the library is busy, 0 on
+// failure. "To" filters take the stream through Put (answers 0), "from"
+// filters hand their output through Get (bytes placed, 0 at the end); Stop
+// ends the conversion and answers its result code. The instance value of
+// the i-forms goes to the caller's file-operation table. None throws.
+struct BlockInstance {
+  bool given = false;
+  intptr_t value = 0;
+};
+intptr_t StartBlockConversion(const FilterDefinition& filter,
+                              const ConversionCall& call) noexcept;
+int32_t PutConversionBlock(const void* block, int32_t length, intptr_t handle,
+                           BlockInstance instance = {}) noexcept;
+int32_t GetConversionBlock(void* buffer, int32_t size, intptr_t handle,
+                           BlockInstance instance = {}) noexcept;
+int32_t StopBlockConversion(intptr_t handle, BlockInstance instance = {}) noexcept;
+
 // The filter information query (J7JGetInfo); never throws.
 int32_t MyJ7JGetInfo(const FilterDefinition& filter, int32_t request, intptr_t parameter,
                      char* buffer) noexcept;

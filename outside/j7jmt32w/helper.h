@@ -1,0 +1,38 @@
+// What the helper program's parts share: the attached block, its events,
+// the loaded library and the request's texts.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "qvx/handover/events.h"
+#include "qvx/handover/mapping.h"
+#include "qvx/handover/sharedblock.h"
+
+namespace qvx::helper {
+
+struct Helper {
+  handover::Mapping mapping;
+  handover::NamedEvent primary;      // the filter side waits on it
+  handover::NamedEvent subordinate;  // this program waits on it
+  void* library = nullptr;
+  pid_t caller = 0;
+
+  std::string first, second, version;
+  std::vector<std::string> options;
+  std::vector<const char*> optionList;  // null-ended
+
+  handover::SharedBlock block() const { return handover::SharedBlock(mapping.base()); }
+  // The caller that started this program still runs.
+  bool callerAlive() const;
+  // Waits for the caller's next request; false when the caller is gone.
+  bool awaitCaller();
+  void* entry(const char* name) const;
+};
+
+// Each answers the program's exit code.
+int ServeWhole(Helper& helper, bool to);
+int ServeBlocks(Helper& helper, bool to);
+
+}  // namespace qvx::helper
