@@ -206,13 +206,14 @@ class SampleBuild : public ::testing::Test {
     return titles;
   }
 
-  // The titles of the topics where the word is found.
+  // The titles of the topics where the word is found: the search's
+  // "number<TAB>title" lines, not the lines found in them.
   Strings found(const std::string& word) {
     qvx::test::ProgramRun run = read({"find", word});
     EXPECT_EQ(run.exit, 0) << run.err;
     Strings titles;
     for (const std::string& line : Lines(run.out))
-      titles.push_back(line.substr(std::min(line.find('\t') + 1, line.size())));
+      if (line.find('\t') != std::string::npos) titles.push_back(line.substr(line.find('\t') + 1));
     return titles;
   }
 
