@@ -14,12 +14,12 @@ std::string lowerAscii(std::string text) {
 
 std::vector<std::string> topicLines(const Reading& reading, const Topic& topic) {
   std::vector<std::string> lines;
-  for (const Text& line : topicText(reading.book, topic)) lines.push_back(toUtf8(line));
+  for (const Text& line : topicText(*reading.book, topic)) lines.push_back(toUtf8(line));
   return lines;
 }
 
 Reading readingOf(const Book& book) {
-  Reading reading{book, topicsOf(book), {}, {}, picturePartOf(book)};
+  Reading reading{&book, topicsOf(book), {}, {}, picturePartOf(book)};
   for (const Topic& topic : reading.topics)
     for (const std::string& line : topicLines(reading, topic)) {
       // Heading records come back in small letters: "sh" and the key.

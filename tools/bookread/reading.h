@@ -13,7 +13,7 @@
 namespace qvx::bookread {
 
 struct Reading {
-  const Book& book;
+  const Book* book = nullptr;
   std::vector<Topic> topics;
   std::map<std::string, uint32_t> keys;     // a topic's key in small letters -> its number
   std::map<std::string, uint32_t> targets;  // kind + ID of an "SR" target -> topic number

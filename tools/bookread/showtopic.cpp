@@ -298,10 +298,14 @@ void wrap(const Block& block, size_t width, std::vector<std::string>& out) {
 }
 }  // namespace
 
-std::vector<Block> showTopic(const Reading& reading, const Topic& topic) {
+std::vector<Block> showRecords(const Reading& reading, const std::vector<std::string>& records) {
   TopicView view(reading);
-  for (const std::string& line : topicLines(reading, topic)) view.line(line);
+  for (const std::string& record : records) view.line(record);
   return std::move(view).blocks();
+}
+
+std::vector<Block> showTopic(const Reading& reading, const Topic& topic) {
+  return showRecords(reading, topicLines(reading, topic));
 }
 
 std::vector<std::string> layOut(const std::vector<Block>& blocks, size_t width) {

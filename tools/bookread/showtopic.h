@@ -21,6 +21,8 @@ struct Block {
 };
 
 std::vector<Block> showTopic(const Reading& reading, const Topic& topic);
+// The same for a topic's records given as UTF-8 text.
+std::vector<Block> showRecords(const Reading& reading, const std::vector<std::string>& records);
 
 // The blocks as lines of text: blocks apart by a blank line, flow blocks
 // wrapped to `width` (0: one line each).
