@@ -110,7 +110,9 @@ int main(int argc, char** argv) {
     if (command == "info" && argc == 3) return info(book);
     usage();
     return 2;
-  } catch (const BookError& e) {
+  } catch (const std::exception& e) {
+    // BookError for a book that breaks its layout; anything else a damaged
+    // book might still cause ends the same way, never as a crash.
     std::fprintf(stderr, "bookread: %s: %s\n", argv[1], e.what());
     return 1;
   }

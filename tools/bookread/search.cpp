@@ -7,7 +7,7 @@
 namespace qvx::bookread {
 
 namespace {
-constexpr unsigned char kBlank = 0x40, kS = 0xE2, kSmallS = 0xA2, kT = 0xE3, kI = 0xC9;
+constexpr unsigned char kBlank = 0x40, kS = 0xE2, kT = 0xE3, kI = 0xC9;
 
 // Lines the cross-reference data counts: text, and records that begin with
 // "S" or "s"; of these the reader shows text lines, titles and index entries.
@@ -45,8 +45,10 @@ std::string marked(const Book& book, const Line& line, const std::vector<uint32_
   if (!found) return {};
   out += toUtf8(text.substr(at));
   // A title or an index entry says what it is in place of its record word.
-  if (static_cast<unsigned char>(text[1]) == kT) return "Title: " + out.substr(out.find_first_not_of(' ', 2));
-  if (static_cast<unsigned char>(text[1]) == kI) return "Index entry: " + out.substr(3);
+  if (static_cast<unsigned char>(text[0]) == kS) {
+    const char* kind = static_cast<unsigned char>(text[1]) == kT ? "Title: " : "Index entry: ";
+    return kind + out.substr(std::min(out.find_first_not_of(' ', 2), out.size()));
+  }
   return out.substr(std::min(out.find_first_not_of(' '), out.size()));
 }
 }  // namespace

@@ -42,11 +42,18 @@ std::vector<std::string> fields(const std::string& text, char separator) {
   return out;
 }
 
+// A number of a record; a damaged record's larger one is taken as `most`,
+// so that no indent or offset grows past what a record can hold.
+size_t number(const std::string& text, size_t most = 255) {
+  unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
+  return value > most ? most : value;
+}
+
 std::string topicRef(uint32_t topic) { return "(topic " + std::to_string(topic) + ")"; }
 
 // Indents count from the book line's three leading blanks.
-unsigned indent(const std::string& number) {
-  long value = std::strtol(number.c_str(), nullptr, 10);
+unsigned indent(const std::string& text) {
+  size_t value = number(text);
   return value > 3 ? static_cast<unsigned>(value - 3) : 0;
 }
 
@@ -165,8 +172,7 @@ class TopicView {
     std::vector<std::string> words = fields(operands, ' ');
     if (words.size() < 3) return;
     size_t rest = words[0].size() + words[1].size() + 2;
-    links_.push_back({std::strtoul(words[0].c_str(), nullptr, 10),
-                      std::strtoul(words[1].c_str(), nullptr, 10), operands.substr(rest)});
+    links_.push_back({number(words[0]), number(words[1]), operands.substr(rest)});
   }
 
   // What a link adds after its text: the topic it leads to; nothing for a
@@ -227,6 +233,7 @@ class TopicView {
     std::string title;
     uint32_t topic = topicOfKey(reading_, operands, title);
     if (topic == 0) title = operands;
+    if (menu_.empty()) menu();  // an entry without its menu record
     menu_.back().lines.push_back("  " + title + (topic != 0 ? " " + topicRef(topic) : ""));
   }
 
@@ -236,7 +243,7 @@ class TopicView {
     if (words.size() < 3) return;
     std::string title;
     uint32_t topic = topicOfKey(reading_, operands.substr(words[0].size() + words[1].size() + 2), title);
-    std::string line(2 * std::strtoul(words[0].c_str(), nullptr, 10), ' ');
+    std::string line(2 * number(words[0], 9), ' ');
     text("   " + line + title + (topic != 0 ? " " + topicRef(topic) : ""));
   }
 
@@ -249,7 +256,7 @@ class TopicView {
   void indexTerm(const std::string& operands) {
     std::vector<std::string> parts = fields(operands, delimiter_);
     if (parts.size() < 3) return;
-    std::string line(2 * std::strtoul(parts[2].c_str(), nullptr, 10), ' ');
+    std::string line(2 * number(parts[2], 3), ' ');
     line += parts[1];
     std::string refs;
     for (size_t k = 3; k < parts.size(); ++k) {

@@ -81,6 +81,23 @@ TEST(ShowTopic, PicturesLinksOutAndTheIndexAreSpelledOut) {
                    "", "S", "  Setting (topics 6, 7)", "    up", "", "T", "  Top (topic 5)"}));
 }
 
+// A damaged book's records (numbers past any record's width, an entry
+// without its menu, fields missing) show what they can and stay narrow.
+TEST(ShowTopic, DamagedRecordsNeitherCrashNorGrowWithoutBound) {
+  const std::vector<Lines> cases = {
+      {"cz FLOW P 99999999999999999999 3", "   text"},
+      {"cz OFF TOC", "ctoce 99999999999 1 1.1 Setting up", "ctoce 1"},
+      {"cmitem 1.1 Setting up", "cemenu", "   after"},
+      {"cz FLOW P 3 3", "cselect 18446744073709551615 18446744073709551615 SPTBUILDING", "   x"},
+      {"cselect 1", "cselect 2 3 PIC", "   PICTURE"},
+      {"cidelm \x10", "citerm \x10" "a\x10" "999999", "citerm", "cgpsep", "citerm \x10"},
+      {"cz OFF E", "cz OFF EUL 0 0", "cz OFF EFN 0 0", "cz FLOW", "cz BREAK 7", "ST  "},
+  };
+  for (const Lines& records : cases)
+    for (const std::string& line : Shown(records, 40)) EXPECT_LE(line.size(), 300u) << records[0];
+  EXPECT_EQ(Shown({"cmitem 1.1 Setting up"}), (Lines{"Sub-topics:", "  Setting up (topic 6)"}));
+}
+
 TEST(LayOut, WrapsFlowTextToTheWidthWithItsIndentsAndKeepsLongWordsWhole) {
   Block heading;
   heading.kind = Block::kHeading;
