@@ -70,6 +70,7 @@ int topic(const Book& book, const char* number, bool raw) {
 int find(const Book& book, const char* word) {
   std::vector<Topic> topics = topicsOf(book);
   const bool terminal = onTerminal();
+  const size_t width = outputWidth();
   SearchResult result = search(book, topics, fromUtf8(word), terminal ? "\u00bb" : "[",
                                terminal ? "\u00ab" : "]");
   if (result.baseForms.empty()) {
@@ -82,7 +83,13 @@ int find(const Book& book, const char* word) {
               bases.c_str());
   for (const TopicFound& found : result.topics) {
     std::printf("%u\t%s\n", found.topic, toUtf8(topics[found.topic - 1].title).c_str());
-    for (const std::string& line : found.lines) std::printf("    %s\n", line.c_str());
+    for (const std::string& line : found.lines) {
+      Block hit;
+      hit.kind = Block::kFlow;
+      hit.first = hit.next = 4;
+      hit.lines = {line};
+      for (const std::string& shown : layOut({hit}, width)) std::printf("%s\n", shown.c_str());
+    }
   }
   return 0;
 }

@@ -86,7 +86,7 @@ class TopicView {
         record.compare(record.size() - 4, 4, " 0 0") == 0)
       return end(record.substr(8, record.size() - 12));
     if (startsWith(record, "cz OFF ")) return start(record.substr(7), Block::kLaidOut);
-    if (startsWith(record, "cz BREAK")) return lineBreak();
+    if (startsWith(record, "cz BREAK")) return lineBreak(record.substr(std::min<size_t>(9, record.size())));
     if (startsWith(record, "cselect ")) return select(record.substr(8));
     if (startsWith(record, "SI ")) return spot(record.substr(3));
     if (record == "cmenu") return menu();
@@ -159,13 +159,12 @@ class TopicView {
     open_ = false;
   }
 
-  void lineBreak() {
+  // The text after a break starts a line of its own at the break's indent.
+  void lineBreak(const std::string& operand) {
     Block* block = current();
     if (block == nullptr) return;
-    Block copy;
-    copy.kind = block->kind;
-    copy.first = copy.next = block->next;
-    newBlock(copy.kind, copy.first, copy.next, true);
+    const unsigned at = (lists_.empty() ? 0 : lists_.back()) + indent(operand);
+    newBlock(block->kind, at, at, true);
   }
 
   void select(const std::string& operands) {

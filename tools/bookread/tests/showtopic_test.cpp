@@ -65,6 +65,9 @@ TEST(ShowTopic, AlertsSayTheirKindFootnotesEndTheTopicAndTheMenuNamesTopics) {
                    "(index entry: Ropes)", "", "Warning: Never leave the winch under load.", "",
                    "Last words.", "", "(1) Ropes are sold separately.", "", "Sub-topics:",
                    "  Setting up (topic 6)", "  Keys may hold blanks (topic 8)", "  9.9 Unknown"}));
+  // A break starts a line at its own indent; the text after it flows on.
+  EXPECT_EQ(Shown({"cz FLOW P 3 3", "   one", "cz BREAK 5", "   two", "   three"}),
+            (Lines{"one", "  two three"}));
 }
 
 TEST(ShowTopic, PicturesLinksOutAndTheIndexAreSpelledOut) {
