@@ -156,8 +156,9 @@ class HandbookBook : public ::testing::Test {
     return topics;
   }
 
+  // A topic's stored records, as lines of text.
   std::vector<std::string> topicText(int number) {
-    qvx::test::ProgramRun run = read({"topic", std::to_string(number)});
+    qvx::test::ProgramRun run = read({"topic", std::to_string(number), "--raw"});
     EXPECT_EQ(run.exit, 0) << run.err;
     return SplitLines(run.out, "\n");
   }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -126,6 +127,19 @@ uint32_t Field32(const std::string& bytes, size_t at) {
   return value;
 }
 
+uint16_t Field16(const std::string& bytes, size_t at) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(bytes.at(at)) << 8 |
+                               static_cast<unsigned char>(bytes.at(at + 1)));
+}
+
+// Record words of the stored topics, which a topic shown as the reader
+// shows it must not hold.
+const char* const kRecordWords[] = {"sh",       "ctopicn",  "cparent", "cforwardlevel",
+                                    "csummary", "chdlevel", "cz ",     "cselect",
+                                    "cfont",    "cmenu",    "cmitem",  "cemenu",
+                                    "ctoce",    "ctocdef",  "cidelm",  "cgpsep",
+                                    "citerm",   "SR",       "SI ",     "ST  "};
+
 // Word forms of the samples' words, in the dictionary compiler's lemma list.
 const char kLemmas[] =
     "run\tverb\truns\tran\trunning\n"
@@ -206,13 +220,14 @@ class SampleBuild : public ::testing::Test {
     return titles;
   }
 
-  // The titles of the topics where the word is found.
+  // The titles of the topics where the word is found: the search's
+  // "number<TAB>title" lines, not the lines found in them.
   Strings found(const std::string& word) {
     qvx::test::ProgramRun run = read({"find", word});
     EXPECT_EQ(run.exit, 0) << run.err;
     Strings titles;
     for (const std::string& line : Lines(run.out))
-      titles.push_back(line.substr(std::min(line.find('\t') + 1, line.size())));
+      if (line.find('\t') != std::string::npos) titles.push_back(line.substr(line.find('\t') + 1));
     return titles;
   }
 
@@ -226,6 +241,52 @@ class SampleBuild : public ::testing::Test {
       text += topic.out;
     }
     return text;
+  }
+
+  // "Name: value" lines of `bookread BOOK info`, the names trimmed.
+  std::map<std::string, std::string> info() {
+    qvx::test::ProgramRun run = read({"info"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    std::map<std::string, std::string> values;
+    for (const std::string& line : Lines(run.out)) {
+      size_t colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      size_t value = std::min(line.find_first_not_of(' ', colon + 1), line.size());
+      values[line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '))] =
+          line.substr(value);
+    }
+    return values;
+  }
+
+  // The figures of `info` are those of the book's headers, read here from
+  // the file's bytes.
+  void expectInfoOfHeaders(const std::string& title) {
+    const std::string bytes = ReadAll(bookPath);
+    const size_t head = size_t{Field16(bytes, 0)} * 4096;
+    auto blocks = [](uint32_t n) {
+      return std::to_string(n) + (n == 1 ? " block, " : " blocks, ") + std::to_string(n * 4096) +
+             " bytes";
+    };
+    std::map<std::string, std::string> got = info();
+    EXPECT_EQ(got["Title"], title);
+    EXPECT_EQ(got["Language"], "ENGL");
+    EXPECT_EQ(got["Code page"], "850 (text stored in EBCDIC 500)");
+    EXPECT_EQ(got["Topics"], std::to_string(Field16(bytes, head + 62)));
+    EXPECT_EQ(got["Words"], std::to_string(Field16(bytes, head + 42)) + " (" +
+                                std::to_string(Field16(bytes, head + 44)) +
+                                " with their case variants)");
+    // One table of lemma pairs in the header, no lemma block after it.
+    ASSERT_EQ(Field16(bytes, head + 606), 0);
+    EXPECT_EQ(got["Lemmas"],
+              std::to_string(Field16(bytes, head + 604)) + " pairs of a word form and its base form");
+    EXPECT_EQ(got["Pictures"], std::to_string(Field32(bytes, 4)));
+    EXPECT_EQ(got["Picture part"], blocks(Field16(bytes, 0)));
+    EXPECT_EQ(got["Builder part"], blocks(Field16(bytes, head + 22)));
+    EXPECT_EQ(bytes.size(), (Field16(bytes, 0) + Field16(bytes, head + 22)) * 4096u);
+    EXPECT_EQ(got["vocabulary"], blocks(Field16(bytes, head + 46)));
+    EXPECT_EQ(got["text"], blocks(Field16(bytes, head + 56)) + ", " +
+                               std::to_string(Field16(bytes, head + 54)) + " records");
+    EXPECT_EQ(got["cross-reference data"], blocks(Field16(bytes, head + 2204)));
   }
 
   // Every word of the document's text is a word of the book's.
@@ -264,6 +325,7 @@ TEST_F(SampleBuild, TheHandbookHoldsItsHeadingsTextAndPicture) {
   const uint32_t member = Field32(bytes, 288);
   EXPECT_EQ(member >> 24, 0xC9u);
   EXPECT_GT(member & 0xFFFFFF, 0u);
+  expectInfoOfHeaders("A Sample Book");
 }
 
 // "Building a book" says "kept" and never "keep"; "Before a build" says
@@ -275,11 +337,77 @@ TEST_F(SampleBuild, TheHandbooksWordsAreFoundByTheirBaseForms) {
   for (const char* word : {"keep", "kept", "KEEPS"})
     EXPECT_EQ(found(word), (Strings{"Building a book", "Before a build", "Options of the build"}))
         << word;
+  // Off a terminal the forms found stand in brackets, in the lines that
+  // hold them (a table row among them).
+  EXPECT_EQ(read({"find", "kept"}).out,
+            "Searched for the base form keep.\n"
+            "6\tBuilding a book\n"
+            "    The work files of a build are [kept] only in debug mode.\n"
+            "7\tBefore a build\n"
+            "    - [Keep] the document and its rules file in one folder.\n"
+            "10\tOptions of the build\n"
+            "    --debug         [Keeps] the work files of the build.\n");
+  EXPECT_EQ(read({"find", "xyzzy"}).out, "\"xyzzy\" is not a word of the book.\n");
   // Words outside plain ASCII come through the converter into the book and
   // are found in any case.
   for (const char* word : {"café", "GRÖßE", "ørsted"})
     EXPECT_EQ(found(word), Strings{"Welcome to the sample book"}) << word;
   EXPECT_EQ(found("xyzzy"), Strings{});
+}
+
+// Two topics of the handbook as its reader shows them, written here from
+// the sample's source: the numbered list, the note and the menu of
+// "Building a book"; the table and the footnote of "Picture types". Links
+// and menu entries name the topic they lead to. No topic shows a stored
+// record word, which --raw still gives.
+TEST_F(SampleBuild, TheReaderShowsTheHandbooksTopicsAsItsReaderWould) {
+  compileDictionary(kLemmas);
+  ASSERT_NO_FATAL_FAILURE(buildSample("sample-notebook.txt", "sample.boo", {}));
+  EXPECT_EQ(read({"topic", "6"}).out,
+            "Building a book\n"
+            "===============\n"
+            "\n"
+            "A book is built in three steps:\n"
+            "\n"
+            "1.   Write the document and choose its paragraph styles.\n"
+            "2.   Name the rules file that maps the styles to book elements.\n"
+            "3.   Run the build and open the finished book.\n"
+            "\n"
+            "Note: The work files of a build are kept only in debug mode.\n"
+            "\n"
+            "Sub-topics:\n"
+            "  Before a build (topic 7)\n"
+            "  During a build (topic 8)\n"
+            "  After a build (topic 9)\n");
+  EXPECT_EQ(read({"topic", "12"}).out,
+            "Picture types\n"
+            "=============\n"
+            "\n"
+            " Picture types the build converts\n"
+            "\n"
+            " Type        Read with\n"
+            " BMP         the bitmap reader\n"
+            " GIF         the GIF reader\n"
+            " PNG         the PNG reader\n"
+            " JPEG        the JPEG reader\n"
+            " TIFF        the TIFF reader\n"
+            "\n"
+            "Pictures of other types are left out of the book, and a message says which. (3)\n"
+            "\n"
+            "(3) The text around a picture that is left out stays in the book.\n");
+  // A reference names its target's topic; the picture is a line of its own.
+  const std::string links = read({"topic", "5"}).out + read({"topic", "11"}).out;
+  EXPECT_NE(links.find("Writers start with Building a book (topic 6)"), std::string::npos) << links;
+  EXPECT_NE(links.find("\n[Picture 1: IM image, "), std::string::npos) << links;
+
+  const size_t topics = contents().size();
+  for (size_t n = 1; n <= topics; ++n)
+    for (const std::string& line : Lines(read({"topic", std::to_string(n)}).out))
+      for (const char* word : kRecordWords)
+        EXPECT_NE(line.rfind(word, 0), 0u) << "topic " << n << ": " << line;
+  const std::string raw = read({"topic", "6", "--raw"}).out;
+  for (const char* record : {"\nctopicn 6\n", "\ncz FLOW LI 3 8\n", "\ncmitem 1.2.1 Before a build\n"})
+    EXPECT_NE(raw.find(record), std::string::npos) << record << raw;
 }
 
 // A plain-text document has no styles, so no headings: its text is the
@@ -289,6 +417,7 @@ TEST_F(SampleBuild, ThePlainTextNotesBecomeABookFoundByBaseForms) {
   compileDictionary(kLemmas);
   ASSERT_NO_FATAL_FAILURE(buildSample("bakery-notebook.txt", "bakery.boo", {7003}));
   EXPECT_EQ(contents(), (Strings{"Title Page", "Table of Contents", "Front"}));
+  expectInfoOfHeaders("Notes from the Corner Bakery");
   expectEveryWordIn(ReadAll(std::string(QVX_SOURCE_DIR) + "/samples/bakery-notes.txt"));
   for (const char* word : {"café", "BRÛLÉE", "façade", "zürich"})
     EXPECT_EQ(found(word), Strings{"Front"}) << word;

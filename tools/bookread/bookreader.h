@@ -39,6 +39,9 @@ class Book {
   // Index number of the small-letter form of a word (any case), or -1.
   int64_t find(const Text& word) const;
   size_t vocabularySize() const { return words_.size(); }
+  size_t lemmaPairs() const { return lemmas_.size(); }
+  // The whole file, picture part included.
+  const std::string& fileBytes() const { return bytes_; }
 
  private:
   Book() = default;
@@ -74,6 +77,13 @@ Text lowerText(const Text& text);
 // (one after a word, none before a full stop or comma or around a join
 // mark, none after a run of blanks).
 Text renderLine(const Book& book, const Line& line);
+// Where a word of a line stands in its text: bytes [begin, end).
+struct WordSpan {
+  uint32_t index;
+  size_t begin, end;
+};
+// The same, with the span of every word that has text of its own.
+Text renderLine(const Book& book, const Line& line, std::vector<WordSpan>& spans);
 // EBCDIC text as UTF-8 (through code page 850), and UTF-8 or 850 input as
 // EBCDIC.
 std::string toUtf8(const Text& text);

@@ -46,7 +46,7 @@ Text lowerText(const Text& text) {
   return out;
 }
 
-Text renderLine(const Book& book, const Line& line) {
+Text renderLine(const Book& book, const Line& line, std::vector<WordSpan>& spans) {
   Text out;
   bool blankDue = false;
   for (uint32_t index : line) {
@@ -61,10 +61,16 @@ Text renderLine(const Book& book, const Line& line) {
       continue;
     }
     if (blankDue) out += static_cast<char>(kBlank);
+    spans.push_back({index, out.size(), out.size() + word.size()});
     out += word;
     blankDue = word.find_first_not_of(static_cast<char>(kBlank)) != Text::npos;
   }
   return out;
+}
+
+Text renderLine(const Book& book, const Line& line) {
+  std::vector<WordSpan> spans;
+  return renderLine(book, line, spans);
 }
 
 std::string toUtf8(const Text& text) {

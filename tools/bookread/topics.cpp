@@ -43,11 +43,16 @@ std::vector<Text> topicText(const Book& book, const Topic& topic) {
   return lines;
 }
 
-std::vector<uint16_t> recordsOf(const Book& book, const Text& word) {
+std::vector<uint32_t> countedAs(const Book& book, const Text& word) {
   int64_t index = book.find(word);
   if (index < 0) return {};
   std::vector<uint32_t> targets = book.lemmasOf(static_cast<uint32_t>(index));
   if (targets.empty()) targets.push_back(static_cast<uint32_t>(index));
+  return targets;
+}
+
+std::vector<uint16_t> recordsOf(const Book& book, const Text& word) {
+  std::vector<uint32_t> targets = countedAs(book, word);
   std::set<uint16_t> records;
   for (uint32_t target : targets) {
     auto it = book.xref().find(target);

@@ -17,6 +17,10 @@ struct Topic {
 std::vector<Topic> topicsOf(const Book& book);
 // Every line of a topic's records as text.
 std::vector<Text> topicText(const Book& book, const Topic& topic);
+// The index numbers a word (any case) counts for in the cross-reference
+// data: its base forms when the lemma tables give any, else its own
+// small-letter form. Empty when the book does not hold the word.
+std::vector<uint32_t> countedAs(const Book& book, const Text& word);
 // The records where a word (any case) occurs: through its base forms when
 // the lemma tables give any, else the word's own. Empty when unknown.
 std::vector<uint16_t> recordsOf(const Book& book, const Text& word);
