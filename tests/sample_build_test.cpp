@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "booklinks.h"
 #include "runprogram.h"
 #include "tempdir.h"
 
@@ -280,6 +281,17 @@ TEST_F(SampleBuild, TheHandbooksWordsAreFoundByTheirBaseForms) {
   for (const char* word : {"café", "GRÖßE", "ørsted"})
     EXPECT_EQ(found(word), Strings{"Welcome to the sample book"}) << word;
   EXPECT_EQ(found("xyzzy"), Strings{});
+}
+
+// Both sample books, read by the test's own reader of block links: text_blk
+// is the index blocks + 1, the directory's first data block the blocks
+// before the data + 1, and every link lands on its section.
+TEST_F(SampleBuild, EveryBlockLinkOfBothSampleBooksLandsOnItsSection) {
+  compileDictionary(kLemmas);
+  ASSERT_NO_FATAL_FAILURE(buildSample("sample-notebook.txt", "sample.boo", {}));
+  EXPECT_EQ(qvx::test::BookLinkFaults(ReadAll(bookPath)), Strings{});
+  ASSERT_NO_FATAL_FAILURE(buildSample("bakery-notebook.txt", "bakery.boo", {7003}));
+  EXPECT_EQ(qvx::test::BookLinkFaults(ReadAll(bookPath)), Strings{});
 }
 
 // A plain-text document has no styles, so no headings: its text is the
