@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "booklinks.h"
 #include "runprogram.h"
 #include "tempdir.h"
 
@@ -240,6 +241,12 @@ TEST_F(HandbookBook, AWordIsFoundThroughItsBaseFormInTheTopicsAScanFinds) {
   }
   EXPECT_TRUE(foundOnlyInflected) << "no lemma of the list is found only through an inflected form";
   EXPECT_TRUE(topicsFound("xyzzy").empty());
+}
+
+// The book's block links, read by the test's own reader written from the
+// layout: every link lands on the section it names.
+TEST_F(HandbookBook, EveryBlockLinkLandsOnItsSection) {
+  EXPECT_EQ(qvx::test::BookLinkFaults(ReadAll(book())), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "booklinks.h"
 #include "runprogram.h"
 #include "tempdir.h"
 
@@ -408,6 +409,17 @@ TEST_F(SampleBuild, TheReaderShowsTheHandbooksTopicsAsItsReaderWould) {
   const std::string raw = read({"topic", "6", "--raw"}).out;
   for (const char* record : {"\nctopicn 6\n", "\ncz FLOW LI 3 8\n", "\ncmitem 1.2.1 Before a build\n"})
     EXPECT_NE(raw.find(record), std::string::npos) << record << raw;
+}
+
+// Both sample books, read by the test's own reader of block links: text_blk
+// is the index blocks + 1, the directory's first data block the blocks
+// before the data + 1, and every link lands on its section.
+TEST_F(SampleBuild, EveryBlockLinkOfBothSampleBooksLandsOnItsSection) {
+  compileDictionary(kLemmas);
+  ASSERT_NO_FATAL_FAILURE(buildSample("sample-notebook.txt", "sample.boo", {}));
+  EXPECT_EQ(qvx::test::BookLinkFaults(ReadAll(bookPath)), Strings{});
+  ASSERT_NO_FATAL_FAILURE(buildSample("bakery-notebook.txt", "bakery.boo", {7003}));
+  EXPECT_EQ(qvx::test::BookLinkFaults(ReadAll(bookPath)), Strings{});
 }
 
 // A plain-text document has no styles, so no headings: its text is the

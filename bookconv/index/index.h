@@ -112,8 +112,7 @@ void initIndexStage(ConverterState& state, const char* language);
 // other than the end tag inside the entry writes -5328 and ends the
 // conversion.
 void HandleIndexEntry(const char* line, size_t& pos, int level, ConverterState& state, TopicNode* topic, FILE* out);
-// The same, giving the "SI " record to the caller instead of writing it
-// (a text line writes it after the line's runs).
+// The same, giving the "SI " record to the caller instead of writing it.
 std::string readIndexEntry(const char* line, size_t& pos, int level, ConverterState& state, TopicNode* topic);
 // Hands every I1, I2 and I3 entry of a heading to HandleIndexEntry.
 void ParseTopicIndex(const char* heading, TopicNode* topic, ConverterState& state, FILE* out);

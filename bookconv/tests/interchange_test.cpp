@@ -487,4 +487,44 @@ TEST(SampleBook, InterchangeFileObeysThePage) {
   }
 }
 
+// ---- goldens written by hand ----
+
+// The records of a golden file (goldens/<name>.int: one record a line, LF
+// ended; an empty line is an empty record).
+Strings goldenRecords(const std::string& name) {
+  std::istringstream in(fileText(std::string(QVX_SOURCE_DIR) + "/bookconv/tests/goldens/" + name + ".int"));
+  Strings records;
+  for (std::string line; std::getline(in, line);) records.push_back(line);
+  return records;
+}
+
+// A small book through bif2boo; the records of its last topic from its
+// title record on, against the golden written by hand.
+TEST(Goldens, ATopicsRecordsAreTheHandWrittenOnes) {
+  const struct {
+    const char* name;
+    const char* title;
+  } cases[] = {
+      // A list inside a paragraph, then a footnote: every block the list's
+      // end tag closes gets its end record; the footnote gets none.
+      {"list-footnote", "ST  Lists"},
+      // An index entry beside a highlight: its record before the line's runs.
+      {"index-highlight", "ST  Marks"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    convtest::TempFolder work;
+    const std::string bif = fileText(std::string(QVX_SOURCE_DIR) + "/bookconv/tests/goldens/" + c.name + ".bif");
+    ASSERT_FALSE(bif.empty());
+    std::ofstream(work.file("in.bif"), std::ios::binary) << bif;
+    ASSERT_EQ(runTool({"--debug", "--work", work.path(), "--instance", "g", work.file("in.bif")}), 0);
+    const InterchangeReader reader(work.read("g.int"));
+    EXPECT_EQ(reader.problems, Strings{});
+    const Strings& r = reader.records;
+    const auto title = std::find(r.begin(), r.end(), c.title);
+    ASSERT_NE(title, r.end());
+    EXPECT_EQ(Strings(title, r.end()), goldenRecords(c.name));
+  }
+}
+
 }  // namespace

@@ -49,12 +49,13 @@ class Pass1Lines : public convtest::Pass1BookFixture {
 
 // ---- text lines ----
 
-TEST_F(Pass1Lines, TextLineWritesSelectFontIndexAndBookLineInOrder) {
+TEST_F(Pass1Lines, TextLineWritesIndexSelectFontAndBookLineInOrder) {
   feed({"<H1 ID='s1'>Setup",
         "A <HPB>bold</HPB> <HP2>big word</HP2> see <HDREF REFID='s1'>Setup</HDREF><I1>Boats</I1>."});
-  // Offsets count from the book line's start, its three blanks included:
-  // "bold" 5-8, "big" 10-12, "word" 14-17, "Setup" 23-27.
-  EXPECT_EQ(records(), (Records{"chdlevel :H1", "cselect 23 5 HDR'S1", "cfont 5 4 2 10 3 2 14 4 2 ", "SI Boats",
+  // The index entry's record goes out as the line is read, before the
+  // line's runs. Offsets count from the book line's start, its three blanks
+  // included: "bold" 5-8, "big" 10-12, "word" 14-17, "Setup" 23-27.
+  EXPECT_EQ(records(), (Records{"chdlevel :H1", "SI Boats", "cselect 23 5 HDR'S1", "cfont 5 4 2 10 3 2 14 4 2 ",
                                 "   A bold big word see Setup."}));
   EXPECT_EQ(s.g.usLinesInTopic, 1);
   EXPECT_EQ(s.g.sMaxLineLen, 29 + 4);
@@ -111,7 +112,8 @@ TEST_F(Pass1Lines, LongLineIsCutWithAMessage) {
   const Records r = recordsAfter(1);
   ASSERT_EQ(r.size(), 1u);  // the highlight after the cut has no text, so no run
   EXPECT_EQ(r[0], "   " + std::string(252, 'w'));
-  EXPECT_EQ(log.count(5108), 1);
+  EXPECT_EQ(log.count(5397), 1);
+  EXPECT_EQ(log.count(5108) + log.count(-5108), 0) << "not the fatal record error";
   EXPECT_EQ(s.g.pHighlightAnchor, nullptr);  // the tag after the cut still ended its highlight
 }
 
@@ -174,16 +176,54 @@ TEST_F(Pass1Lines, FiguresAndCaptions) {
 
 TEST_F(Pass1Lines, ListItemsPairTheirTargetRecords) {
   feed({"<H1>T", "<OL> 0 0", "<LI ID='i1'> 0 5", "1. One", "<LI> 0 5", "2. Two", "</OL> 0 0"});
-  // The end tag closes its own list, not the item above it.
+  // The end tag closes its own list; the items still open in it (each item
+  // stays open until its list ends) get their end records first, innermost
+  // first.
   EXPECT_EQ(recordsAfter(1), (Records{"cz FLOW OL 3 3", "SRLISI1", "cz FLOW LI 3 8", "   1. One", "SRELISI1",
-                                      "cz FLOW LI 3 8", "   2. Two", "cz OFF EOL 0 0"}));
+                                      "cz FLOW LI 3 8", "   2. Two", "cz OFF ELI 0 0", "cz OFF ELI 0 0",
+                                      "cz OFF EOL 0 0"}));
+  EXPECT_EQ(s.g.pTopTagStack, nullptr);
+}
+
+TEST_F(Pass1Lines, AnEndTagEndsTheBlocksStillOpenInsideIt) {
+  const struct {
+    const char* what;
+    Records lines;
+    Records records;
+  } cases[] = {
+      {"a paragraph in a note",
+       {"<NOTE> 0 0", "<P> 0 0", "x", "</NOTE>"},
+       {"cz FLOW NOTE 3 3", "cz FLOW P 3 3", "   x", "cz OFF EP 0 0", "cz OFF ENOTE 0 0"}},
+      {"a list in a paragraph",
+       {"<P> 0 0", "<UL> 0 0", "<LI> 0 2", "x", "</UL>", "y"},
+       {"cz FLOW P 3 3", "cz FLOW UL 3 3", "cz FLOW LI 3 5", "   x", "cz OFF ELI 0 0", "cz OFF EUL 0 0", "   y"}},
+      // A definition list's terms and descriptions end with it, silently.
+      {"a definition list",
+       {"<DL> 0 0", "<DT> 0 0", "t", "<DD> 0 0", "d", "</DL>"},
+       {"cz FLOW DL 3 3", "cz FLOW DT 3 3", "   t", "cz FLOW DD 3 3", "   d", "cz OFF EDL 0 0"}},
+      {"an end tag whose block is not open", {"</UL>", "x"}, {"   x"}},
+  };
+  feed({"<H1>T"});
+  for (const auto& c : cases) {
+    const size_t before = records().size();
+    feed(c.lines);
+    EXPECT_EQ(recordsAfter(before), c.records) << c.what;
+  }
+}
+
+TEST_F(Pass1Lines, AFootnoteEndsTheBlocksInsideItButWritesNoEndOfItsOwn) {
+  feed({"<H1>T", "<P> 0 0", "a", "<FN ID='n1'> 0 0", "<P> 0 0", "note", "</FN>", "b", "<H1>V"});
+  EXPECT_EQ(recordsAfter(1), (Records{"cz FLOW P 3 3", "   a", "   b", "", "", "SRFTNN1", "cz FLOW FN 3 3",
+                                      "cz FLOW P 3 3", "   note", "cz OFF EP 0 0", "chdlevel :H1"}));
 }
 
 TEST_F(Pass1Lines, FootnotesFollowTheirTopicBehindTwoEmptyLines) {
   feed({"<H1>T", "<P> 0 0", "Text <FNREF REFID='n1'>1</FNREF>", "<FN ID='n1'> 0 0", "Note.", "</FN>", "More.",
         "<H1>U", "No notes.", "<H1>V"});
+  // The footnote's end only swaps the files back: no end record of its
+  // block, in the footnote or later in the text.
   EXPECT_EQ(records(), (Records{"chdlevel :H1", "cz FLOW P 3 3", "cselect 8 1 FTN'N1", "   Text 1", "   More.", "",
-                                "", "SRFTNN1", "cz FLOW FN 3 3", "   Note.", "cz OFF EFN 0 0", "chdlevel :H1",
+                                "", "SRFTNN1", "cz FLOW FN 3 3", "   Note.", "chdlevel :H1",
                                 "   No notes.", "chdlevel :H1"}));
   // Its book lines: two of text, the two empty ones and the footnote's.
   EXPECT_EQ(s.g.pTopicAnchor->sNumLines, 5);

@@ -121,9 +121,11 @@ void addLemmas(const unsigned char* text, uint16_t number, XG& xg) {
     bool repeat = bytecmp(fold, previous) == 0;
     std::memcpy(previous, fold, form.len + 1);
     if (repeat || bytecmp(fold, text) == 0) continue;
-    int32_t at = bldfind(fold, xg);
-    uint16_t lemma = at >= 0 ? xg.wordocc[at] : bldinsert(kModule, fold, form.len, 0, xg);
-    if (at < 0) ++xg.new_lems;
+    // Counted like a word of the text, so the one-byte codes go to the
+    // words a search meets most.
+    const int32_t before = xg.unique;
+    uint16_t lemma = bldlookup(kModule, fold, form.len, xg);
+    if (xg.unique != before) ++xg.new_lems;
     addPair(number, lemma, xg);
   }
 }

@@ -23,16 +23,18 @@ constexpr size_t kMaxText = 63;
 constexpr size_t kSuperHead = 2 + 2 + 1 + kMaxText;
 // The largest group that fits an empty block with a super-group around it.
 constexpr size_t kMaxGroup = kBlockSize - kBlockHead - kSuperHead - 2;
-constexpr unsigned char kCapitals = 0x40, kFirstCapital = 0x80, kRestMask = 0x3F;
+constexpr unsigned char kCapitals = 0x40, kFirstCapital = 0x80;
 
 void put16(Bytes& out, uint16_t value) {
   out.push_back(static_cast<unsigned char>(value >> 8));
   out.push_back(static_cast<unsigned char>(value));
 }
 
-// One word of the index: its first index position and its case variants.
+// One word of the index: its first index position, the position after its
+// last case variant, and its flag byte.
 struct Word {
   int32_t pos;
+  int32_t end;
   unsigned char flags;
   uint16_t code;
   Bytes folded;
@@ -40,7 +42,9 @@ struct Word {
 
 // The case-variant bytes of a word: 0x00 for its capitals form, 0x81 0x00
 // for its first-capital form, then per further variant the count of its
-// small letters and their positions.
+// small letters and their positions. The further variants are not counted
+// in the bytes (a reader takes them while it meets counts of 1 to 63), so
+// a word keeps all of them, however many the flag byte's six bits can say.
 void putVariants(const Word& word, const XG& xg, Bytes& out) {
   if (word.flags & kCapitals) out.push_back(0x00);
   if (word.flags & kFirstCapital) {
@@ -49,8 +53,8 @@ void putVariants(const Word& word, const XG& xg, Bytes& out) {
   }
   int32_t pos = word.pos + 1 + ((word.flags & kCapitals) ? 1 : 0) +
                 ((word.flags & kFirstCapital) ? 1 : 0);
-  for (int32_t v = 0; v < (word.flags & kRestMask); ++v) {
-    const unsigned char* text = xg.wordptr[xg.anptr[pos + v]];
+  for (; pos < word.end; ++pos) {
+    const unsigned char* text = xg.wordptr[xg.anptr[pos]];
     Bytes small;
     for (size_t i = 0; text[i] != 0 && i < kMaxText; ++i)
       if (isSmallOnly(text[i])) small.push_back(static_cast<unsigned char>(i));
@@ -189,6 +193,15 @@ class VocIndex {
   int32_t blocks_ = 0;
 };
 
+// The index order keeps a word's case variants together: its positions run
+// up to the first text that differs from its own apart from case.
+int32_t runEnd(int32_t pos, const XG& xg) {
+  const unsigned char* text = xg.wordptr[xg.anptr[pos]];
+  int32_t end = pos + 1;
+  while (end < xg.unique && strcmpn(text, xg.wordptr[xg.anptr[end]]) == 0) ++end;
+  return end;
+}
+
 Bytes foldedText(const unsigned char* text) {
   Bytes out;
   for (size_t i = 0; text[i] != 0 && i < kMaxText; ++i) out.push_back(kFoldLower[text[i]]);
@@ -229,13 +242,13 @@ void bldvocindex(XG& xg) {
   for (int32_t pos = 0; pos < xg.unique;) {
     Word word;
     word.pos = pos;
+    word.end = runEnd(pos, xg);
     word.flags = xg.normflgs[pos];
     word.code = static_cast<uint16_t>(pos + xg.max_uhfl);
     word.folded = foldedText(xg.wordptr[xg.anptr[pos]]);
     index.add(word);
     ++words;
-    pos += 1 + ((word.flags & kCapitals) ? 1 : 0) + ((word.flags & kFirstCapital) ? 1 : 0) +
-           (word.flags & kRestMask);
+    pos = word.end;
   }
   Bytes entries = index.finish();
   head.v_groups = bldcount16(kModule, index.blocks(), xg);

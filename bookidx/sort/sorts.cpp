@@ -36,12 +36,13 @@ bool foldedBy(const unsigned char* text, const std::array<unsigned char, 256>& f
 
 constexpr int32_t kMaxRest = 0x3F;  // the flag byte's six bits
 
-// One run [first, end) of case variants in index; returns its flag byte and
-// sets `covered` to the end of the positions the flag byte accounts for.
-// Past 63 further variants the six bits are full: the variants left over
-// start a run of their own, so the positions stay counted right.
+// One run [first, end) of case variants in index; returns its flag byte.
+// The run stays one word however many variants it has: past 63 further
+// variants the six bits stay full, and the word's extent is its run (every
+// form reads back as written; a second word would show its first form in
+// small letters).
 unsigned char arrangeRun(unsigned char* const* list, uint16_t* index, int32_t first,
-                         int32_t end, int32_t& covered) {
+                         int32_t end) {
   auto text = [&](int32_t pos) { return list[index[pos]]; };
   auto moveTo = [&](int32_t from, int32_t to) { std::swap(index[from], index[to]); };
   auto findFrom = [&](int32_t from, auto test) {
@@ -78,9 +79,7 @@ unsigned char arrangeRun(unsigned char* const* list, uint16_t* index, int32_t fi
   shellSort(
       rest, [&](int32_t i, int32_t j) { return bytecmp(list[tail[i]], list[tail[j]]) > 0; },
       [&](int32_t i, int32_t j) { std::swap(tail[i], tail[j]); });
-  rest = std::min(rest, kMaxRest);
-  covered = placed + rest;
-  return static_cast<unsigned char>(flag + rest);
+  return static_cast<unsigned char>(flag + std::min(rest, kMaxRest));
 }
 }  // namespace
 
@@ -124,9 +123,8 @@ void bldsortn(unsigned char* const* list, int32_t n, uint16_t* index, unsigned c
   for (int32_t first = 0; first < n;) {
     int32_t end = first + 1;
     while (end < n && strcmpn(list[index[first]], list[index[end]]) == 0) ++end;
-    int32_t covered = end;
-    flags[first] = end - first > 1 ? arrangeRun(list, index, first, end, covered) : 0;
-    first = covered;
+    flags[first] = end - first > 1 ? arrangeRun(list, index, first, end) : 0;
+    first = end;
   }
   for (int32_t pos = 0; pos < n; ++pos) values[index[pos]] = static_cast<uint16_t>(pos);
 }

@@ -17,8 +17,8 @@ void bldsortf(int32_t n, uint16_t* index, XG& xg);
 // index = 0 .. n-1 ordered case-insensitively; each run of case variants is
 // arranged small letters, capitals, first capital, then the rest in byte
 // order, and the run's first flag byte says which of these exist (0x40
-// capitals, 0x80 first capital, low six bits the count of the rest; past 63
-// the variants left over start a run of their own); values
+// capitals, 0x80 first capital, low six bits the count of the rest, 63
+// when there are more: the run stays one word, its extent is the run); values
 // gets each list entry's position in index.
 void bldsortn(unsigned char* const* list, int32_t n, uint16_t* index, unsigned char* flags,
               uint16_t* values);

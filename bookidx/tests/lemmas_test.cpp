@@ -139,8 +139,12 @@ TEST(Lemmas, PairsFromBaseFormsAndWhoIsAsked) {
   EXPECT_EQ(v.pairs(), (std::vector<std::pair<std::string, std::string>>{
                            {"dogs", "dog"}, {"dogs", "dogge"}, {"paris", "pari"}, {"ran", "run"}}));
   std::map<std::string, int32_t> entries = v.entries();
-  EXPECT_EQ(entries["run"], 1) << "a lemma that is a word is not counted again";
-  EXPECT_EQ(entries.count("dog"), 1u);
+  // A lemma is counted like a word of the text: once more when it is
+  // already an entry, from 1 when it is new.
+  EXPECT_EQ(entries["run"], 2);
+  EXPECT_EQ(entries["dog"], 1);
+  EXPECT_EQ(entries["dogge"], 1);
+  EXPECT_EQ(entries["pari"], 1);
   EXPECT_EQ(entries["paris"], 0) << "normalised word";
   EXPECT_EQ(entries["the"], 0);
   EXPECT_EQ(v.xg().sorted, v.xg().unique - 3) << "dog, dogge and pari came after the sort";

@@ -205,5 +205,43 @@ TEST(ReadBackVocabulary, AccentedWordsAndNumbersAreAllFoundAtEverySize) {
   }
 }
 
+// A word in 67 case forms: small letters, capitals, a capital first letter
+// and 64 more, past what the flag byte's six bits count. Every form reads
+// back exactly as written, and all of them are one word of the index.
+TEST(ReadBackVocabulary, AWordIn67CaseFormsReadsBackAsWritten) {
+  std::vector<std::string> forms = {"boatman", "BOATMAN", "Boatman"};
+  for (int bits = 2; forms.size() < 67; ++bits) {  // bit k: letter k a capital
+    std::string form = "boatman";
+    for (int k = 0; k < 7; ++k)
+      if (bits >> k & 1) form[k] = static_cast<char>(form[k] - 'a' + 'A');
+    if (form != "BOATMAN" && form != "Boatman") forms.push_back(form);
+  }
+  std::string source = "LENU\r\nSHKEY1\r\nST  Forms\r\n";
+  for (size_t i = 0; i < forms.size(); i += 10) {
+    std::string line;
+    for (size_t j = i; j < forms.size() && j < i + 10; ++j) line += " " + forms[j];
+    source += line + "\r\n";
+  }
+  test::Build build;
+  build.source(source);
+  ASSERT_EQ(build.run(), 0);
+  br::Book book(build.book());
+  std::vector<std::string> got;
+  for (const br::Record& record : book.records())
+    for (const br::Line& line : record)
+      for (uint32_t w : line) {
+        std::string text = br::toUtf8(book.wordText(w));
+        if (text.find_first_not_of(' ') != std::string::npos) got.push_back(text);
+      }
+  std::vector<std::string> want = {"LEIJENU", "shkey1", "ST", "Forms"};
+  want.insert(want.end(), forms.begin(), forms.end());
+  EXPECT_EQ(got, want);
+  // One word: every form counts for its small-letter form.
+  int64_t word = book.find(ebc("BoAtMaN"));
+  ASSERT_GE(word, 0);
+  EXPECT_EQ(br::toUtf8(book.wordText(static_cast<uint32_t>(word))), "boatman");
+  EXPECT_EQ(br::recordsOf(book, ebc("boatman")), std::vector<uint16_t>{2});
+}
+
 }  // namespace
 }  // namespace qvx::bookidx

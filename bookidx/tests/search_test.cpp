@@ -191,7 +191,8 @@ BookIndex readBook(const std::string& b) {
   for (unsigned g = 0; g < x.vGroups; ++g) readIndexBlock(b, (x.vhflBlk + g) * kBlock, x);
   for (const IndexWord& w : x.words) x.textOf[w.code] = w.folded;
   // the first-word table: in block 0, or in the block after the index blocks
-  unsigned ndxBlks = x.textBlk - x.vhflBlk - x.vGroups;
+  // (text_blk, a link, counts from 1: the index blocks + 1)
+  unsigned ndxBlks = x.textBlk - 1 - x.vhflBlk - x.vGroups;
   size_t at = ndxBlks == 0 ? x.vhfNdx : (x.vhflBlk + x.vGroups) * kBlock;
   EXPECT_EQ(byteAt(b, at), 3);
   EXPECT_EQ(byteAt(b, at + 1), 0);
@@ -214,7 +215,7 @@ BookIndex readBook(const std::string& b) {
     x.lemmaTables.push_back(pairs);
     unsigned next = get16(b, table + 2);
     if (next == 0) break;
-    table = next * kBlock;
+    table = (next - 1) * kBlock;  // a link counts from 1
   }
   return x;
 }
@@ -351,7 +352,7 @@ TEST(SearchIndex, ASmallBookKeepsItsFirstWordTableInTheHeaderBlock) {
   ASSERT_EQ(result, 0);
   BookIndex x = readBook(book);
   EXPECT_EQ(x.codeN1, 220u);
-  EXPECT_EQ(x.textBlk, x.vhflBlk + x.vGroups) << "no block of its own";
+  EXPECT_EQ(x.textBlk, x.vhflBlk + x.vGroups + 1) << "no block of its own";
   ASSERT_EQ(x.vGroups, 1u);
   ASSERT_EQ(x.firstWordTable.size(), 1u);
   std::map<Text, std::set<Text>> forms;

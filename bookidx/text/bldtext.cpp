@@ -136,19 +136,21 @@ void bldtext(XG& xg) {
   xg.top_blks = bldtopicblocks(packer.topics().size(), xg);
   PartLayout at = bldlayout(xg, packer.blocks(), chunkBlock);
   xg.top_blks = 0;  // counted again as bldtopics takes each block
-  bldtopics(packer.topics(), static_cast<uint16_t>(at.topics), xg);
-  bldlemlink(bldcount16(kModule, at.lemmas, xg), xg);
+  bldtopics(packer.topics(), bldcount16(kModule, bldlink(at.topics), xg), xg);
+  bldlemlink(bldcount16(kModule, bldlink(at.lemmas), xg), xg);
   std::vector<xref::DirEntry> directory = bldxref(occurrences, packer.record(), xg);
   at = bldlayout(xg, packer.blocks(), chunkBlock);
-  head.text_blk = bldcount16(kModule, at.text, xg);
-  head.srchblk = bldcount16(kModule, at.xref, xg);
+  head.text_blk = bldcount16(kModule, bldlink(at.text), xg);
+  head.srchblk = bldcount16(kModule, bldlink(at.xref), xg);
   head.srch_off = xg.xrf_blks == 0 ? book::kXrefDirOffset : 0;
   head.pagblks = bldcount16(kModule, at.end, xg);
   book::encodeIndexHeader(head, xg.index);
   xg.B_chunk = static_cast<uint16_t*>(bldgstor("BLDTEXT:B_chunk", book::kBlockSize, xg));
   auto* chunkBytes = reinterpret_cast<unsigned char*>(xg.B_chunk);
-  bldputchunks(chunks, static_cast<uint16_t>(at.chunk), xg.index, head.chunk_O, chunkBytes);
-  bldputdirectory(directory, at.data - 1, xg.index, xg);
+  bldputchunks(chunks, bldcount16(kModule, bldlink(at.chunk), xg), xg.index, head.chunk_O, chunkBytes);
+  // The directory numbers the data blocks from 1; the blocks before them
+  // move those numbers on.
+  bldputdirectory(directory, at.data, xg.index, xg);
   writePart(chunkBlock ? chunkBytes : nullptr, packer.blocks(), xg);
 }
 

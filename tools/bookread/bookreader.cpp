@@ -75,6 +75,13 @@ const unsigned char* Book::block(uint32_t number) const {
   return reinterpret_cast<const unsigned char*>(bytes_.data()) + start_ + number * kBlock;
 }
 
+// Links count from 1 at the block of the header record (vhfl_blk and the
+// first-word table, which count from 0, use block()).
+const unsigned char* Book::link(uint32_t number) const {
+  if (number == 0) throw BookError("a link names block 0");
+  return block(number - 1);
+}
+
 uint16_t Book::field(size_t offset) const { return be16(block(0) + offset); }
 
 uint32_t Book::indexOfCode(uint32_t code) const {
@@ -106,7 +113,7 @@ void Book::readText() {
   std::string stream;
   uint16_t textBlock = field(58), textBlocks = field(56);
   for (uint32_t b = 0; b < textBlocks; ++b) {
-    const unsigned char* at = block(textBlock + b);
+    const unsigned char* at = link(textBlock + b);
     uint16_t used = be16(at + 2);
     if (be16(at) != 0 || used < 4 || used > kBlock) throw BookError("bad text block head");
     stream.append(reinterpret_cast<const char*>(at) + 4, used - 4);
@@ -139,7 +146,7 @@ void Book::readText() {
   const unsigned char* table = first + at;
   uint16_t count = be16(table), second = be16(table + 2);
   if (count == 0 && second != 0) {
-    table = block(second);
+    table = link(second);
     at = 0;
   }
   count = be16(table);
@@ -154,7 +161,7 @@ void Book::readTopics() {
   for (uint16_t i = 0; i < count; ++i) topics_.push_back(be16(table + 4 + 2 * i));
   for (int hops = 0; next != 0; ++hops) {
     if (hops > 8) throw BookError("topic blocks loop");
-    const unsigned char* at = block(next);
+    const unsigned char* at = link(next);
     count = be16(at);
     next = be16(at + 2);
     if (count > 2046) throw BookError("more than 2046 topics in a topic block");
@@ -173,7 +180,7 @@ void Book::readXref() {
       directory.emplace_back(be16(first + 2208 + 5 * i), be16(first + 2210 + 5 * i));
   } else {
     for (uint32_t b = field(28); directory.size() < entries; ++b) {
-      const unsigned char* at = block(b);
+      const unsigned char* at = link(b);
       uint16_t count = be16(at);
       if (count == 0 || count > 818) throw BookError("bad cross-reference block");
       for (uint16_t i = 0; i < count; ++i)
@@ -184,7 +191,7 @@ void Book::readXref() {
 }
 
 void Book::readDataBlock(uint32_t number, uint32_t firstCode) {
-  const unsigned char* at = block(number);
+  const unsigned char* at = link(number);
   uint16_t used = be16(at + 2);
   if (be16(at) != 1 || used < 4 || used > kBlock) throw BookError("bad data block head");
   Cursor data{at + 4, used - 4u};
@@ -238,7 +245,7 @@ void Book::readLemmas() {
   pairs(table + 4, be16(table), 398);
   for (int hops = 0; next != 0; ++hops) {
     if (hops > 100) throw BookError("lemma blocks loop");
-    const unsigned char* at = block(next);
+    const unsigned char* at = link(next);
     next = be16(at + 2);
     pairs(at + 4, be16(at), 1022);
   }

@@ -46,7 +46,8 @@ class Book {
  private:
   Book() = default;
   void read();
-  const unsigned char* block(uint32_t number) const;
+  const unsigned char* block(uint32_t number) const;  // counted from 0
+  const unsigned char* link(uint32_t number) const;   // counted from 1
   uint32_t indexOfCode(uint32_t code) const;
   void readText();
   void readTopics();

@@ -73,15 +73,36 @@ void reflow(BlockTag& b, bool alwaysFlow = false) {
   }
 }
 
-// Ends the block of this end tag: the entries above it (blocks that have no
-// end tag: paragraphs, list items, terms) go without a record. A tag that
-// has no entry on the stack ends nothing.
-void reflowEnd(BlockTag& b) {
-  Q7Global& g = b.state.g;
-  ReflowNode* own = g.pTopTagStack;
+// The entry of this end tag's own block on the reflow stack, or null.
+ReflowNode* ownEntry(const BlockTag& b) {
+  ReflowNode* own = b.state.g.pTopTagStack;
   while (own != nullptr && own->sTagIndex != b.tag) own = own->pNextNode;
+  return own;
+}
+
+// Ends the entries above `own`, each with its end record, innermost first.
+void endAbove(BlockTag& b, const ReflowNode* own) {
+  Q7Global& g = b.state.g;
+  while (g.pTopTagStack != own) g.pTopTagStack = EndReflowState(b.state, b.state.io.fhOutFile, g.pTopTagStack);
+}
+
+// Ends the block of this end tag. The entries above it (blocks that have no
+// end tag: paragraphs, list items, terms) end with it, each with its own end
+// record, innermost first, so a reader that follows the records sees every
+// block end. A tag that has no entry on the stack ends nothing.
+void reflowEnd(BlockTag& b) {
+  ReflowNode* own = ownEntry(b);
   if (own == nullptr) return;
-  g.pTopTagStack = EndReflowState(b.state, b.state.io.fhOutFile, own);
+  endAbove(b, own);
+  b.state.g.pTopTagStack = EndReflowState(b.state, b.state.io.fhOutFile, own);
+}
+
+// A DL's end drops its terms and descriptions (DT, DD, GD) silently, then
+// ends the DL itself.
+void definitionListEnd(BlockTag& b) {
+  ReflowNode* own = ownEntry(b);
+  if (own == nullptr) return;
+  b.state.g.pTopTagStack = EndReflowState(b.state, b.state.io.fhOutFile, own);
 }
 
 // ---- topics and header texts ----
@@ -207,7 +228,13 @@ void footnoteStart(BlockTag& b) {
 void footnoteEnd(BlockTag& b) {
   ConverterState& s = b.state;
   if (!s.g.bFootNoteActive) return;
-  reflowEnd(b);  // the footnote's block ends inside the footnote file
+  // The blocks opened inside the footnote end in the footnote file; the
+  // footnote's own entry leaves the stack without a record (its end tag
+  // only swaps the files back), so no later end writes it into the text.
+  if (ReflowNode* own = ownEntry(b)) {
+    endAbove(b, own);
+    s.g.pTopTagStack = own->pNextNode;
+  }
   std::swap(s.io.fhOutFile, s.io.fhFntFile);
   s.g.bFootNoteActive = 0;
 }
@@ -409,8 +436,8 @@ void endTag(BlockTag& b) {
       putRecord(s, "SRETBL");
       reflowEnd(b);
       break;
+    case blk::kDl: definitionListEnd(b); break;
     case blk::kNote:
-    case blk::kDl:
     case blk::kIndex:
     case blk::kLines:
     case blk::kOl:

@@ -1,6 +1,6 @@
-// A text line of pass 1: its inline tags, the highlighted and referenced
-// runs, and the records written after it (runs, index entries, revision
-// mark, book line).
+// A text line of pass 1: its inline tags (index entries and spots write
+// their records as they are read), the highlighted and referenced runs, and
+// the records written after it (runs, revision mark, book line).
 #include <strings.h>
 
 #include <cstring>
@@ -14,6 +14,7 @@
 #include "nlv.h"
 #include "pass1.h"
 #include "pictures.h"
+#include "qvx/msgnumbers.h"
 #include "recordline.h"
 #include "registries.h"
 
@@ -27,7 +28,7 @@ constexpr size_t kBookLineLimit = 255;
 // A "cfont " record is closed once it reaches this length.
 constexpr size_t kFontRecordLimit = 240;
 constexpr int kMsgUnknownTag = 5059;
-constexpr int kMsgLineCut = 5108;
+constexpr int kMsgLineCut = qvx::msgno::kTextLineIsCutAt255Characters;
 constexpr int kMsgIgnoreOpen = 5391;
 constexpr int16_t kCodeBadSpec = 5356;
 
@@ -303,8 +304,10 @@ class TextLine {
       case inl::kI1:
       case inl::kI2:
       case inl::kI3:
+        // Its record goes out as the line is read, before the line's runs,
+        // as a spot's target does.
         closeWord();
-        indexRecords_.push_back(readIndexEntry(work_.c_str(), pos_, t - inl::kI1 + 1, s_, g_.pCurrentTopic));
+        HandleIndexEntry(work_.c_str(), pos_, t - inl::kI1 + 1, s_, g_.pCurrentTopic, s_.io.fhOutFile);
         break;
       case inl::kIspot: indexSpot(lists); break;
       case inl::kMd:
@@ -496,7 +499,6 @@ class TextLine {
   void writeRunRecords() {
     for (const SelectNode* run = selects_; run != nullptr; run = run->pNextNode) putRecord(s_, selectRecord(*run));
     writeFontRecords();
-    for (const std::string& record : indexRecords_) putRecord(s_, record);
   }
 
   // The revision in force marks the line and lists the topic.
@@ -570,7 +572,6 @@ class TextLine {
   size_t refStart_ = 0;
   FontNode* fonts_ = nullptr;
   SelectNode* selects_ = nullptr;
-  std::vector<std::string> indexRecords_;
   bool cell_ = false;
   size_t base_ = 0;
   size_t limit_ = kBookLineLimit;
