@@ -19,7 +19,9 @@ TEST(ConverterMessages, EveryNumberTheConverterWritesHasAText) {
                               5020, 5026, 5028, 5030, 5038, 5040, 5043, 5045, 5047, 5049,
                               5051, 5053, 5055, 5057, 5088, 5090, 5094, 5108, 5109, 5138,
                               // pass 0: the BIF readers, their driver, the text formatter
-                              5140, 5182, 5184, 5186, 5276, 5280, 5358, 5360, 5373, 5375};
+                              5140, 5182, 5184, 5186, 5276, 5280, 5358, 5360, 5373, 5375,
+                              // tables: overlapping spans, tags a cell line passes over
+                              5126, 5058};
   for (unsigned n : numbers) {
     char buffer[257];
     EXPECT_GT(text(n, buffer, sizeof buffer), 0) << "no text for " << n;
