@@ -105,7 +105,8 @@ endfunction()
 # number of executions from its seed corpus, so that every target keeps
 # building and running. New inputs go to a scratch corpus in the build
 # tree; the seeds in the repository are never written. QVX_FUZZ_RUNS sets
-# the number of executions (scripts/fuzz-all.sh runs them for a time).
+# the number of executions (scripts/fuzz-all.sh runs them for a time). A
+# hang is a finding: every run has a time-out per input and one in all.
 set(QVX_FUZZ_RUNS 500 CACHE STRING "Executions of each fuzz target in the test suite")
 function(qvx_add_fuzz name)
   if(NOT QVX_FUZZ)
@@ -129,5 +130,9 @@ function(qvx_add_fuzz name)
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
       sh -c "mkdir -p '${scratch}' && exec \"$0\" -runs=${QVX_FUZZ_RUNS} -max_len=8192 -timeout=20 \"$@\""
       $<TARGET_FILE:${name}> ${corpora})
+  # libFuzzer's -timeout makes an input that runs 20 s a finding (a
+  # "timeout-" file and a failed test); the test's own limit stops a run
+  # that hangs where libFuzzer's alarm cannot (its start, its corpus).
+  set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 900)
   set_property(GLOBAL APPEND PROPERTY QVX_FUZZ_TARGETS ${name})
 endfunction()

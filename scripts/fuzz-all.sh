@@ -26,8 +26,16 @@ run_one() {
   seeds=$(find "$top" -path "*/fuzz/seeds/$name" -type d -not -path "$tree/*" | head -1)
   out="$tree/fuzz/long/$name"
   mkdir -p "$out/corpus"
-  (cd "$out" && "$target" -max_total_time="$seconds" -max_len=8192 -timeout=20 \
-     -print_final_stats=1 corpus ${seeds:+"$seeds"} > log 2>&1) || true
+  # An input that runs 20 s is a finding (timeout-*); the outer limit ends
+  # a target that hangs where libFuzzer's own alarm cannot, and that counts
+  # as a finding too.
+  local rc=0
+  (cd "$out" && timeout --kill-after=30 $((seconds + 300)) "$target" -max_total_time="$seconds" \
+     -max_len=8192 -timeout=20 -print_final_stats=1 corpus ${seeds:+"$seeds"} > log 2>&1) || rc=$?
+  if [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then
+    echo "ended by the outer time limit" >> "$out/log"
+    touch "$out/timeout-whole-run"
+  fi
   local done execs cov ft findings
   done=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$out/log" | tail -1 || true)
   execs=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$out/log" | grep -oE '[0-9]+$' || echo "?")

@@ -72,6 +72,20 @@ void readValue(std::string& value, Input& in, unsigned char tagEnd) {
   }
 }
 
+// After an attribute's name: the equals sign and the value, into `value`;
+// false (nothing read) when no equals sign follows.
+bool readEqualsAndValue(std::string& value, Input& in, unsigned char tagEnd) {
+  skipSpace(in, nullptr);
+  const int c = in.get();
+  if (c != '=') {
+    in.unget(c);
+    return false;
+  }
+  skipSpace(in, nullptr);
+  readValue(value, in, tagEnd);
+  return true;
+}
+
 // The attribute reader on a string; `name` receives the attribute's name as
 // read (what a handler that refuses the attribute names in its message).
 int32_t readAttribute(std::string& text, Input& in, std::string* name = nullptr) {
@@ -92,19 +106,21 @@ int32_t readAttribute(std::string& text, Input& in, std::string* name = nullptr)
   in.unget(c);
   if (name != nullptr) *name = text;
   int32_t code = isBIFAttribute(reinterpret_cast<const unsigned char*>(text.c_str()));
-  if (code == TOK_TEXT) return TOK_TEXT;
-  countAttributeForDebug(in.conv, code);
-  skipSpace(in, nullptr);
-  c = in.get();
-  text.clear();
-  if (c != '=') {
-    // No value (the end of input included): the name stands alone and the
-    // next attribute is left whole.
-    in.unget(c);
-    return code;
+  if (code == TOK_TEXT) {
+    // An unknown name takes its value with it, so that the next call goes
+    // on after the attribute: a caller that passes it over reaches the tag
+    // end, and one that refuses it quotes the name (or, with no name before
+    // the equals sign, what stood there).
+    std::string value;
+    if (readEqualsAndValue(value, in, marks.end) && text.empty()) text = "=" + value;
+    if (name != nullptr) *name = text;
+    return TOK_TEXT;
   }
-  skipSpace(in, nullptr);
-  readValue(text, in, marks.end);
+  countAttributeForDebug(in.conv, code);
+  text.clear();
+  // No value (the end of input included): the name stands alone and the
+  // next attribute is left whole.
+  if (!readEqualsAndValue(text, in, marks.end)) return code;
   if (text.empty() && std::feof(in.file)) return TOK_EOF;
   return code;
 }

@@ -25,8 +25,9 @@ int16_t GetToken(buffer* token, FILE* in, ConverterState& conv);
 
 // The next attribute's code with its value in the buffer (quotes kept);
 // TOK_TAG_END at the tag end character (which the buffer then holds);
-// TOK_TEXT for an unknown name (the buffer holds it); TOK_EOF at the end of
-// input. A name without an equals sign has an empty value.
+// TOK_TEXT for an unknown name (the buffer holds it; its value is read
+// over); TOK_EOF at the end of input. A name without an equals sign has an
+// empty value.
 int32_t GetAttribute(buffer* value, FILE* in, ConverterState& conv);
 
 }  // namespace qvx::conv

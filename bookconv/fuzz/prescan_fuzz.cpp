@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzzfile.h"
-#include "qvx/bookconv/bookconv.h"
+#include "fuzzjob.h"
 #include "qvx/qvxerror.h"
 
 namespace {
@@ -25,15 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input = qvx::fuzz::writeInput("input.bif", data + 1, size - 1);
 
   BUILDINFO build{};
-  Q7BookInfo info{};
-  info.pszInFile = input.c_str();
-  info.sTagType = static_cast<int16_t>(data[0] % 3);
-  info.TagStart[0] = '<';
-  info.TagEnd[0] = '>';
-  info.sBookLevel = 12;
-  info.pfAbortFlag = &build.fAbortFlag;
-  info.szWorkDir = qvx::fuzz::scratchFolder().c_str();
-  info.szInstanceID = "BW000001";
+  Q7BookInfo info = qvx::fuzz::conversionOf(input, static_cast<int16_t>(data[0] % 3), build);
   Bif2Boo(&build, &info);
   return 0;
 }

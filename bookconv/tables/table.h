@@ -85,8 +85,12 @@ void LayoutCell(const BlockCall& call, const Q7TABLE& t, int row, TBLCELL& cell,
                 RowPass pass);
 // The width a cell over columns col .. col + moreCols takes.
 int16_t SpanWidth(const Q7TABLE& t, int col, int moreCols);
+// Columns widened to their widest cells, spanning cells' included; every
+// cell then takes the width of its columns.
 void ExpandCols(Q7TABLE& t);
 void CalcRowSpan(Q7TABLE& t);
+// The heights of AUTO and MIN rows (a MIN row at least its HEIGHT) from
+// their cells; EXACT rows keep their HEIGHT.
 void MaxAutoRows(Q7TABLE& t);
 void FormatTCap(const BlockCall& call, Q7TABLE& t);
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "table.h"
+#include "textfmt_edit.h"
 
 namespace qvx::conv {
 
@@ -21,7 +22,10 @@ void LayoutCell(const BlockCall& call, const Q7TABLE& t, int row, TBLCELL& cell,
   tf.bFlow = 1;
   tf.bNoLeftJust = 1;
   tf.bExpandCells = measure ? 1 : 0;
-  tf.eSpace = t.pTblRowArray[row].hsType;
+  // Every line of the cell goes into the block, an EXACT row's too: pass 1
+  // shows the row's HEIGHT and reports what it leaves out, where the text
+  // formatter would drop the lines past HEIGHT without a word.
+  tf.eSpace = t.pTblRowArray[row].hsType == EXACT ? MIN : t.pTblRowArray[row].hsType;
   tf.eAlign = cell.hAlign;
   tf.ucAlignChar = alignChar.data();
   tf.usWidth = static_cast<uint16_t>(std::max<int16_t>(cell.sWidth, 1));
@@ -44,6 +48,25 @@ int16_t SpanWidth(const Q7TABLE& t, int col, int moreCols) {
   return static_cast<int16_t>(std::min(width, 32767));
 }
 
+namespace {
+
+// Widens the columns that a spanning cell covers until its measured width
+// (grown to its longest word) fits them, the need spread evenly and the
+// first columns taking what does not divide. Pass 1 draws a cell at the
+// width of its columns: a cell wider than they are would be cut.
+void widenCoveredColumns(Q7TABLE& t, int col, int16_t measured, int moreCols) {
+  const int need = measured - SpanWidth(t, col, moreCols);
+  if (need <= 0) return;
+  const int columns = moreCols + 1;
+  for (int k = 0; k < columns; ++k) {
+    int16_t& width = t.pTblColArray[col + k].sWidth;
+    const int share = need / columns + (k < need % columns ? 1 : 0);
+    width = static_cast<int16_t>(std::min(width + share, 32767));
+  }
+}
+
+}  // namespace
+
 void ExpandCols(Q7TABLE& t) {
   for (int c = 0; c < t.sColCnt; ++c) {
     TBLCOL& col = t.pTblColArray[c];
@@ -51,17 +74,19 @@ void ExpandCols(Q7TABLE& t) {
       const TBLCELL& cell = t.cell(r, c);
       if (cell.fReal && cell.sMoreCols == 0) col.sWidth = std::max(col.sWidth, cell.sWidth);
     }
-    for (int r = 0; r < t.sRowCnt; ++r) {
-      TBLCELL& cell = t.cell(r, c);
-      if (cell.fReal && cell.sMoreCols == 0) cell.sWidth = col.sWidth;
-    }
   }
-  // A spanning cell keeps up with the columns it covers, or the grid drawn
-  // from the columns would not meet its lines.
+  for (int r = 0; r < t.sRowCnt; ++r)
+    for (int c = 0; c < t.sColCnt; ++c) {
+      const TBLCELL& cell = t.cell(r, c);
+      if (cell.fReal && cell.sMoreCols > 0) widenCoveredColumns(t, c, cell.sWidth, cell.sMoreCols);
+    }
+  // Every cell takes the width of its columns, so that the grid drawn from
+  // the columns meets its lines.
   for (int r = 0; r < t.sRowCnt; ++r)
     for (int c = 0; c < t.sColCnt; ++c) {
       TBLCELL& cell = t.cell(r, c);
-      if (cell.fReal && cell.sMoreCols > 0) cell.sWidth = std::max(cell.sWidth, SpanWidth(t, c, cell.sMoreCols));
+      if (cell.fReal)
+        cell.sWidth = cell.sMoreCols == 0 ? t.pTblColArray[c].sWidth : SpanWidth(t, c, cell.sMoreCols);
     }
 }
 
@@ -77,8 +102,10 @@ void CalcRowSpan(Q7TABLE& t) {
 void MaxAutoRows(Q7TABLE& t) {
   for (int r = 0; r < t.sRowCnt; ++r) {
     TBLROW& row = t.pTblRowArray[r];
-    if (row.hsType != AUTO) continue;
-    int16_t height = 1;
+    // A MIN row is at least its HEIGHT and grows with its cells like an
+    // AUTO row: keeping HEIGHT would show a tall cell's first lines only.
+    if (row.hsType == EXACT) continue;
+    int16_t height = row.hsType == MIN ? std::max<int16_t>(row.sHeight, 1) : int16_t{1};
     for (int c = 0; c < t.sColCnt; ++c) {
       TBLCELL& cell = t.cell(r, c);
       if (cell.fReal && cell.sMoreRows > 0) {
@@ -105,6 +132,26 @@ std::string ruleLine(const std::string& indent, bool left, bool right, int width
   return line;
 }
 
+// The characters a laid-out line shows: its inline tags show nothing (an
+// index entry's text included), a literal tag start character shows one.
+size_t shownLength(const std::string& line, TagMarks marks) {
+  size_t shown = 0;
+  for (size_t pos = 0; pos < line.size();) {
+    size_t end = 0;
+    const int16_t code = static_cast<unsigned char>(line[pos]) == marks.start
+                             ? tagAtPos(line, pos, marks, end)
+                             : static_cast<int16_t>(TOK_TEXT);
+    if (code == TOK_TEXT) {
+      ++shown;
+      ++pos;
+      continue;
+    }
+    if (code == TAG_LT) ++shown;
+    pos = end;
+  }
+  return shown;
+}
+
 }  // namespace
 
 void FormatTCap(const BlockCall& call, Q7TABLE& t) {
@@ -127,8 +174,9 @@ void FormatTCap(const BlockCall& call, Q7TABLE& t) {
   while (true) {
     const size_t end = text.find('\n', start);
     std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if ((cap.hAlign == LEFT || cap.hAlign == CENTER) && line.size() < static_cast<size_t>(width))
-      line.append(static_cast<size_t>(width) - line.size(), ' ');
+    const size_t shown = shownLength(line, tagMarks(call.g()));
+    if ((cap.hAlign == LEFT || cap.hAlign == CENTER) && shown < static_cast<size_t>(width))
+      line.append(static_cast<size_t>(width) - shown, ' ');
     box += indent + (left ? kVert : ' ') + line;
     if (right) box += kVert;
     if (end == std::string::npos) break;

@@ -6,6 +6,7 @@
 #include "bif_tokenizer.h"
 #include "convmsg.h"
 #include "pass0.h"
+#include "pass0_handlers.h"
 #include "qvx/qvxmem.h"
 #include "table.h"
 
@@ -36,6 +37,10 @@ void skipTagRest(const BlockCall& call) {
   do code = GetAttribute(value.get(), call.in(), call.conv);
   while (code != TOK_TAG_END && code != TOK_EOF);
 }
+
+// A tag that only marks structure inside a table (THEAD, /TBLCOL, /TCAP,
+// /THEAD): passed over, with the attributes such a tag takes anywhere.
+void passOver(const BlockCall& call) { HandleDiscard(call); }
 
 BORDER lineOf(const std::string& value) { return equalsNoCase(unquoted(value), "none") ? NONE : SOLID; }
 int16_t clampedCount(int32_t n) { return static_cast<int16_t>(std::clamp<int32_t>(n, 0, kMaxTableRows)); }
@@ -213,8 +218,15 @@ void skipCoveredEntries(const BlockCall& call, int r, int from, int count, RowPa
 }
 
 // A real cell covering columns to its right: those become covered cells.
-void coverColumns(Q7TABLE& t, int r, int c) {
+// A column that a cell from the row above still spans is taken already: two
+// cells would claim it, and one of them would lose its text and its lines.
+void coverColumns(const BlockCall& call, Q7TABLE& t, int r, int c) {
   TBLCELL& cell = t.cell(r, c);
+  for (int k = 1; k <= cell.sMoreCols; ++k)
+    if (r > 0 && t.cell(r - 1, c + k).sMoreRows > 0) {
+      convMessage(call.conv.sink, kCompBif, -5126, "%d%d", r + 1, c + k + 1);
+      Q7Abort(-5002);
+    }
   for (int k = 1; k <= cell.sMoreCols; ++k) {
     TBLCELL& covered = t.cell(r, c + k);
     covered = TBLCELL{};
@@ -244,7 +256,7 @@ void readCell(const BlockCall& call, Q7TABLE& t, int r, int c, RowPass pass) {
   cell.fReal = true;
   cell.sWidth = t.pTblColArray[c].sWidth;
   readCellAttributes(call, t, r, c, cell);
-  coverColumns(t, r, c);
+  coverColumns(call, t, r, c);
   readCellEnd(call, true, text);
   LayoutCell(call, t, r, cell, text, pass);
 }
@@ -287,7 +299,7 @@ void FillCols(const BlockCall& call, Q7TABLE& t) {
     int16_t token = call.next();
     while (token == TAG_E_TBLCOL || token == TAG_TCAP || token == TAG_E_TCAP) {
       if (token == TAG_TCAP) readCaption(call, t.pTblCaption, false);
-      else skipTagRest(call);
+      else passOver(call);
       token = call.next();
     }
     if (token != TAG_TBLCOL) tableFails(call, -5146, quoted(call.text()));
@@ -300,7 +312,7 @@ void FillRows(const BlockCall& call, Q7TABLE& t, RowPass pass) {
   for (int r = 0; r < t.sRowCnt; ++r) {
     int16_t token = call.next();
     while (token == TAG_THEAD || token == TAG_E_TBLCOL) {
-      skipTagRest(call);
+      passOver(call);
       token = call.next();
     }
     if (token != TAG_TBLROW) tableFails(call, -5154, quoted(call.text()));
@@ -320,7 +332,7 @@ void FillTableEnd(const BlockCall& call, Q7TABLE& t) {
   int16_t token = call.next();
   while (token == TAG_TCAP || token == TAG_E_TCAP || token == TAG_E_THEAD) {
     if (token == TAG_TCAP) readCaption(call, t.pTblCaption, true);
-    else skipTagRest(call);
+    else passOver(call);
     token = call.next();
   }
   if (token != TAG_E_TABLE || !tagEndFollows(call)) tableFails(call, -5170, quoted(call.text()));

@@ -122,6 +122,27 @@ TEST(GetAttribute, ReadsNamesAndValues) {
   }
 }
 
+// An unknown name takes its value with it: a reader that passes it over
+// comes to the tag end (it once waited there for ever).
+TEST(GetAttribute, UnknownNameIsReadWithItsValue) {
+  const AttributeCase cases[] = {
+      {" colour='red' ID=x>", {{TOK_TEXT, "colour"}, {ATTR_ID, "x"}, {TOK_TAG_END, ">"}}},
+      {" class = 'a b>c'>", {{TOK_TEXT, "class"}, {TOK_TAG_END, ">"}}},
+      {" =x>", {{TOK_TEXT, "=x"}, {TOK_TAG_END, ">"}}},
+      {" bogus ID=1>", {{TOK_TEXT, "bogus"}, {ATTR_ID, "1"}, {TOK_TAG_END, ">"}}},
+      {" bogus", {{TOK_TEXT, "bogus"}, {TOK_EOF, ""}}},
+      {" bogus='abc", {{TOK_TEXT, "bogus"}, {TOK_EOF, ""}}},
+  };
+  for (const auto& c : cases) {
+    Reader r(c.input);
+    std::vector<Attribute> read;
+    for (int guard = 0; guard < 10 && (read.empty() || (read.back().code != TOK_TAG_END && read.back().code != TOK_EOF));
+         ++guard)
+      read.push_back(r.attribute());
+    EXPECT_EQ(read, c.expected) << c.input;
+  }
+}
+
 TEST(GetAttribute, CountsLineFeedsInsideQuotes) {
   Reader r(" DESC='a\nb'\n>");
   r.attributes();

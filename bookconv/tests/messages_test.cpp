@@ -21,7 +21,9 @@ TEST(ConverterMessages, EveryNumberTheConverterWritesHasAText) {
                               // pass 0: the BIF readers, their driver, the text formatter
                               5140, 5182, 5184, 5186, 5276, 5280, 5358, 5360, 5373, 5375,
                               // pass 1: a text line cut at 255 characters
-                              5397};
+                              5397,
+                              // tables: overlapping spans, tags a cell line passes over
+                              5126, 5058};
   for (unsigned n : numbers) {
     char buffer[257];
     EXPECT_GT(text(n, buffer, sizeof buffer), 0) << "no text for " << n;

@@ -291,6 +291,18 @@ TEST_F(TableRangerTest, CellLineTooWideIsCutAndReported) {
   EXPECT_EQ(log.find(5122)->text, "1HDRUNIQ0 211");
 }
 
+TEST_F(TableRangerTest, TagsACellPassesOverAreTracedEachAsItStood) {
+  s.sink.debug = true;
+  Block b = grid(1, 1, 9);
+  b.cells = {{1, 1, {"a<HPOS POS=3>b<HRT>c<SKIPOFF>d<SYM CHAR=1>e<BOGUS X=1>f<IGNORE>g"}}};
+  const Records got = table(run({b}));
+  EXPECT_EQ(got[2], cp437("   │abcdefg  │"));
+  Records traced;
+  for (const auto& w : log.written)
+    if (w.number == 5058) traced.push_back(w.text);
+  EXPECT_EQ(traced, (Records{"<HPOS POS=3>", "<HRT>", "<SKIPOFF>", "<SYM CHAR=1>", "<BOGUS X=1>", "<IGNORE>"}));
+}
+
 TEST_F(TableRangerTest, WideTableGivesEveryColumnAReader) {
   // More columns than a fixed table of 127 readers would hold: columns of
   // width 0 keep the line within 255 characters.

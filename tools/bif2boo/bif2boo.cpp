@@ -1,5 +1,6 @@
 // bif2boo: runs the book converter (Bif2Boo) on one BIF file and shows what
-// it reports: every status and message with its text, then the result code.
+// it reports: every status and message with its text, then the result code
+// and where the book is.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,12 +9,11 @@
 #include <unistd.h>
 
 #include "qvx/bookconv/bookconv.h"
-#include "qvx/buildcmn/messages.h"
-#include "qvx/oemtext.h"
 #include "qvx/qvxerror.h"
 #include "qvx/qvxuijav.h"
 #include "qvx/buildcmn/records.h"
 #include "qvx/buildcmn/status.h"
+#include "shownmessage.h"
 
 namespace {
 
@@ -24,25 +24,25 @@ const char kUsage[] =
     "BIF omitted or \"-\": the standard input.\n"
     "  --work DIR       work folder of the work files (default: the current folder)\n"
     "  --instance NAME  base name of the work files (default: ~qvxbibo)\n"
-    "  --book PATH      where the finished book goes (default: it stays in the work folder)\n"
+    "  --book PATH      where the finished book goes (default: beside the BIF with the\n"
+    "                   extension .boo, or book.boo in the work folder for the standard input;\n"
+    "                   a book already there is replaced)\n"
     "  --install DIR    installation folder (dictionaries; default: this program's folder)\n"
     "  --debug          debug mode: trace messages, every work file is kept\n"
     "  --quick          quick build: topics without their text\n"
     "  --help           this text\n"
+    "The last line names the finished book (\"book: PATH\") or, when there is none,\n"
+    "gives the result code (\"result: N\").\n"
     "Exit status: 0 when the result code is 0, 1 otherwise, 2 for a usage error.\n";
 
 int lastPercent = 0;
 
 void onProgress(void*, int percent) { lastPercent = percent; }
 
-// "QVX5012E [Q7B] text of the catalogue", the message's text as its insert.
-void onMessage(void*, uint32_t, int number, const char* component, const char* text) {
-  std::string inserts = text ? text : "";
-  inserts.push_back('\0');
-  inserts.push_back('\0');
-  char shown[QVX_MSG_TEXT_SIZE];
-  compileErrMsg(number, text && *text ? inserts.data() : "\0", shown, nullptr);
-  std::string line = qvx::plat::oemToUtf8(shown);
+// "QVX5012E [Q7B] text of the catalogue", each insert in its place.
+void onMessage(void*, uint32_t, int number, const char* component, const char* text, const char* inserts) {
+  std::string made;
+  std::string line = qvx::tools::shownText(number, qvx::tools::insertListOf(text, inserts, made));
   if (component && *component) {
     size_t head = line.find(' ');
     line.insert(head == std::string::npos ? line.size() : head, std::string(" [") + component + "]");
@@ -61,6 +61,21 @@ std::string programFolder() {
   std::string text(path, static_cast<size_t>(n));
   size_t slash = text.rfind('/');
   return slash == std::string::npos ? "" : text.substr(0, slash);
+}
+
+// Where the book goes when no --book names a place: beside the BIF with
+// the extension ".boo", or in the work folder for the standard input. The
+// converter's own book in the work folder is a work file its clean-up
+// removes.
+std::string defaultBookPath(const char* bif, const std::string& work) {
+  if (bif == nullptr) return (work.empty() ? std::string(".") : work) + "/book.boo";
+  std::string path = bif;
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  std::string book = (hasExtension ? path.substr(0, dot) : path) + ".boo";
+  if (book == path) book += ".boo";  // never over the input itself
+  return book;
 }
 
 int usageError(const char* what) {
@@ -106,7 +121,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  QvxSetErrorSink(onMessage, nullptr);
+  QvxSetErrorInsertSink(onMessage, nullptr);
   QvxUiSink ui{nullptr, onProgress, nullptr};
   QvxSetUiSink(&ui);
 
@@ -114,7 +129,8 @@ int main(int argc, char** argv) {
   build.fDebugFlag = debug;
   Q7BookInfo info{};
   info.pszInFile = bif;
-  info.pszBookFile = haveBook ? book.c_str() : nullptr;
+  if (!haveBook) book = defaultBookPath(bif, work);
+  info.pszBookFile = book.c_str();
   info.bQuickBuild = quick;
   info.sTagType = 1;  // the tag characters of the BIF the build manager writes
   std::memcpy(info.TagStart, "<", 2);
@@ -129,5 +145,7 @@ int main(int argc, char** argv) {
 
   Bif2Boo(&build, &info);
   std::printf("result: %d\n", info.sBI2BOrc);
-  return info.sBI2BOrc == 0 ? 0 : 1;
+  if (info.sBI2BOrc != 0) return 1;
+  std::printf("book: %s\n", book.c_str());
+  return 0;
 }

@@ -10,16 +10,13 @@
 #include <string>
 
 #include "progressbar.h"
-#include "qvx/buildcmn/messages.h"
-#include "qvx/oemtext.h"
 #include "qvx/qvxerror.h"
 #include "qvx/qvxuijav.h"
 #include "qvx/buildcmn/status.h"
+#include "shownmessage.h"
 
 namespace bookbuild {
 namespace {
-
-const char kNoInserts[2] = {'\0', '\0'};
 
 // The statuses a build sends as its stages start, in their order.
 constexpr int kStages[] = {kQvxStatusStart,    kQvxStatusReadFilter, kQvxStatusWriteFilter,
@@ -40,15 +37,7 @@ size_t terminalWidth() {
   return 80;
 }
 
-// "QVX1012W text" from the catalogue, for the terminal; the blanks that
-// stand for missing inserts at its end are dropped.
-std::string textOf(int number, const char* inserts) {
-  char text[QVX_MSG_TEXT_SIZE];
-  compileErrMsg(number, inserts != nullptr ? inserts : kNoInserts, text, nullptr);
-  std::string shown = qvx::plat::oemToUtf8(text, 850);
-  shown.erase(shown.find_last_not_of(' ') + 1);
-  return shown;
-}
+std::string textOf(int number, const char* inserts) { return qvx::tools::shownText(number, inserts); }
 
 void onWritten(void* context, uint32_t, int number, const char*, const char* text,
                const char* inserts) {
@@ -78,12 +67,9 @@ void Display::written(int number, const char* text, const char* inserts) {
     status(number, inserts);
   } else if (qvx::isEndStatus(number)) {
     end(number, inserts);
-  } else if (inserts != nullptr && inserts[0] == '\0' && text != nullptr && text[0] != '\0') {
-    // A format of plain text without items: the text is the message's insert.
-    std::string list = std::string(text) + '\0' + '\0';
-    message(number, list.data());
   } else {
-    message(number, inserts);
+    std::string made;
+    message(number, qvx::tools::insertListOf(text, inserts, made));
   }
 }
 

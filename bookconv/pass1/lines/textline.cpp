@@ -28,6 +28,7 @@ constexpr size_t kBookLineLimit = 255;
 // A "cfont " record is closed once it reaches this length.
 constexpr size_t kFontRecordLimit = 240;
 constexpr int kMsgUnknownTag = 5059;
+constexpr int kMsgCellTagPassedOver = 5058;
 constexpr int kMsgLineCut = qvx::msgno::kTextLineIsCutAt255Characters;
 constexpr int kMsgIgnoreOpen = 5391;
 constexpr int16_t kCodeBadSpec = 5356;
@@ -159,7 +160,9 @@ class TextLine {
     }
     AttribLists lists;
     const size_t nameEnd = at + std::strlen(s_.uni.ppuzUILVerb[found]);
+    const size_t tagStart = pos_;
     pos_ = static_cast<size_t>(ParseAttrib(work_.c_str(), static_cast<int16_t>(nameEnd), lists, s_.uni, g_));
+    if (cell_ && passedOverInCell(found)) traceCellTag(tagStart, pos_);
     if (endTag) {
       inlineEnd(found);
     } else {
@@ -176,8 +179,20 @@ class TextLine {
       ++pos_;
       return;
     }
-    convTrace(s_.sink, kCompDriver, kMsgUnknownTag, "%s", work_.c_str());
+    if (cell_) traceCellTag(pos_, close + 1);
+    else convTrace(s_.sink, kCompDriver, kMsgUnknownTag, "%s", work_.c_str());
     pos_ = close + 1;
+  }
+
+  // The tags a cell line drops with no effect (tag-like words that name no
+  // tag besides): a debug trace quotes each as it stood.
+  static bool passedOverInCell(int16_t t) {
+    return t == inl::kIgnore || t == inl::kHpos || t == inl::kSkipoff || t == inl::kHrt || t == inl::kSym;
+  }
+  void traceCellTag(size_t from, size_t to) {
+    if (!s_.sink.debug) return;
+    if (s_.lToken == 0) q7bFail(s_.sink, 5004);  // the string service is closed
+    convTrace(s_.sink, kCompDriver, kMsgCellTagPassedOver, "%s", work_.substr(from, to - from).c_str());
   }
 
   void text(char c) {
