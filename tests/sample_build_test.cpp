@@ -333,6 +333,7 @@ TEST_F(SampleBuild, AFootnoteKeepsItsParagraphsAndTable) {
                                   "<Book Title = River Notes>\n"
                                   "<Language = U.S. English>\n"
                                   "<Codepage = 850>\n"
+                                  "<Start Skim ? = No>\n"
                                   "<Debug Mode = No>\n");
   ASSERT_NO_FATAL_FAILURE(buildSample(root + "/notes-notebook.txt", "notes.boo", {}));
 
