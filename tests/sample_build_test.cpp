@@ -5,7 +5,8 @@
 // modules and a small English dictionary compiled for the test. The books
 // that come out are read back with the reader stand-in, which knows a book
 // only from its documented layout; the expected contents are the samples'
-// own, read here from their sources.
+// own, read here from their sources. A small stream document written by
+// mkicf in the test shows a footnote's paragraphs and table in the book.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -179,13 +180,16 @@ class SampleBuild : public ::testing::Test {
     ASSERT_EQ(dictc.exit, 0) << dictc.out << dictc.err;
   }
 
+  static std::string sample(const std::string& name) {
+    return std::string(QVX_SOURCE_DIR) + "/samples/" + name;
+  }
+
   qvx::test::ProgramRun build(const std::string& notebook) {
-    return qvx::test::RunProgram({bin + "/bookbuild", "--settings", root + "/store",
-                                  std::string(QVX_SOURCE_DIR) + "/samples/" + notebook},
+    return qvx::test::RunProgram({bin + "/bookbuild", "--settings", root + "/store", notebook},
                                  {"QUARN7BIN=" + root + "/install/"}, {"QUARN7"}, root);
   }
 
-  // Builds a sample that must build, with its messages (numbers) and the
+  // Builds a notebook that must build, with its messages (numbers) and the
   // book's path.
   void buildSample(const std::string& notebook, const std::string& book,
                    const std::vector<int>& messages) {
@@ -308,7 +312,7 @@ class SampleBuild : public ::testing::Test {
 // after the title page, contents and figure list and before the index.
 TEST_F(SampleBuild, TheHandbookHoldsItsHeadingsTextAndPicture) {
   compileDictionary(kLemmas);
-  ASSERT_NO_FATAL_FAILURE(buildSample("sample-notebook.txt", "sample.boo", {}));
+  ASSERT_NO_FATAL_FAILURE(buildSample(sample("sample-notebook.txt"), "sample.boo", {}));
   EXPECT_EQ(contents(),
             (Strings{"Title Page", "Table of Contents", "Figures", "Welcome to the sample book",
                      "Who reads this handbook", "Building a book", "Before a build",
@@ -334,7 +338,7 @@ TEST_F(SampleBuild, TheHandbookHoldsItsHeadingsTextAndPicture) {
 // all three, and so does each other form; no other topic has any.
 TEST_F(SampleBuild, TheHandbooksWordsAreFoundByTheirBaseForms) {
   compileDictionary(kLemmas);
-  ASSERT_NO_FATAL_FAILURE(buildSample("sample-notebook.txt", "sample.boo", {}));
+  ASSERT_NO_FATAL_FAILURE(buildSample(sample("sample-notebook.txt"), "sample.boo", {}));
   for (const char* word : {"keep", "kept", "KEEPS"})
     EXPECT_EQ(found(word), (Strings{"Building a book", "Before a build", "Options of the build"}))
         << word;
@@ -427,7 +431,7 @@ TEST_F(SampleBuild, EveryBlockLinkOfBothSampleBooksLandsOnItsSection) {
 // style sheet, which the write filter notes (7003) without failing.
 TEST_F(SampleBuild, ThePlainTextNotesBecomeABookFoundByBaseForms) {
   compileDictionary(kLemmas);
-  ASSERT_NO_FATAL_FAILURE(buildSample("bakery-notebook.txt", "bakery.boo", {7003}));
+  ASSERT_NO_FATAL_FAILURE(buildSample(sample("bakery-notebook.txt"), "bakery.boo", {7003}));
   EXPECT_EQ(contents(), (Strings{"Title Page", "Table of Contents", "Front"}));
   expectInfoOfHeaders("Notes from the Corner Bakery");
   expectEveryWordIn(ReadAll(std::string(QVX_SOURCE_DIR) + "/samples/bakery-notes.txt"));
@@ -440,9 +444,56 @@ TEST_F(SampleBuild, ThePlainTextNotesBecomeABookFoundByBaseForms) {
   EXPECT_EQ(found("xyzzy"), Strings{});
 }
 
+// A footnote of two paragraphs and a table, with text after the table: a
+// stream written by mkicf goes through the whole build. The footnote's
+// paragraphs stay apart in the book, and each word of it is found.
+TEST_F(SampleBuild, AFootnoteKeepsItsParagraphsAndTable) {
+  compileDictionary(kLemmas);
+  dir.write("notes.txt",
+            "document 200\n"
+            "style \"Normal\"\n"
+            "para \"Heading 1\" Animals of the river\n"
+            "para The heron fishes{note}\n"
+            "para Aardvark burrows\n"
+            "para Badger digs\n"
+            "table 12 12\n"
+            "row Marmot | Walrus\n"
+            "end\n"
+            "text Tapir swims\n"
+            "endnote quietly.\n"
+            "para \"Heading 1\" Animals of the hills\n"
+            "para Goats climb.\n");
+  qvx::test::ProgramRun mkicf =
+      qvx::test::RunProgram({bin + "/mkicf", root + "/notes.txt", root + "/notes.icf"}, {}, {}, root);
+  ASSERT_EQ(mkicf.exit, 0) << mkicf.err;
+  dir.write("notes-notebook.txt", "<NotebookFile>\n"
+                                  "<Notebook Name = notes.bbo>\n"
+                                  "<Document Name = " + root + "/notes.icf>\n"
+                                  "<Rules File Name = sample.rul>\n"
+                                  "<Book File Name = notes.boo>\n"
+                                  "<Book Title = River Notes>\n"
+                                  "<Language = U.S. English>\n"
+                                  "<Codepage = 850>\n"
+                                  "<Start Skim ? = No>\n"
+                                  "<Debug Mode = No>\n");
+  ASSERT_NO_FATAL_FAILURE(buildSample(root + "/notes-notebook.txt", "notes.boo", {}));
+
+  const Strings river = found("heron");
+  ASSERT_EQ(river.size(), 1u);
+  // Every word of the footnote is in the topic of its paragraph, and the
+  // words at the paragraph ends stand apart.
+  for (const char* word : {"aardvark", "burrows", "badger", "digs", "marmot", "walrus", "tapir", "swims"})
+    EXPECT_EQ(found(word), river) << word;
+  EXPECT_EQ(found("burrowsBadger"), Strings{});
+  EXPECT_EQ(found("digsMarmot"), Strings{});
+  std::set<std::string> words = Words(bookText());
+  for (const char* word : {"burrows", "Badger", "digs", "Tapir"}) EXPECT_TRUE(words.count(word)) << word;
+  EXPECT_EQ(found("goats"), Strings{"Animals of the hills"});
+}
+
 TEST_F(SampleBuild, ADictionaryThatIsNoDictionaryEndsTheBuildAndLeavesNoBook) {
   dir.write("install/US.DIC", "placeholder");
-  qvx::test::ProgramRun run = build("sample-notebook.txt");
+  qvx::test::ProgramRun run = build(sample("sample-notebook.txt"));
   EXPECT_EQ(run.exit, 1) << run.out << run.err;
   // The converter gets to the book file builder, which cannot use the
   // placeholder, and the book is not built.

@@ -1,7 +1,6 @@
 // The intermediate-stream writer.
 #include "qvx/icf/writer.h"
 
-#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -14,30 +13,12 @@ constexpr char kEsc = 0x1B, kGs = 0x1D, kRs = 0x1E, kUs = 0x1F;
 constexpr int kIndexLevelOne = 0x20;  // index entry levels count from 32
 constexpr int kTableFlag = 8;         // a CDS record that defines a table
 
-// Bytes 0x80-0xFF of one code page by their UTF-8 text.
-class CodePage {
- public:
-  explicit CodePage(unsigned number) {
-    for (int byte = 0x80; byte <= 0xFF; ++byte)
-      bytes_.emplace(plat::oemToUtf8(std::string(1, static_cast<char>(byte)), number), byte);
-  }
-  std::optional<int> byteOf(const std::string& character) const {
-    auto found = bytes_.find(character);
-    if (found == bytes_.end()) return std::nullopt;
-    return found->second;
-  }
-
- private:
-  std::map<std::string, int> bytes_;
-};
-
-const CodePage& page437() {
-  static const CodePage page(437);
-  return page;
-}
-const CodePage& page850() {
-  static const CodePage page(850);
-  return page;
+// The byte of one UTF-8 character in a code page, or none.
+std::optional<int> byteIn(const std::string& character, unsigned codePage) {
+  std::string bytes, missing;
+  if (!plat::utf8ToCodePage(character, codePage, bytes, missing) || bytes.size() != 1)
+    return std::nullopt;
+  return static_cast<unsigned char>(bytes[0]);
 }
 
 bool isCapital(char c) { return c >= 'A' && c <= 'Z'; }
@@ -75,9 +56,9 @@ size_t sequenceLength(std::string_view utf8, size_t at) {
 }
 
 std::string characterRecord(const std::string& character) {
-  if (auto byte = page437().byteOf(character)) return recordBytes("UCS", {Field::hex(*byte)});
+  if (auto byte = byteIn(character, 437)) return recordBytes("UCS", {Field::hex(*byte)});
   // The character only page 850 has; a reader drops the fallback after it.
-  if (auto byte = page850().byteOf(character))
+  if (auto byte = byteIn(character, 850))
     return recordBytes("XCS", {Field::dec(850), Field::hex(*byte)}) + "?";
   throw std::invalid_argument("\"" + character + "\" is in neither code page 437 nor 850");
 }
@@ -272,6 +253,14 @@ Writer& Writer::footnoteStart() { return record("FNT"); }
 Writer& Writer::footnoteEnd() { return record("EFN"); }
 
 Writer& Writer::footnote(std::string_view utf8) { return footnoteStart().text(utf8).footnoteEnd(); }
+
+Writer& Writer::hiddenStart() { return record("BHT"); }
+
+Writer& Writer::hiddenEnd() { return record("EHT"); }
+
+Writer& Writer::comment(const Writer& content) {
+  return record("CMT", {Field::raw(content.bytes())});
+}
 
 Writer& Writer::picture(std::string_view file, int type) {
   return record("IGR", {Field::text(file), Field::dec(0), Field::dec(0), Field::dec(0),

@@ -3,6 +3,7 @@
 #include "icfdesc.h"
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -14,6 +15,7 @@ const char kDescriptionFormat[] =
     "  document N                 the document record (first): its number, e.g. 200\n"
     "  style \"NAME\"               a style of the style sheet\n"
     "  para [\"STYLE\"] TEXT        a paragraph, of that paragraph style when given\n"
+    "  text TEXT                  text of a paragraph that goes on: no paragraph end\n"
     "  item [\"STYLE\"] NUMBER TEXT a list item with its number (\"1.\", \"-\")\n"
     "  table WIDTH...             a table with columns WIDTH characters wide, then\n"
     "  row TEXT | TEXT ...        its rows, cells parted by \"|\", and\n"
@@ -22,6 +24,12 @@ const char kDescriptionFormat[] =
     "                             takes a relative FILE in the stream file's folder\n"
     "  header PAGES TEXT          a header on every, odd, even or first pages\n"
     "  footer PAGES TEXT          a footer likewise\n"
+    "  hidden                     hidden text starts; it may hold whole paragraphs\n"
+    "  endhidden                  and ends\n"
+    "\n"
+    "A para or item line that ends in {note} opens a footnote that holds the\n"
+    "lines up to \"endnote [TEXT]\": paragraphs, text and tables; TEXT goes on in\n"
+    "the paragraph that holds the footnote, which then ends.\n"
     "\n"
     "TEXT is UTF-8 and may hold:\n"
     "  {b TEXT} {i TEXT} {u TEXT} bold, italic, underlined text\n"
@@ -29,6 +37,8 @@ const char kDescriptionFormat[] =
     "  {ref ID TEXT}              a link to the target ID, with its text\n"
     "  {index ENTRY/SUBENTRY}     an index entry, one or more levels parted by \"/\"\n"
     "  {note TEXT}                a footnote\n"
+    "  {hidden TEXT}              hidden text\n"
+    "  {comment TEXT}             a comment field holding TEXT\n"
     "  {tab}                      a tab\n"
     "A backslash takes the next character as it is: \\{ \\} \\| \\\\.\n";
 
@@ -122,6 +132,14 @@ void writeMarkup(std::string_view name, std::string_view content, Writer& out) {
     out.footnoteStart();
     writeText(content, out);
     out.footnoteEnd();
+  } else if (name == "hidden") {
+    out.hiddenStart();
+    writeText(content, out);
+    out.hiddenEnd();
+  } else if (name == "comment") {
+    Writer field;
+    writeText(content, field);
+    out.comment(field);
   } else if (name == "anchor") {
     out.anchor(plain(trim(content)));
   } else if (name == "ref") {
@@ -210,15 +228,29 @@ class Description {
       out_.styleSheet(style);
     } else if (keyword == "para") {
       std::string style = quoted(text);
-      paragraph(style, [&] { writeText(text, out_); });
+      paragraph(style, text, [&] { writeText(text, out_); });
     } else if (keyword == "item") {
       std::string style = quoted(text);
       std::string_view itemNumber = word(text);
       if (itemNumber.empty()) fail("item [\"STYLE\"] NUMBER TEXT");
-      paragraph(style, [&] {
+      paragraph(style, text, [&] {
         out_.listNumber(plain(itemNumber));
         writeText(text, out_);
       });
+    } else if (keyword == "text") {
+      writeText(text, out_);
+    } else if (keyword == "endnote") {
+      if (!noteStyle_) fail("\"endnote\" without a footnote");
+      out_.footnoteEnd();
+      writeText(text, out_);
+      endParagraph(*noteStyle_);
+      noteStyle_.reset();
+    } else if (keyword == "hidden" || keyword == "endhidden") {
+      if (!text.empty()) fail("\"" + std::string(keyword) + "\" takes no text");
+      bool start = keyword == "hidden";
+      if (start == hidden_) fail(start ? "hidden text inside hidden text" : "\"endhidden\" without \"hidden\"");
+      start ? out_.hiddenStart() : out_.hiddenEnd();
+      hidden_ = start;
     } else if (keyword == "table") {
       std::vector<int> widths;
       for (std::string_view width = word(text); !width.empty(); width = word(text))
@@ -249,15 +281,36 @@ class Description {
 
   void finish() {
     if (columns_ > 0) fail("a table without its \"end\"");
+    if (noteStyle_) fail("a footnote without its \"endnote\"");
+    if (hidden_) fail("hidden text without its \"endhidden\"");
   }
 
  private:
+  // A paragraph; one whose text ends in "{note}" stays open, with its
+  // footnote, up to "endnote".
   template <typename Body>
-  void paragraph(const std::string& style, Body body) {
+  void paragraph(const std::string& style, std::string_view& text, Body body) {
+    bool opensNote = endsInNoteBlock(text);
+    if (opensNote && noteStyle_) fail("a footnote inside a footnote");
     if (!style.empty()) out_.styleStart(style);
     body();
+    if (!opensNote) return endParagraph(style);
+    out_.footnoteStart();
+    noteStyle_ = style;
+  }
+
+  void endParagraph(const std::string& style) {
     out_.paragraphEnd();
     if (!style.empty()) out_.styleEnd(style);
+  }
+
+  // Takes a closing "{note}" off the text.
+  static bool endsInNoteBlock(std::string_view& text) {
+    static constexpr std::string_view kNote = "{note}";
+    if (text.size() < kNote.size() || text.substr(text.size() - kNote.size()) != kNote) return false;
+    if (text.size() > kNote.size() && text[text.size() - kNote.size() - 1] == '\\') return false;
+    text.remove_suffix(kNote.size());
+    return true;
   }
 
   void row(std::string_view text) {
@@ -275,6 +328,8 @@ class Description {
   Writer& out_;
   const std::string& pictureFolder_;
   size_t columns_ = 0;
+  std::optional<std::string> noteStyle_;  // the style of the paragraph whose footnote is open
+  bool hidden_ = false;
 };
 
 }  // namespace

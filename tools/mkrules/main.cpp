@@ -23,7 +23,9 @@ const char kUsage[] =
     "\n"
     "Style rules (topic, caption, alert, reference) take the options mode=N\n"
     "(default 1), outline=N, flags=N, keyword=\"pattern\" and number=\"pattern\".\n"
-    "A style name holds at most 32 characters, a pattern at most 118.\n";
+    "A style name holds at most 32 characters, a pattern at most 118. Names are\n"
+    "UTF-8 and are written in the code page (437, 850, Latin-1 for 1252; ASCII\n"
+    "alone for 999): a name with a character the page lacks is refused.\n";
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 
 #include "qvx/buildcmn/oswrap.h"
 #include "qvx/buildcmn/paths.h"
+#include "qvx/oemtext.h"
 
 namespace qvx::mkrules {
 namespace {
@@ -156,12 +157,24 @@ bool codePageLine(std::span<const Token> tokens, RULESDATA& rules, std::string& 
   return true;
 }
 
+// The filter matches a style name byte for byte in the rules' code page.
+bool nameInCodePage(const std::string& utf8, uint32_t codePage, std::string& name,
+                    std::string& error) {
+  std::string missing;
+  if (qvx::plat::utf8ToCodePage(utf8, codePage, name, missing)) return true;
+  error = missing.empty() ? "the style name \"" + utf8 + "\" is not UTF-8"
+                          : "the style name \"" + utf8 + "\" holds \"" + missing +
+                                "\", which code page " + std::to_string(codePage) + " lacks";
+  return false;
+}
+
 bool styleLine(std::span<const Token> tokens, RULESDATA& rules, std::string& error) {
   if (tokens.size() < 3 || tokens[1].quoted || tokens[1].text != "->") {
     error = "expected: style name -> element [group] [options]";
     return false;
   }
-  const std::string& name = tokens[0].text;
+  std::string name;
+  if (!nameInCodePage(tokens[0].text, rules.ulCodePage, name, error)) return false;
   if (name.empty()) {
     error = "the style name is empty";
     return false;
@@ -192,25 +205,32 @@ bool styleLine(std::span<const Token> tokens, RULESDATA& rules, std::string& err
 
 bool parseRulesDescription(std::string_view text, RULESDATA& rules, std::string& error) {
   rules.ulCodePage = 850;
-  std::size_t lineNo = 0;
-  while (!text.empty()) {
-    ++lineNo;
-    const std::size_t cut = text.find('\n');
-    const std::string_view line = text.substr(0, cut);
-    text = cut == std::string_view::npos ? std::string_view() : text.substr(cut + 1);
-    std::vector<Token> tokens;
-    std::string what;
-    bool ok = tokenize(line, tokens, what);
-    if (ok && !tokens.empty()) {
-      ok = !tokens[0].quoted && tokens[0].text == "codepage" ? codePageLine(tokens, rules, what)
-                                                             : styleLine(tokens, rules, what);
+  // Every line in turn, tokenized: `take` answers false with `what` set.
+  auto eachLine = [&](auto take) {
+    std::string_view rest = text;
+    for (std::size_t lineNo = 1; !rest.empty(); ++lineNo) {
+      const std::size_t cut = rest.find('\n');
+      const std::string_view line = rest.substr(0, cut);
+      rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
+      std::vector<Token> tokens;
+      std::string what;
+      if (!tokenize(line, tokens, what) || (!tokens.empty() && !take(tokens, what))) {
+        error = "line " + std::to_string(lineNo) + ": " + what;
+        return false;
+      }
     }
-    if (!ok) {
-      error = "line " + std::to_string(lineNo) + ": " + what;
-      return false;
-    }
-  }
-  return true;
+    return true;
+  };
+  auto isCodePage = [](const std::vector<Token>& tokens) {
+    return !tokens[0].quoted && tokens[0].text == "codepage";
+  };
+  // The code page first, wherever it stands: the names are written in it.
+  return eachLine([&](const std::vector<Token>& tokens, std::string& what) {
+           return !isCodePage(tokens) || codePageLine(tokens, rules, what);
+         }) &&
+         eachLine([&](const std::vector<Token>& tokens, std::string& what) {
+           return isCodePage(tokens) || styleLine(tokens, rules, what);
+         });
 }
 
 }  // namespace qvx::mkrules

@@ -11,7 +11,9 @@
 // (style names), each with its group number, or "command". Style rules take
 // the options mode= (default 1), outline=, keyword=, number= and flags=.
 // Items keep the order of the lines. "codepage" is 437, 850 (the default),
-// 1252 or 999.
+// 1252 or 999, wherever its line stands; style names (UTF-8 in the
+// description) are written in it, the way the filter reads the document's
+// names: 437 and 850 by their tables, 1252 as Latin-1, 999 in ASCII alone.
 #pragma once
 
 #include <string>

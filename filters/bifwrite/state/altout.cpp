@@ -60,6 +60,48 @@ int AlternateOutputLevel(const WriterState& w) {
   return w.AlternateDepth == 0 ? 0 : w.AlternateStack[w.AlternateDepth - 1].Level;
 }
 
+bool InsideDroppedText(const WriterState& w) {
+  for (int at = 0; at < w.AlternateDepth; ++at) {
+    uint8_t kind = w.AlternateStack[at].AltID;
+    if (kind == kCommentText || kind == kHiddenText) return true;
+  }
+  return false;
+}
+
+namespace {
+
+int& HeadBuffer(WriterState& w, uint8_t kind) {
+  return kind == kAppendixHeading ? w.AppendixHeadBuffer : w.GlossaryHeadBuffer;
+}
+
+}  // namespace
+
+void OpenHeadingDiversion(WriterState& w, uint8_t kind) {
+  if (InsideDroppedText(w)) {
+    PushAlternateOutput(w, kNoBuffer, kind);
+    return;
+  }
+  int& head = HeadBuffer(w, kind);
+  int depth = w.AlternateDepth;
+  PushAlternateOutput(w, head, kind);
+  if (w.AlternateDepth > depth) head = kNoBuffer;  // the diversion holds them now
+}
+
+void KeepHeadingText(WriterState& w, uint8_t kind, int buffer) {
+  if (buffer == kNoBuffer) return;
+  if (InsideDroppedText(w)) {
+    CloseBuffer(buffer);
+    return;
+  }
+  int& head = HeadBuffer(w, kind);
+  if (head == kNoBuffer) {
+    head = buffer;
+    return;
+  }
+  MoveBuffer(buffer, head);
+  CloseBuffer(buffer);
+}
+
 uint8_t GetAlternateOutputType(WriterState& w) {
   if (w.AlternateDepth == 0) return kNoAlternate;
   return w.AlternateStack[w.AlternateDepth - 1].AltID;

@@ -72,6 +72,16 @@ uint8_t GetAlternateOutputType(WriterState& w);
 // The depth of the level that opened the innermost diversion; 0 when none
 // is open.
 int AlternateOutputLevel(const WriterState& w);
+// Whether text now written is dropped: a comment or hidden text is being
+// diverted, at this level or one below.
+bool InsideDroppedText(const WriterState& w);
+// Opens the diversion of a glossary or appendix heading; inside dropped
+// text into a buffer of its own, so that the back matter's headings so far
+// stay whole when it is dropped.
+void OpenHeadingDiversion(WriterState& w, uint8_t kind);
+// Keeps the text of an ended heading diversion for the back matter, or
+// drops it when the heading stood in dropped text.
+void KeepHeadingText(WriterState& w, uint8_t kind, int buffer);
 
 // ---- the end of the document (main level popped) ----------------------------------------
 void WriteDocumentEnd(WriterState& w, StateType& main);

@@ -32,10 +32,13 @@ void EndParagraphWithContent(WriterState& w, StateType& state) {
     WriteTag_ListType(w);
     WriteTag_Li(w);
     state.List.Item = 0;
-  } else if (state.DocID != kFootnote) {
+  } else if (state.DocID != kFootnote || state.FootnoteLeadWritten) {
+    // A footnote's first paragraph follows its start tag as it is; a later
+    // one is a paragraph of its own, so that paragraphs never run together.
     WriteTag_P(w);
   }
   FromBufferToDocument(w, state.ParagraphBuffer);
+  if (state.DocID == kFootnote) state.FootnoteLeadWritten = 1;
   WriteHeldAfterParagraph(w, state.Navigator.ISPOTBuffer, true);
   WriteHeldAfterParagraph(w, state.FootnoteBuffer, false);
   if (!state.Navigator.EndGraphString.empty()) CloseNavigatorTag(w);

@@ -227,6 +227,10 @@ struct StateType {
   int32_t EmptyParagraphCount = 0;
   int32_t ParagraphFootnoteCount = 0;
   int FootnoteBuffer = kNoBuffer;
+  // In a footnote: its first paragraph, written right after the footnote's
+  // start, or a table has been written; every paragraph from now on is one
+  // of its own.
+  int32_t FootnoteLeadWritten = 0;
   uint8_t MarkedTextState = kNotMarking;
   int32_t MarkedTextLevel = 0;
   int MarkedExternalBuffer = kNoBuffer;
@@ -261,11 +265,27 @@ struct FontTableType {
 };
 inline constexpr int kMaxFonts = 75;
 
+// The paragraph flags, with the highlights written, before text that is
+// dropped (a comment or hidden text), so that the dropped text changes
+// neither.
+struct SavedParagraphFlags {
+  int32_t AnyParagraphText = 0;
+  int32_t AnyIndexEntry = 0;
+  int32_t AnyCrossReference = 0;
+  int32_t HighlightFlags = 0;
+};
+
 struct AlternateOutputEntry {
   int SavedDocBuffer = kNoBuffer;
   int SavedParaBuffer = kNoBuffer;
   uint8_t AltID = kNoAlternate;
   int Level = 0;  // the depth of the level whose buffers it saved
+  // Dropped text only: the paragraph's flags, the footnotes it held before
+  // (kept apart, so that the dropped text's own footnotes go with it) and
+  // the footnote count (which footnotes that are dropped must not raise).
+  SavedParagraphFlags Flags;
+  int SavedFootnoteBuffer = kNoBuffer;
+  int32_t FootnoteNumber = 0;
 };
 
 // Everything one conversion of the write filter keeps: the converter main
@@ -321,17 +341,6 @@ struct WriterState {
   const RULESDATA* Rules = nullptr;
   std::unique_ptr<RULESDATA, RulesFree> OwnRules;
 
-  // Paragraph flags saved while a comment or hidden text is diverted, with
-  // the highlights written before it, so that the dropped text changes
-  // neither.
-  struct SavedParagraphFlags {
-    int32_t AnyParagraphText = 0;
-    int32_t AnyIndexEntry = 0;
-    int32_t AnyCrossReference = 0;
-    int32_t HighlightFlags = 0;
-  };
-  SavedParagraphFlags CommentFlags;
-  SavedParagraphFlags HiddenTextFlags;
   int32_t MarkedTextHadContent = 0;  // the paragraph had content when the entry began
 
   // Pictures: the source type of the next one (-2 not given, -1 none) and

@@ -142,7 +142,7 @@ TEST(StyleRecords, LongStyleNamesAndTemplatesAreCut) {
   RunInside(
       [&] {
         Writer().Rules = &memory.rules();
-        EXPECT_EQ(ReadStyleName(), std::string(99, 'N'));
+        EXPECT_EQ(ReadStyleName(Writer()), std::string(99, 'N'));
         uint8_t category = 0;
         int32_t index = 0;
         std::string keyword, number;
@@ -227,6 +227,25 @@ TEST(CommentStyles, TextVanishesWhileAHighlightSwitchedInsideItStays) {
       .styleEnd("Comment")
       .paragraph("after");
   EXPECT_EQ(Converted(stream), "\r\n<p>\r\n<hp2>after</hp2>");
+}
+
+// The name is read whole, its character record in the rules' code page, at
+// the style's start and at its end alike.
+TEST(CommentStyles, NameOutsideAsciiEndsAtItsOwnEndRecord) {
+  MemoryRules memory;
+  memory.rules().pCommentData = memory.figure("Brouill\x82");  // code page 850
+  Icf stream;
+  stream.styleStart("Brouill\u00e9").text("draft").paragraphEnd().styleEnd("Brouill\u00e9");
+  stream.paragraph("after");
+  std::string document = RunInside(
+                             [&] {
+                               Writer().Rules = &memory.rules();
+                               Writer().RulesCodePage = 850;
+                               ReadThroughMainPass();
+                             },
+                             stream.bytes())
+                             .document;
+  EXPECT_EQ(document, "\r\n<p>\r\nafter");
 }
 
 TEST(CommentStyles, WithoutItsEndRecordTheTextIsKeptAndWarnedOf) {

@@ -49,6 +49,30 @@ TEST(Description, LinesBecomeTheWritersShapes) {
   EXPECT_EQ(described(description), w.bytes());
 }
 
+// Footnotes of several paragraphs and tables, hidden text and comments.
+TEST(Description, FootnoteBlocksHiddenTextAndComments) {
+  const std::string description =
+      "para \"Note\" Main{note}\n"
+      "para First\n"
+      "table 5\n"
+      "row c\n"
+      "end\n"
+      "text After\n"
+      "endnote  rest\n"
+      "text Seen\n"
+      "hidden\n"
+      "para \"Glossary\" Term\n"
+      "endhidden\n"
+      "para {hidden h{note n}}{comment c{note m}}\n";
+  Writer w;
+  w.styleStart("Note").text("Main").footnoteStart().paragraph("First");
+  w.table({5}, {{"c"}}).text("After").footnoteEnd().text("rest").paragraphEnd().styleEnd("Note");
+  w.text("Seen").hiddenStart().paragraph("Term", "Glossary").hiddenEnd();
+  w.hiddenStart().text("h").footnote("n").hiddenEnd();
+  w.comment(Writer().text("c").footnote("m")).paragraphEnd();
+  EXPECT_EQ(described(description), w.bytes());
+}
+
 TEST(Description, FaultsNameTheirLine) {
   const struct {
     const char* description;
@@ -67,6 +91,13 @@ TEST(Description, FaultsNameTheirLine) {
       {"header sometimes x\n", "line 1: pages are every, odd, even or first"},
       {"para \xE2\x82\xAC\n", "line 1: \"\xE2\x82\xAC\" is in neither code page 437 nor 850"},
       {"para a\x01z\n", "line 1: control character 1 in text"},
+      {"para a{note}\npara b{note}\n", "line 2: a footnote inside a footnote"},
+      {"para a{note}\npara b\n", "a footnote without its \"endnote\""},
+      {"endnote x\n", "line 1: \"endnote\" without a footnote"},
+      {"hidden\nhidden\n", "line 2: hidden text inside hidden text"},
+      {"endhidden\n", "line 1: \"endhidden\" without \"hidden\""},
+      {"hidden x\n", "line 1: \"hidden\" takes no text"},
+      {"hidden\n", "hidden text without its \"endhidden\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.description);
@@ -117,7 +148,7 @@ TEST(Description, ArbitraryLines) {
   const std::vector<std::string> words = {
       "document", "style", "para", "item", "table", "row", "end", "picture", "header", "footer",
       "\"", "{", "}", "{b", "{ref", "{index", "{note", "{anchor", "{tab}", "|", "\\", "1", "20",
-      "every", "x", "/", "\t", "\xC3\xA9", "\xE2\x82\xAC", "\x01", "\xFF", " "};
+      "every", "x", "/", "text", "hidden", "endhidden", "endnote", "{note}", "{hidden", "{comment", "\t", "\xC3\xA9", "\xE2\x82\xAC", "\x01", "\xFF", " "};
   std::mt19937 random(4444);
   for (int round = 0; round < 3000; ++round) {
     std::string description;

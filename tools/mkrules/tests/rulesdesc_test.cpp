@@ -71,6 +71,30 @@ TEST(RulesDescription, LinesBecomeItemsOfTheirGroupsInOrder) {
   EXPECT_EQ(names(r->pCommandStyle[0]), std::vector<std::string>{"Say \"hi\""});
 }
 
+// Names are written in the rules' code page, wherever its line stands, so
+// that the filter, which reads the document's style names in that page,
+// matches them.
+TEST(RulesDescription, StyleNamesAreWrittenInTheRulesCodePage) {
+  const struct {
+    const char* text;
+    const char* name;
+  } cases[] = {
+      {"Caf\u00e9 -> topic 0", "Caf\x82"},               // 850, the default
+      {"Caf\u00e9 -> topic 0\ncodepage 437", "Caf\x82"},
+      {"codepage 1252\nCaf\u00e9 -> topic 0", "Caf\xe9"},  // Latin-1
+      {"codepage 850\n\"\u00d8rsted\" -> topic 0", "\x9drsted"},
+      // 32 characters in the page, though more bytes in UTF-8
+      {"\u00e9234567890123456789012345678901\u00e9 -> topic 0",
+       "\x82" "234567890123456789012345678901" "\x82"},
+  };
+  for (const auto& c : cases) {
+    RulesPtr r = emptyRules();
+    std::string error;
+    ASSERT_TRUE(qvx::mkrules::parseRulesDescription(c.text, *r, error)) << error;
+    EXPECT_EQ(ruleNames(r->pTopicData[0]), std::vector<std::string>{c.name}) << c.text;
+  }
+}
+
 TEST(RulesDescription, BadLinesAreNamedWithTheirLineNumber) {
   struct Case {
     const char* text;
@@ -89,6 +113,12 @@ TEST(RulesDescription, BadLinesAreNamedWithTheirLineNumber) {
       {"A -> topic 0 colour=red", "line 1: unknown option \"colour\""},
       {"A -> topic 0 keyword", "line 1: \"keyword\" is not an option (name=value)"},
       {"codepage 1250", "line 1: codepage needs 437, 850, 1252 or 999"},
+      {"\u00d8rsted -> topic 0\ncodepage 437",
+       "line 1: the style name \"\u00d8rsted\" holds \"\u00d8\", which code page 437 lacks"},
+      {"codepage 999\nCaf\u00e9 -> figure 0",
+       "line 2: the style name \"Caf\u00e9\" holds \"\u00e9\", which code page 999 lacks"},
+      {"Caf\xc3 -> topic 0", "line 1: the style name \"Caf\xc3\" is not UTF-8"},
+
       {"X23456789012345678901234567890123 -> topic 0",
        "line 1: the style name is longer than 32 characters"},
       {"X2345678901234567890123456789012345 -> termlist 0",

@@ -44,8 +44,10 @@ int Tab(WriterState& w, bool forced, bool fromRecord);
 int tt_STY(WriterState& w);
 int tt_STE(WriterState& w);
 int tt_STF(WriterState& w);
-// Reads a style name field: at most 99 characters, a longer name cut.
-std::string ReadStyleName();
+// Reads a style name field as a string field in the rules' code page: a
+// nested character record gives its character, other nested records are
+// skipped; at most 99 characters, a longer name cut.
+std::string ReadStyleName(WriterState& w);
 // Rules matching (rulematch.cpp): the first list holding `name`, in the
 // fixed order of the lists, gives its category and index; topic-like lists
 // also give the rule's keyword and number templates (at most 99 characters).
@@ -157,6 +159,9 @@ int tt_FNT(WriterState& w);
 int tt_EFN(WriterState& w);
 int tt_SPS(WriterState& w);
 int tt_EPS(WriterState& w);
+// Before a block (a table) in a footnote: the footnote's start and the text
+// before the block go into its document first.
+void EndFootnoteLead(WriterState& w, StateType& footnote);
 // 1 while the text characters of a special sequence are to be dropped.
 int DiscardFootnoteChar(WriterState& w);
 

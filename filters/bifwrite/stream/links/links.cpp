@@ -66,30 +66,55 @@ bool NameFieldIsEmpty() {
 
 // ---- diversions of comments and hidden text ------------------------------------------
 
-void StartDroppedText(WriterState& w, StateType& state, WriterState::SavedParagraphFlags& saved,
-                      uint8_t kind) {
+// The paragraph's footnotes so far are kept apart while text is dropped, so
+// that footnotes of the dropped text go with it, and the footnote count
+// comes back at its end: nothing of dropped text reaches the document.
+void StartDroppedText(WriterState& w, StateType& state, uint8_t kind) {
   CheckForPendingTableCaptions(w);
   BringHighlightsUpToDate(w, state);
-  saved = {state.AnyParagraphText, state.AnyIndexEntry, state.AnyCrossReference,
-           state.CharacterAttribute.HighlightFlags};
-  (void)w;
+  int depth = w.AlternateDepth;
   PushAlternateOutput(w, kNoBuffer, kind);
+  if (w.AlternateDepth == depth) return;  // only counted: the text stays where it goes
+  AlternateOutputEntry& entry = w.AlternateStack[depth];
+  entry.Flags = {state.AnyParagraphText, state.AnyIndexEntry, state.AnyCrossReference,
+                 state.CharacterAttribute.HighlightFlags};
+  entry.SavedFootnoteBuffer = state.FootnoteBuffer;
+  state.FootnoteBuffer = kNoBuffer;
+  entry.FootnoteNumber = w.FootnoteNumber;
 }
 
-// The diverted text is dropped; the highlights it switched are closed in
-// it, so that the document's own highlight tags stay as they were written.
-void EndDroppedText(WriterState& w, StateType& state,
-                    const WriterState::SavedParagraphFlags& saved,
-                    int (*pop)(WriterState&) = PopAlternateOutput) {
+// Ends the innermost diversion, one of dropped text. The diverted text is
+// dropped; the highlights it switched are closed in it, so that the
+// document's own highlight tags stay as they were written.
+void EndDroppedText(WriterState& w, StateType& state) {
+  const AlternateOutputEntry entry = w.AlternateStack[w.AlternateDepth - 1];
   int32_t& current = state.CharacterAttribute.HighlightFlags;
-  if (current != saved.HighlightFlags)
-    AssertPendingCharacterAttributes(w, saved.HighlightFlags, current);
-  current = saved.HighlightFlags;
-  int buffer = pop(w);
+  if (current != entry.Flags.HighlightFlags)
+    AssertPendingCharacterAttributes(w, entry.Flags.HighlightFlags, current);
+  current = entry.Flags.HighlightFlags;
+  int buffer = PopOpenedAlternateOutput(w);
   CloseBuffer(buffer);
-  state.AnyParagraphText = saved.AnyParagraphText;
-  state.AnyIndexEntry = saved.AnyIndexEntry;
-  state.AnyCrossReference = saved.AnyCrossReference;
+  CloseBuffer(state.FootnoteBuffer);
+  state.FootnoteBuffer = entry.SavedFootnoteBuffer;
+  w.FootnoteNumber = entry.FootnoteNumber;
+  state.AnyParagraphText = entry.Flags.AnyParagraphText;
+  state.AnyIndexEntry = entry.Flags.AnyIndexEntry;
+  state.AnyCrossReference = entry.Flags.AnyCrossReference;
+}
+
+// The place on the alternate output stack of the innermost diversion of
+// `kind` that the current level opened, or -1.
+int InnermostOfLevel(const WriterState& w, uint8_t kind) {
+  for (int at = w.AlternateDepth - 1; at >= 0 && w.AlternateStack[at].Level == w.Depth; --at)
+    if (w.AlternateStack[at].AltID == kind) return at;
+  return -1;
+}
+
+// Ends the diversion at `at` of the stack with everything opened on top of
+// it, innermost first.
+void EndDroppedTextFrom(WriterState& w, StateType& state, int at) {
+  while (w.AlternateDepth > at + 1) EndInnermostDiversion(w);
+  EndDroppedText(w, state);
 }
 
 // ---- index entries ------------------------------------------------------------------------
@@ -230,7 +255,11 @@ int tt_CMT(WriterState& w) {
   if (!state) return 0;
   static const int32_t kCMT = Code("CMT");
   if (AtTerminator(*state, kCMT)) {
-    EndDroppedText(w, *state, w.CommentFlags);
+    if (w.AlternateOverflow > 0) {
+      --w.AlternateOverflow;  // the comment's start was only counted
+    } else if (int at = InnermostOfLevel(w, kCommentText); at >= 0) {
+      EndDroppedTextFrom(w, *state, at);
+    }
     if (state->LastCharRead == ICF_US) x_icf();
     state->WaitingForThisICFToTerminate = 0;
     return 0;
@@ -239,7 +268,7 @@ int tt_CMT(WriterState& w) {
     x_icf();
     return 0;
   }
-  StartDroppedText(w, *state, w.CommentFlags, kCommentText);
+  StartDroppedText(w, *state, kCommentText);
   state->WaitingForThisICFToTerminate = kCMT;
   return 0;
 }
@@ -247,15 +276,21 @@ int tt_CMT(WriterState& w) {
 int tt_BHT(WriterState& w) {
   StateType* state = CurrentState(w);
   x_icf();
-  if (state) StartDroppedText(w, *state, w.HiddenTextFlags, kHiddenText);
+  if (state) StartDroppedText(w, *state, kHiddenText);
   return 0;
 }
 
+// Hidden text ends with whatever began inside it (a heading's diversion, a
+// comment): what follows goes on where the text before it stood.
 int tt_EHT(WriterState& w) {
   StateType* state = CurrentState(w);
   x_icf();
-  if (state && GetAlternateOutputType(w) == kHiddenText && AlternateOutputLevel(w) == w.Depth)
-    EndDroppedText(w, *state, w.HiddenTextFlags);
+  if (!state) return 0;
+  if (w.AlternateOverflow > 0) {
+    --w.AlternateOverflow;  // the hidden text's start was only counted
+    return 0;
+  }
+  if (int at = InnermostOfLevel(w, kHiddenText); at >= 0) EndDroppedTextFrom(w, *state, at);
   return 0;
 }
 
@@ -269,17 +304,14 @@ void EndInnermostDiversion(WriterState& w) {
   if (!state || w.AlternateDepth == 0) return;
   uint8_t kind = GetAlternateOutputType(w);
   if (kind == kCommentText || kind == kHiddenText) {
-    EndDroppedText(w, *state, kind == kCommentText ? w.CommentFlags : w.HiddenTextFlags,
-                   PopOpenedAlternateOutput);
+    EndDroppedText(w, *state);
     if (kind == kCommentText && state->WaitingForThisICFToTerminate == Code("CMT"))
       state->WaitingForThisICFToTerminate = 0;
     return;
   }
   int buffer = PopOpenedAlternateOutput(w);
-  if (kind == kAppendixHeading)
-    w.AppendixHeadBuffer = buffer;
-  else if (kind == kGlossaryHeading)
-    w.GlossaryHeadBuffer = buffer;
+  if (kind == kAppendixHeading || kind == kGlossaryHeading)
+    KeepHeadingText(w, kind, buffer);
   else
     CloseBuffer(buffer);
 }

@@ -7,7 +7,10 @@
 #include "state/warnings.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/icfread.h"
+#include "qvx/filt/spill.h"
+#include "state/output.h"
 #include "stream/input/handlers.h"
+#include "stream/input/input.h"
 
 namespace qvx::bifw {
 
@@ -19,7 +22,10 @@ struct RecordBytes {
   std::string code;   // three code characters; empty for text
   std::string bytes;  // the whole record as read
   std::string firstField;
+  std::string styleName;  // of a style end record, read as the style records read it
 };
+
+constexpr int32_t kStyleNameCopySize = 256;
 
 // Reads the rest of a record whose head and code were read; nested records
 // are part of it. Appends to `all` what was read.
@@ -43,9 +49,27 @@ void ReadRecordRest(RecordBytes& record, std::string& all) {
   }
 }
 
+// Reads the style name of a style end record (its code read), keeping the
+// bytes read in the record. With no copy of the input to be had, the name
+// stays empty, which no style has, and the record is read as any other.
+void ReadStyleEndName(WriterState& w, RecordBytes& item, std::string& all) {
+  int copy = OpenBuffer(kStyleNameCopySize);
+  if (!PushCopyInput(w, copy)) {
+    CloseBuffer(copy);
+    return;
+  }
+  item.styleName = ReadStyleName(w);
+  PopCopyInput(w);
+  for (int c = bufget(copy); c != -1; c = bufget(copy)) {
+    item.bytes.push_back(static_cast<char>(c));
+    all.push_back(static_cast<char>(c));
+  }
+  CloseBuffer(copy);
+}
+
 // The next item of the input: a record (code set) or one text byte. False at
 // the end of input.
-bool ReadItem(RecordBytes& item, std::string& all) {
+bool ReadItem(WriterState& w, RecordBytes& item, std::string& all) {
   item = RecordBytes{};
   int c = b_getc();
   if (c == -1) return false;
@@ -67,6 +91,7 @@ bool ReadItem(RecordBytes& item, std::string& all) {
     if (part < 32) return true;  // cut short: dropped as text
     item.code.push_back(static_cast<char>(part));
   }
+  if (item.code == "STF") ReadStyleEndName(w, item, all);
   ReadRecordRest(item, all);
   return true;
 }
@@ -105,13 +130,13 @@ void StripTextFromInput(WriterState& w, const std::string& name) {
   const char* skipTo = nullptr;
   int skipDepth = 0;
   std::string skipFrom;
-  while (ReadItem(item, all)) {
+  while (ReadItem(w, item, all)) {
     if (skipTo) {
       if (item.code == skipFrom) ++skipDepth;
       if (item.code == skipTo && skipDepth-- == 0) skipTo = nullptr;
       continue;
     }
-    if (item.code == "STF" && item.firstField.substr(0, name.size() < 99 ? std::string::npos : 99) == name) {
+    if (item.code == "STF" && item.styleName == name) {
       FeedBack(kept);
       return;
     }

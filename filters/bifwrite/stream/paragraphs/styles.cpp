@@ -37,19 +37,16 @@ void OpenCaptures(NavigatorType& nav) {
 void CloseHeadingDiversion(WriterState& w) {
   uint8_t kind = GetAlternateOutputType(w);
   if (kind != kAppendixHeading && kind != kGlossaryHeading) return;
-  int buffer = PopAlternateOutput(w);
-  if (buffer == kNoBuffer) return;
-  (kind == kAppendixHeading ? w.AppendixHeadBuffer : w.GlossaryHeadBuffer) = buffer;
+  KeepHeadingText(w, kind, PopAlternateOutput(w));
 }
 
-void OpenHeadingDiversion(WriterState& w, int32_t level) {
+void OpenHeadingDiversionOfLevel(WriterState& w, int32_t level) {
   if (level == 9) {
-    PushAlternateOutput(w, w.AppendixHeadBuffer, kAppendixHeading);
-    w.AppendixHeadBuffer = kNoBuffer;
+    OpenHeadingDiversion(w, kAppendixHeading);
   } else if (level == 10) {
-    PushAlternateOutput(w, w.GlossaryHeadBuffer, kGlossaryHeading);
-    w.GlossaryHeadBuffer = kNoBuffer;
-    if (++w.GlossaryHeadingCount > 1)
+    OpenHeadingDiversion(w, kGlossaryHeading);
+    // A heading of dropped text is no heading of the book.
+    if (!InsideDroppedText(w) && ++w.GlossaryHeadingCount > 1)
       ReportWarning(w, kMsgGlossaryHeadings, "%s", "More than one glossary heading.");
   }
 }
@@ -74,7 +71,7 @@ void TakeMatchedStyle(WriterState& w, StateType& state, const std::string& name,
   if (nav.RuleCategory == kTopicRule) FreeCaptures(nav);
   if (category == kTopicRule) {
     CloseHeadingDiversion(w);
-    OpenHeadingDiversion(w, index);
+    OpenHeadingDiversionOfLevel(w, index);
   }
   if (category == kTermListRule) nav.TermListUsed = false;
   nav.RuleCategory = category;
@@ -95,25 +92,14 @@ void ForgetFinishedStyle(NavigatorType& nav) {
 
 }  // namespace
 
-std::string ReadStyleName() {
-  std::string name;
-  for (;;) {
-    int c = b_getc();
-    if (c == -1 || c == ICF_US) break;
-    if (c == ICF_RS) {
-      b_unget(c);
-      break;
-    }
-    if (c < 32) continue;  // nothing but text belongs in a name
-    if (name.size() < kMaxStyleName) name.push_back(static_cast<char>(c));
-  }
-  return name;
+std::string ReadStyleName(WriterState& w) {
+  return ReadJ7JString(w, kMaxStyleName, static_cast<int32_t>(w.RulesCodePage));
 }
 
 int tt_STY(WriterState& w) {
   StateType* state = CurrentState(w);
   if (!state) return 0;
-  std::string name = ReadStyleName();
+  std::string name = ReadStyleName(w);
   uint8_t category = kNoRule;
   int32_t index = 0;
   std::string keyword, number;
@@ -145,7 +131,7 @@ int tt_STF(WriterState& w) {
   nav.LastRuleCategory = nav.RuleCategory;
   nav.LastLevel = nav.Level;
   bool finished = false;
-  if (!nav.RuleStyleName.empty() && ReadStyleName() == nav.RuleStyleName) {
+  if (!nav.RuleStyleName.empty() && ReadStyleName(w) == nav.RuleStyleName) {
     nav.STFSeen = true;
     nav.RuleStyleName.clear();
     finished = true;

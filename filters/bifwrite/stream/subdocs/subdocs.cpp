@@ -101,7 +101,12 @@ int tt_EFN(WriterState& w) {
   StateType* state = CurrentState(w);
   if (!TakeForcedCall(w)) x_icf();
   if (!state) return 0;
-  if (state->DocID == kFootnote) EndDiversionsOfLevel(w);
+  if (state->DocID == kFootnote) {
+    EndDiversionsOfLevel(w);
+    // Text after the footnote's last paragraph end (after a table, say) is
+    // a paragraph too.
+    if (state->HasContent()) ParagraphEnd(w, true, false);
+  }
   AssertPendingCharacterAttributes(w, 0, state->CharacterAttribute.HighlightFlags);
   state->CharacterAttribute.HighlightFlags = 0;
   state->PendingCharacterAttribute.HighlightFlags = 0;
@@ -122,6 +127,12 @@ int tt_EPS(WriterState& w) {
   if (CountsSequences(w) && w.SpecialSequenceDepth > 0) --w.SpecialSequenceDepth;
   x_icf();
   return 0;
+}
+
+void EndFootnoteLead(WriterState& w, StateType& footnote) {
+  if (footnote.DocID != kFootnote || footnote.FootnoteLeadWritten) return;
+  FromBufferToDocument(w, footnote.ParagraphBuffer);
+  footnote.FootnoteLeadWritten = 1;
 }
 
 int DiscardFootnoteChar(WriterState& w) { return w.SpecialSequenceDepth > 1 ? 1 : 0; }

@@ -396,6 +396,7 @@ int tt_BCM(WriterState& w) {
   if (!TakeForcedCall(w)) x_icf();
   if (!owner || !owner->TableDefinition.Fixed.TableCDSSeen) return 0;
   if (owner->HasContent()) ParagraphEnd(w, true, false);
+  EndFootnoteLead(w, *owner);
   TableDefinitionType& table = owner->TableDefinition;
   PushState(w, kTableCell, kNoBuffer);
   StateType* level = CurrentState(w);

@@ -83,6 +83,13 @@ class Writer {
   Writer& footnoteEnd();    // EFN
   Writer& footnote(std::string_view utf8);
 
+  // ---- hidden text and comments ------------------------------------------------------------------
+  Writer& hiddenStart();  // BHT
+  Writer& hiddenEnd();    // EHT
+  // A comment field (CMT): its one field holds `content`, stream bytes
+  // (text and records) as another writer made them.
+  Writer& comment(const Writer& content);
+
   // ---- pictures, headers and footers --------------------------------------------------------------
   Writer& picture(std::string_view file, int type);  // IGR with the picture's source type
   Writer& headerStart();                             // HF2
