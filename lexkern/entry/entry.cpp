@@ -212,6 +212,7 @@ void serveContext(LX_CB& cb, Context& ctx) {
       NlpEndContext(cb, ctx);
       return cb.lx_rc;
     });
+    setFirstToken(cb);
     return;
   }
   cb.lx_rc = guarded(&ctx, [&] { return checkRequest(cb, ctx); });

@@ -253,6 +253,19 @@ TEST_F(Entry, FirstTokenPairAndMoreFromTheTokenizer) {
   EXPECT_EQ(cb.lx_cont_reply_f, 1);
   EXPECT_EQ(cb.lx_first_tkn_p, (7u << 16) | h);
   EXPECT_EQ(findContext(h)->more, 1);
+  // Ending the context sets the member too, from the block's token handle
+  // and the context handle, which the end has cleared.
+  cb.lx_func_code = 513;
+  NlpEntry(&cb);
+  EXPECT_EQ(cb.lx_rc, 73);
+  EXPECT_EQ(cb.lx_serv_area_p, 0);
+  EXPECT_EQ(cb.lx_first_tkn_p, 7u << 16);
+  LX_HNLPSERV other = startContext();
+  LX_CB end = request(513, other);
+  end.lx_first_tkn_p = 0xDEADu;
+  NlpEntry(&end);
+  EXPECT_EQ(end.lx_rc, 73);
+  EXPECT_EQ(end.lx_first_tkn_p, 0u);
 }
 
 TEST_F(Entry, AidCopiesPerDictionaryValues) {

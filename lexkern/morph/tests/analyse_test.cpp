@@ -276,7 +276,9 @@ TEST_F(Analyse, GermanSharpSInCapitals) {
   const Case cases[] = {
       {"FUß", "FUSS", {"FUSS"}},
       {"STRAßE", "STRASSE", {"STRASSE"}},
-      {"FÜSSE", "FÜSSE", {}},  // spelt out, it is another word
+      {"FÜSSE", "FÜSSE", {"FUSS"}},  // "SS" in capitals stands for the sharp s
+      {"STRASSEN", "STRASSEN", {"STRASSE"}},
+      {"Füsse", "Füsse", {}},  // in small letters it is another spelling
       {"Füße", "Füße", {"Fuß"}},
       {"STRAßEN", "STRASSEN", {"STRASSE"}},
   };
