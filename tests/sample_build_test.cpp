@@ -372,8 +372,12 @@ TEST_F(SampleBuild, ADamagedDictionaryIsNamedAndTheOldBookStays) {
     dir.write("install/DEUTSCH.DIC", bytes);
     qvx::test::ProgramRun run = buildNotebook(notebook);
     EXPECT_EQ(run.exit, 1) << run.out << run.err;
-    EXPECT_EQ(MessageNumbers(run.err), std::vector<int>{5044}) << run.err;
-    EXPECT_NE(run.err.find(root + "/install/DEUTSCH.DIC"), std::string::npos) << run.err;
+    // The plain-text document's note (7003), then the one error, which
+    // names the file and is the build's failure code.
+    for (int number : MessageNumbers(run.err)) EXPECT_TRUE(number == 7003 || number == 5044) << run.err;
+    EXPECT_NE(run.err.find("QVX5044E The dictionary " + root + "/install/DEUTSCH.DIC is damaged"),
+              std::string::npos)
+        << run.err;
     EXPECT_EQ(ReadAll(root + "/book/german.boo"), book);
   }
 }

@@ -38,9 +38,22 @@ int topic(const Book& book, const char* number) {
   return 0;
 }
 
+// The word with every sharp s spelt "ss": a word in capitals gets its base
+// forms back with SS (GRÖSSEREN: GROSS), so the book may hold a lemma in
+// that spelling only; both spellings are one lemma's.
+Text withSs(const Text& word) {
+  const Text sharp = fromUtf8("\u00DF"), ss = fromUtf8("ss");
+  Text out = word;
+  for (size_t at = out.find(sharp); at != Text::npos; at = out.find(sharp, at + ss.size()))
+    out.replace(at, sharp.size(), ss);
+  return out;
+}
+
 int find(const Book& book, const char* word) {
   std::vector<Topic> topics = topicsOf(book);
-  for (uint32_t n : topicsHolding(topics, recordsOf(book, fromUtf8(word))))
+  std::vector<uint16_t> records = recordsOf(book, fromUtf8(word));
+  if (records.empty()) records = recordsOf(book, withSs(fromUtf8(word)));
+  for (uint32_t n : topicsHolding(topics, records))
     std::printf("%u\t%s\n", n, toUtf8(topics[n - 1].title).c_str());
   return 0;
 }

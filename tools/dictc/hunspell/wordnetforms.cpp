@@ -21,9 +21,13 @@ constexpr Rule kRules[] = {
     {"adj", "er", ""},    {"adj", "est", ""},   {"adj", "er", "e"},   {"adj", "est", "e"},
 };
 
-bool knownTo(const WordNetLemmas& lemmas, const std::string& word) {
-  for (const auto& [category, words] : lemmas)
-    if (words.count(word)) return true;
+// WordNet knows the word as a noun or a verb: a participle it lists only as
+// an adjective (kept, built, mixed) is no lemma of its own here.
+bool knownBeyondAdjective(const WordNetLemmas& lemmas, const std::string& word) {
+  for (const char* category : {"noun", "verb"}) {
+    auto words = lemmas.find(category);
+    if (words != lemmas.end() && words->second.count(word)) return true;
+  }
   return false;
 }
 
@@ -39,6 +43,9 @@ class Inflections {
   }
 
   std::size_t run() {
+    const std::size_t entries = list_.entries.size();
+    for (std::size_t i = 0; i < entries; ++i) regroupPrefixed(i);
+    for (std::size_t i = 0; i < entries; ++i) undoubled(i);
     std::vector<bool> drop(list_.entries.size(), false);
     for (std::size_t i = 0; i < list_.entries.size(); ++i) {
       LemmaEntry& e = list_.entries[i];
@@ -51,7 +58,7 @@ class Inflections {
                   forms.end());
       changed_ += before - forms.size();
       auto own = exceptions_.find(e.lemma);
-      if (own != exceptions_.end() && !listsLemma(own->second, e.lemma) && !knownTo(lemmas_, e.lemma))
+      if (own != exceptions_.end() && !listsLemma(own->second, e.lemma) && !knownBeyondAdjective(lemmas_, e.lemma))
         drop[i] = true;
       else if (!drop[i] && detach(e))
         drop[i] = true;
@@ -66,14 +73,71 @@ class Inflections {
   }
 
  private:
+  // Forms an affix rule made with a prefix (replies, read of ply, ad) are
+  // forms of the prefixed lemma (reply, read), not of the bare one.
+  void regroupPrefixed(std::size_t i) {
+    const std::string lemma = list_.entries[i].lemma;
+    const std::string category = list_.entries[i].category;
+    if (lemma.size() < 2) return;
+    const std::string stem = lemma.substr(0, lemma.size() - 1);
+    std::vector<std::string> forms = list_.entries[i].forms;
+    std::vector<std::string> keep;
+    std::vector<std::pair<std::string, std::string>> moved;  // (lemma, form)
+    for (const std::string& f : forms) {
+      if (f == lemma || f.compare(0, stem.size(), stem) == 0 || exceptions_.count(f)) {
+        keep.push_back(f);
+        continue;
+      }
+      bool found = false;
+      for (std::size_t k = 1; k < f.size() && !found; ++k) {
+        const std::string rest = f.substr(k);
+        if (rest != lemma && !std::binary_search(forms.begin(), forms.end(), rest)) continue;
+        moved.emplace_back(f.substr(0, k) + lemma, f);
+        found = true;
+      }
+      if (!found) keep.push_back(f);
+    }
+    if (moved.empty()) return;
+    list_.entries[i].forms = keep;
+    for (const auto& [newLemma, form] : moved) addForm(newLemma, category, form);
+    changed_ += moved.size();
+  }
+
+  // A stem that doubles its last consonant (hop: hopped, hopping) does not
+  // also make the undoubled forms: hoped and hoping are hope's.
+  void undoubled(std::size_t i) {
+    LemmaEntry& e = list_.entries[i];
+    const std::string& w = e.lemma;
+    if (w.size() < 2) return;
+    std::vector<std::string> wrong;
+    for (const char* ending : {"ed", "ing"}) {
+      const std::string doubled = w + w.back() + ending, plain = w + ending;
+      if (std::binary_search(e.forms.begin(), e.forms.end(), doubled) &&
+          std::binary_search(e.forms.begin(), e.forms.end(), plain))
+        wrong.push_back(plain);
+    }
+    if (wrong.empty()) return;
+    for (const std::string& f : wrong)
+      e.forms.erase(std::lower_bound(e.forms.begin(), e.forms.end(), f));
+    auto verbs = lemmas_.find("verb");
+    const std::string withE = w + "e";
+    for (const std::string& f : wrong)
+      if (verbs != lemmas_.end() && verbs->second.count(withE)) addForm(withE, "verb", f);
+    changed_ += wrong.size();
+  }
+
   // A word that stands as a lemma of its own though WordNet has no such
   // lemma, and that a detachment rule leads to one WordNet has: a form of it.
   bool detach(const LemmaEntry& e) {
     const std::string& w = e.lemma;
-    if (w.empty() || !std::islower(static_cast<unsigned char>(w[0])) || knownTo(lemmas_, w)) return false;
-    // Only a word that stands alone (its possessive aside) is taken apart.
+    if (w.empty() || !std::islower(static_cast<unsigned char>(w[0])) || knownBeyondAdjective(lemmas_, w))
+      return false;
+    // Only a word that stands alone (its possessive and prefixed forms
+    // aside) is taken apart.
     for (const std::string& f : e.forms)
-      if (f != w && f != w + "'s" && f != w + "'") return false;
+      if (f.size() < w.size() || f.compare(f.size() - w.size(), w.size(), w) != 0) {
+        if (f != w + "'s" && f != w + "'") return false;
+      }
     if (exceptions_.count(w)) return false;
     for (const Rule& r : kRules) {
       const std::string ending = r.ending;

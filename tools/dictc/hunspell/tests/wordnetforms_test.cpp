@@ -45,4 +45,34 @@ TEST(WordNetForms, OnlyInflectionsKeepTheirBaseForms) {
   EXPECT_EQ(forms.at("ha"), Lemmas{"ha"});
 }
 
+// What affix rules make that is no inflection: prefixed forms (replies of
+// ply), undoubled forms beside doubled ones (hoped of hop), participles that
+// WordNet lists only as adjectives standing as lemmas (kept, baked).
+TEST(WordNetForms, DerivationsGoToTheirOwnLemmas) {
+  LemmaList list;
+  list.entries = {
+      {"ply", "verb", {"plied", "plies", "ply", "replied", "replies", "reply"}},
+      {"hop", "verb", {"hop", "hoped", "hoping", "hopped", "hopping", "hops"}},
+      {"hope", "noun", {"hope", "hopes"}},
+      {"keep", "verb", {"keep", "keeps", "kept"}},  // as WordNet's exception list gave it
+      {"kept", "", {"kept"}},
+      {"baked", "", {"baked"}},
+      {"bake", "verb", {"bake", "bakes"}},
+  };
+  const WordNetLemmas lemmas = {{"verb", {"ply", "reply", "hop", "hope", "keep", "bake"}},
+                                {"noun", {"hope", "reply"}},
+                                {"adj", {"kept", "baked"}}};
+  const Exceptions exceptions = {{"kept", {{"keep", "verb"}}}};
+  qvx::hunspell::applyInflections(list, lemmas, exceptions);
+  const auto forms = hunspelltest::lemmasOfForms(list);
+  EXPECT_EQ(forms.at("replies"), Lemmas{"reply"});
+  EXPECT_EQ(forms.at("reply"), Lemmas{"reply"});
+  EXPECT_EQ(forms.at("plies"), Lemmas{"ply"});
+  EXPECT_EQ(forms.at("hoped"), Lemmas{"hope"});
+  EXPECT_EQ(forms.at("hoping"), Lemmas{"hope"});
+  EXPECT_EQ(forms.at("hopped"), Lemmas{"hop"});
+  EXPECT_EQ(forms.at("kept"), Lemmas{"keep"});
+  EXPECT_EQ(forms.at("baked"), Lemmas{"bake"});
+}
+
 }  // namespace
