@@ -1,6 +1,8 @@
 // WordNet's irregular forms and detachment rules judging an expanded English lemma list.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "pairfiles.h"
 #include "wordnetforms.h"
 
@@ -10,6 +12,15 @@ using qvx::hunspell::Exceptions;
 using qvx::hunspell::LemmaList;
 using qvx::hunspell::WordNetLemmas;
 using Lemmas = std::vector<std::string>;
+
+// Every form's lemmas after the rules ran, against the expected ones.
+void expectLemmas(const LemmaList& list, const std::map<std::string, Lemmas>& expected) {
+  const auto forms = hunspelltest::lemmasOfForms(list);
+  for (const auto& [form, lemmas] : expected) {
+    auto found = forms.find(form);
+    EXPECT_EQ(found != forms.end() ? found->second : Lemmas{}, lemmas) << form;
+  }
+}
 
 TEST(WordNetForms, OnlyInflectionsKeepTheirBaseForms) {
   LemmaList list;
@@ -33,16 +44,9 @@ TEST(WordNetForms, OnlyInflectionsKeepTheirBaseForms) {
                                  {"mice", {{"mouse", "noun"}}},
                                  {"running", {{"run", "verb"}}}};
   qvx::hunspell::applyInflections(list, lemmas, exceptions);
-  const auto forms = hunspelltest::lemmasOfForms(list);
-  EXPECT_EQ(forms.at("has"), Lemmas{"have"});
-  EXPECT_EQ(forms.at("teeth"), Lemmas{"tooth"});
-  EXPECT_EQ(forms.at("tees"), Lemmas{"tee"});
-  EXPECT_EQ(forms.at("mice"), Lemmas{"mouse"});
-  EXPECT_EQ(forms.at("women"), Lemmas{"woman"});
-  EXPECT_EQ(forms.at("boxes"), Lemmas{"box"});
-  EXPECT_EQ(forms.at("running"), Lemmas{"running"});
-  EXPECT_EQ(forms.at("buses"), Lemmas{"bus"});
-  EXPECT_EQ(forms.at("ha"), Lemmas{"ha"});
+  expectLemmas(list, {{"has", {"have"}}, {"teeth", {"tooth"}}, {"tees", {"tee"}}, {"mice", {"mouse"}},
+                      {"women", {"woman"}}, {"boxes", {"box"}}, {"running", {"running"}}, {"buses", {"bus"}},
+                      {"ha", {"ha"}}});
 }
 
 // What affix rules make that is no inflection: prefixed forms (replies of
@@ -64,15 +68,8 @@ TEST(WordNetForms, DerivationsGoToTheirOwnLemmas) {
                                 {"adj", {"kept", "baked"}}};
   const Exceptions exceptions = {{"kept", {{"keep", "verb"}}}};
   qvx::hunspell::applyInflections(list, lemmas, exceptions);
-  const auto forms = hunspelltest::lemmasOfForms(list);
-  EXPECT_EQ(forms.at("replies"), Lemmas{"reply"});
-  EXPECT_EQ(forms.at("reply"), Lemmas{"reply"});
-  EXPECT_EQ(forms.at("plies"), Lemmas{"ply"});
-  EXPECT_EQ(forms.at("hoped"), Lemmas{"hope"});
-  EXPECT_EQ(forms.at("hoping"), Lemmas{"hope"});
-  EXPECT_EQ(forms.at("hopped"), Lemmas{"hop"});
-  EXPECT_EQ(forms.at("kept"), Lemmas{"keep"});
-  EXPECT_EQ(forms.at("baked"), Lemmas{"bake"});
+  expectLemmas(list, {{"replies", {"reply"}}, {"reply", {"reply"}}, {"plies", {"ply"}}, {"hoped", {"hope"}},
+                      {"hoping", {"hope"}}, {"hopped", {"hop"}}, {"kept", {"keep"}}, {"baked", {"bake"}}});
 }
 
 }  // namespace
