@@ -45,6 +45,8 @@ void readIndex(const std::string& path, const char* category, std::unordered_map
     if (fields.size() < 6 + pointers) continue;
     Usage usage{std::strtoul(std::string(fields[5 + pointers]).c_str(), nullptr, 10),
                 std::strtoul(std::string(fields[2]).c_str(), nullptr, 10), category};
+    if (usage.tagged > 0 && (std::string_view(category) == "noun" || std::string_view(category) == "verb"))
+      all[kUsedWords].insert(std::string(fields[0]));
     Usage& known = best[std::string(fields[0])];
     if (known.category == nullptr || usage.tagged > known.tagged ||
         (usage.tagged == known.tagged && usage.senses > known.senses))

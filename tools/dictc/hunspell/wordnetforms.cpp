@@ -31,6 +31,14 @@ bool knownBeyondAdjective(const WordNetLemmas& lemmas, const std::string& word) 
   return false;
 }
 
+// An irregular form that stands as a lemma too keeps that only as a word in
+// use: WordNet's nouns such as "ate" or "sung" are names no text means by it.
+bool lemmaInUse(const WordNetLemmas& lemmas, const std::string& word) {
+  if (!knownBeyondAdjective(lemmas, word)) return false;
+  auto used = lemmas.find(kUsedWords);
+  return used == lemmas.end() || used->second.count(word);
+}
+
 bool listsLemma(const Exceptions::mapped_type& pairs, const std::string& lemma) {
   return std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == lemma; });
 }
@@ -58,7 +66,7 @@ class Inflections {
                   forms.end());
       changed_ += before - forms.size();
       auto own = exceptions_.find(e.lemma);
-      if (own != exceptions_.end() && !listsLemma(own->second, e.lemma) && !knownBeyondAdjective(lemmas_, e.lemma))
+      if (own != exceptions_.end() && !listsLemma(own->second, e.lemma) && !lemmaInUse(lemmas_, e.lemma))
         drop[i] = true;
       else if (!drop[i] && detach(e))
         drop[i] = true;

@@ -9,8 +9,10 @@
 
 namespace qvx::hunspell {
 
-// WordNet's lemmas by category ("noun", "verb", "adj", "adv").
+// WordNet's lemmas by category ("noun", "verb", "adj", "adv"), and under
+// kUsedWords those whose noun or verb senses its tagged corpus has met.
 using WordNetLemmas = std::unordered_map<std::string, std::unordered_set<std::string>>;
+inline constexpr const char* kUsedWords = "used";
 // Irregular forms: form -> (lemma, category) pairs, from the .exc lists.
 using Exceptions = std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>>;
 
