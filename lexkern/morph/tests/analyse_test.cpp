@@ -134,6 +134,15 @@ TEST_F(Analyse, Answers) {
     NlpEntry(&cb);
     EXPECT_EQ(cb.lx_rc, 69);
   }
+  {
+    // A count of elements with no list to read them from: refused before
+    // anything is read, and before the reply area is looked at.
+    LX_CB cb = morphRequest(17, {"RUNNING"}, {token});
+    cb.lx_elements_p = nullptr;
+    cb.lx_reply_p = nullptr;
+    NlpEntry(&cb);
+    EXPECT_EQ(cb.lx_rc, 44);
+  }
 }
 
 // A list of user dictionaries only consults no main dictionary: 65 even
