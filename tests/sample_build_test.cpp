@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -187,6 +188,21 @@ class SampleBuild : public ::testing::Test {
   qvx::test::ProgramRun build(const std::string& notebook) {
     return qvx::test::RunProgram({bin + "/bookbuild", "--settings", root + "/store", notebook},
                                  {"QUARN7BIN=" + root + "/install/"}, {"QUARN7"}, root);
+  }
+
+  qvx::test::ProgramRun buildNotebook(const std::string& path) { return build(path); }
+
+  // A German plain-text document and its notebook in the test's folder:
+  // the notebook's path.
+  std::string germanNotebook(const std::string& text) {
+    dir.write("german.txt", text);
+    return dir.write("german-notebook.txt",
+                     "<NotebookFile>\n<Document Name = " + root + "/german.txt>\n"
+                     "<Rules File Name = sample.rul>\n<Book File Name = german.boo>\n"
+                     "<Title Page = Titelseite>\n<Book Title = Notizen>\n"
+                     "<Table Of Contents = Inhalt>\n<Language = German>\n<Codepage = 850>\n"
+                     "<Include Graphics? = Yes>\n<Start Skim ? = No>\n"
+                     "<Continue with missing references? = Yes>\n<Debug Mode = No>\n");
   }
 
   // Builds a notebook that must build, with its messages (numbers) and the
@@ -367,7 +383,7 @@ TEST_F(SampleBuild, TheHandbooksWordsAreFoundByTheirBaseForms) {
 // record word, which --raw still gives.
 TEST_F(SampleBuild, TheReaderShowsTheHandbooksTopicsAsItsReaderWould) {
   compileDictionary(kLemmas);
-  ASSERT_NO_FATAL_FAILURE(buildSample("sample-notebook.txt", "sample.boo", {}));
+  ASSERT_NO_FATAL_FAILURE(buildSample(sample("sample-notebook.txt"), "sample.boo", {}));
   EXPECT_EQ(read({"topic", "6"}).out,
             "Building a book\n"
             "===============\n"
@@ -420,9 +436,9 @@ TEST_F(SampleBuild, TheReaderShowsTheHandbooksTopicsAsItsReaderWould) {
 // before the data + 1, and every link lands on its section.
 TEST_F(SampleBuild, EveryBlockLinkOfBothSampleBooksLandsOnItsSection) {
   compileDictionary(kLemmas);
-  ASSERT_NO_FATAL_FAILURE(buildSample("sample-notebook.txt", "sample.boo", {}));
+  ASSERT_NO_FATAL_FAILURE(buildSample(sample("sample-notebook.txt"), "sample.boo", {}));
   EXPECT_EQ(qvx::test::BookLinkFaults(ReadAll(bookPath)), Strings{});
-  ASSERT_NO_FATAL_FAILURE(buildSample("bakery-notebook.txt", "bakery.boo", {7003}));
+  ASSERT_NO_FATAL_FAILURE(buildSample(sample("bakery-notebook.txt"), "bakery.boo", {7003}));
   EXPECT_EQ(qvx::test::BookLinkFaults(ReadAll(bookPath)), Strings{});
 }
 
@@ -491,6 +507,73 @@ TEST_F(SampleBuild, AFootnoteKeepsItsParagraphsAndTable) {
   EXPECT_EQ(found("goats"), Strings{"Animals of the hills"});
 }
 
+// The real German dictionary (compiled with the full-form lexicon): plurals
+// with umlauts, a strong verb's past and a comparative find their topic by
+// their base forms.
+TEST_F(SampleBuild, GermanFullFormsFindTheTopicByTheirBaseForms) {
+  const std::string german = bin + "/DEUTSCH.DIC";
+  if (!fs::exists(german)) GTEST_SKIP() << "DEUTSCH.DIC is not built (QVX_DICT_DEUTSCH)";
+  fs::create_symlink(german, root + "/install/DEUTSCH.DIC");
+  qvx::test::ProgramRun run = buildNotebook(germanNotebook("Die Mütter gingen mit größeren Kindern.\n"));
+  ASSERT_EQ(run.exit, 0) << run.out << run.err;
+  bookPath = root + "/book/german.boo";
+  // A plain-text document is one topic, after the title page and contents.
+  const Strings topic = {contents().back()};
+  for (const char* word : {"Mutter", "gehen", "groß", "Kind", "Mütter", "GINGEN"})
+    EXPECT_EQ(found(word), topic) << word;
+  EXPECT_EQ(found("Vater"), Strings{});
+}
+
+// A dictionary that is there but damaged ends the build with the message
+// that names it; the book built before stays as it was.
+TEST_F(SampleBuild, ADamagedDictionaryIsNamedAndTheOldBookStays) {
+  dir.write("de.txt", "Mutter\tnoun\tMütter\tMüttern\ngehen\tverb\tging\tgingen\tgegangen\n");
+  qvx::test::ProgramRun dictc = qvx::test::RunProgram(
+      {bin + "/dictc", "--language", "4841", root + "/de.txt", root + "/install/DEUTSCH.DIC"}, {}, {}, root);
+  ASSERT_EQ(dictc.exit, 0) << dictc.out << dictc.err;
+  const std::string notebook = germanNotebook("Die Mütter gingen.\n");
+  ASSERT_EQ(buildNotebook(notebook).exit, 0);
+  const std::string good = ReadAll(root + "/install/DEUTSCH.DIC");
+  const std::string book = ReadAll(root + "/book/german.boo");
+  ASSERT_FALSE(book.empty());
+  // Header fields (big-endian 16-bit): block size at 14, section 3 (the
+  // category table) at 54/56, section 2 at 100/102, section 6 at 74.
+  auto get16 = [](const std::string& b, size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(b[at]) << 8 | static_cast<unsigned char>(b[at + 1]));
+  };
+  auto put16 = [](std::string& b, size_t at, unsigned v) {
+    b[at] = static_cast<char>(v >> 8);
+    b[at + 1] = static_cast<char>(v & 0xFF);
+  };
+  ASSERT_EQ(get16(good, 14), 512u);
+  ASSERT_NE(get16(good, 74), 0u);
+  const struct {
+    const char* what;
+    std::function<void(std::string&)> damage;
+  } cases[] = {
+      {"category table gone", [&](std::string& b) { put16(b, 54, 0), put16(b, 56, 0); }},
+      {"section 2 moved", [&](std::string& b) { put16(b, 100, get16(b, 50)); }},
+      {"block size 513", [&](std::string& b) { put16(b, 14, 513); }},
+      {"section 6 off its mark", [&](std::string& b) { b[size_t{get16(b, 74)} * 512] ^= 0x40; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = good;
+    c.damage(bytes);
+    fs::remove(root + "/install/DEUTSCH.DIC");
+    dir.write("install/DEUTSCH.DIC", bytes);
+    qvx::test::ProgramRun run = buildNotebook(notebook);
+    EXPECT_EQ(run.exit, 1) << run.out << run.err;
+    // The plain-text document's note (7003), then the one error, which
+    // names the file and is the build's failure code.
+    for (int number : MessageNumbers(run.err)) EXPECT_TRUE(number == 7003 || number == 5044) << run.err;
+    EXPECT_NE(run.err.find("QVX5044E The dictionary " + root + "/install/DEUTSCH.DIC is damaged"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadAll(root + "/book/german.boo"), book);
+  }
+}
+
 TEST_F(SampleBuild, ADictionaryThatIsNoDictionaryEndsTheBuildAndLeavesNoBook) {
   dir.write("install/US.DIC", "placeholder");
   qvx::test::ProgramRun run = build(sample("sample-notebook.txt"));
@@ -499,7 +582,8 @@ TEST_F(SampleBuild, ADictionaryThatIsNoDictionaryEndsTheBuildAndLeavesNoBook) {
   // placeholder, and the book is not built.
   EXPECT_NE(run.out.find("QVX1018W"), std::string::npos) << run.out;
   std::vector<int> messages = MessageNumbers(run.err);
-  EXPECT_NE(std::find(messages.begin(), messages.end(), 5032), messages.end()) << run.err;
+  EXPECT_NE(std::find(messages.begin(), messages.end(), 5044), messages.end()) << run.err;
+  EXPECT_NE(run.err.find("US.DIC"), std::string::npos) << run.err;
   for (int number : messages) {
     EXPECT_GE(number, 5000) << run.err;
     EXPECT_LT(number, 6000) << run.err;

@@ -126,16 +126,19 @@ void runBuilder(ConverterState& state, const AssemblyCallees& callees, const std
   reportStatus(state, kQvxStatusBookFile, 85);
   int32_t result = callees.builder(&block);
   convTrace(state.sink, kCompDriver, kTraceBuilderDone, "%d", result);
-  mapBuilderResult(state.sink, result);
+  mapBuilderResult(state.sink, result, lex.c_str());
 }
 }  // namespace
 
 AssemblyCallees defaultAssemblyCallees() { return {::artconv, ::BOOKIDX}; }
 
-void mapBuilderResult(const MessageSink& sink, int32_t result) {
+void mapBuilderResult(const MessageSink& sink, int32_t result, const char* dictionary) {
   switch (result) {
     case BLDX_OK:
       return;
+    case BLDX_BAD_DICTIONARY:
+      convMessage(sink, kCompDriver, -kMsgDictionaryDamaged, "%s", dictionary);
+      Q7Abort(kMsgDictionaryDamaged);
     case BLDX_MAX_RECORDS:
       convMessage(sink, kCompDriver, -kMsgBuilderRecords);
       Q7Abort(kMsgBuilderFailed);

@@ -23,6 +23,7 @@ inline constexpr int16_t kMsgPicturesCancelled = 5700;  // the picture converter
 inline constexpr int16_t kMsgBookLevel = 5036;
 inline constexpr int16_t kMsgLanguage = 5096;
 inline constexpr int16_t kMsgBuilderFailed = 5032;
+inline constexpr int16_t kMsgDictionaryDamaged = 5044;
 inline constexpr int16_t kMsgBuilderRecords = 5370;
 inline constexpr int16_t kMsgBuilderLineLength = 5108;
 inline constexpr int16_t kMsgCopyFailed = 5034;
@@ -34,7 +35,8 @@ inline constexpr int kTracePictures = 5111, kTracePicturesDone = 5113, kTraceBui
 
 // The builder's result as the converter's messages and abort: returns
 // nothing for 0, else ends the conversion.
-void mapBuilderResult(const MessageSink& sink, int32_t result);
+// `dictionary` names the dictionary file for the message of a damaged one.
+void mapBuilderResult(const MessageSink& sink, int32_t result, const char* dictionary = "");
 // A failed copy of the book (errno) as the converter's messages and abort.
 [[noreturn]] void copyFailed(const MessageSink& sink, int error, const char* destination);
 

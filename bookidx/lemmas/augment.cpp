@@ -17,6 +17,7 @@ constexpr size_t kMaxWord = 63;               // the reader's longest word
 constexpr size_t kFirstPairs = 32768 / sizeof(LemmaPair);
 constexpr size_t kMorePairs = 2048;
 constexpr uint16_t kMorphology = 17;
+constexpr int kLexDamaged = 9, kLexUnknownLevel = 125;  // the library's answers to activation
 
 size_t textLength(const unsigned char* text) {
   return std::strlen(reinterpret_cast<const char*>(text));
@@ -156,7 +157,12 @@ void openContext(XG& xg) {
   if (xg.CB_p == nullptr) xg.CB_p = static_cast<LX_CB*>(bldgstor("BLDINDEX:CB_p", sizeof(LX_CB), xg));
   if (xg.DIVEZ != 0) return;
   std::string path = bldfinddict(xg.pLEXfile);
-  if (path.empty() || lexopen(path.c_str(), *xg.CB_p, xg) != 0)
+  const int rc = path.empty() ? 4 : lexopen(path.c_str(), *xg.CB_p, xg);
+  // A file that is there but that the library refuses as no dictionary of a
+  // known form (or of an unknown level) is damaged, not missing.
+  if (rc == kLexDamaged || rc == kLexUnknownLevel)
+    bldretn(kModule, bldfmt("Dictionary %s is damaged", path.c_str()), BLDX_BAD_DICTIONARY, xg);
+  if (rc != 0)
     bldretn(kModule, bldfmt("Can't open %s", xg.pLEXfile != nullptr ? xg.pLEXfile : ""),
             BLDX_NO_DICTIONARY, xg);
   xg.DIVEZ = 1;

@@ -69,8 +69,9 @@ int lexopen(const char* path, LX_CB& cb, XG& xg) {
   request(cb, kActivate);
   cb.lx_dict_names_p = nullptr;
   if (cb.lx_rc != LX_RC_OK) {
+    const int refused = cb.lx_rc;
     endContext(cb);
-    return 4;
+    return refused;
   }
   LX_ACTIVATE_REPLY reply;
   std::memcpy(&reply, xg.lex_reply, sizeof reply);

@@ -11,10 +11,12 @@ if [ -f "$bin/US.DIC" ]; then
   expect US.DIC CITIES CITY
   expect US.DIC WALKED WALK
   # The spelling data lists RUNNING and WENT as words of their own; WordNet
-  # adds the verbs they are forms of.
+  # adds the verbs they are forms of, and WENT is no lemma of its own.
   if [ -f /usr/share/wordnet/verb.exc ]; then
     expect US.DIC RUNNING "RUN RUNNING"
-    expect US.DIC WENT "GO WENT"
+    expect US.DIC WENT "GO"
+    expect US.DIC HAS "HAVE"
+    expect US.DIC WOMEN "WOMAN"
   fi
   "$nlpquery" --dict "$bin/US.DIC" XYZZY | grep -qx "XYZZY: rc 87"
 fi
@@ -22,5 +24,12 @@ if [ -f "$bin/DEUTSCH.DIC" ]; then
   expect DEUTSCH.DIC "HÄUSER" HAUS
   expect DEUTSCH.DIC "FÜßE" FUSS
   expect DEUTSCH.DIC "STRAßEN" STRASSE
+  # With the full-form lexicon: umlaut plurals, strong verbs, comparatives.
+  if [ -f "$bin/../dicts/german-lexicon.txt" ]; then
+    expect DEUTSCH.DIC "MÜTTER" MUTTER
+    expect DEUTSCH.DIC GINGEN GEHEN
+    expect DEUTSCH.DIC "GRÖSSEREN" "GROSS"
+    expect DEUTSCH.DIC ZEITUNGEN ZEITUNG
+  fi
 fi
 echo ok

@@ -61,30 +61,35 @@ void store(DictRecord& r, const char* path, const ProbeResult& probe) {
 DictRecord* recordOf(Context& ctx, int slot) { return static_cast<DictRecord*>(ctx.dicts[slot].dictionary); }
 
 // The companion of an English main dictionary: the ".def" file beside it,
-// kept only when both carry the same build date.
-void loadCompanion(DictRecord& r, bool algHyph) {
+// kept only when both carry the same build date. Its own failures change
+// nothing; only no memory for its record answers 60.
+uint16_t loadCompanion(Context& ctx, DictRecord& r, bool algHyph) {
   char path[kMaxDictName + 8];
   std::strcpy(path, r.path);
   char* dot = std::strrchr(path, '.');
-  if (!dot) return;
+  if (!dot) return kRcOk;
   std::strcpy(dot + 1, "def");
   LoadedDict companion;
   LoadAnswer answer;
-  if (NlpLoadDict(path, algHyph, companion, answer, nullptr) != kRcOk) return;
+  if (NlpLoadDict(path, algHyph, companion, answer, &ctx) != kRcOk) return kRcOk;
   if (std::memcmp(companion.image + kHeadSize + kBuildDate, r.dict.image + kHeadSize + kBuildDate,
                   kDateSize) != 0) {
     NlpUnloadDict(companion);
-    return;
+    return kRcOk;
   }
   r.companion = static_cast<LoadedDict*>(lexCalloc(sizeof(LoadedDict)));
-  if (r.companion) *r.companion = companion;
-  else NlpUnloadDict(companion);
+  if (!r.companion) {
+    NlpUnloadDict(companion);
+    return kRcNoMemory;
+  }
+  *r.companion = companion;
+  return kRcOk;
 }
 
 uint16_t loadByKind(Context& ctx, DictRecord& r, bool algHyph, LoadAnswer& answer) {
   switch (r.kind) {
     case 0: case 1: case 2: {
-      uint16_t rc = NlpLoadDict(r.path, algHyph, r.dict, answer, nullptr);
+      uint16_t rc = NlpLoadDict(r.path, algHyph, r.dict, answer, &ctx);
       if (rc == kRcOk) r.flags = answer.flags;
       return rc;
     }
@@ -236,7 +241,7 @@ uint16_t NlpActivateDicts(LX_CB& cb, Context& ctx) {
   ctx.dicts[freeSlot].active = 1;
   writeReply(reply, freeSlot, *r, answer);
   if (rc == kRcOk && r->kind == 0 && r->level == 23 && (r->language == 5997 || r->language == 6011)) {
-    loadCompanion(*r, cb.lx_alg_hyph_f);
+    rc = loadCompanion(ctx, *r, cb.lx_alg_hyph_f);
   }
   return rc;
 }

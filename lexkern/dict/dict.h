@@ -58,7 +58,7 @@ uint16_t NlpLoadDict(const char* path, bool algHyph, LoadedDict& dict, LoadAnswe
 // Loads from an open descriptor (taken over: closed by the unload); the
 // mutex name is made from `path`.
 uint16_t NlpLoadDictFd(int fd, const char* path, bool algHyph, LoadedDict& dict,
-                       LoadAnswer& answer);
+                       LoadAnswer& answer, Context* ctx = nullptr);
 uint16_t NlpUnloadDict(LoadedDict& dict);
 // Reads exactly `count` bytes at `offset`: 73, the file error, or 9 when the
 // file ends first.

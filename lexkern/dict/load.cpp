@@ -8,10 +8,12 @@
 #include <cstring>
 #include <thread>
 
+#include "context/context.h"
 #include "dict.h"
 #include "morph/morph.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
+#include "qvx/lexkern/morphformat.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/lexkern/wordsection.h"
 #include "qvx/namedmutex.h"
@@ -22,6 +24,9 @@ namespace {
 using namespace dictfmt;
 
 constexpr int kMutexWaitMs = 5000;
+constexpr uint32_t kFaultLoadLock = 976;    // the load mutex not created, or its wait failed
+constexpr uint32_t kFaultLoadUnlock = 1779; // the load mutex not released after the load
+constexpr const char* kLoadModule = "LXLOADDI";
 
 // One piece of the file to copy into the image: its first block and count.
 struct Piece {
@@ -71,6 +76,9 @@ uint16_t checkHeader(Plan& p) {
   p.newer = level == 23 && newerLayoutByDate(h);
   p.blockSize = get16(h + kBlockSize);
   if (p.blockSize < kMinBlockSize || p.blockSize > kMaxBlockSize) return kRcUnknownForm;
+  // Every section is padded to whole blocks, so a file that is no whole
+  // number of blocks was written with another block size than it states.
+  if (p.fileBytes % p.blockSize) return kRcUnknownForm;
   p.indexBlocks = get16(h + kIndexBlocks);
   if (uint64_t{p.indexBlocks} * p.blockSize < kHeaderSize || !withinFile(p, 0, p.indexBlocks))
     return kRcUnknownForm;
@@ -172,11 +180,56 @@ uint16_t checkWordBlocks(const Plan& p, const uint8_t* image) {
   uint32_t at = get32(image + 4 * (kHeadSection1 + wordfmt::kTablesSection - 1));
   if (!at) return kRcOk;
   const uint8_t* section = image + at;
-  if (std::memcmp(section, wordfmt::kMark, 4) != 0) return kRcOk;  // not a word section
   uint64_t size = uint64_t{get16(p.header + kSections[wordfmt::kTablesSection].blocks)} * p.blockSize;
-  if (size < wordfmt::kHeaderSize) return kRcUnknownForm;
+  // Section 6 is the word section whenever it is there: off its mark the
+  // engine would search other bytes and find nothing, without a word.
+  if (size < wordfmt::kHeaderSize || std::memcmp(section, wordfmt::kMark, 4) != 0) return kRcUnknownForm;
   uint32_t first = get16(section + wordfmt::kFirstBlock), count = get16(section + wordfmt::kBlockCount);
   return first && withinFile(p, first, count) ? kRcOk : kRcUnknownForm;
+}
+
+// A loaded section of the image and its size in bytes (0 when absent).
+const uint8_t* sectionAt(const Plan& p, const uint8_t* image, int number, uint64_t& size) {
+  uint32_t at = get32(image + 4 * (kHeadSection1 + number - 1));
+  size = at ? uint64_t{get16(p.header + kSections[number].blocks)} * p.blockSize : 0;
+  return at ? image + at : nullptr;
+}
+
+// The lemma records (section 2) must start where the header says: their
+// count and offset table fit, the records follow the table in order, and
+// the reference part starts on a block boundary behind them. Read from the
+// wrong block, function 17 would find no base form for any word.
+uint16_t checkLemmaSection(const Plan& p, const uint8_t* lemmas, uint64_t size) {
+  using namespace morphfmt;
+  const bool wide = p.header[kProfileByte] >= kWideProfile;
+  const uint64_t table = wide ? kWideLemmaOffsets : kLemmaOffsets;
+  if (size < table) return kRcUnknownForm;
+  const uint64_t count = wide ? get32(lemmas + kWideLemmaCount) : get16(lemmas + kLemmaCount);
+  const uint64_t records = table + 4 * count;
+  const uint64_t refs = get32(lemmas + (wide ? kWideReferencePart : kReferencePart));
+  const uint64_t end = refs ? refs : size;
+  if (!count || records > end || end > size || (refs && refs % p.blockSize)) return kRcUnknownForm;
+  uint64_t previous = records;
+  for (uint64_t i = 0; i < count; ++i) {
+    uint64_t at = get32(lemmas + table + 4 * i);
+    if (at < previous || at >= end || (i == 0 && at != records)) return kRcUnknownForm;
+    previous = at;
+  }
+  return kRcOk;
+}
+
+// A dictionary with lemma records needs its category table: every record
+// names its category by a row of it.
+uint16_t checkMorphSections(const Plan& p, const uint8_t* image) {
+  uint64_t lemmaBytes = 0, categoryBytes = 0;
+  const uint8_t* lemmas = sectionAt(p, image, 2, lemmaBytes);
+  if (!lemmas) return kRcOk;
+  const uint8_t* categories = sectionAt(p, image, 3, categoryBytes);
+  if (!categories || categoryBytes < morphfmt::kCategoryFirstRow) return kRcUnknownForm;
+  uint64_t rows = get16(categories + morphfmt::kCategoryRows);
+  if (!rows || morphfmt::kCategoryFirstRow + rows * morphfmt::kCategoryRowSize > categoryBytes)
+    return kRcUnknownForm;
+  return checkLemmaSection(p, lemmas, lemmaBytes);
 }
 
 uint16_t readPieces(int fd, const Plan& p, uint8_t* image) {
@@ -268,6 +321,7 @@ uint16_t loadImage(int fd, Plan& p, bool algHyph, LoadedDict& dict, LoadAnswer& 
   if ((rc = buildIndexTable(p, dict.image)) != kRcOk) return rc;
   if ((rc = readPieces(fd, p, dict.image)) != kRcOk) return rc;
   if ((rc = checkWordBlocks(p, dict.image)) != kRcOk) return rc;
+  if ((rc = checkMorphSections(p, dict.image)) != kRcOk) return rc;
   if (p.dataBytes) {
     if ((rc = loadDataArea(fd, p, dict)) != kRcOk) return rc;
     setHead(dict.image, kHeadData, 1);  // the data block is dict.data
@@ -322,7 +376,7 @@ bool newerLayoutByDate(const uint8_t* h) {
 }
 
 uint16_t NlpLoadDictFd(int fd, const char* path, bool algHyph, LoadedDict& dict,
-                       LoadAnswer& answer) {
+                       LoadAnswer& answer, Context* ctx) {
   dict = {};
   dict.fd = fd;
   answer = {};
@@ -340,11 +394,15 @@ uint16_t NlpLoadDictFd(int fd, const char* path, bool algHyph, LoadedDict& dict,
   plat::NamedMutex mutex(loadMutexName(path));
   bool held = false;
   if (!waitLoadMutex(mutex, held)) {
+    if (ctx) recordFault(*ctx, kFaultLoadLock, kLoadModule);
     NlpUnloadDict(dict);
     return kRcUnexpected;
   }
   rc = loadImage(fd, p, algHyph, dict, answer);
-  if (held && mutex.unlock() != 0 && rc == kRcOk) rc = kRcUnexpected;
+  if (held && mutex.unlock() != 0 && rc == kRcOk) {
+    if (ctx) recordFault(*ctx, kFaultLoadUnlock, kLoadModule);
+    rc = kRcUnexpected;
+  }
   if (rc != kRcOk) {
     NlpUnloadDict(dict);
     answer = {};
@@ -353,14 +411,14 @@ uint16_t NlpLoadDictFd(int fd, const char* path, bool algHyph, LoadedDict& dict,
 }
 
 uint16_t NlpLoadDict(const char* path, bool algHyph, LoadedDict& dict, LoadAnswer& answer,
-                     Context*) {
+                     Context* ctx) {
   uint16_t rc = kRcOk;
   int fd = NlpFileOpen(path, 1, &rc);
   if (fd < 0) {
     dict = {};
     return rc;
   }
-  return NlpLoadDictFd(fd, path, algHyph, dict, answer);
+  return NlpLoadDictFd(fd, path, algHyph, dict, answer, ctx);
 }
 
 uint16_t NlpUnloadDict(LoadedDict& dict) {

@@ -59,6 +59,7 @@ enum Switch : uint16_t {
   kSwShortKeys = 0x0100,      // block keys compared over 2 letters
   kSwPrefix = 0x0200,         // prefix search: the longest beginning of the word (7 tries)
   kSwUserOnly = 0x0400,       // search user dictionaries only
+  kSwRewrite = 0x0800,        // matchWord: on no match, the second tries and the elision split
   kSwWalk = 0x4000,           // input step: tolerate bad characters; matcher: morphology walk
 };
 
@@ -189,6 +190,13 @@ struct MatchResult {
   uint16_t status = kStatusNotFound;  // kStatusOk when found
   uint8_t count = 0;                  // matches in `matches`
   WordMatch matches[kMaxMatchList];
+  // With kSwRewrite: how the word was found (1 as it stands, 2 after the
+  // elision split, 3-5 after a rewrite), the letters of the elided prefix
+  // split off (its mark included), and the word as it was searched then.
+  uint8_t foundFlag = 0;
+  uint8_t prefixLength = 0;
+  uint8_t searchedLength = 0;
+  uint8_t searched[kMaxCodes + 1] = {};
 };
 
 // The matcher's main road for callers that have a coded word: looks the
@@ -207,7 +215,9 @@ struct MatchResult {
 // `switches` are Switch bits: 0 finds the exact form (or, failing that, the
 // first of up to three forms that differ from it only in case); kSwCollect
 // collects every entry whose form equals the word's small form, up to 12,
-// in dictionary order.
+// in dictionary order; kSwRewrite goes on, when nothing matched, with the
+// language's second tries and then, for a word with an apostrophe, the
+// elision split.
 MatchResult matchWord(Context& ctx, uint8_t token, const uint8_t* codes, size_t length,
                       uint16_t switches = 0);
 

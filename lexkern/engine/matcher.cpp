@@ -226,6 +226,25 @@ void NlpEngineMatch(uint8_t, Engine& e) {
   }
 }
 
+namespace {
+
+constexpr uint8_t kFoundSharpS = 3;  // found after a letter rewrite
+
+// A word the dictionary does not hold as it stands: the second tries of its
+// language (each puts the word back when it finds nothing), "SS" of a word
+// in capitals read as the sharp s it stands for, then the split after an
+// elided prefix.
+void rewriteAndMatch(Engine& e) {
+  if (NlpEngineSecondTries(e)) return;
+  if (NlpEngineSharpS(e)) {
+    e.foundFlag = kFoundSharpS;
+    return;
+  }
+  if (std::memchr(e.coded, kLetterWordMark, e.length)) NlpEngineElision(e);
+}
+
+}  // namespace
+
 MatchResult matchWord(Context& ctx, uint8_t token, const uint8_t* codes, size_t length, uint16_t switches) {
   MatchResult result;
   Engine e;
@@ -247,10 +266,16 @@ MatchResult matchWord(Context& ctx, uint8_t token, const uint8_t* codes, size_t 
   e.leadingContent = dictContent(*r);
   try {
     NlpEngineMatch(0, e);
+    if (e.control & kCtlStop) e.foundFlag = 1;
+    else if (switches & kSwRewrite) rewriteAndMatch(e);
   } catch (const StageExit& exit) {
     result.status = static_cast<uint16_t>(exit.code());
     return result;
   }
+  result.foundFlag = (e.control & kCtlStop) ? e.foundFlag : 0;
+  result.prefixLength = e.prefixLength;
+  result.searchedLength = static_cast<uint8_t>(e.length - (e.foundFlag == 2 ? e.prefixLength : 0));
+  std::memcpy(result.searched, e.coded + (e.foundFlag == 2 ? e.prefixLength : 0), result.searchedLength);
   if (switches & kSwCollect) {
     result.count = e.matchCount;
     std::memcpy(result.matches, e.matchList, sizeof(WordMatch) * e.matchCount);

@@ -131,9 +131,13 @@ uint16_t checkRequest(LX_CB& cb, Context& ctx) {
 
 // Refusals every function shares: a token count beyond the token array, and
 // an element count without an element list.
+// Functions 17 and 18 check their element list themselves and answer a
+// missing one with 44, their own code for it.
+bool checksOwnElements(uint16_t code) { return code == 17 || code == 18; }
+
 uint16_t checkShape(const LX_CB& cb) {
   if (cb.lx_dict_tkns_ct > LX_MAX_DICT_TKNS) return kRcTokenCount;
-  if (cb.lx_elements_ct > 0 && !cb.lx_elements_p) return kRcNoElements;
+  if (cb.lx_elements_ct > 0 && !cb.lx_elements_p && !checksOwnElements(cb.lx_func_code)) return kRcNoElements;
   return kRcOk;
 }
 
@@ -212,6 +216,7 @@ void serveContext(LX_CB& cb, Context& ctx) {
       NlpEndContext(cb, ctx);
       return cb.lx_rc;
     });
+    setFirstToken(cb);
     return;
   }
   cb.lx_rc = guarded(&ctx, [&] { return checkRequest(cb, ctx); });

@@ -66,16 +66,31 @@ void addVariants(Context& ctx, int slot, const CodedWord& word, const engine::Wo
   }
 }
 
+// The word as the rewritten search matched it.
+void keepRewritten(const engine::MatchResult& m, const CodedWord& word, MorphHit& hit) {
+  hit.rewritten = true;
+  CodedWord& w = hit.matched;
+  w = {};
+  w.length = m.searchedLength;
+  w.caseFlags = word.caseFlags;
+  for (size_t i = 0; i < w.length; ++i) {
+    w.codes[i] = m.searched[i];
+    w.small[i] = kSmallMap[m.searched[i]];
+  }
+}
+
 uint16_t searchDict(Context& ctx, int slot, const CodedWord& word, MorphHit& hit) {
-  engine::MatchResult m = engine::matchWord(ctx, static_cast<uint8_t>(slot + 1), word.codes, word.length);
+  engine::MatchResult m = engine::matchWord(ctx, static_cast<uint8_t>(slot + 1), word.codes, word.length,
+                                            engine::kSwRewrite);
   if (m.status == engine::kStatusNotFound) return kRcWordNotFound;
   if (m.status != engine::kStatusOk) return NlpMapEngineStatus(m.status);
-  hit.foundFlag = m.count ? 1 : 0;
+  hit.foundFlag = m.count ? m.foundFlag : 0;
   if (m.count) {
     hit.position = m.matches[0].position;
     hit.value = m.matches[0].value;
   }
-  if (hit.foundFlag && hit.wantVariants) addVariants(ctx, slot, word, m.matches[0], hit);
+  if (hit.foundFlag > 1) keepRewritten(m, word, hit);
+  if (hit.foundFlag == 1 && hit.wantVariants) addVariants(ctx, slot, word, m.matches[0], hit);
   return kRcOk;
 }
 
@@ -148,6 +163,7 @@ uint16_t NlpMorphSearch(Context& ctx, uint8_t token, const DictRecord& r, const 
   uint16_t rc = morphEngine().search(ctx, token - 1, searched, hit);
   hit.removed = removed;
   if (rc == kRcOk && hit.foundFlag == 0) rc = kRcWordNotFound;
+  if (rc == kRcOk && hit.rewritten) searched = hit.matched;
   return rc;
 }
 

@@ -221,6 +221,10 @@ struct MorphHit {
   bool wantVariants = false;
   uint8_t variantCount = 0;
   uint32_t variants[3] = {};
+  // Found after the elision split or a rewrite (found flags 2-5): the word
+  // the dictionary matched, which the reply's base forms are compared with.
+  bool rewritten = false;
+  CodedWord matched;
 };
 // The engine services the morphology driver runs on.
 struct MorphEngine {

@@ -121,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"one-dictionary aid with two tokens", 1024, 1, 0, 850, 2, 0, 12},
         Refusal{"token count above the array", 17, 1, 0, 850, 21, 0, 12},
         Refusal{"token count above the array, function 9", 9, 1, 0, 850, 300, 0, 12},
-        Refusal{"elements counted but no list", 17, 1, 0, 850, 1, 3, 13},
+        Refusal{"elements counted but no list", 24, 1, 0, 850, 1, 3, 13},
+        Refusal{"elements counted but no list, function 17 (its own code)", 17, 1, 0, 850, 1, 3, 44},
+        Refusal{"elements counted but no list, function 18 (its own code)", 18, 1, 0, 850, 1, 3, 44},
         Refusal{"code page 0", 17, 1, 0, 0, 1, 0, 109},
         Refusal{"code page 437", 17, 1, 0, 437, 1, 0, 109},
         Refusal{"deactivate skips the code page", 10, 1, 0, 437, 0, 0, 12},
@@ -253,6 +255,19 @@ TEST_F(Entry, FirstTokenPairAndMoreFromTheTokenizer) {
   EXPECT_EQ(cb.lx_cont_reply_f, 1);
   EXPECT_EQ(cb.lx_first_tkn_p, (7u << 16) | h);
   EXPECT_EQ(findContext(h)->more, 1);
+  // Ending the context sets the member too, from the block's token handle
+  // and the context handle, which the end has cleared.
+  cb.lx_func_code = 513;
+  NlpEntry(&cb);
+  EXPECT_EQ(cb.lx_rc, 73);
+  EXPECT_EQ(cb.lx_serv_area_p, 0);
+  EXPECT_EQ(cb.lx_first_tkn_p, 7u << 16);
+  LX_HNLPSERV other = startContext();
+  LX_CB end = request(513, other);
+  end.lx_first_tkn_p = 0xDEADu;
+  NlpEntry(&end);
+  EXPECT_EQ(end.lx_rc, 73);
+  EXPECT_EQ(end.lx_first_tkn_p, 0u);
 }
 
 TEST_F(Entry, AidCopiesPerDictionaryValues) {

@@ -67,12 +67,25 @@ int topic(const Book& book, const char* number, bool raw) {
   return 0;
 }
 
+// The word with every sharp s spelt "ss": a word in capitals gets its base
+// forms back with SS (GRÖSSEREN: GROSS), so the book may hold a lemma in
+// that spelling only; both spellings are one lemma's.
+Text withSs(const Text& word) {
+  const Text sharp = fromUtf8("\u00DF"), ss = fromUtf8("ss");
+  Text out = word;
+  for (size_t at = out.find(sharp); at != Text::npos; at = out.find(sharp, at + ss.size()))
+    out.replace(at, sharp.size(), ss);
+  return out;
+}
+
 int find(const Book& book, const char* word) {
   std::vector<Topic> topics = topicsOf(book);
   const bool terminal = onTerminal();
   const size_t width = outputWidth();
-  SearchResult result = search(book, topics, fromUtf8(word), terminal ? "\u00bb" : "[",
-                               terminal ? "\u00ab" : "]");
+  const char* open = terminal ? "\u00bb" : "[";
+  const char* close = terminal ? "\u00ab" : "]";
+  SearchResult result = search(book, topics, fromUtf8(word), open, close);
+  if (result.baseForms.empty()) result = search(book, topics, withSs(fromUtf8(word)), open, close);
   if (result.baseForms.empty()) {
     std::printf("\"%s\" is not a word of the book.\n", word);
     return 0;

@@ -1,6 +1,7 @@
 // dictc's Hunspell front end: expands a pair into lemma entries whose forms fill slots 2 on.
 #include "hunspellinput.h"
 
+#include <fstream>
 #include <iostream>
 
 #include "qvx/hunspell/lemmas.h"
@@ -39,12 +40,24 @@ bool readHunspellSource(const HunspellSource& source, std::vector<LemmaEntry>& l
   hunspell::writeCounts(std::cout, language, list.counts);
   lemmas.clear();
   lemmas.reserve(list.entries.size());
+  std::vector<LemmaEntry> lexicon;
+  if (!source.lexicon.empty()) {
+    std::ifstream in(source.lexicon);
+    if (!in) return error = source.lexicon + ": cannot read the file", false;
+    if (!readLemmaList(in, lexicon, error)) return error = source.lexicon + ": " + error, false;
+  }
   for (hunspell::LemmaEntry& e : list.entries) {
     LemmaEntry out{std::move(e.lemma), e.category.empty() ? kNoCategory : std::move(e.category), {}};
     // Slot 1 is the lemma itself; every other form gets a slot of its own.
     for (std::string& form : e.forms)
       if (form != out.lemma) out.forms.push_back(std::move(form));
     lemmas.push_back(std::move(out));
+  }
+  if (!source.lexicon.empty()) {
+    const MergeCounts m = mergeLexicon(lemmas, std::move(lexicon));
+    std::cout << language << ": lexicon: " << m.lexiconLemmas << " lemmas, " << m.formsDropped
+              << " expanded forms it knows, " << m.lemmasJoined << " lemmas joined, " << m.lemmasDropped
+              << " lemmas that are its forms\n";
   }
   return true;
 }

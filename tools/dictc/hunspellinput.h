@@ -10,6 +10,7 @@ namespace qvx::dictc {
 struct HunspellSource {
   std::string base;     // BASE.aff and BASE.dic
   std::string wordnet;  // WordNet's folder, empty for none
+  std::string lexicon;  // a full-form lexicon (lemma list) that wins over the pair, empty for none
 };
 
 // Reads and expands the pair, prints its counts on stdout and fills

@@ -21,6 +21,8 @@ void usage() {
                "  --wordnet DIR       add WordNet's English categories and irregular forms\n"
                "                      (default for a BASE named en*: /usr/share/wordnet)\n"
                "  --no-wordnet        leave WordNet out\n"
+               "  --lexicon FILE      a full-form lexicon (lemma list) whose lemmas win over\n"
+               "                      the pair's for every form it knows\n"
                "  --profile N         1, or 2 for more than 65535 lemmas (1)\n"
                "  --block-size N      bytes per block, 16-2048 (512)\n"
                "  --index-spacing N   word blocks per index point (1)\n"
@@ -46,6 +48,7 @@ struct Args {
   bool levelGiven = false;
   bool wordnetGiven = false;
   std::string wordnet;
+  std::string lexicon;
   const char* files[2] = {nullptr, nullptr};
 };
 
@@ -54,6 +57,7 @@ bool parseOption(const char* name, const char* value, Args& a) {
   unsigned long n = 0;
   if (!std::strcmp(name, "--date")) return o.date = value, true;
   if (!std::strcmp(name, "--wordnet")) return a.wordnet = value, a.wordnetGiven = true;
+  if (!std::strcmp(name, "--lexicon")) return a.lexicon = value, true;
   if (!number(value, 65535, n)) return false;
   if (!std::strcmp(name, "--block-size")) o.blockSize = static_cast<uint32_t>(n);
   else if (!std::strcmp(name, "--index-spacing")) o.indexSpacing = static_cast<uint32_t>(n);
@@ -95,7 +99,7 @@ bool readInput(Args& a, std::vector<qvx::dictc::LemmaEntry>& lemmas, std::string
     std::string name = base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
     if (!a.wordnetGiven && name.rfind("en", 0) == 0) a.wordnet = qvx::hunspell::kWordNetDir;
     if (!a.profileGiven) a.options.profile = 2;
-    return qvx::dictc::readHunspellSource({base, a.wordnet}, lemmas, error);
+    return qvx::dictc::readHunspellSource({base, a.wordnet, a.lexicon}, lemmas, error);
   }
   std::ifstream in(a.files[0]);
   if (!in) return error = "cannot read the file", false;

@@ -119,3 +119,88 @@ TEST_F(ActivateTest, DeactivationOutcomes) {
 
 }  // namespace
 }  // namespace qvx::lex::test
+
+namespace qvx::lex::test {
+namespace {
+
+// Damage that leaves every section inside the file, so only the checks of
+// what a section holds can find it. Each is refused at activation: a
+// dictionary that activated would give no base form for any word, and the
+// book would be built without them and without a word said.
+TEST_F(ActivateTest, DamagedSectionsAreRefusedAtActivation) {
+  using namespace dictfmt;
+  const std::vector<uint8_t> good = compileList(kTenLemmas);  // blocks of 512: a word section
+  ASSERT_GT(get16(good.data() + kSect2Blocks), 1);
+  ASSERT_NE(get16(good.data() + kSect6Start), 0);
+  const struct {
+    const char* what;
+    void (*damage)(std::vector<uint8_t>&);
+  } cases[] = {
+      {"category table gone",
+       [](std::vector<uint8_t>& d) { put16(d.data() + kSect3Start, 0), put16(d.data() + kSect3Blocks, 0); }},
+      {"section 2 moved one block on",
+       [](std::vector<uint8_t>& d) {
+         put16(d.data() + kSect2Start, static_cast<uint16_t>(get16(d.data() + kSect2Start) + 1));
+         put16(d.data() + kSect2Blocks, static_cast<uint16_t>(get16(d.data() + kSect2Blocks) - 1));
+       }},
+      {"section 2 moved onto section 1",
+       [](std::vector<uint8_t>& d) { put16(d.data() + kSect2Start, get16(d.data() + kSect1Start)); }},
+      {"block size 513", [](std::vector<uint8_t>& d) { put16(d.data() + kBlockSize, 513); }},
+      {"section 6 off its mark",
+       [](std::vector<uint8_t>& d) { d[size_t{get16(d.data() + kSect6Start)} * 512] ^= 0x40; }},
+  };
+  searchPath();
+  write("good.dic", good);
+  ASSERT_EQ(activate("good.dic"), kRcOk);
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    c.damage(bytes);
+    write("damaged.dic", bytes);
+    EXPECT_EQ(activate("damaged.dic"), kRcUnknownForm) << c.what;
+  }
+  EXPECT_EQ(deactivate({2}), kRcTokenNotOpen);  // no damaged one took a slot
+}
+
+// The load mutex lives in the run-time folder; one that cannot be created
+// fails the load with the first fault 976, which the request block gets.
+TEST_F(ActivateTest, ALoadLockThatCannotBeHadIsAFirstFault) {
+  write("us.dic", compileList(kTenLemmas));
+  searchPath();
+  const char* old = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = old ? old : "";
+  setenv("XDG_RUNTIME_DIR", (dir_ / "no-such-folder").c_str(), 1);
+  const uint16_t rc = activate("us.dic");
+  if (old) setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(rc, kRcUnexpected);
+  EXPECT_EQ(last_.lx_unexpected_ln, 976u);
+  EXPECT_EQ(activate("us.dic"), kRcOk);  // the dictionary itself is sound
+}
+
+// An English main dictionary with its companion: when the companion's record
+// gets no memory the answer is 60, and the main dictionary is active all the
+// same, its reply written.
+TEST_F(ActivateTest, NoMemoryForTheCompanionsRecordAnswers60) {
+  write("us.dic", compileList(kTenLemmas));
+  write("us.def", compileList(kTenLemmas));
+  searchPath();
+  bool sixty = false;
+  for (int n = 1; n <= 64; ++n) {
+    reply_ = {};
+    failAllocationAfter(n);
+    uint16_t rc = activate("us.dic");
+    failAllocationAfter(0);
+    // The main dictionary itself failed (its record or its image).
+    if ((rc != kRcOk && rc != kRcNoMemory) || reply_.dict_token == 0) continue;
+    if (rc == kRcNoMemory) {
+      sixty = true;
+      EXPECT_EQ(reply_.dict_token, 1) << n;
+      EXPECT_EQ(activate("us.dic"), kRcExists) << n;
+    }
+    EXPECT_EQ(deactivate({1}), kRcOk) << n;
+  }
+  EXPECT_TRUE(sixty);
+}
+
+}  // namespace
+}  // namespace qvx::lex::test

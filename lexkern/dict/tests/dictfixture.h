@@ -68,6 +68,7 @@ class ActivateTest : public DictTest {
     cb.lx_reply_used = 77;
     NlpEntry(&cb);
     used_ = cb.lx_reply_used;
+    last_ = cb;
     return cb.lx_rc;
   }
   uint16_t deactivate(std::vector<uint8_t> tokens) {
@@ -82,6 +83,7 @@ class ActivateTest : public DictTest {
   LX_ACTIVATE_REPLY reply_{};
   std::string name_;
   uint32_t used_ = 0;
+  LX_CB last_{};  // the block of the last activation
 };
 
 }  // namespace qvx::lex::test

@@ -8,6 +8,7 @@
 #include "dictfixture.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/status.h"
+#include "qvx/lexkern/wordsection.h"
 
 namespace qvx::lex::test {
 namespace {
@@ -39,7 +40,7 @@ TEST_F(LoadTest, EverySectionLoadsAtItsPlace) {
   dictc::CompileOptions o;
   o.blockSize = 32;
   o.date = "02/03/26";
-  for (int s = 6; s <= 9; ++s) o.rawSections[s] = std::vector<uint8_t>(40, static_cast<uint8_t>(0xA0 + s));
+  for (int s = 7; s <= 9; ++s) o.rawSections[s] = std::vector<uint8_t>(40, static_cast<uint8_t>(0xA0 + s));
   o.versionSection = {0xBE, 0xEF};
   o.dataArea.assign(160, 0);
   put16(o.dataArea.data() + kBlockSize, 16);
@@ -64,7 +65,9 @@ TEST_F(LoadTest, EverySectionLoadsAtItsPlace) {
   // Eight paradigms: walk, run and see (verbs), house, cat and book (nouns
   // with an s), child, big, fast and good each with their own endings.
   EXPECT_EQ(get16(at(img, kHeadSection1 + 4)), 8);
-  for (int s = 6; s <= 9; ++s) EXPECT_EQ(*at(img, kHeadSection1 + s - 1), 0xA0 + s) << s;
+  // Section 6 is the word section, on its mark "WRD1".
+  EXPECT_EQ(std::memcmp(at(img, kHeadSection1 + 5), wordfmt::kMark, 4), 0);
+  for (int s = 7; s <= 9; ++s) EXPECT_EQ(*at(img, kHeadSection1 + s - 1), 0xA0 + s) << s;
   const uint8_t* version = at(img, kHeadVersion);
   EXPECT_EQ(std::memcmp(version, kVersionMark, 4), 0);
   EXPECT_EQ(version[6], 0xBE);

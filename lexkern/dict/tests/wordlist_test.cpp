@@ -276,10 +276,11 @@ TEST_F(WordListTest, BuiltinDictionaryTableListsEveryLanguagesFiles) {
   ASSERT_EQ(cb.lx_rc, kRcOk);
   const auto* rows = static_cast<const uint8_t*>(cb.lx_lang_codes_p);
   ASSERT_NE(rows, nullptr);
-  // Main and four lists for 18 stems plus francais' two further ids and one
-  // more id each for italiano, nederlnd, norbok and nornyn (26 sets of five:
-  // 130), aktueel, 4 double-byte mains, suomi's two lists and us with 8: 145.
-  ASSERT_EQ(cb.lx_lang_codes_ct, 145);
+  // Main, two stop-word and two abbreviation lists for 20 sets (francais
+  // three times, italiano, nederlnd and norbok twice), without the
+  // abbreviation lists for 6 more (nornyn twice): 118; aktueel, 4
+  // double-byte mains, suomi's two lists: 125 before us with 8: 131.
+  ASSERT_EQ(cb.lx_lang_codes_ct, 131);
   auto row = [&](int i) {
     const uint8_t* r = rows + 19 * i;
     uint16_t language;
@@ -290,16 +291,16 @@ TEST_F(WordListTest, BuiltinDictionaryTableListsEveryLanguagesFiles) {
   EXPECT_EQ(row(0), Row("afrikaan.dic", 2168, 0));
   EXPECT_EQ(row(1), Row("afrikaan.stb", 2168, 9));
   EXPECT_EQ(row(2), Row("afrikaan.stw", 2168, 5));
-  EXPECT_EQ(row(3), Row("afrikaan.abb", 2168, 11));
-  EXPECT_EQ(row(4), Row("afrikaan.abr", 2168, 10));
-  EXPECT_EQ(row(5), Row("aktueel.dic", 14034, 0));
-  EXPECT_EQ(row(137), Row("us.dic", 6011, 0));
-  EXPECT_EQ(row(138), Row("us.cpt", 6011, 2));
-  EXPECT_EQ(row(139), Row("us.leg", 6011, 2));
-  EXPECT_EQ(row(140), Row("us.med", 6011, 1));
-  EXPECT_EQ(row(144), Row("us.abr", 6011, 10));
+  EXPECT_EQ(row(3), Row("aktueel.dic", 14034, 0));
+  EXPECT_EQ(row(7), Row("aus.abb", 5991, 11));
+  EXPECT_EQ(row(8), Row("aus.abr", 5991, 10));
+  EXPECT_EQ(row(123), Row("us.dic", 6011, 0));
+  EXPECT_EQ(row(124), Row("us.cpt", 6011, 2));
+  EXPECT_EQ(row(125), Row("us.leg", 6011, 2));
+  EXPECT_EQ(row(126), Row("us.med", 6011, 1));
+  EXPECT_EQ(row(130), Row("us.abr", 6011, 10));
   int french = 0, suomi = 0;
-  for (int i = 0; i < 145; ++i) {
+  for (int i = 0; i < 131; ++i) {
     const uint8_t* r = rows + 19 * i;
     EXPECT_EQ(r[15], 0) << i;  // every name ends inside its 16 bytes
     std::string name = std::get<0>(row(i));

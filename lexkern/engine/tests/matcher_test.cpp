@@ -4,6 +4,7 @@
 #include <set>
 
 #include "context/context.h"
+#include "dict/dict.h"
 #include "enginefixture.h"
 #include "qvx/buildcmn/stage.h"
 #include "qvx/lexkern/status.h"
@@ -208,11 +209,16 @@ TEST_F(MatcherTest, PrepareChecksTheListedTokens) {
   EXPECT_EQ(matchWord(*ctx_, 5, codesOf("word").data(), 4).status, kStatusBadToken);
 }
 
-TEST_F(MatcherTest, ADictionaryWithoutWordSectionFindsNothing) {
+TEST_F(MatcherTest, ADictionaryWhoseSection6IsNoWordSectionIsRefused) {
   dictc::CompileOptions o;
   o.rawSections[6] = std::vector<uint8_t>(40, 0xA6);  // section 6 taken by other bytes
-  uint8_t token = activateLemmas("n.dic", bareLemmas({"word"}), o);
-  EXPECT_EQ(find(token, "word").status, kStatusDamaged);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(dictc::compileDictionary(bareLemmas({"word"}), o, bytes, error)) << error;
+  LoadedDict dict;
+  LoadAnswer answer;
+  EXPECT_EQ(NlpLoadDict(write("n.dic", bytes).c_str(), false, dict, answer, nullptr), kRcUnknownForm);
+  EXPECT_EQ(dict.image, nullptr);
 }
 
 }  // namespace

@@ -134,6 +134,15 @@ TEST_F(Analyse, Answers) {
     NlpEntry(&cb);
     EXPECT_EQ(cb.lx_rc, 69);
   }
+  {
+    // A count of elements with no list to read them from: refused before
+    // anything is read, and before the reply area is looked at.
+    LX_CB cb = morphRequest(17, {"RUNNING"}, {token});
+    cb.lx_elements_p = nullptr;
+    cb.lx_reply_p = nullptr;
+    NlpEntry(&cb);
+    EXPECT_EQ(cb.lx_rc, 44);
+  }
 }
 
 // A list of user dictionaries only consults no main dictionary: 65 even
@@ -276,7 +285,9 @@ TEST_F(Analyse, GermanSharpSInCapitals) {
   const Case cases[] = {
       {"FUß", "FUSS", {"FUSS"}},
       {"STRAßE", "STRASSE", {"STRASSE"}},
-      {"FÜSSE", "FÜSSE", {}},  // spelt out, it is another word
+      {"FÜSSE", "FÜSSE", {"FUSS"}},  // "SS" in capitals stands for the sharp s
+      {"STRASSEN", "STRASSEN", {"STRASSE"}},
+      {"Füsse", "Füsse", {}},  // in small letters it is another spelling
       {"Füße", "Füße", {"Fuß"}},
       {"STRAßEN", "STRASSEN", {"STRASSE"}},
   };

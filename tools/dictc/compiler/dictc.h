@@ -2,6 +2,7 @@
 // (the readable lemma list, or other sources) and the writer of the binary
 // dictionary format (docs/dictionary-format.md, profile 1).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <map>
@@ -68,6 +69,20 @@ struct CompileOptions {
 // the line.
 bool readLemmaList(std::istream& in, std::vector<LemmaEntry>& out, std::string& error,
                    std::map<std::string, std::vector<std::string>>* descriptors = nullptr);
+
+// What merging a full-form lexicon changed.
+struct MergeCounts {
+  size_t lexiconLemmas = 0;
+  size_t formsDropped = 0;   // expanded forms the lexicon knows (it gives their lemmas)
+  size_t lemmasJoined = 0;   // expanded lemmas that are the lexicon's too (their other forms join it)
+  size_t lemmasDropped = 0;  // expanded lemmas that are inflected forms in the lexicon
+};
+// Merges a full-form lexicon into lemmas expanded from affix data: every
+// form the lexicon knows keeps only the lexicon's lemmas; an expanded lemma
+// that is also the lexicon's gives its remaining forms to it; one that is
+// only a form there is dropped; the rest stay for what the lexicon lacks.
+// Forms are the ones the lemma list gives (alternatives "a|b" are not split).
+MergeCounts mergeLexicon(std::vector<LemmaEntry>& expanded, std::vector<LemmaEntry> lexicon);
 
 // UTF-8 text to letter codes (through code page 500); false when a
 // character has no letter code.

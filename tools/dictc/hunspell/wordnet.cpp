@@ -1,5 +1,6 @@
 // WordNet's English data on a lemma list: categories from its index files, irregular forms from its exception lists.
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <unordered_map>
@@ -7,6 +8,7 @@
 
 #include "qvx/hunspell/lemmas.h"
 #include "textfile.h"
+#include "wordnetforms.h"
 
 namespace qvx::hunspell {
 
@@ -30,17 +32,21 @@ bool fileExists(const std::string& path) { return std::ifstream(path).good(); }
 
 // index.<pos>: lemma pos synset_cnt p_cnt ptr... sense_cnt tagsense_cnt offset...
 // Licence lines begin with a blank; multi-word lemmas (with "_") are left out.
-void readIndex(const std::string& path, const char* category, std::unordered_map<std::string, Usage>& best) {
+void readIndex(const std::string& path, const char* category, std::unordered_map<std::string, Usage>& best,
+               WordNetLemmas& all) {
   std::ifstream in(path);
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == ' ') continue;
     const auto fields = splitFields(line);
     if (fields.size() < 4 || fields[0].find('_') != std::string_view::npos) continue;
+    all[category].insert(std::string(fields[0]));
     const unsigned long pointers = std::strtoul(std::string(fields[3]).c_str(), nullptr, 10);
     if (fields.size() < 6 + pointers) continue;
     Usage usage{std::strtoul(std::string(fields[5 + pointers]).c_str(), nullptr, 10),
                 std::strtoul(std::string(fields[2]).c_str(), nullptr, 10), category};
+    if (usage.tagged > 0 && (std::string_view(category) == "noun" || std::string_view(category) == "verb"))
+      all[kUsedWords].insert(std::string(fields[0]));
     Usage& known = best[std::string(fields[0])];
     if (known.category == nullptr || usage.tagged > known.tagged ||
         (usage.tagged == known.tagged && usage.senses > known.senses))
@@ -48,9 +54,23 @@ void readIndex(const std::string& path, const char* category, std::unordered_map
   }
 }
 
+// The category WordNet uses a lemma most in; a capitalised lemma it lacks
+// (WordNet writes names in small letters) is a name: a noun, so that its
+// possessive finds it.
+const char* categoryOf(const std::string& lemma, const std::unordered_map<std::string, Usage>& best) {
+  auto found = best.find(lemma);
+  if (found != best.end()) return found->second.category;
+  if (lemma.empty() || !std::isupper(static_cast<unsigned char>(lemma[0]))) return nullptr;
+  std::string small = lemma;
+  for (char& c : small) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  found = best.find(small);
+  return found != best.end() ? found->second.category : "noun";
+}
+
 class IrregularForms {
  public:
-  IrregularForms(LemmaList& list, WordNetCounts& counts) : list_(list), counts_(counts) {
+  IrregularForms(LemmaList& list, WordNetCounts& counts, const WordNetLemmas& all)
+      : list_(list), counts_(counts), all_(all) {
     for (std::size_t i = 0; i < list.entries.size(); ++i) byLemma_[list.entries[i].lemma].push_back(i);
   }
 
@@ -65,9 +85,22 @@ class IrregularForms {
     }
   }
 
+  const Exceptions& exceptions() const { return exceptions_; }
+
  private:
+  bool wordNetKnows(const std::string& lemma, const char* category) const {
+    auto words = all_.find(category);
+    return words != all_.end() && words->second.count(lemma);
+  }
+
   void add(const std::string& form, const std::string& lemma, const char* category) {
-    const auto found = byLemma_.find(lemma);
+    exceptions_[form].emplace_back(lemma, category);
+    auto found = byLemma_.find(lemma);
+    if (found == byLemma_.end() && wordNetKnows(lemma, category)) {
+      // A lemma the spelling data lacks but WordNet has (woman of women).
+      list_.entries.push_back({lemma, category, {lemma}});
+      found = byLemma_.emplace(lemma, std::vector<std::size_t>{list_.entries.size() - 1}).first;
+    }
     if (found == byLemma_.end()) {
       ++counts_.irregularWithoutLemma;
       return;
@@ -85,6 +118,8 @@ class IrregularForms {
 
   LemmaList& list_;
   WordNetCounts& counts_;
+  const WordNetLemmas& all_;
+  Exceptions exceptions_;
   std::unordered_map<std::string, std::vector<std::size_t>> byLemma_;
 };
 
@@ -95,16 +130,18 @@ WordNetCounts addWordNet(LemmaList& list, const std::string& dir) {
   if (!fileExists(dir + "/index.noun") || !fileExists(dir + "/verb.exc")) return counts;
   counts.found = true;
   std::unordered_map<std::string, Usage> best;
-  for (const PartOfSpeech& part : kParts) readIndex(dir + "/index." + part.file, part.category, best);
+  WordNetLemmas all;
+  for (const PartOfSpeech& part : kParts) readIndex(dir + "/index." + part.file, part.category, best, all);
   for (LemmaEntry& entry : list.entries) {
     if (!entry.category.empty()) continue;
-    const auto found = best.find(entry.lemma);
-    if (found == best.end()) continue;
-    entry.category = found->second.category;
+    const char* category = categoryOf(entry.lemma, best);
+    if (category == nullptr) continue;
+    entry.category = category;
     ++counts.categoriesSet;
   }
-  IrregularForms irregular(list, counts);
+  IrregularForms irregular(list, counts, all);
   for (const PartOfSpeech& part : kParts) irregular.read(dir + "/" + part.file + ".exc", part.category);
+  counts.inflectionsChanged = applyInflections(list, all, irregular.exceptions());
   return counts;
 }
 

@@ -35,10 +35,16 @@ TEST(HunspellRealData, EnglishIrregularFormsFromWordNet) {
   const auto wordnet = qvx::hunspell::addWordNet(list);
   if (!wordnet.found) GTEST_SKIP() << "needs package wordnet-base";
   const auto lemmas = hunspelltest::lemmasOfForms(list);
-  EXPECT_EQ(lemmas.at("went"), (Lemmas{"go", "went"}));
+  // en_US lists "went" and "mice" as stems too; WordNet has no such
+  // lemmas, so they are forms only. "running" is a lemma of WordNet's.
+  EXPECT_EQ(lemmas.at("went"), Lemmas{"go"});
   EXPECT_EQ(lemmas.at("running"), (Lemmas{"run", "running"}));
-  // en_US lists "mice" as a stem too.
-  EXPECT_EQ(lemmas.at("mice"), (Lemmas{"mice", "mouse"}));
+  EXPECT_EQ(lemmas.at("mice"), Lemmas{"mouse"});
+  // Irregular forms are no forms of look-alike lemmas, and a word en_US
+  // holds alone gets its lemma by WordNet's rules.
+  EXPECT_EQ(lemmas.at("has"), Lemmas{"have"});
+  EXPECT_EQ(lemmas.at("teeth"), Lemmas{"tooth"});
+  EXPECT_EQ(lemmas.at("women"), Lemmas{"woman"});
   EXPECT_EQ(lemmas.at("cities"), Lemmas{"city"});
   const auto entries = hunspelltest::byLemma(list);
   EXPECT_EQ(entries.count("city/noun"), 1u);

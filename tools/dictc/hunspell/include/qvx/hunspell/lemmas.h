@@ -66,12 +66,15 @@ struct WordNetCounts {
   bool found = false;                 // the data files were there
   std::size_t categoriesSet = 0;      // lemmas that got their category from WordNet
   std::size_t irregularForms = 0;     // irregular forms added to a lemma
-  std::size_t irregularWithoutLemma = 0;  // irregular forms whose lemma the list lacks
+  std::size_t irregularWithoutLemma = 0;  // irregular forms whose lemma neither has
+  std::size_t inflectionsChanged = 0;     // forms and lemmas moved or dropped by WordNet's rules
 };
 
 // Adds WordNet's English data from `dir` (its index.* and *.exc files): the
-// most used category of each lemma that has none, and irregular forms
-// (went -> go, mice -> mouse) to lemmas the list already holds. Does nothing
+// most used category of each lemma that has none (a capitalised name it
+// lacks: noun), irregular forms (went -> go, mice -> mouse) to lemmas the
+// list or WordNet holds, and only inflections as base forms (has is no form
+// of ha; women, which the list holds alone, is one of woman). Does nothing
 // when the files are not there.
 WordNetCounts addWordNet(LemmaList& list, const std::string& dir = kWordNetDir);
 

@@ -1,0 +1,66 @@
+// Merging a full-form lexicon into lemmas expanded from affix data.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "dictc.h"
+
+namespace qvx::dictc {
+namespace {
+
+using Lemmas = std::vector<LemmaEntry>;
+
+// form -> the lemmas that have it (a lemma is a form of itself).
+std::map<std::string, std::set<std::string>> lemmasOfForms(const Lemmas& list) {
+  std::map<std::string, std::set<std::string>> out;
+  for (const LemmaEntry& e : list) {
+    out[e.lemma].insert(e.lemma);
+    for (const std::string& f : e.forms) out[f].insert(e.lemma);
+  }
+  return out;
+}
+
+TEST(Lexicon, TheLexiconsLemmasWinForTheFormsItKnows) {
+  // Affix rules derive Zeitungen from Zeit and war from waren; the lexicon
+  // knows both forms as other lemmas'.
+  Lemmas expanded = {{"Zeit", "word", {"Zeiten", "Zeitungen"}},
+                     {"waren", "word", {"war", "warst"}},
+                     {"schön", "word", {"schöner", "schöneren"}},
+                     {"Haus", "word", {"Häuser", "Hauses"}},
+                     {"Wolkenkratzer", "word", {"Wolkenkratzern"}}};
+  Lemmas lexicon = {{"Zeit", "noun", {"Zeiten"}},
+                    {"Zeitung", "noun", {"Zeitungen"}},
+                    {"sein", "verb", {"war", "waren", "warst"}},
+                    {"Ware", "noun", {"Waren"}},
+                    {"schön", "adj", {"schöne", "schöner"}}};
+  MergeCounts counts = mergeLexicon(expanded, lexicon);
+  auto forms = lemmasOfForms(expanded);
+  const std::map<std::string, std::set<std::string>> expected = {
+      {"Zeitungen", {"Zeitung"}},
+      {"Zeiten", {"Zeit"}},
+      {"war", {"sein"}},
+      {"warst", {"sein"}},
+      {"waren", {"sein"}},  // the expanded lemma "waren" is only a form in the lexicon
+      {"schöneren", {"schön"}},  // what the affix rules add joins the lexicon's lemma
+      {"schöner", {"schön"}},
+      {"Häuser", {"Haus"}},  // what the lexicon lacks stays
+      {"Wolkenkratzern", {"Wolkenkratzer"}},
+  };
+  for (const auto& [form, lemmas] : expected) EXPECT_EQ(forms[form], lemmas) << form;
+  EXPECT_EQ(counts.lexiconLemmas, 5u);
+  EXPECT_EQ(counts.lemmasJoined, 2u);   // Zeit, schön
+  EXPECT_EQ(counts.lemmasDropped, 1u);  // waren
+  EXPECT_EQ(counts.formsDropped, 5u);   // Zeiten, Zeitungen, war, warst, schöner
+}
+
+TEST(Lexicon, AnEmptyLexiconChangesNothing) {
+  Lemmas expanded = {{"walk", "verb", {"walks", "walked"}}};
+  MergeCounts counts = mergeLexicon(expanded, {});
+  ASSERT_EQ(expanded.size(), 1u);
+  EXPECT_EQ(expanded[0].forms, (std::vector<std::string>{"walks", "walked"}));
+  EXPECT_EQ(counts.formsDropped, 0u);
+}
+
+}  // namespace
+}  // namespace qvx::dictc
