@@ -154,7 +154,9 @@ void openContext(XG& xg) {
   if (xg.CB_p == nullptr) xg.CB_p = static_cast<LX_CB*>(bldgstor("BLDINDEX:CB_p", sizeof(LX_CB), xg));
   if (xg.DIVEZ != 0) return;
   std::string path = bldfinddict(xg.pLEXfile);
-  if (path.empty() || lexopen(path.c_str(), *xg.CB_p, xg) != 0)
+  const int opened = path.empty() ? 4 : lexopen(path.c_str(), *xg.CB_p, xg);
+  if (opened == 8) bldretn(kModule, "Can't take the linguistic library's lock", BLDX_NO_LOCK, xg);
+  if (opened != 0)
     bldretn(kModule, bldfmt("Can't open %s", xg.pLEXfile != nullptr ? xg.pLEXfile : ""),
             BLDX_NO_DICTIONARY, xg);
   xg.DIVEZ = 1;

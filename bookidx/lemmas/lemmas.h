@@ -33,8 +33,9 @@ std::string bldfinddict(const char* name);
 
 // Starts a linguistic context on the dictionary at `path` (activated by that
 // path) and prepares cb for word requests: its element and reply area are
-// held in the work record. 0, or 4 when the dictionary is missing or refused
-// (a context that was started is ended again).
+// held in the work record. 0, 4 when the dictionary is missing or refused
+// (a context that was started is ended again), or 8 when no context could
+// start because the library's named lock could not be had.
 int lexopen(const char* path, LX_CB& cb, XG& xg);
 // Deactivates the dictionary, ends the context and releases the element and
 // the reply area; the answers are not tested.

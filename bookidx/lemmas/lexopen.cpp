@@ -56,7 +56,7 @@ int lexopen(const char* path, LX_CB& cb, XG& xg) {
   cb.lx_rqst_type = 0;
   cb.lx_num_cpg = kBookCodePage;
   request(cb, kStartContext);
-  if (cb.lx_rc != LX_RC_OK) return 4;
+  if (cb.lx_rc != LX_RC_OK) return std::strcmp(cb.lx_unexpected_fn, "LXLOCK") == 0 ? 8 : 4;
   cb.lx_rqst_type = 1;
   request(cb, kSetUp);
   cb.lx_rqst_type = 0;
