@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <memory>
-#include <string>
 
 #include "abort.h"
 #include "bif_format.h"
@@ -65,34 +64,6 @@ void acceptTopLevelText(const MessageSink& sink, const char* text) {
   Q7Abort(5280);
 }
 
-namespace {
-
-// Written when the input ends inside its document element.
-constexpr int16_t kMsgInputCutOff = 5019;
-
-// Whether the document element that a BIF opens is closed before the end
-// of its input: a BIF cut off anywhere after its start tag is not.
-struct DocumentEnds {
-  bool opened = false, closed = false;
-  void see(int16_t token) {
-    if (token == TAG_QUIREPK) opened = true;
-    if (token == TAG_E_QUIREPK) closed = true;
-  }
-  bool cutOff() const { return opened && !closed; }
-};
-
-// A cut-off input would make a book of its first part: the conversion
-// ends with the message that says where the input ends.
-[[noreturn]] void refuseCutOff(ConverterState& conv, FILE* in) {
-  const char* name = conv.info != nullptr && conv.info->pszInFile != nullptr ? conv.info->pszInFile
-                                                                           : "(standard input)";
-  const std::string at = std::to_string(std::ftell(in));
-  convMessage(conv.sink, kCompTok, -kMsgInputCutOff, "%s %s", name, at.c_str());
-  Q7Abort(kMsgInputCutOff);
-}
-
-}  // namespace
-
 int16_t BIFFormatter(ConverterState& conv) {
   Q7Global& g = conv.g;
   conv.pass0.lineNumber = 1;
@@ -106,10 +77,8 @@ int16_t BIFFormatter(ConverterState& conv) {
   GetToken(token.get(), in, conv);  // the document type declaration
   int16_t sToken = GetToken(token.get(), in, conv);
   int16_t rc = HANDLER_OK;
-  DocumentEnds ends;
   while (sToken != TOK_EOF) {
     if (cancelled(conv.info)) break;
-    ends.see(sToken);
     if (sToken == TOK_TEXT) {
       acceptTopLevelText(conv.sink, token->bufferPtr);
       sToken = GetToken(token.get(), in, conv);
@@ -128,7 +97,6 @@ int16_t BIFFormatter(ConverterState& conv) {
   work.reset();
   if (cancelled(conv.info)) Q7Abort(5088);
   if (rc != HANDLER_OK) Q7Abort(-5002);
-  if (ends.cutOff()) refuseCutOff(conv, in);
   return 0;
 }
 

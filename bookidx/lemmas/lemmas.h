@@ -35,7 +35,7 @@ std::string bldfinddict(const char* name);
 // path) and prepares cb for word requests: its element and reply area are
 // held in the work record. 0, 4 when the dictionary is missing or refused
 // (a context that was started is ended again), or 8 when no context could
-// start because the library's named lock could not be had.
+// start because the folder of the library's named locks is unusable.
 int lexopen(const char* path, LX_CB& cb, XG& xg);
 // Deactivates the dictionary, ends the context and releases the element and
 // the reply area; the answers are not tested.

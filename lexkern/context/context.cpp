@@ -23,7 +23,6 @@ constexpr uint16_t kTableStep = 4;
 constexpr size_t kMaxDictPath = 255;
 constexpr uint32_t kFaultEndContext = 318;
 constexpr char kEndModule[] = "LXCTXEND";
-constexpr char kLockModule[9] = "LXLOCK";  // the named lock of starts and ends
 const char* const kDefaultExtensions[kExtensionSlots] = {
     "dic", "dic", "med", "leg", "cpt", "adb", "add", "stb", "stw", "abb", "abr"};
 
@@ -193,12 +192,8 @@ void recordFault(Context& ctx, uint32_t number, const char* module) {
 void NlpStartContext(LX_CB& cb) {
   cb.lx_rc = kRcOk;
   plat::NamedMutex named("POE_INIT_TERM");
-  if (int rc = waitNamedLock(named); rc != 0) {
-    // The first-fault record names the lock, so that the caller can say
-    // why no context could start.
+  if (waitNamedLock(named) != 0) {
     cb.lx_rc = kRcUnexpected;
-    cb.lx_unexpected_ln = static_cast<LX_UINT>(rc);
-    std::memcpy(cb.lx_unexpected_fn, kLockModule, sizeof cb.lx_unexpected_fn);
     cb.lx_serv_area_p = 0;
     return;
   }
