@@ -1,6 +1,8 @@
 // Entry of the picture converter.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "artstate.h"
@@ -12,6 +14,11 @@
 namespace qvx::artconv {
 namespace {
 
+// Why a phase failed, as far as the system says: the error of the last
+// call that failed (a full disk, a file-size limit), which run() clears
+// before it starts.
+const char* failureReason() { return errno != 0 ? std::strerror(errno) : "no reason was given"; }
+
 // After each phase: a cancel ends the call (information 5700; the cancel
 // word stays set for the caller to see); a negative result is reported.
 int afterPhase(const bldginit& block, int result) {
@@ -19,7 +26,7 @@ int afterPhase(const bldginit& block, int result) {
     message(block.hfMessagePipe, kMsgCancelled, "%s", "");
     return kMsgCancelled;
   }
-  if (result < 0) message(block.hfMessagePipe, kMsgFailed, "%s", "");
+  if (result < 0) message(block.hfMessagePipe, kMsgFailed, "%s", failureReason());
   return result;
 }
 
@@ -43,6 +50,7 @@ int run(const bldginit& block) {
   const std::string fbg = workFilePath(block.szWorkDir, block.szInstanceID, ext::kFbg);
   const std::string fbl = workFilePath(block.szWorkDir, block.szInstanceID, ext::kFbl);
   WorkLists lists;
+  errno = 0;
   lists.fbg = qvx::os::openStream(fbg.c_str(), "w+");
   lists.fbl = lists.fbg != nullptr ? qvx::os::openStream(fbl.c_str(), "w+") : nullptr;
   int result = 0;
@@ -73,7 +81,7 @@ int16_t artconv(const bldginit* block) {
     return callerResult(run(*block));
   } catch (...) {
     // Only the standard library throws, and only when memory runs out.
-    message(block->hfMessagePipe, kMsgFailed, "%s", "");
+    message(block->hfMessagePipe, kMsgFailed, "%s", std::strerror(ENOMEM));
     return callerResult(kMsgFailed);
   }
 }

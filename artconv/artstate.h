@@ -19,6 +19,8 @@ enum : int {
   kMsgNoModule = -5730,
   kMsgFailed = -5732,
   kMsgNotConverted = 5766,
+  kMsgTypeNotConverted = 5768,  // the reason: no import for the picture's type
+  kMsgMemberTooLarge = 5770,    // the reason: too large for the book's picture part
   kMsgFilterFatal = -5812,
   kMsgFilterMemory = -5816,
 };

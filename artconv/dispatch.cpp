@@ -221,7 +221,11 @@ int qvxConvertGraphicToMetafile(const bldginit& block, const ListFields& fields,
   // The probes' work files go with the picture; the book's own files stay.
   if (block.debug != 1)
     for (const std::string& file : workFiles) qvx::os::removeFile(file.c_str());
-  if (module == nullptr) return rc;
+  if (module == nullptr) {
+    message(block.hfMessagePipe, kMsgTypeNotConverted, "%s %s", fields.fileName().c_str(),
+            type.c_str());
+    return rc;
+  }
   if (rc != 0) {
     // What became of each form, for whoever looks into the picture folder.
     const std::string text = fields.fileName() + ' ' + low + ' ' + high + '\n';

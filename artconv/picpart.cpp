@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dispatch.h"
@@ -138,6 +139,8 @@ int qvxAddConvertPicture(const bldginit& block, uint32_t ordinal, char letter, u
   // past its 16-bit block count, is left out rather than written wrong.
   if (length > book::kMaxMemberLength ||
       roundToBlock(static_cast<uint64_t>(start) + length + 1) > kMaxPartBytes) {
+    message(block.hfMessagePipe, kMsgMemberTooLarge, "%s %s", memberFile.c_str(),
+            std::to_string(length).c_str());
     message(block.hfMessagePipe, kMsgNotConverted, "%s", memberFile.c_str());
     return kMsgNotConverted;
   }

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <cctype>
+#include <cstdlib>
 
 #include "qvx/winerr.h"
 
@@ -53,8 +54,16 @@ std::string programPath(std::string_view dir, std::string_view name) {
   return joinDir(dir, moduleBaseName(name));
 }
 
+// QVX_KEEP_MODULES set: a module stays mapped after its last free. A fuzz
+// process counts the coverage of every instrumented module it ever loaded
+// for as long as it runs; an unmapped one would take its counters along.
+int loadFlags() {
+  const char* keep = std::getenv("QVX_KEEP_MODULES");
+  return RTLD_NOW | RTLD_LOCAL | (keep != nullptr && *keep != '\0' ? RTLD_NODELETE : 0);
+}
+
 void* loadModule(const std::string& path, std::string* error) {
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* module = dlopen(path.c_str(), loadFlags());
   if (!module && error) {
     const char* text = dlerror();
     *error = text ? text : "cannot load " + path;

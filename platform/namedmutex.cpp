@@ -12,7 +12,8 @@
 
 namespace qvx::plat {
 
-NamedMutex::NamedMutex(const std::string& name) : path_(runtimeObjectPath(name, ".lock")) {}
+NamedMutex::NamedMutex(const std::string& name)
+    : path_(runtimeObjectPath(name, ".lock")), inRuntimeFolder_(true) {}
 
 NamedMutex::~NamedMutex() {
   // Closing the descriptor drops the flock with it. The lock file stays: a
@@ -22,6 +23,10 @@ NamedMutex::~NamedMutex() {
 
 int NamedMutex::open() {
   if (fd_ >= 0) return kErrNone;
+  if (int why = inRuntimeFolder_ ? prepareRuntimeFolder() : 0) {
+    errno = why;
+    return lastWinError();
+  }
   fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   return fd_ >= 0 ? kErrNone : lastWinError();
 }

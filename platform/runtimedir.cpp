@@ -1,6 +1,10 @@
-// Where process-wide named objects (mutex lock files, pipes) live: the user's run-time folder or /tmp.
+// Where process-wide named objects (mutex lock files, pipes) live: a folder of the user's own.
 #include "qvx/runtimedir.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 namespace qvx::plat {
@@ -19,12 +23,39 @@ std::string safeName(std::string_view name) {
   return out;
 }
 
+std::string envFolder(const char* variable) {
+  const char* dir = std::getenv(variable);
+  return dir != nullptr && *dir == '/' ? dir : std::string();
+}
+
+std::string tempRoot() {
+  std::string root = envFolder("TMPDIR");
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root.empty() ? "/tmp" : root;
+}
+
 }  // namespace
 
 std::string runtimeFolder() {
-  const char* dir = std::getenv("XDG_RUNTIME_DIR");
-  if (dir && *dir) return dir;
-  return "/tmp";
+  std::string dir = envFolder("XDG_RUNTIME_DIR");
+  if (!dir.empty()) return dir;
+  // A fixed name in a shared folder would belong to whoever made it first:
+  // each user gets a folder of their own, named by the user id.
+  return tempRoot() + "/qvx-" + std::to_string(geteuid());
+}
+
+int prepareRuntimeFolder() {
+  if (!envFolder("XDG_RUNTIME_DIR").empty()) return 0;
+  const std::string dir = runtimeFolder();
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  // Whatever stands there must be the user's own folder that no one else
+  // may write into: another user's folder, or a link to one, would let
+  // them hold or replace every lock of this user.
+  struct stat info {};
+  if (::lstat(dir.c_str(), &info) != 0) return errno;
+  if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid()) return EACCES;
+  if ((info.st_mode & 077) != 0 && ::chmod(dir.c_str(), 0700) != 0) return errno;
+  return 0;
 }
 
 std::string runtimeObjectPath(std::string_view name, std::string_view suffix) {

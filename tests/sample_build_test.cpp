@@ -566,8 +566,8 @@ TEST_F(SampleBuild, ADamagedDictionaryIsNamedAndTheOldBookStays) {
     EXPECT_EQ(run.exit, 1) << run.out << run.err;
     // The plain-text document's note (7003), then the one error, which
     // names the file and is the build's failure code.
-    for (int number : MessageNumbers(run.err)) EXPECT_TRUE(number == 7003 || number == 5044) << run.err;
-    EXPECT_NE(run.err.find("QVX5044E The dictionary " + root + "/install/DEUTSCH.DIC is damaged"),
+    for (int number : MessageNumbers(run.err)) EXPECT_TRUE(number == 7003 || number == 5048) << run.err;
+    EXPECT_NE(run.err.find("QVX5048E The dictionary " + root + "/install/DEUTSCH.DIC is damaged"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(ReadAll(root + "/book/german.boo"), book);
@@ -582,7 +582,7 @@ TEST_F(SampleBuild, ADictionaryThatIsNoDictionaryEndsTheBuildAndLeavesNoBook) {
   // placeholder, and the book is not built.
   EXPECT_NE(run.out.find("QVX1018W"), std::string::npos) << run.out;
   std::vector<int> messages = MessageNumbers(run.err);
-  EXPECT_NE(std::find(messages.begin(), messages.end(), 5044), messages.end()) << run.err;
+  EXPECT_NE(std::find(messages.begin(), messages.end(), 5048), messages.end()) << run.err;
   EXPECT_NE(run.err.find("US.DIC"), std::string::npos) << run.err;
   for (int number : messages) {
     EXPECT_GE(number, 5000) << run.err;

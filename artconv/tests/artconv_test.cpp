@@ -2,6 +2,8 @@
 // its messages, a cancel, and the picture part it leaves for the builder.
 #include "qvx/bldginit.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -108,7 +110,9 @@ TEST(ArtconvPictureList, EveryLineGoesOnItsOwn) {
   const std::vector<Message> expected = {
       {5806, "/nowhere/A.BMP"},
       {5766, "/nowhere/A.BMP"},
+      {5768, "B.PCX NUL"},  // the reason first
       {5766, "B.PCX"},
+      {5768, "C.XYZ XYZ"},
       {5766, "C.XYZ"},
       {-5720, "00000004.BMP,D.BMP,0"},
       {5715, "00000004 BMP D.BMP 0 NULL"},
@@ -142,7 +146,7 @@ TEST(ArtconvPictureList, AMissingListIsReported) {
   std::string missing = pictures.dir().file("none.fpi");
   pictures.block().pPICfile = missing.data();
   EXPECT_EQ(pictures.run(), 5716);
-  const std::vector<Message> expected = {{-5716, missing}, {-5732, ""}};
+  const std::vector<Message> expected = {{-5716, missing}, {-5732, std::strerror(ENOENT)}};
   EXPECT_EQ(pictures.messages(), expected);
   EXPECT_FALSE(pictures.listsExist());
 }

@@ -3,6 +3,8 @@
 // end the picture loop.
 #include "dispatch.h"
 
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -151,7 +153,9 @@ TEST_F(Dispatch, PicturesTheModulesCannotTake) {
   o = convert("XYZ", bad);
   EXPECT_EQ(o.rc, 5766);
   EXPECT_FALSE(has(".nul"));
-  const std::vector<Message> expected = {{5806, bad}, {5802, pictures.dir().file("x.wmf")}};
+  // ... but the reason is said.
+  const std::vector<Message> expected = {
+      {5806, bad}, {5802, pictures.dir().file("x.wmf")}, {5768, bad + " XYZ"}};
   EXPECT_EQ(pictures.messages(), expected);
 }
 
@@ -161,7 +165,9 @@ TEST_F(Dispatch, MissingModuleEndsTheLoop) {
   const std::string bmp = put("a.bmp", arttest::oneBitBmp(square(9)));
   pictures.pictureList("00000001.GIF," + gif + ",0,1\n00000002.BMP," + bmp + ",0,1\n");
   EXPECT_EQ(pictures.run(), -5730);
-  const std::vector<Message> expected = {{-5730, "ibgif2.flt 126"}, {-5732, ""}};
+  // The failure of the pictures says the last reason the system gave.
+  const std::vector<Message> expected = {{-5730, "ibgif2.flt 126"},
+                                         {-5732, std::strerror(ENOENT)}};
   EXPECT_EQ(pictures.messages(), expected);
   EXPECT_FALSE(fs::exists(pictures.member("00000002.met"))) << "the loop stopped";
 }

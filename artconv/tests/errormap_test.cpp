@@ -23,6 +23,7 @@ TEST(FilterErrorMap, CodesGroupedAndInDetail) {
       {5350, -5818, -5870},
       {5341, 5814, 5862},
       {5353, -5816, -5876},
+      {5319, 5860, 5860},  // a picture declaring more pixels than it can hold: a warning
       // Outside the table, unset entries, and the last entry: never success.
       {5399, -5898, -5898},
       {5299, -5898, -5898},

@@ -15,6 +15,7 @@
 #include "qvx/os.h"
 #include "qvx/buildcmn/paths.h"
 #include "qvx/buildcmn/status.h"
+#include "qvx/runtimedir.h"
 #include "qvx/winerr.h"
 #include "qvx/buildcmn/workfiles.h"
 #include "unistr.h"
@@ -124,15 +125,31 @@ void runBuilder(ConverterState& state, const AssemblyCallees& callees, const std
   block.cecp = state.g.sCodePage;
   convTrace(state.sink, kCompDriver, kTraceBuilder, "");
   reportStatus(state, kQvxStatusBookFile, 85);
+  errno = 0;
   int32_t result = callees.builder(&block);
+  const int error = errno;  // why a write failed, before anything else sets it
   convTrace(state.sink, kCompDriver, kTraceBuilderDone, "%d", result);
-  mapBuilderResult(state.sink, result, lex.c_str());
+  mapBuilderResult(state.sink, result, error, lex.c_str());
+}
+}  // namespace
+
+namespace {
+constexpr int kBookVocabularyLimit = 61440;  // different words a book file holds
+
+// The lock's folder is the user's own: either it cannot be used (and the
+// system says why), or another program holds the lock past the wait.
+[[noreturn]] void lockFailed(const MessageSink& sink) {
+  const int why = qvx::plat::prepareRuntimeFolder();
+  convMessage(sink, kCompDriver, -kMsgBuilderNoLock, "%s %s",
+              qvx::plat::runtimeFolder().c_str(),
+              why != 0 ? std::strerror(why) : "another program holds it");
+  Q7Abort(kMsgBuilderNoLock);
 }
 }  // namespace
 
 AssemblyCallees defaultAssemblyCallees() { return {::artconv, ::BOOKIDX}; }
 
-void mapBuilderResult(const MessageSink& sink, int32_t result, const char* dictionary) {
+void mapBuilderResult(const MessageSink& sink, int32_t result, int error, const char* dictionary) {
   switch (result) {
     case BLDX_OK:
       return;
@@ -148,6 +165,16 @@ void mapBuilderResult(const MessageSink& sink, int32_t result, const char* dicti
     case BLDX_CANCELLED:
       convMessage(sink, kCompDriver, -kCodeCancelled);
       Q7Abort(kCodeCancelled);
+    case BLDX_NO_LOCK:
+      lockFailed(sink);
+    case BLDX_WRITE:
+      // A full disk or a file-size limit: the reason is what the user acts on.
+      convMessage(sink, kCompDriver, -kMsgBuilderWrite, "%s",
+                  std::strerror(error != 0 ? error : EIO));
+      Q7Abort(kMsgBuilderFailed);
+    case BLDX_VOCABULARY:
+      convMessage(sink, kCompDriver, -kMsgBuilderWords, "%d", kBookVocabularyLimit);
+      Q7Abort(kMsgBuilderFailed);
     default:
       convMessage(sink, kCompDriver, -kMsgBuilderFailed, "%d", result);
       convTrace(sink, kCompDriver, kTraceBuilderFailed, "");

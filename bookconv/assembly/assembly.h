@@ -23,7 +23,10 @@ inline constexpr int16_t kMsgPicturesCancelled = 5700;  // the picture converter
 inline constexpr int16_t kMsgBookLevel = 5036;
 inline constexpr int16_t kMsgLanguage = 5096;
 inline constexpr int16_t kMsgBuilderFailed = 5032;
-inline constexpr int16_t kMsgDictionaryDamaged = 5044;
+inline constexpr int16_t kMsgDictionaryDamaged = 5048;
+inline constexpr int16_t kMsgBuilderNoLock = 5042;  // the linguistic library's lock, and why
+inline constexpr int16_t kMsgBuilderWrite = 5044;   // a write of the builder failed, and why
+inline constexpr int16_t kMsgBuilderWords = 5046;   // more different words than a book holds
 inline constexpr int16_t kMsgBuilderRecords = 5370;
 inline constexpr int16_t kMsgBuilderLineLength = 5108;
 inline constexpr int16_t kMsgCopyFailed = 5034;
@@ -34,9 +37,11 @@ inline constexpr int kTracePictures = 5111, kTracePicturesDone = 5113, kTraceBui
                      kTraceBuilderDone = 5117, kTraceBuilderFailed = 5136;
 
 // The builder's result as the converter's messages and abort: returns
-// nothing for 0, else ends the conversion.
-// `dictionary` names the dictionary file for the message of a damaged one.
-void mapBuilderResult(const MessageSink& sink, int32_t result, const char* dictionary = "");
+// nothing for 0, else ends the conversion. error: errno as the builder
+// returned, the reason of a failed write; `dictionary` names the dictionary
+// file for the message of a damaged one.
+void mapBuilderResult(const MessageSink& sink, int32_t result, int error = 0,
+                      const char* dictionary = "");
 // A failed copy of the book (errno) as the converter's messages and abort.
 [[noreturn]] void copyFailed(const MessageSink& sink, int error, const char* destination);
 

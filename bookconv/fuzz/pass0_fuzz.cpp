@@ -23,11 +23,11 @@ namespace {
 
 void quiet(void*, uint32_t, int, const char*, const char*) {}
 
-void readTokens(ConverterState& state, const std::string& bif) {
-  FILE* in = std::tmpfile();
+void readTokens(ConverterState& state, std::string& bif) {
+  // Read from memory: a file per input would cost more than the reading.
+  if (bif.empty()) return;
+  FILE* in = fmemopen(bif.data(), bif.size(), "rb");
   if (in == nullptr) return;
-  std::fwrite(bif.data(), 1, bif.size(), in);
-  std::rewind(in);
   buffer* token = createBuffer(64);
   try {
     for (size_t calls = 0; calls <= bif.size() + 1; ++calls) {
@@ -69,6 +69,7 @@ void formatText(ConverterState& state, uint8_t flags, const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   QvxSetErrorSink(quiet, nullptr);
+  // A fresh state for every input, so that an input found is found again.
   ConverterState state;
   ConversionClaim claim(state);
   char start[2] = "<", end[2] = ">";
@@ -77,9 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.g.sCodePage = 437;
   BuildUniStrings(state);
   buildTranslationTable(state.pass0.symbols, 437);
-  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string text(bytes.c_str());  // the formatter's text ends at a zero byte
   readTokens(state, bytes);
-  formatText(state, data[0], std::string(bytes.c_str()));  // the formatter's text ends at a zero byte
+  formatText(state, data[0], text);
   FreeUniStrings(state.uni);
   return 0;
 }

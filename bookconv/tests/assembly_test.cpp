@@ -100,7 +100,10 @@ TEST_F(Assembly, ResultsOfTheTwoCalleesBecomeMessagesAndCodes) {
       {0, 50, 5032, {-5370}, 1},
       {0, 52, 5108, {-5108}, 1},
       {0, 55, 5088, {-5088}, 1},
-      {0, 84, 5032, {-5032}, 1},
+      {0, 84, 5032, {-5044}, 1},  // a failed write names its reason
+      {0, 80, 5032, {-5046}, 1},  // so does the vocabulary limit
+      {0, 32, 5042, {-5042}, 1},  // and the linguistic library's lock
+      {0, 24, 5032, {-5032}, 1},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -114,7 +117,7 @@ TEST_F(Assembly, ResultsOfTheTwoCalleesBecomeMessagesAndCodes) {
     EXPECT_EQ(got, c.messages) << c.pictures << " " << c.builder;
     EXPECT_EQ(fakes.builderCalls, c.builderCalls) << c.pictures << " " << c.builder;
   }
-  EXPECT_NE(textOf(-5032).find("84"), std::string::npos);
+  EXPECT_NE(textOf(-5032).find("24"), std::string::npos);
 }
 
 TEST_F(Assembly, TheBuilderGetsTheWorkFilesOfThisConversion) {

@@ -1,6 +1,9 @@
 // The converter's work files: opening, closing and the open-file list.
 #include "workfile.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "abort.h"
 #include "convmsg.h"
 #include "convstate.h"
@@ -86,7 +89,9 @@ int16_t Q7Fcloseall(ConverterState& state) {
 }
 
 void writeWorkFile(ConverterState& state, FILE* stream, const void* data, size_t size) {
-  if (size != 0 && qvx::os::writeStream(data, size, stream) != size) q7bFail(state.sink, 5094);
+  // The reason (a full disk, a file-size limit) is what the user can act on.
+  if (size != 0 && qvx::os::writeStream(data, size, stream) != size)
+    q7bFail(state.sink, 5094, "%s", std::strerror(errno != 0 ? errno : EIO));
 }
 
 }  // namespace qvx::conv

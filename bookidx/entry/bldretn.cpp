@@ -1,4 +1,5 @@
 // The builder's one error exit and its cancel test.
+#include <cerrno>
 #include <cstdio>
 
 #include "builder.h"
@@ -37,8 +38,12 @@ void bldcleanup(XG& xg) {
 }
 
 void bldretn(const char* module, const std::string& text, int32_t code, XG& xg) {
+  // The error of the call that failed goes back to the caller with the
+  // code (a full disk, a file-size limit); the clean-up must not replace it.
+  const int why = errno;
   bldmsg(bldfmt("%s: %s", module, text.c_str()), xg);
   bldcleanup(xg);
+  errno = why;
   throw StageExit(code);
 }
 

@@ -7,6 +7,7 @@
 #include "lemmas.h"
 #include "qvx/buildcmn/paths.h"
 #include "qvx/os.h"
+#include "qvx/runtimedir.h"
 
 namespace qvx::bookidx {
 
@@ -56,7 +57,9 @@ int lexopen(const char* path, LX_CB& cb, XG& xg) {
   cb.lx_rqst_type = 0;
   cb.lx_num_cpg = kBookCodePage;
   request(cb, kStartContext);
-  if (cb.lx_rc != LX_RC_OK) return 4;
+  // A start that fails takes no lock; the library says no more than that.
+  // A run-time folder that is not the user's own keeps every start out.
+  if (cb.lx_rc != LX_RC_OK) return qvx::plat::prepareRuntimeFolder() != 0 ? kLexNoLockFolder : 4;
   cb.lx_rqst_type = 1;
   request(cb, kSetUp);
   cb.lx_rqst_type = 0;

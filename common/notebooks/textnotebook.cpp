@@ -11,6 +11,7 @@
 
 #include "cmnreport.h"
 #include "notebookio.h"
+#include "qvx/buildcmn/paths.h"
 #include "qvx/buildcmn/notebook.h"
 #include "qvx/os.h"
 #include "qvx/buildcmn/paths.h"
@@ -82,9 +83,10 @@ bool setSwitchedText(BOOL32& flag, char (&field)[N], std::string_view value) {
 // does not fit is refused with message 1208.
 template <size_t N>
 bool setName(char (&field)[N], std::string_view value) {
-  if (copyField(field, N, value)) return true;
+  static_assert(N > QVX_PATH_LIMIT);
+  if (value.size() <= QVX_PATH_LIMIT && copyField(field, N, value)) return true;
   field[0] = '\0';
-  report(-kMsgPathTooLong, std::string(value).c_str(), std::to_string(N - 1).c_str());
+  report(-kMsgPathTooLong, std::string(value).c_str(), std::to_string(QVX_PATH_LIMIT).c_str());
   return false;
 }
 

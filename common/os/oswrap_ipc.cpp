@@ -118,6 +118,10 @@ QVX_API uint32_t QvxCreateNPipe(const char* name, void** pipe, uint32_t, uint32_
   if (!pipe) return kErrInvalidParameter;
   *pipe = nullptr;
   if (!name || !*name) return kErrInvalidParameter;
+  if (int why = qvx::plat::prepareRuntimeFolder()) {
+    errno = why;
+    return qvx::cmn::lastErr();
+  }
   std::string path = pipePath(name);
   bool created = mkfifo(path.c_str(), 0600) == 0;
   // A second instance of the same name shares the FIFO of the first.

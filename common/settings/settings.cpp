@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "cmnreport.h"
+#include "msgtext.h"
 #include "qvx/namedmutex.h"
 #include "qvx/buildcmn/oswrap.h"
 #include "qvx/buildcmn/paths.h"
+#include "qvx/buildcmn/workfiles.h"
 #include "qvx/settingsstore.h"
 #include "qvx/winerr.h"
 
@@ -36,6 +38,8 @@ constexpr const char* kStoreProduct = "quarn7";
 constexpr const char* kInstalled = "Installed";
 // A settings file (key or lock) that cannot be opened: the file and why.
 constexpr int kMsgSettingsFile = 1210;
+constexpr int kMsgPathTooLong = 1208;
+constexpr size_t kPathLimit = QVX_PATH_LIMIT;
 
 // Values copied from the default user's key at first use.
 constexpr const char* kCopiedValues[] = {
@@ -87,14 +91,26 @@ bool endWithOneSlash(char* dir) {
   return true;
 }
 
-// A directory value of a key, normalised; the default when it is missing,
-// too long, or too long to take its "/".
-void readDirectory(HQVXINI key, const char* name, const std::string& deflt, char* field) {
+// A directory value of a key, normalised; the default when it is missing.
+// A value too long for its field is refused with message 1208: replaced by
+// the default, a book folder could name another user's books. False then.
+bool readDirectory(HQVXINI key, const char* name, const std::string& deflt, char* field) {
+  qvx::plat::StoredValue stored;
+  if (key != nullptr && key->key && key->key->query(name, stored) == 0) {
+    std::string value = stored.data.substr(0, stored.data.find('\0'));
+    while (value.size() > 1 && value.back() == '/') value.pop_back();
+    // Room for the "/" that ends a directory, and the field's NUL.
+    if (value.size() + (value == "/" ? 0 : 1) > kPathLimit) {
+      report(-kMsgPathTooLong, value.c_str(), qvx::msg::decimal(kPathLimit).c_str());
+      return false;
+    }
+  }
   QvxQueryProfileString(key, QVX_INI_SECTION, name, deflt.c_str(), field, QVX_PATH_SIZE);
   if (!endWithOneSlash(field)) {
     copyField(field, QVX_PATH_SIZE, deflt);
     endWithOneSlash(field);
   }
+  return true;
 }
 
 void readText(HQVXINI key, const char* name, const char* deflt, char* field, uint32_t size) {
@@ -300,13 +316,13 @@ QVX_API uint16_t ReadIni(const char* programPath, SETINFO* settings) {
     readDirectory(deflt, "InstallDir", fallback, d.szInstallDir);
     readDirectory(deflt, "DLLDir", fallback, d.szDLLDir);
   }
-  readDirectory(user, "DocumentDir", defaultDir("source"), d.szDocumentDir);
-  readDirectory(user, "RuleDir", defaultDir("rules"), d.szRuleDir);
-  readDirectory(user, "BookDir", defaultDir("book"), d.szBookDir);
+  bool fits = readDirectory(user, "DocumentDir", defaultDir("source"), d.szDocumentDir) &&
+              readDirectory(user, "RuleDir", defaultDir("rules"), d.szRuleDir) &&
+              readDirectory(user, "BookDir", defaultDir("book"), d.szBookDir) &&
+              readDirectory(user, "NoteBookDir", defaultDir("notebook"), d.szNoteBookDir) &&
+              readDirectory(user, "WorkDir", defaultDir("working"), d.szWorkDir);
   d.usDocType = 0;
   d.usRuleType = 0;
-  readDirectory(user, "NoteBookDir", defaultDir("notebook"), d.szNoteBookDir);
-  readDirectory(user, "WorkDir", defaultDir("working"), d.szWorkDir);
   readText(user, "BookLang", "ENU", d.szBookLang, sizeof d.szBookLang);
   d.ulCodePage = static_cast<uint32_t>(readNumber(user, "CodePage", "850"));
   readText(user, "Skim4Path", kDefaultSkim4Path, s4.szPath, sizeof s4.szPath);
@@ -316,6 +332,14 @@ QVX_API uint16_t ReadIni(const char* programPath, SETINFO* settings) {
 
   QvxCloseIni(user);
   QvxCloseIni(deflt);
+  return fits ? 0 : 1;
+}
+
+QVX_API int32_t QvxIsSettingsFile(const char* path) {
+  for (const std::string& file : {qvx::plat::userSettingsFile(kStoreProduct),
+                                  qvx::plat::defaultSettingsFile(kStoreProduct),
+                                  qvx::plat::userSettingsLock(kStoreProduct)})
+    if (QvxSameFile(path, file.c_str())) return 1;
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qvx/namedmutex.h"
@@ -237,13 +238,11 @@ TEST_F(SettingsTest, ValuesAreBoundedAndDirectoriesNormalised) {
   writeDefaults("\n");
   read();
   const std::string dir255 = "/" + std::string(254, 'd');
-  const std::string dir256 = "/" + std::string(255, 'e');
   setUserValue("BookLang", "DEUX");                     // 4 bytes: no room for the NUL
   setUserValue("PrevNoteBook", std::string(256, 'n'));  // exactly fits 257
   setUserValue("Skim4Path", std::string(257, 'p'));     // one too many
   setUserValue("WorkDir", "/w//");
   setUserValue("RuleDir", dir255);                      // takes its "/"
-  setUserValue("BookDir", dir256);                      // no room for the "/"
   setUserValue("CodePage", "12345678901");              // 11 characters
   setUserValue("DoSkim4", "0");
   Settings s = read();
@@ -253,7 +252,6 @@ TEST_F(SettingsTest, ValuesAreBoundedAndDirectoriesNormalised) {
   EXPECT_STREQ(s->pS4TmpSet->szPath, "QUIREPK.EXE");
   EXPECT_STREQ(d.szWorkDir, "/w/");
   EXPECT_EQ(std::string(d.szRuleDir), dir255 + "/");
-  EXPECT_EQ(std::string(d.szBookDir), dir.file("home") + "/quarn7/book/");
   EXPECT_EQ(d.ulCodePage, 850u);
   EXPECT_EQ(d.fDoSkim4, 0);
 
@@ -270,6 +268,26 @@ TEST_F(SettingsTest, ValuesAreBoundedAndDirectoriesNormalised) {
   EXPECT_STREQ(small, "LO");  // even the default is cut to fit
   QvxCloseIni(user);
   QvxCloseIni(deflt);
+}
+
+// A folder with no room for its "/" (or far longer) is refused with 1208,
+// never replaced by the default folder: the book would land elsewhere, on
+// another book perhaps. The settings then cannot be read.
+TEST_F(SettingsTest, ADirectoryTooLongForItsFieldIsRefused) {
+  writeDefaults("\n");
+  read();
+  for (const auto& [name, value] : {std::pair<std::string, std::string>{"BookDir", "/" + std::string(255, 'e')},
+                                    {"WorkDir", "/" + std::string(4000, 'w') + "/"}}) {
+    SCOPED_TRACE(name);
+    setUserValue(name.c_str(), value);
+    UiRecorder recorder;
+    Settings s(InitSetInfo());
+    EXPECT_EQ(ReadIni("/opt/q/prog", s.get()), 1);
+    ASSERT_EQ(recorder.written.size(), 1u);
+    EXPECT_EQ(recorder.written[0].number, -1208);
+    EXPECT_EQ(recorder.written[0].text, value.substr(0, value.find_last_not_of('/') + 1) + "256");
+    setUserValue(name.c_str(), "/ok/");
+  }
 }
 
 // ---- two processes at once ----------------------------------------------------

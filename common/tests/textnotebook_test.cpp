@@ -165,7 +165,7 @@ TEST_F(TextNotebookTest, AnOverLongFileNameIsRefusedNotCut) {
     const char* key;
     size_t length;
     const char* room;
-  } cases[] = {{"Document Name", 100000, "257"},
+  } cases[] = {{"Document Name", 100000, "256"},  // one limit for every path
                {"Rules File Name", 257, "256"},
                {"Book File Name", 300, "256"},
                {"Notebook Name", 1000, "256"}};

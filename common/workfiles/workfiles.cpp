@@ -136,9 +136,25 @@ uint16_t verifyOutputDirectory(const char* path, int32_t useTempName) {
     if (qvx::os::fileStatus(path, &info) != 0) return 1;
   }
   // An existing book is never opened for writing here: the finished book
-  // replaces it by a rename, so what must be writable is its folder.
-  if (S_ISDIR(info.st_mode) || qvx::os::fileAccess(path, W_OK) != 0) return 1;
+  // replaces it by a rename, so what must be writable is its folder. A
+  // device, a pipe or a socket is no book: the rename would put a file in
+  // its place (as root, in place of /dev/null).
+  if (!S_ISREG(info.st_mode) || qvx::os::fileAccess(path, W_OK) != 0) return 1;
   return probeFolder(qvx::paths::folderOf(path));
+}
+
+int32_t QvxIsRegularOrAbsent(const char* path) {
+  struct stat info {};
+  if (path == nullptr) return 0;
+  if (qvx::os::fileStatus(path, &info) != 0) return errno == ENOENT ? 1 : 0;
+  return S_ISREG(info.st_mode) ? 1 : 0;
+}
+
+int32_t QvxSameFile(const char* first, const char* second) {
+  struct stat a {}, b {};
+  if (first == nullptr || second == nullptr || *first == '\0' || *second == '\0') return 0;
+  if (qvx::os::fileStatus(first, &a) != 0 || qvx::os::fileStatus(second, &b) != 0) return 0;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino ? 1 : 0;
 }
 
 uint16_t CheckForFileExist(const char* path) {

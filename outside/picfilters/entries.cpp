@@ -1,5 +1,7 @@
 // The three entries of one stand-in picture filter module; the build names
 // the module (QVX_PICFILTER_NAME) and its name chooses what it does.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <new>
 
@@ -37,6 +39,8 @@ QVX_API int32_t ImportGR(void*, QvxPicCallBlock* block, QvxPicMetafile* metafile
   block->fullName[sizeof block->fullName - 1] = '\0';
   try {
     OwnedBitmap& bitmap = lastImport();
+    struct stat info {};
+    bitmap.sourceBytes = ::stat(block->fullName, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
     const int32_t rc = self().import(block->fullName, bitmap);
     if (rc != kQvxPicOk) return rc;
     *metafile = QvxPicMetafile{&bitmap.record, 0, 0, static_cast<int32_t>(bitmap.record.width),

@@ -13,9 +13,17 @@ namespace qvx::picfilter {
 struct OwnedBitmap {
   QvxPicBitmap record{};
   std::vector<uint8_t> rows;
+  // The size of the file being read: no picture declares more pixels than
+  // its bytes can describe.
+  uint64_t sourceBytes = 0;
+  // Whether width x height pixels at bitCount may be taken on: kQvxPicOk,
+  // kQvxPicBadInput for an empty picture or one past the converter's 16-bit
+  // sizes, kQvxPicTooLarge for more pixels than the file can describe or
+  // than the converter takes. Readers ask before taking storage of their own.
+  int32_t admit(uint64_t width, uint64_t height, uint32_t bitCount) const;
   // Sizes the rows for width x height at bitCount (zeroed) and fills the
-  // record's fields; false when the picture is too large to hold.
-  bool shape(uint32_t width, uint32_t height, uint32_t bitCount, uint32_t colours);
+  // record's fields, when admit allows it; admit's answer.
+  int32_t shape(uint32_t width, uint32_t height, uint32_t bitCount, uint32_t colours);
   uint32_t stride() const;
 };
 

@@ -14,9 +14,10 @@ int32_t readBmp(const char* path, OwnedBitmap& out) {
   GbmDesc d;
   if (bmp_rhdr(path, file.get(), &d) != kGbmOk) return kQvxPicBadInput;
   const uint32_t colours = d.bpp == 24 ? 0 : 1u << d.bpp;
-  if (!out.shape(static_cast<uint32_t>(d.w), static_cast<uint32_t>(d.h),
-                 static_cast<uint32_t>(d.bpp), colours))
-    return kQvxPicBadInput;
+  if (d.w <= 0 || d.h <= 0) return kQvxPicBadInput;
+  if (int32_t rc = out.shape(static_cast<uint32_t>(d.w), static_cast<uint32_t>(d.h),
+                             static_cast<uint32_t>(d.bpp), colours))
+    return rc;
   GbmRgb palette[256] = {};
   if (bmp_rpal(file.get(), &d, palette) != kGbmOk) return kQvxPicBadInput;
   for (uint32_t i = 0; i < colours; ++i) {

@@ -12,9 +12,9 @@ int32_t readPng(const char* path, OwnedBitmap& out) {
   image.version = PNG_IMAGE_VERSION;
   if (png_image_begin_read_from_file(&image, path) == 0) return kQvxPicBadInput;
   image.format = PNG_FORMAT_BGR;
-  if (!out.shape(image.width, image.height, 24, 0)) {
+  if (int32_t rc = out.shape(image.width, image.height, 24, 0)) {
     png_image_free(&image);
-    return kQvxPicBadInput;
+    return rc;
   }
   // libpng writes the rows bottom row first when the stride is negative.
   const png_int_32 stride = -static_cast<png_int_32>(out.stride());

@@ -26,7 +26,9 @@ int32_t readTiff(const char* path, OwnedBitmap& out) {
   uint32_t width = 0, height = 0;
   TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
-  if (!out.shape(width, height, 24, 0)) return kQvxPicBadInput;
+  // libtiff hands the picture over as 32-bit words: that much must fit too.
+  if (int32_t rc = out.admit(width, height, 32)) return rc;
+  if (int32_t rc = out.shape(width, height, 24, 0)) return rc;
   // The whole picture as RGBA words, bottom row first as the bitmap keeps it.
   std::vector<uint32_t> pixels(size_t{width} * height);
   if (TIFFReadRGBAImageOriented(tiff.get(), width, height, pixels.data(), ORIENTATION_BOTLEFT,

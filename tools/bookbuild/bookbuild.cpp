@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "closing.h"
 #include "display.h"
@@ -22,6 +23,8 @@
 #include "qvx/buildcmn/records.h"
 #include "qvx/buildcmn/settings.h"
 #include "qvx/buildcmn/status.h"
+#include "qvx/buildcmn/workfiles.h"
+#include "qvx/rulesio.h"
 
 namespace {
 
@@ -73,9 +76,11 @@ constexpr char kUsage[] =
     "a failed build ends there with one line that says what failed, the number\n"
     "of its message and where to look.\n"
     "\n"
-    "Ctrl-C: the first asks the build to stop at its next check (it ends as\n"
-    "cancelled), the second stops the running conversion at once, a third ends\n"
-    "the program.\n"
+    "Ctrl-C, SIGTERM and SIGHUP: the first asks the build to stop at its next\n"
+    "check (it ends as cancelled: the old book stays, the work files go), the\n"
+    "second stops the running conversion at once, a third ends the program.\n"
+    "Under a file-size limit (ulimit -f) a write that passes it fails with its\n"
+    "message.\n"
     "\n"
     "Exit status:\n"
     "  0    the book was built (end status 1101, or 1203: built with messages)\n"
@@ -131,42 +136,55 @@ int parse(int argc, char** argv, Options& opt) {
   return 0;
 }
 
-// ---- Ctrl-C --------------------------------------------------------------------------
-BUILDINFO* interruptedBuild = nullptr;
+// ---- Ctrl-C, SIGTERM, SIGHUP ----------------------------------------------------------
+// The build record the signals reach: one build per process, and it exists
+// before any handler is in place.
+BUILDINFO theBuild{};
 volatile sig_atomic_t interrupts = 0;
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void say(const char* text) {
   ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
   (void)ignored;
 }
 
-// Runs on the signal: only stores of the two words and a write.
+// Runs on the signal: only stores of the two words and a write. A closed
+// terminal (SIGHUP) or a stop request (SIGTERM) cancels as Ctrl-C does, so
+// the old book stays and the work files go.
 void onInterrupt(int) {
   interrupts = interrupts + 1;
   if (interrupts == 1) {
-    qvx::storeWord(interruptedBuild->fAbortFlag, 1);
+    qvx::storeWord(theBuild.fAbortFlag, 1);
     say("\nbookbuild: cancelling the build (Ctrl-C again stops it at once)\n");
   } else {
-    qvx::storeWord(interruptedBuild->fTerminateProcess, 1);
+    qvx::storeWord(theBuild.fTerminateProcess, 1);
     say("\nbookbuild: stopping the build\n");
-    ::signal(SIGINT, SIG_DFL);
+    for (int number : kStopSignals) ::signal(number, SIG_DFL);
   }
 }
 
-class InterruptGuard {
- public:
-  explicit InterruptGuard(BUILDINFO& build) {
-    interruptedBuild = &build;
-    struct sigaction action {};
-    action.sa_handler = onInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous_);
-  }
-  ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
+// Before anything is made: a signal in the first moments must find its
+// handler. A file-size limit makes the write fail with its own error
+// and message instead of killing the program.
+void installSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = onInterrupt;
+  sigemptyset(&action.sa_mask);
+  for (int number : kStopSignals) sigaddset(&action.sa_mask, number);
+  for (int number : kStopSignals) sigaction(number, &action, nullptr);
+  ::signal(SIGXFSZ, SIG_IGN);
+  // A stop that came while the caller kept the signals blocked arrives now.
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int number : kStopSignals) sigaddset(&stops, number);
+  sigprocmask(SIG_UNBLOCK, &stops, nullptr);
+}
 
- private:
-  struct sigaction previous_ {};
-};
+// The build clears the cancel word as it starts: a cancel that came before
+// is set again at the build's first status.
+void keepCancel(int) {
+  if (interrupts > 0) qvx::storeWord(theBuild.fAbortFlag, 1);
+}
 
 // ---- notebook and paths ---------------------------------------------------------------
 template <size_t N>
@@ -238,8 +256,9 @@ std::string absoluteIn(const std::string& name, const std::string& folder) {
 // Puts a path into its field: false after message 1208 when it does not fit.
 template <size_t N>
 bool setPath(bookbuild::Display& display, char (&f)[N], const std::string& path) {
-  if (qvx::copyField(f, N, path)) return true;
-  std::string list = path + '\0' + std::to_string(N - 1) + '\0' + '\0';
+  static_assert(N > QVX_PATH_LIMIT);
+  if (path.size() <= QVX_PATH_LIMIT && qvx::copyField(f, N, path)) return true;
+  std::string list = path + '\0' + std::to_string(QVX_PATH_LIMIT) + '\0' + '\0';
   display.message(-1208, list.data());
   return false;
 }
@@ -259,6 +278,22 @@ bool makePathsAbsolute(bookbuild::Display& display, BBOGENINFO& gen, const DEFAU
   return namesGiven(display, gen) && setPath(display, gen.szDocFName, absoluteIn(field(gen.szDocFName), field(dirs.szDocumentDir))) &&
          setPath(display, gen.szRulesFName, absoluteIn(field(gen.szRulesFName), field(dirs.szRuleDir))) &&
          setPath(display, gen.szBookFName, absoluteIn(field(gen.szBookFName), field(dirs.szBookDir)));
+}
+
+constexpr int kMsgBookOverInput = 1216;  // the book path names a file the build reads
+
+// The build manager keeps the book off the document and the rules file;
+// the notebook and the settings are read here, so they are checked here.
+// False after message 1216.
+bool bookSparesOwnFiles(bookbuild::Display& display, const BBOGENINFO& gen,
+                        const std::string& notebook) {
+  const char* book = gen.szBookFName;
+  const char* what = QvxSameFile(book, notebook.c_str()) ? "notebook"
+                     : QvxIsSettingsFile(book)           ? "settings file"
+                                                         : nullptr;
+  if (what == nullptr) return true;
+  failWith(display, -kMsgBookOverInput, book, what);
+  return false;
 }
 
 // A fresh work folder inside root; its path ends with "/". Empty after a
@@ -305,7 +340,8 @@ int build(const Options& opt) {
     display.message(-502, nullptr);
     return 1;
   }
-  static BUILDINFO build{};  // reached by the Ctrl-C handler
+  BUILDINFO& build = theBuild;  // reached by the signal handlers
+  display.onStatus(keepCancel);
   build.pQ7Settings = parts.settings;
   build.pModuleInfo = parts.modules;
   build.pBBOInfo = parts.notebook;
@@ -326,6 +362,7 @@ int build(const Options& opt) {
   bool ready = setPath(display, dirs.szWorkDir, workFolder + "/") &&
                readNotebook(display, build, opt.notebook, workFolder) &&
                makePathsAbsolute(display, *parts.notebook->pBBOGenInfo, dirs) &&
+               bookSparesOwnFiles(display, *parts.notebook->pBBOGenInfo, opt.notebook) &&
                makeFolder(display, fs::path(parts.notebook->pBBOGenInfo->szBookFName).parent_path());
   const BBOADVINFO& adv = *parts.notebook->pBBOAdvInfo;
   build.fDebugFlag = opt.debug || adv.fSaveBIF ? 1 : 0;
@@ -333,8 +370,14 @@ int build(const Options& opt) {
   build.usDocType = parts.notebook->pBBOGenInfo->usDocType;
 
   if (ready && GetRules(&build) == 0) {
-    InterruptGuard guard(build);
-    StartBuildBook(&build);
+    if (interrupts == 0) StartBuildBook(&build);
+    else FreeRULESDATA(std::exchange(build.pRulesData, nullptr));
+  }
+  if (interrupts > 0 && display.endNumber() == 0) {
+    display.note("the build was cancelled before it started");
+    std::error_code ignored;
+    fs::remove(workFolder, ignored);
+    return 130;
   }
   bool built = display.endNumber() == kQvxEndDone || display.endNumber() == kQvxEndDoneWithMessages;
   if (built) {
@@ -357,6 +400,7 @@ int build(const Options& opt) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  installSignalHandlers();
   Options opt;
   int rc = parse(argc, argv, opt);
   if (rc != 0) return rc < 0 ? 0 : rc;

@@ -20,6 +20,8 @@ struct Hint {
   const char* where;  // where to look
 };
 
+static_assert(QVX_PATH_LIMIT == 256, "the hint of message 1208 states the limit");
+
 const Hint kHints[] = {
     {{566, 568, 570, 1064, 1066, 1210}, "the settings",
      "look at the settings folder (--settings, QUARN7SETTINGS, or ~/.config/quarn7)"},
@@ -31,12 +33,20 @@ const Hint kHints[] = {
     {{1200}, "the work folder", "look at --work-dir or the settings' WorkDir"},
     {{1214}, "a folder",
      "look at the folder the message names (--work-dir, the settings' WorkDir and BookDir, the notebook's Book File Name)"},
+    {{1216, 1218}, "the book file name",
+     "give the notebook's Book File Name a regular file of its own, not a file the build reads"},
     {{516}, "the book folder",
      "look at the notebook's Book File Name (a relative name is taken in the settings' BookDir)"},
     {{512, 1204}, "the book's language",
      "look at the notebook's Language and the message texts (qvxres.so) in the install folder"},
     {{506, 518, 546, 548, 552, 564, 5024, 7018}, "the document",
      "look at the notebook's Document Name (a relative name is taken in the settings' DocumentDir)"},
+    {{7028}, "the document is cut off or damaged",
+     "no book was made of it and the old book is kept; build again from a whole copy of the document"},
+    {{5042}, "the linguistic library's lock",
+     "look at the folder the message names (XDG_RUNTIME_DIR, else TMPDIR or /tmp and qvx-<your user id>): it must be your own"},
+    {{5044, 5094, 5732}, "a write",
+     "make room on the disk of the work and book folders (or raise the file-size limit) and build again"},
     {{502}, "memory", "free some memory and build again"},
 };
 

@@ -81,6 +81,7 @@ void Display::reported(int number, const char* inserts) {
 }
 
 void Display::status(int number, const char* inserts) {
+  if (statusSeen_ != nullptr) statusSeen_(number);
   std::string text = textOf(number, inserts);
   if (bar_) {
     if (int stage = stageOf(number); stage > 0) stage_ = stage;

@@ -27,6 +27,9 @@ class Display {
   // A message of the system's catalogue on standard error.
   void message(int number, const char* inserts);
 
+  // Called with every status the build sends, before it is shown.
+  void onStatus(void (*seen)(int number)) { statusSeen_ = seen; }
+
   // Sink entries (the error writer, the bridge).
   void written(int number, const char* text, const char* inserts);
   void reported(int number, const char* inserts);
@@ -46,6 +49,7 @@ class Display {
   int endNumber_ = 0;
   int endValue_ = 0;
   int firstError_ = 0;
+  void (*statusSeen_)(int) = nullptr;
 };
 
 }  // namespace bookbuild

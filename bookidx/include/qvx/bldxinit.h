@@ -37,6 +37,7 @@ enum : int32_t {
   BLDX_NO_STORAGE = 28,     // main storage exceeded
   BLDX_NO_DICTIONARY = 30,  // dictionary file cannot be opened
   BLDX_BAD_DICTIONARY = 31, // dictionary file is there but damaged (refused by the library)
+  BLDX_NO_LOCK = 32,        // the linguistic library's named lock cannot be had
   BLDX_MAX_RECORDS = 50,    // more than 500000 interchange records
   BLDX_HEX16 = 51,          // byte 0x16 not followed by a blank
   BLDX_LINE_TOO_LONG = 52,  // interchange record longer than 256 characters

@@ -1,6 +1,7 @@
 // User dictionaries activated through the access module: the module's own
 // files (kinds 8, 9, 11) and text word lists read into it (kinds 4, 5, 10),
 // each on a work copy that deactivation removes.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -76,7 +77,12 @@ class UserDictActivation : public ActivateTest {
     fs::remove_all(work_);
     ActivateTest::TearDown();
   }
-  long workFiles() const { return std::distance(fs::directory_iterator(work_), {}); }
+  // The user's own folder of named locks (qvx-<uid>) lives in TMPDIR too.
+  long workFiles() const {
+    return std::count_if(fs::directory_iterator(work_), fs::directory_iterator{}, [](const auto& e) {
+      return e.path().filename().string().rfind("qvx-", 0) != 0;
+    });
+  }
   UserDict* userOf(int token) {
     return static_cast<DictRecord*>(findContext(handle_)->dicts[token - 1].dictionary)->user;
   }

@@ -16,12 +16,15 @@ inline constexpr int32_t kQvxPicImportModule = 2;
 inline constexpr int32_t kQvxPicExportModule = 4;
 
 // Filter codes of "ImportGR" and "ExportGR": 0 success, 5300 to 5399 a
-// failure. The stand-in modules answer these four.
+// failure. The stand-in modules answer these five.
 inline constexpr int32_t kQvxPicOk = 0;
 inline constexpr int32_t kQvxPicBadInput = 5301;     // the file is not a picture it can read
 inline constexpr int32_t kQvxPicCannotWrite = 5305;  // the output cannot be written
 inline constexpr int32_t kQvxPicUnsupported = 5312;  // no conversion of this kind
 inline constexpr int32_t kQvxPicNoMemory = 5318;     // storage ran out
+// The picture declares more pixels than its file can hold, or than the
+// converter takes: refused before any storage is taken for them.
+inline constexpr int32_t kQvxPicTooLarge = 5319;
 
 // ---- records --------------------------------------------------------------------------
 // The call block, zeroed before each call. fullName is the file the module

@@ -23,6 +23,7 @@ class NamedMutex {
  private:
   int open();
   std::string path_;
+  bool inRuntimeFolder_ = false;  // named: its folder is made and checked first
   int fd_ = -1;
 };
 

@@ -10,6 +10,9 @@
 #include "qvx/export.h"
 
 #define QVX_PATH_SIZE 257
+// The characters any path may hold, whatever its field: the one limit that
+// message 1208 states.
+#define QVX_PATH_LIMIT (QVX_PATH_SIZE - 1)
 
 namespace qvx {
 

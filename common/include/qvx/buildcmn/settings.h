@@ -32,6 +32,10 @@ QVX_API uint16_t ReadIni(const char* programPath, SETINFO* settings);
 // written).
 QVX_API uint16_t WriteIni(SETINFO* settings);
 
+// 1 when path names one of the settings' own files (the user's, the
+// default user's, their lock), through links too; else 0.
+QVX_API int32_t QvxIsSettingsFile(const char* path);
+
 // Opens the user's and the default user's keys, setting up the user's key
 // from the default user's values at first use (once, under the named
 // mutex). 1 with both keys open, 0 on failure.

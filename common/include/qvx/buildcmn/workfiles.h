@@ -62,9 +62,15 @@ QVX_API uint16_t tempFileName(char* name);
 // Proves that a file can be written at path. useTempName: path is a folder
 // and a fresh temporary file in it is created and removed. Otherwise path is
 // a file (the book): when it does not exist it is created and removed; when
-// it exists it is left untouched and its folder is probed instead. An
-// existing file is never replaced. Returns 0, else non-zero.
+// it exists it is left untouched and its folder is probed instead; an
+// existing path that is not a regular file (a device, a pipe, a folder) is
+// refused. An existing file is never replaced. Returns 0, else non-zero.
 QVX_API uint16_t verifyOutputDirectory(const char* path, int32_t useTempName);
+// 1 when path names nothing or a regular file (links followed), else 0.
+QVX_API int32_t QvxIsRegularOrAbsent(const char* path);
+// 1 when both paths name one existing file (device and inode, links
+// followed, hard links too), else 0.
+QVX_API int32_t QvxSameFile(const char* first, const char* second);
 // 0 when path exists and is a regular file, else 1.
 QVX_API uint16_t CheckForFileExist(const char* path);
 // 0 when the file opens for update, 2 when it does not exist, else the
