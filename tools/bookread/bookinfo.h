@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "pictures.h"
+#include "picturepart.h"
 
 namespace qvx::bookread {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bookreader.h"
-#include "pictures.h"
+#include "picturepart.h"
 #include "topics.h"
 
 namespace qvx::bookread {

@@ -1,5 +1,5 @@
 // Reads the picture part's header and directory, and says what a picture is.
-#include "pictures.h"
+#include "picturepart.h"
 
 namespace qvx::bookread {
 
