@@ -132,7 +132,9 @@ TEST(PicturesEndToEnd, ListToBookAndEveryMemberDecodes) {
                        "00000004.GIF," + put("p.gif", gif) + ",0,1\n" +
                        "00000005.XYZ," + xyz + ",0,1\n" + "00000006.BMP," + missing + ",0,1\n");
   ASSERT_EQ(pictures.run(), 0);
-  const std::vector<Message> expected = {{5766, xyz}, {5806, missing}, {5766, missing}};
+  // A type with no converter says so before the picture is left out.
+  const std::vector<Message> expected = {
+      {5768, xyz + " XYZ"}, {5766, xyz}, {5806, missing}, {5766, missing}};
   EXPECT_EQ(pictures.messages(), expected);
 
   const auto groups = readPictureDirectory(arttest::readBytes(pictures.book()));

@@ -16,5 +16,6 @@ out=$(TMPDIR="$dir" "$nlpquery" --path "$dir" --activate mine.stw)
 echo "$out"
 echo "$out" | grep -q "^activate: rc 73 token 1 kind 5 level 16 language 4841 "
 echo "$out" | grep -q "^end: rc 73$"
-# The work copies are gone; the caller's files are as they were.
-test "$(ls "$dir" | sort | tr '\n' ' ')" = "mine.adb mine.stw words.txt "
+# The work copies are gone; the caller's files are as they were (the
+# folder of the user's named locks, qvx-<uid>, may stand beside them).
+test "$(ls "$dir" | grep -v '^qvx-' | sort | tr '\n' ' ')" = "mine.adb mine.stw words.txt "

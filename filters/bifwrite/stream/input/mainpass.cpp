@@ -73,13 +73,9 @@ void SetProcessingAnICF(WriterState& w, int32_t on) {
 }
 
 void ControlByte(WriterState& w, StateType& state, int c) {
-  const int64_t recordAt = InputOffset() - 1;  // the control byte is read
-  const int64_t pastEnd = ReadsPastEnd();
   state.ProcessingAnICF = 1;
   int result = tran907t(w, c);
   SetProcessingAnICF(w, 0);
-  // The record (or one it holds) met the end of the stream before its own.
-  if (ReadsPastEnd() > pastEnd && w.CutOffRecordAt < 0) w.CutOffRecordAt = recordAt;
   if (result == 0) return;
   if (c == ICF_US || c == ICF_RS)
     NoteMalformedRecord(w);  // a terminator that no record waits for

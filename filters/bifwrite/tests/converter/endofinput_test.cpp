@@ -47,9 +47,7 @@ struct KeptCase {
 void ExpectConvertsKeeping(const KeptCase& c) {
   SCOPED_TRACE(c.name);
   Converted out = Write(c.stream);
-  // A record cut by the end fails the conversion (the caller keeps its old
-  // book), but the text before it is still written whole.
-  ASSERT_TRUE(out.result == J7J_OK || out.result == J7J_ERR_INVALID_DOC) << out.result;
+  ASSERT_EQ(out.result, J7J_OK);
   ASSERT_TRUE(out.headKept);
   ExpectInOrder(out.body, c.kept);
   ExpectPass0ReadsBif(out.bif);
