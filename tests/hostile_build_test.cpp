@@ -29,6 +29,15 @@
 
 extern char** environ;
 
+#ifndef __has_feature
+#define __has_feature(x) 0
+#endif
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -304,7 +313,9 @@ TEST_F(HostileBuild, PicturesClaimingHugeSizesAreLeftOutWithTheirReason) {
     ASSERT_LT(row.bytes.size(), 400u);
     ASSERT_NO_FATAL_FAILURE(pictureDocument(row.file, row.bytes, row.type));
     Launch launch;
-    launch.addressSpace = rlim_t{1} << 30;
+    // AddressSanitizer reserves terabytes of shadow space up front, so the
+    // limit applies only to a build without it.
+    if (!kUnderAddressSanitizer) launch.addressSpace = rlim_t{1} << 30;
     ChildRun run = build(launch);
     EXPECT_EQ(run.exit, 0) << trace(run);
     EXPECT_NE(run.err.find("QVX5860W"), std::string::npos) << trace(run);
