@@ -43,7 +43,7 @@ bool recordForm(const bldginit& block, FILE* list, const ListFields& fields, cha
 // Rewrites a list's count line and sorts it when it holds more than one line.
 int finishList(const bldginit& block, FILE* list, uint32_t count) {
   std::rewind(list);
-  if (!writeCountLine(list, count) || std::fflush(list) != 0) return kMsgFailed;
+  if (!writeCountLine(list, count) || qvx::os::flushStream(list) != 0) return kMsgFailed;
   return count > 1 ? qvxSortPictureList(block, list) : 0;
 }
 }  // namespace
@@ -84,9 +84,10 @@ int qvxProcessGraphicFileList(const bldginit& block, FILE* pictureList, WorkList
 
 int qvxPictureToMetafile(const bldginit& block, WorkLists& lists) {
   if (!writeCountLine(lists.fbg, 0) || !writeCountLine(lists.fbl, 0)) return kMsgFailed;
-  if (block.pPICfile == nullptr) return std::fflush(lists.fbg) == 0 && std::fflush(lists.fbl) == 0
-                                            ? 0
-                                            : kMsgFailed;
+  if (block.pPICfile == nullptr)
+    return qvx::os::flushStream(lists.fbg) == 0 && qvx::os::flushStream(lists.fbl) == 0
+               ? 0
+               : kMsgFailed;
   FILE* pictureList = qvx::os::openStream(block.pPICfile, "r");
   if (pictureList == nullptr) {
     message(block.hfMessagePipe, kMsgCannotOpen, "%s", block.pPICfile);

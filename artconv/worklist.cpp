@@ -5,6 +5,8 @@
 #include <cctype>
 #include <vector>
 
+#include "qvx/os.h"
+
 namespace qvx::artconv {
 
 namespace {
@@ -93,7 +95,7 @@ int qvxSortPictureList(const bldginit&, FILE* list) {
   if (!writeCountLine(list, count)) return kMsgFailed;
   for (const std::string& sorted : lines)
     if (std::fprintf(list, "%s\n", sorted.c_str()) < 0) return kMsgFailed;
-  return std::fflush(list) == 0 ? 0 : kMsgFailed;
+  return qvx::os::flushStream(list) == 0 ? 0 : kMsgFailed;
 }
 
 }  // namespace qvx::artconv

@@ -1,6 +1,5 @@
 // Loading the rules of a build.
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include "bm.h"
 #include "qvx/buildmgr.h"
 #include "qvx/buildcmn/oswrap.h"
+#include "qvx/os.h"
 #include "qvx/rulesio.h"
 
 namespace qvx::bm {
@@ -17,9 +17,9 @@ namespace {
 // Why a file cannot be opened for reading: the text of the error a fresh
 // attempt gets.
 std::string whyNotOpened(const char* name) {
-  int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  int fd = qvx::os::openFile(name, O_RDONLY);
   if (fd < 0) return std::strerror(errno);
-  ::close(fd);
+  qvx::os::closeFile(fd);
   return "it went away or cannot be read";
 }
 

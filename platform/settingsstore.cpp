@@ -161,31 +161,12 @@ int loadKey(const std::string& path, std::vector<StoredValue>& values) {
   return kErrNone;
 }
 
-void syncFolder(const std::string& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
-}
-
-// Temporary file beside the key, fsync, rename over the key.
+// Temporary file beside the key, synced and renamed over it; mode 0600.
 int replaceFile(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".XXXXXX";
-  int fd = qvx::os::makeTempFile(tmp.data());  // mode 0600
-  if (fd < 0) return winErrorFromErrno(errno);
-  int err = kErrNone;
-  if (!qvx::os::writeFile(fd, text.data(), text.size()) || qvx::os::syncFile(fd) != 0)
-    err = winErrorFromErrno(errno);
-  if (qvx::os::closeFile(fd) != 0 && err == kErrNone) err = winErrorFromErrno(errno);
-  if (err == kErrNone && qvx::os::renameFile(tmp.c_str(), path.c_str()) != 0)
-    err = winErrorFromErrno(errno);
-  if (err != kErrNone) {
-    qvx::os::removeFile(tmp.c_str());
-    return err == kErrNone ? kErrGeneral : err;
-  }
-  syncFolder(folderPart(path));
-  return kErrNone;
+  const qvx::os::Replaced done = qvx::os::replaceFile(path.c_str(), 0600, [&](FILE* file) {
+    return qvx::os::writeStream(text.data(), text.size(), file) == text.size();
+  });
+  return done ? kErrNone : winErrorFromErrno(done.error);
 }
 
 // Holds an flock on the key's folder while a value is read, changed and

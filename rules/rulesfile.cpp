@@ -1,6 +1,7 @@
 // Record-by-record reading of a rules file.
 #include "rulesfile.h"
 
+#include "qvx/os.h"
 #include "rulesrecords.h"
 
 namespace qvx::rules {
@@ -8,10 +9,10 @@ namespace qvx::rules {
 bool RecordHead::isEnd() const { return type == kEndRecord && length == 0; }
 
 // Read-only: a rules file the user may not change can still be read.
-RulesIn::RulesIn(const char* path) : file_(path ? std::fopen(path, "rb") : nullptr) {}
+RulesIn::RulesIn(const char* path) : file_(path ? qvx::os::openStream(path, "rb") : nullptr) {}
 
 RulesIn::~RulesIn() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr) qvx::os::closeStream(file_);
 }
 
 uint16_t RulesIn::head(Q7FILEHEADER& head) {
@@ -27,7 +28,7 @@ uint16_t RulesIn::next(RecordHead& rec) {
 
 uint16_t RulesIn::data(const RecordHead& rec, std::span<unsigned char> data) {
   if (rec.length != data.size()) return QVX_RULES_DAMAGED;
-  if (std::fread(data.data(), 1, data.size(), file_) != data.size()) return QVX_RULES_DAMAGED;
+  if (qvx::os::readStream(data.data(), data.size(), file_) != data.size()) return QVX_RULES_DAMAGED;
   return 0;
 }
 

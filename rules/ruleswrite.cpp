@@ -1,13 +1,8 @@
 // Writing rules files of the current level.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <span>
-#include <string>
 
 #include "qvx/buildcmn/framing.h"
+#include "qvx/os.h"
 #include "qvx/rulesio.h"
 #include "ruleslists.h"
 #include "rulesrecords.h"
@@ -68,31 +63,6 @@ uint16_t putSections(FILE* file, const RULESDATA& r) {
   return rc;
 }
 
-// A new file beside the target: the same folder keeps the rename atomic.
-FILE* createBeside(const std::string& target, std::string& name) {
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".~%ld-%u", static_cast<long>(getpid()), attempt);
-    name = target + suffix;
-    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      FILE* file = fdopen(fd, "wb+");
-      if (file != nullptr) return file;
-      close(fd);
-      unlink(name.c_str());
-      return nullptr;
-    }
-    if (errno != EEXIST) return nullptr;
-  }
-  return nullptr;
-}
-
-// Closes the written file, making sure its bytes reached the disk.
-bool finish(FILE* file) {
-  const bool flushed = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-  return std::fclose(file) == 0 && flushed;
-}
-
 }  // namespace
 }  // namespace qvx::rules
 
@@ -110,13 +80,18 @@ QVX_API uint16_t SaveRULESINFOData(FILE* file, RULESDATA* rules, uint16_t) {
 
 QVX_API uint16_t WriteRulesFileData(const char* path, RULESDATA* rules, uint16_t ignored) {
   if (path == nullptr || rules == nullptr) return QVX_RULES_OPEN;
-  const std::string target(path);
-  std::string temporary;
-  FILE* file = createBeside(target, temporary);
-  if (file == nullptr) return QVX_RULES_OPEN;
-  uint16_t rc = SaveRULESINFOData(file, rules, ignored);
-  if (!finish(file) && rc == 0) rc = QVX_RULES_WRITE;
-  if (rc == 0 && std::rename(temporary.c_str(), path) != 0) rc = QVX_RULES_OPEN;
-  if (rc != 0) unlink(temporary.c_str());  // the earlier file stays as it was
-  return rc;
+  uint16_t rc = 0;
+  const qvx::os::Replaced done = qvx::os::replaceFile(path, 0666, [&](FILE* file) {
+    rc = SaveRULESINFOData(file, rules, ignored);
+    return rc == 0;
+  });
+  // The earlier file stays as it was.
+  switch (done.failed) {
+    case qvx::os::ReplaceStep::None: return 0;
+    case qvx::os::ReplaceStep::Write: return rc != 0 ? rc : QVX_RULES_WRITE;
+    case qvx::os::ReplaceStep::Close: return QVX_RULES_WRITE;
+    case qvx::os::ReplaceStep::Create:
+    case qvx::os::ReplaceStep::Rename: return QVX_RULES_OPEN;
+  }
+  return QVX_RULES_OPEN;
 }

@@ -153,7 +153,8 @@ int gif_w(const char* /*name*/, FILE* out, const GbmDesc* d, const GbmRgb* palet
   } catch (const std::bad_alloc&) {
     return kGbmNoMemory;
   }
-  if (!writer.finish() || fputc(0x3B, out) == EOF || fflush(out) != 0) return kGbmWriteError;
+  if (!writer.finish() || fputc(0x3B, out) == EOF || qvx::os::flushStream(out) != 0)
+    return kGbmWriteError;
   return kGbmOk;
 }
 

@@ -97,7 +97,7 @@ int qvxlLoadBMPfile(const bldgimage& image, FILE* out) {
     const uint8_t entry[4] = {c.bBlue, c.bGreen, c.bRed, 0};
     ok = qvx::os::writeStream(entry, 4, out) == 4;
   }
-  ok = ok && write_rows(image, bits, out) && fflush(out) == 0;
+  ok = ok && write_rows(image, bits, out) && qvx::os::flushStream(out) == 0;
   return ok ? kGbmOk : kGbmWriteError;
 }
 

@@ -2,7 +2,6 @@
 #include "bookcopy.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -11,22 +10,15 @@
 namespace qvx::conv {
 
 namespace {
-// The mode of the book it replaces; a new book is readable by everyone and
-// writable by its owner (the temporary file itself starts as 0600).
-mode_t modeFor(const std::string& path) {
-  struct stat st {};
-  if (qvx::os::fileStatus(path.c_str(), &st) == 0) return st.st_mode & 07777;
-  return 0644;
-}
-
 // Copies every byte of in to out; 0 or an errno.
-int copyBytes(int in, int out) {
+int copyBytes(int in, FILE* out) {
   char buffer[65536];
   for (;;) {
     ssize_t got = qvx::os::readFile(in, buffer, sizeof buffer);
     if (got < 0) return errno;
     if (got == 0) return 0;
-    if (!qvx::os::writeFile(out, buffer, static_cast<size_t>(got))) return errno != 0 ? errno : EIO;
+    const auto size = static_cast<size_t>(got);
+    if (qvx::os::writeStream(buffer, size, out) != size) return errno != 0 ? errno : EIO;
   }
 }
 }  // namespace
@@ -34,21 +26,16 @@ int copyBytes(int in, int out) {
 int copyBookFile(const std::string& from, const std::string& to) {
   int in = qvx::os::openFile(from.c_str(), O_RDONLY);
   if (in < 0) return errno;
-  std::string tmp = to + ".XXXXXX";
-  int out = qvx::os::makeTempFile(tmp.data());
-  if (out < 0) {
-    int error = errno;
-    qvx::os::closeFile(in);
-    return error;
-  }
-  ::fchmod(out, modeFor(to));
-  int error = copyBytes(in, out);
-  if (error == 0 && qvx::os::syncFile(out) != 0) error = errno;
+  int copyError = 0;
+  // The book keeps the mode of the book it replaces; a new book is readable
+  // by everyone and writable by its owner.
+  const qvx::os::Replaced done = qvx::os::replaceFile(to.c_str(), 0644, [&](FILE* out) {
+    copyError = copyBytes(in, out);
+    return copyError == 0;
+  });
   qvx::os::closeFile(in);
-  if (qvx::os::closeFile(out) != 0 && error == 0) error = errno;
-  if (error == 0 && qvx::os::renameFile(tmp.c_str(), to.c_str()) != 0) error = errno;
-  if (error != 0) qvx::os::removeFile(tmp.c_str());
-  return error;
+  if (done) return 0;
+  return copyError != 0 ? copyError : done.error;
 }
 
 }  // namespace qvx::conv

@@ -24,8 +24,7 @@ void WriteFootNotes(ConverterState& state) {
   PutLine(state, "", 0, io.fhOutFile);
   PutLine(state, "", 0, io.fhOutFile);
   g.usLinesInTopic = static_cast<uint16_t>(g.usLinesInTopic + 2);
-  std::fflush(io.fhFntFile);
-  std::rewind(io.fhFntFile);
+  rewindWorkFile(state, io.fhFntFile);
   std::vector<char> line(kFootnoteLineLimit + 2);
   for (int16_t n; (n = GetLine(state, line.data(), kFootnoteLineLimit, io.fhFntFile)) >= 0;) {
     if (n > kFootnoteLineLimit) recordTooLong(state.sink, line.data());

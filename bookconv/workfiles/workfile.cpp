@@ -88,10 +88,21 @@ int16_t Q7Fcloseall(ConverterState& state) {
   return count;
 }
 
+namespace {
+// The reason (a full disk, a file-size limit) is what the user can act on.
+[[noreturn]] void writeFailed(ConverterState& state) {
+  q7bFail(state.sink, 5094, "%s", std::strerror(errno != 0 ? errno : EIO));
+}
+}  // namespace
+
 void writeWorkFile(ConverterState& state, FILE* stream, const void* data, size_t size) {
-  // The reason (a full disk, a file-size limit) is what the user can act on.
-  if (size != 0 && qvx::os::writeStream(data, size, stream) != size)
-    q7bFail(state.sink, 5094, "%s", std::strerror(errno != 0 ? errno : EIO));
+  if (size != 0 && qvx::os::writeStream(data, size, stream) != size) writeFailed(state);
+}
+
+void rewindWorkFile(ConverterState& state, FILE* stream) {
+  // The buffered end of the file is written here: a failure loses it.
+  if (qvx::os::flushStream(stream) != 0) writeFailed(state);
+  std::rewind(stream);
 }
 
 }  // namespace qvx::conv

@@ -38,6 +38,9 @@ int16_t Q7Fcloseall(ConverterState& state);
 // Writes size bytes of data to a work file; a short write writes -5094 and
 // ends the conversion with 5094.
 void writeWorkFile(ConverterState& state, FILE* stream, const void* data, size_t size);
+// Flushes a work file that was written and rewinds it for reading; a failed
+// flush writes -5094 and ends the conversion with 5094.
+void rewindWorkFile(ConverterState& state, FILE* stream);
 
 // List operations: the new head. Nodes come from the conversion's run pool,
 // so a node taken off the list is released with the run.

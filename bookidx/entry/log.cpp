@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "builder.h"
+#include "qvx/os.h"
 
 namespace qvx::bookidx {
 
@@ -43,14 +44,17 @@ void bldmsg(const std::string& text, XG& xg) {
 
 void bldlogbegin(XG& xg) {
   if (xg.msgs == 0) return;
-  if (xg.pMSGfile != nullptr && *xg.pMSGfile != '\0') xg.STATUS = std::fopen(xg.pMSGfile, "w");
+  if (xg.pMSGfile != nullptr && *xg.pMSGfile != '\0') xg.STATUS = qvx::os::openStream(xg.pMSGfile, "w");
   logStamp("Begin BUILD", xg);
 }
 
 void bldlogend(XG& xg) {
   if (xg.msgs != 0) logStamp("End BUILD", xg);
-  if (xg.STATUS != nullptr) std::fclose(xg.STATUS);
-  xg.STATUS = nullptr;
+  FILE* log = xg.STATUS;
+  xg.STATUS = nullptr;  // the failure below goes to standard error
+  // A log cut short by a full disk is a failed write like any other.
+  if (log != nullptr && qvx::os::closeStream(log) != 0)
+    bldretn("HVBBUILD", "error writing log file", BLDX_WRITE, xg);
 }
 
 }  // namespace qvx::bookidx

@@ -64,7 +64,7 @@ void bldputblock(const unsigned char* block, XG& xg) {
 }
 
 void bldclosebook(XG& xg) {
-  bool failed = std::fflush(xg.BOOK) != 0;
+  bool failed = qvx::os::flushStream(xg.BOOK) != 0;
   off_t end = ftello(xg.BOOK);
   // An older, longer file must not keep its tail behind the new end.
   if (!failed) failed = end < 0 || ftruncate(fileno(xg.BOOK), end) != 0;

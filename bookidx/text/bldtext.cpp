@@ -79,7 +79,7 @@ TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
   closeWork(xg.TSRC, xg.pTSRname, xg);
   bldmsg(bldfmt(" BLDTEXT: BOOK text records built: %ld", static_cast<long>(records)), xg);
   packer.finish();
-  if (std::fflush(xg.TEXT) != 0) bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
+  if (qvx::os::flushStream(xg.TEXT) != 0) bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
   return packer;
 }
 

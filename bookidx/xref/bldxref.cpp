@@ -41,7 +41,7 @@ std::vector<xref::DirEntry> bldxref(const xref::Occurrences& occurrences, uint32
               BLDX_LIMIT, xg);
   }
   blocks.finish();
-  if (std::fflush(xg.XREF) != 0) bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
+  if (qvx::os::flushStream(xg.XREF) != 0) bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
   xg.xrf_dbls = bldcount16(kModule, blocks.blocks(), xg);
   xg.xrf_blks = bldxrefblocks(blocks.directory().size(), xg);
   return blocks.directory();

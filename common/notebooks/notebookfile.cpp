@@ -237,48 +237,24 @@ int writeMessage(FILE* f, const ERRORDATA& record) {
   return Q7WriteRecord(f, kMessageRecord, data.data(), static_cast<uint16_t>(data.size()));
 }
 
-// The process's umask, read without changing it (umask() would change it
-// for every thread for a moment).
-mode_t currentUmask() {
-  FILE* status = qvx::os::openStream("/proc/self/status", "r");
-  unsigned mask = 022;
-  char line[128];
-  while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr)
-    if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
-  if (status != nullptr) qvx::os::closeStream(status);
-  return static_cast<mode_t>(mask);
-}
-
-// The mode a new notebook file gets: that of the file it replaces, else
-// the usual mode under the process's umask.
-mode_t modeFor(const char* path) {
-  struct stat st {};
-  if (qvx::os::fileStatus(path, &st) == 0) return st.st_mode & 07777;
-  return 0666 & ~currentUmask();
-}
-
 }  // namespace
 
 SaveResult saveNotebookFile(const char* path, BBOINFO& notebook) {
   struct stat st {};
   if (*path == '\0' || (qvx::os::fileStatus(path, &st) == 0 && S_ISDIR(st.st_mode)))
     return SaveResult::CannotCreate;  // a folder, not a notebook file
-  std::string tmp = std::string(path) + ".XXXXXX";
-  int fd = qvx::os::makeTempFile(tmp.data());
-  if (fd < 0) return SaveResult::CannotCreate;
-  ::fchmod(fd, modeFor(path));
-  FILE* f = qvx::os::streamOf(fd, "wb+");
-  if (f == nullptr) {
-    qvx::os::closeFile(fd);
-    qvx::os::removeFile(tmp.c_str());
-    return SaveResult::CannotCreate;
+  // A new notebook file gets the usual mode under the process's umask.
+  const qvx::os::Replaced done = qvx::os::replaceFile(path, 0666, [&](FILE* file) {
+    return SaveBBOINFOData(file, &notebook) == 0;
+  });
+  switch (done.failed) {
+    case qvx::os::ReplaceStep::None: return SaveResult::Ok;
+    case qvx::os::ReplaceStep::Create: return SaveResult::CannotCreate;
+    case qvx::os::ReplaceStep::Close: return SaveResult::CloseFailed;
+    case qvx::os::ReplaceStep::Write:
+    case qvx::os::ReplaceStep::Rename: return SaveResult::WriteFailed;
   }
-  bool written = SaveBBOINFOData(f, &notebook) == 0 && std::fflush(f) == 0 && qvx::os::syncFile(fd) == 0;
-  bool closed = qvx::os::closeStream(f) == 0;
-  if (written && closed && qvx::os::renameFile(tmp.c_str(), path) == 0) return SaveResult::Ok;
-  qvx::os::removeFile(tmp.c_str());
-  return !written ? SaveResult::WriteFailed : !closed ? SaveResult::CloseFailed
-                                                      : SaveResult::WriteFailed;
+  return SaveResult::WriteFailed;
 }
 
 }  // namespace qvx::cmn

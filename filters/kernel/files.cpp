@@ -203,7 +203,7 @@ int32_t J7Jclose(int32_t file) {
     k.callerFiles[file - 1] = 0;
     return 0;
   }
-  if (file >= 0) ::close(file);
+  if (file >= 0) qvx::os::closeFile(file);
   return 0;
 }
 

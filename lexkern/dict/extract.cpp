@@ -1,9 +1,6 @@
 // Writing a binary add or stop-word list (a file of its own, or the list a
 // main dictionary holds) out as a text word list. Every position and count
 // read from the list is checked against what was read: damage answers 9.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -191,20 +188,13 @@ bool targetName(const Context& ctx, const char* path, uint8_t kind, std::string&
   return true;
 }
 
-// Writes the list beside the source under a name of its own, then renames it:
-// the source (which may carry the target's name) is replaced only by a
+// The source (which may carry the target's name) is replaced only by a
 // complete list, and a failed write leaves nothing behind.
 uint16_t writeList(const std::string& target, const std::string& text) {
-  std::string temporary = target + ".~" + std::to_string(getpid());
-  int fd = os::openFile(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return kRcTooManyFiles;
-  bool written = os::writeFile(fd, text.data(), text.size());
-  written = os::closeFile(fd) == 0 && written;
-  if (!written || os::renameFile(temporary.c_str(), target.c_str()) != 0) {
-    os::removeFile(temporary.c_str());
-    return kRcTooManyFiles;
-  }
-  return kRcOk;
+  const os::Replaced done = os::replaceFile(target.c_str(), 0666, [&](FILE* file) {
+    return os::writeStream(text.data(), text.size(), file) == text.size();
+  });
+  return done ? kRcOk : kRcTooManyFiles;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "dict.h"
 #include "jadict.h"
 #include "qvx/lexkern/status.h"
+#include "qvx/os.h"
 #include "services/lexalloc.h"
 
 namespace qvx::lex {
@@ -140,13 +141,13 @@ uint16_t NlpOpenJuDict(Context&, const char* path, JuDict*& dict, JaReport& repo
   }
   d->chunks = 1;
   d->nextFree = 1;
-  std::FILE* in = std::fopen(path, "r");
+  std::FILE* in = os::openStream(path, "r");
   if (!in) {
     NlpCloseJuDict(d);
     return kRcTooManyFiles;
   }
   uint16_t rc = readLines(*d, in);
-  std::fclose(in);
+  os::closeStream(in);
   if (rc != kRcOk && rc != kRcSomeLeftOut) {
     NlpCloseJuDict(d);
     return rc;

@@ -14,6 +14,7 @@
 
 #include "lexalloc.h"
 #include "qvx/lexkern/status.h"
+#include "qvx/os.h"
 
 namespace qvx::lex {
 namespace {
@@ -102,17 +103,13 @@ uint16_t NlpFindFile(const char* searchPath, const char* name, char* result, siz
 }
 
 int NlpFileOpen(const char* name, int /*mode*/, uint16_t* rc) {
-  int fd;
-  do fd = ::open(name, O_RDONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
+  int fd = os::openFile(name, O_RDONLY);
   if (rc) *rc = fd < 0 ? NlpErrnoCode(errno) : kRcOk;
   return fd;
 }
 
 int NlpFileCreate(const char* name, int /*mode*/, uint16_t* rc) {
-  int fd;
-  do fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
+  int fd = os::openFile(name, O_RDWR | O_CREAT | O_EXCL, 0666);
   if (rc) *rc = fd < 0 ? NlpErrnoCode(errno) : kRcOk;
   return fd;
 }
@@ -121,8 +118,7 @@ uint16_t NlpFileRead(int fd, void* buffer, size_t count, size_t* got) {
   auto* at = static_cast<unsigned char*>(buffer);
   size_t done = 0;
   while (done < count) {
-    ssize_t n = ::read(fd, at + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = os::readFile(fd, at + done, count - done);
     if (n < 0) {
       if (got) *got = 0;
       return NlpErrnoCode(errno);
@@ -140,18 +136,12 @@ uint16_t NlpFileSeek(int fd, int64_t offset, int origin) {
 }
 
 uint16_t NlpFileWrite(int fd, const void* buffer, size_t count) {
-  auto* at = static_cast<const unsigned char*>(buffer);
-  size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::write(fd, at + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return NlpErrnoCode(n < 0 ? errno : EIO);
-    done += static_cast<size_t>(n);
-  }
-  return kRcOk;
+  errno = 0;
+  if (os::writeFile(fd, buffer, count)) return kRcOk;
+  return NlpErrnoCode(errno != 0 ? errno : EIO);  // a write that took nothing leaves errno
 }
 
-uint16_t NlpFileClose(int fd) { return ::close(fd) == 0 ? kRcOk : NlpErrnoCode(errno); }
+uint16_t NlpFileClose(int fd) { return os::closeFile(fd) == 0 ? kRcOk : NlpErrnoCode(errno); }
 
 uint16_t NlpReadBlocks(uint32_t blockCount, uint32_t firstBlock, void* buffer, uint32_t blockSize,
                        int fd, size_t* got) {

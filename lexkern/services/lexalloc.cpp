@@ -1,27 +1,21 @@
-// Zeroed heap blocks of the library, with the failure switch of the tests.
+// Zeroed heap blocks of the library, refused when the seam's test hook says so.
 #include "lexalloc.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
+#include "qvx/os.h"
+
 namespace qvx::lex {
 namespace {
 
-std::atomic<int> failCountdown{0};
 std::atomic<long> live{0};
-
-bool shouldFail() {
-  int n = failCountdown.load(std::memory_order_relaxed);
-  if (n <= 0) return false;
-  failCountdown.store(n - 1, std::memory_order_relaxed);
-  return n == 1;
-}
 
 }  // namespace
 
 void* lexCalloc(size_t size) {
-  if (shouldFail()) return nullptr;
+  if (os::callFails(os::Call::Allocation)) return nullptr;
   void* block = std::calloc(1, size ? size : 1);
   if (block) live.fetch_add(1, std::memory_order_relaxed);
   return block;
@@ -41,7 +35,9 @@ char* lexStrdup(const char* text, size_t* size) {
   return copy;
 }
 
-void failAllocationAfter(int n) { failCountdown.store(n, std::memory_order_relaxed); }
+void failAllocationAfter(int n) {
+  os::failCall(os::Call::Allocation, n > 0 ? static_cast<unsigned long>(n) : 0);
+}
 
 long liveAllocations() { return live.load(std::memory_order_relaxed); }
 

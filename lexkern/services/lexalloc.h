@@ -1,5 +1,5 @@
-// The library's heap blocks: zeroed allocation with a test switch that fails
-// the N-th call, so tests can show that a half-done start frees what it made.
+// The library's heap blocks: zeroed allocation that the seam's test hook
+// can refuse, so tests can show that a half-done start frees what it made.
 #pragma once
 #include <cstddef>
 
@@ -9,7 +9,8 @@ void* lexCalloc(size_t size);  // null when memory is short (or the test switch 
 void lexFree(void* block);     // null is allowed
 char* lexStrdup(const char* text, size_t* size = nullptr);  // size: bytes with the NUL
 
-// Tests: the n-th allocation from now fails (0 switches the failure off).
+// Tests: the n-th allocation from now fails (0 switches the failure off),
+// through the seam's hook (qvx::os::failCall).
 void failAllocationAfter(int n);
 // Tests: blocks allocated and not yet freed.
 long liveAllocations();

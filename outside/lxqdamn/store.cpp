@@ -2,15 +2,13 @@
 // its dictionary files read and written whole.
 #include "store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
+
+#include "qvx/os.h"
 
 namespace qvx::dam {
 namespace {
@@ -81,21 +79,10 @@ uint16_t saveFile(const Dictionary& dictionary) {
   std::vector<uint8_t> bytes;
   if (!userdict::write(dictionary.header, dictionary.entries, bytes)) return 5;
   // A new file beside the old one replaces it only when it is complete.
-  std::string temporary = dictionary.path + ".new";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return 5;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  bool ok = ::close(fd) == 0 && done == bytes.size();
-  if (!ok || std::rename(temporary.c_str(), dictionary.path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return 5;
-  }
-  return 0;
+  const qvx::os::Replaced done = qvx::os::replaceFile(dictionary.path.c_str(), 0666, [&](FILE* file) {
+    return qvx::os::writeStream(bytes.data(), bytes.size(), file) == bytes.size();
+  });
+  return done ? 0 : 5;
 }
 
 }  // namespace qvx::dam

@@ -17,12 +17,28 @@ Counter& counterOf(Call kind) { return counters[static_cast<int>(kind)]; }
 
 }  // namespace
 
+namespace hook {
+
+std::atomic<bool> inUse{false};
+
+bool countCall(Call kind) {
+  Counter& c = counterOf(kind);
+  unsigned long call = c.made.fetch_add(1) + 1;
+  unsigned long armed = call;
+  // Only the armed call fails, once: the hook disarms itself.
+  return c.failAt.compare_exchange_strong(armed, 0);
+}
+
+}  // namespace hook
+
 void failCall(Call kind, unsigned long n) {
+  hook::inUse.store(true);
   Counter& c = counterOf(kind);
   c.failAt.store(n == 0 ? 0 : c.made.load() + n);
 }
 
 void clearFaults() {
+  hook::inUse.store(true);
   for (Counter& c : counters) {
     c.failAt.store(0);
     c.made.store(0);
@@ -30,13 +46,5 @@ void clearFaults() {
 }
 
 unsigned long callsMade(Call kind) { return counterOf(kind).made.load(); }
-
-bool callFails(Call kind) {
-  Counter& c = counterOf(kind);
-  unsigned long call = c.made.fetch_add(1) + 1;
-  unsigned long armed = call;
-  // Only the armed call fails, once: the hook disarms itself.
-  return c.failAt.compare_exchange_strong(armed, 0);
-}
 
 }  // namespace qvx::os

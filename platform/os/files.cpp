@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <stdio_ext.h>
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -72,6 +74,14 @@ size_t readStream(void* buffer, size_t size, FILE* stream) {
 size_t writeStream(const void* data, size_t size, FILE* stream) {
   if (injected(Call::Write, ENOSPC)) return 0;
   return std::fwrite(data, 1, size, stream);
+}
+
+int flushStream(FILE* stream) {
+  if (injected(Call::Write, ENOSPC)) {
+    ::__fpurge(stream);
+    return EOF;
+  }
+  return std::fflush(stream);
 }
 
 int closeStream(FILE* stream) { return std::fclose(stream); }

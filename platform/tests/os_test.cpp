@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -121,6 +125,89 @@ TEST_F(OsSeam, CallFailsServesLayersThatAllocateThemselves) {
   EXPECT_TRUE(os::callFails(Call::Allocation));
   EXPECT_FALSE(os::callFails(Call::Allocation));
   EXPECT_EQ(os::callsMade(Call::Allocation), 4u);
+}
+
+TEST_F(OsSeam, AFlushIsAWriteAndAFailedOneLosesWhatItHeld) {
+  const std::string path = dir.write("work", "");
+  FILE* stream = os::openStream(path.c_str(), "wb");
+  ASSERT_NE(stream, nullptr);
+  ASSERT_EQ(os::writeStream("lost", 4, stream), 4u);  // still in the buffer
+  os::failCall(Call::Write, 1);
+  errno = 0;
+  EXPECT_EQ(os::flushStream(stream), EOF);
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_EQ(os::callsMade(Call::Write), 2u);
+  ASSERT_EQ(os::writeStream("kept", 4, stream), 4u);
+  EXPECT_EQ(os::flushStream(stream), 0);
+  EXPECT_EQ(os::closeStream(stream), 0);
+  EXPECT_EQ(contents(path), "kept");
+}
+
+// Files in the folder other than the target: a temporary file left behind.
+size_t othersBeside(const TempDir& dir) {
+  size_t n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.str()))
+    n += entry.path().filename() != "target";
+  return n;
+}
+
+TEST_F(OsSeam, ReplaceFileSwapsInTheWholeFileKeepingItsMode) {
+  const std::string path = dir.write("target", "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const auto write = [](const char* text) {
+    return [text](FILE* f) { return os::writeStream(text, std::strlen(text), f) == std::strlen(text); };
+  };
+  EXPECT_TRUE(os::replaceFile(path.c_str(), 0666, write("new")));
+  EXPECT_EQ(contents(path), "new");
+  struct stat info {};
+  ASSERT_EQ(os::fileStatus(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(othersBeside(dir), 0u);
+
+  // A new file: the mode asked for, under the umask.
+  const mode_t old = ::umask(027);
+  const std::string fresh = dir.str() + "/target";
+  ASSERT_EQ(os::removeFile(fresh.c_str()), 0);
+  const os::Replaced made = os::replaceFile(fresh.c_str(), 0666, write("first"));
+  ::umask(old);
+  EXPECT_TRUE(made);
+  ASSERT_EQ(os::fileStatus(fresh.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(contents(fresh), "first");
+}
+
+// Whichever step fails, the target stays byte for byte, no temporary file
+// is left, and the answer names the step.
+TEST_F(OsSeam, AFailedReplacementLeavesTheTargetAsItWas) {
+  const std::string path = dir.write("target", "old");
+  struct Case {
+    Call kind;
+    unsigned long n;
+    os::ReplaceStep step;
+    int error;
+  };
+  const Case cases[] = {
+      {Call::Open, 1, os::ReplaceStep::Create, EIO},
+      {Call::Write, 1, os::ReplaceStep::Write, ENOSPC},  // the writer's own write
+      {Call::Write, 2, os::ReplaceStep::Write, ENOSPC},  // the flush
+      {Call::Rename, 1, os::ReplaceStep::Rename, EIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.kind)) + "/" + std::to_string(c.n));
+    os::failCall(c.kind, c.n);
+    const os::Replaced r = os::replaceFile(path.c_str(), 0666, [](FILE* f) {
+      return os::writeStream("new", 3, f) == 3;
+    });
+    os::clearFaults();
+    EXPECT_EQ(r.failed, c.step);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(contents(path), "old");
+    EXPECT_EQ(othersBeside(dir), 0u);
+  }
+  const os::Replaced refused = os::replaceFile(path.c_str(), 0666, [](FILE*) { return false; });
+  EXPECT_EQ(refused.failed, os::ReplaceStep::Write);
+  EXPECT_EQ(contents(path), "old");
+  EXPECT_EQ(othersBeside(dir), 0u);
 }
 
 }  // namespace

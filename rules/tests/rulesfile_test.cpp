@@ -1,15 +1,14 @@
 // Rules files of the current level: writing, reading, damage.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "qvx/os.h"
 #include "qvx/rulesio.h"
 #include "rulesfixture.h"
 
@@ -320,31 +319,52 @@ TEST_F(RulesFile, ExcludedStylesAreAppendedToTheCommentList) {
 
 // ---- writing ----------------------------------------------------------------------
 
+// Whichever call of a save fails (the temporary file's open, any write
+// including the last flush, the rename): the save answers a failure, the
+// previous file stays byte for byte and nothing else is left in its folder.
 TEST_F(RulesFile, AFailedWriteKeepsThePreviousFile) {
   RulesPtr first(newRules(850));
   addName(&first->pFigureData[0], "Old");
   const std::string path = dir_.path("keep.rul");
   ASSERT_EQ(WriteRulesFileData(path.c_str(), first.get(), 0), 0);
   const ByteVec before = readFile(path);
-
-  // A file size limit makes the new file's writes fail part way.
   RulesPtr bigger = fullRules();
-  struct rlimit old;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const uint16_t rc = WriteRulesFileData(path.c_str(), bigger.get(), 0);
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  using qvx::os::Call;
+  qvx::os::clearFaults();
+  ASSERT_EQ(WriteRulesFileData(dir_.path("clean.rul").c_str(), bigger.get(), 0), 0);
+  const unsigned long writes = qvx::os::callsMade(Call::Write);
+  std::filesystem::remove(dir_.path("clean.rul"));
 
-  EXPECT_EQ(rc, QVX_RULES_WRITE);
-  EXPECT_EQ(readFile(path), before);
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.dir()))
-    ++files;
-  EXPECT_EQ(files, 1u) << "the unfinished file is removed";
+  for (Call kind : {Call::Open, Call::Write, Call::Rename}) {
+    unsigned long n = 1;
+    for (;; ++n) {
+      SCOPED_TRACE("kind " + std::to_string(static_cast<int>(kind)) + ", call " + std::to_string(n));
+      qvx::os::clearFaults();
+      qvx::os::failCall(kind, n);
+      const uint16_t rc = WriteRulesFileData(path.c_str(), bigger.get(), 0);
+      const bool fired = qvx::os::callsMade(kind) >= n;
+      qvx::os::clearFaults();
+      if (!fired) {
+        EXPECT_EQ(rc, 0);
+        break;
+      }
+      EXPECT_NE(rc, 0);
+      // The flush that writes the buffered end of the file is the last write.
+      if (kind == Call::Write && n == writes) {
+        EXPECT_EQ(rc, QVX_RULES_WRITE);
+      } else if (kind != Call::Write) {
+        EXPECT_EQ(rc, QVX_RULES_OPEN);
+      }
+      EXPECT_EQ(readFile(path), before);
+      std::size_t files = 0;
+      for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_.dir()))
+        ++files;
+      EXPECT_EQ(files, 1u) << "the unfinished file is removed";
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(n, 1u) << "a save makes calls of this kind";
+    ASSERT_EQ(WriteRulesFileData(path.c_str(), first.get(), 0), 0);  // the old file again
+  }
 }
 
 TEST_F(RulesFile, WriteIntoAFolderThatCannotTakeFilesGives536) {

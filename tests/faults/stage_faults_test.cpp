@@ -160,6 +160,34 @@ TEST_P(StageFaults, EndInOrderWhicheverCallFails) {
   if (walked == 0) GTEST_SKIP() << "the stage makes no call of this kind";
 }
 
+// The converter's last write is the flush of the interchange file before
+// the picture converter starts. A full disk there loses the end of the
+// book's contents: the build must end with the write's message (5094) and
+// leave the old book, not build a book that ends early.
+TEST_F(StageFaults, AFailedLastFlushOfTheInterchangeFileEndsTheBuild) {
+  ASSERT_EQ(clean.endNumber, kQvxEndDone) << clean.endValue;
+  const auto write = static_cast<size_t>(Call::Write);
+  const unsigned long lastFlush = clean.callsAtStatus[statusIndex(clean, kQvxStatusPictures)][write];
+  ASSERT_GT(lastFlush, 0u);
+  build->putBook(kOldBook);
+  const BuildSeen seen = build->run([&] {
+    os::clearFaults();
+    os::failCall(Call::Write, lastFlush);
+  });
+  os::clearFaults();
+  SCOPED_TRACE(describe(seen));
+  EXPECT_EQ(seen.ends, 1);
+  EXPECT_EQ(seen.endNumber, kQvxEndFailed);
+  int told = 0;
+  for (size_t i = 0; i < seen.messages.size(); ++i)
+    if (std::abs(static_cast<int16_t>(seen.messages[i])) == 5094) ++told;
+  EXPECT_EQ(told, 1) << "the write's message, once";
+  EXPECT_TRUE(build->book() == kOldBook) << "the old book is changed";
+  EXPECT_EQ(build->workFiles(), std::vector<std::string>{});
+  build->clearWork();
+  expectGoodBuild();
+}
+
 std::string stageName(Stage stage) {
   switch (stage) {
     case Stage::BuildManager: return "BuildManager";

@@ -90,11 +90,10 @@ void traceParameters(const MessageSink& sink, const Q7BookInfo& info) {
 // The output file becomes the next pass's input.
 void outputToInput(ConverterState& state) {
   Q7FileIO& io = state.io;
-  std::fflush(io.fhOutFile);
+  rewindWorkFile(state, io.fhOutFile);
   Q7Fclose(state, io.fhInFile);
   io.fhInFile = io.fhOutFile;
   io.fhOutFile = nullptr;
-  std::rewind(io.fhInFile);
 }
 
 void allocFixedColumns(ConverterState& state) {

@@ -17,12 +17,16 @@
 // Allocations count through the memory service (BMS_Malloc and its kin) and
 // the heap wrappers of the common services (_Q7Malloc and its kin):
 // they ask callFails(Call::Allocation) before they allocate.
+// Counting starts with the first failCall() or clearFaults(): a process
+// that never uses the hook pays one relaxed load per call.
 #pragma once
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 
 #include "qvx/export.h"
 
@@ -32,7 +36,7 @@ namespace qvx::os {
 enum class Call : int {
   Open,        // open, mkstemp, fopen
   Read,        // read, fread
-  Write,       // write, fwrite
+  Write,       // write, fwrite, fflush
   Rename,      // rename
   Remove,      // unlink, rmdir
   MakeFolder,  // mkdir
@@ -47,9 +51,19 @@ QVX_VISIBLE void failCall(Call kind, unsigned long n);
 QVX_VISIBLE void clearFaults();
 // Calls of kind made since the last clearFaults().
 QVX_VISIBLE unsigned long callsMade(Call kind);
+namespace hook {
+// True once a test has used the hook; until then no call is counted.
+QVX_VISIBLE extern std::atomic<bool> inUse;
+// Counts one call of kind; true when it is the armed one.
+QVX_VISIBLE bool countCall(Call kind);
+}  // namespace hook
+
 // Counts one call of kind; true when the hook says this one fails. For
-// layers that make the call themselves (the memory service).
-QVX_VISIBLE bool callFails(Call kind);
+// layers that make the call themselves (the memory service). Inline: every
+// file call and allocation asks it.
+inline bool callFails(Call kind) {
+  return hook::inUse.load(std::memory_order_relaxed) && hook::countCall(kind);
+}
 
 // ---- files ----------------------------------------------------------------------------
 QVX_VISIBLE int openFile(const char* path, int flags, mode_t mode = 0);
@@ -66,6 +80,10 @@ QVX_VISIBLE FILE* openStream(const char* path, const char* mode);
 QVX_VISIBLE FILE* streamOf(int fd, const char* mode);
 QVX_VISIBLE size_t readStream(void* buffer, size_t size, FILE* stream);
 QVX_VISIBLE size_t writeStream(const void* data, size_t size, FILE* stream);
+// fflush, counted as a write: the buffered bytes reach the file here, so a
+// full disk shows here. An injected failure drops them, as a failed write
+// would, so that a caller that ignores the answer loses them.
+QVX_VISIBLE int flushStream(FILE* stream);
 QVX_VISIBLE int closeStream(FILE* stream);
 
 QVX_VISIBLE int renameFile(const char* from, const char* to);
@@ -79,5 +97,23 @@ QVX_VISIBLE int fileStatus(const char* path, struct stat* info);
 // through a link.
 QVX_VISIBLE int linkStatus(const char* path, struct stat* info);
 QVX_VISIBLE int fileAccess(const char* path, int how);
+
+// ---- replacing a file whole --------------------------------------------------------
+// The step of replaceFile that failed.
+enum class ReplaceStep { None, Create, Write, Close, Rename };
+struct Replaced {
+  ReplaceStep failed = ReplaceStep::None;
+  int error = 0;  // errno of the failed step (EIO when the writer said no)
+  explicit operator bool() const { return failed == ReplaceStep::None; }
+};
+// Replaces path by what write puts into the stream it is given: a
+// temporary file in path's folder (so that the rename stays in one file
+// system) is written, flushed, synced and closed, then renamed over path,
+// and the folder is synced. Until the rename path stays as it was; on any
+// failure the temporary file is removed. The new file keeps the mode of
+// the file it replaces; a new path gets newMode under the process's umask.
+// write answers false when it failed.
+QVX_VISIBLE Replaced replaceFile(const char* path, mode_t newMode,
+                                 const std::function<bool(FILE*)>& write);
 
 }  // namespace qvx::os

@@ -1,0 +1,223 @@
+// Every file call and heap allocation of the system goes through the operating-system seam: a scan of the sources finds any that goes around it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qvx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Calls that must go through qvx::os (its openFile, openStream, renameFile,
+// the memory service ...), so that the fault hook reaches them.
+const std::set<std::string> kCalls = {"open",     "fopen",    "fdopen", "mkstemp",
+                                      "mkostemp", "rename",   "malloc"};
+const std::set<std::string> kStreamTypes = {"ifstream", "ofstream", "fstream"};
+
+// Where such a call may stand, and why.
+struct Exception {
+  const char* path;  // a folder (ending in '/') or a file, from the source root
+  const char* why;
+};
+const Exception kExceptions[] = {
+    // Not part of a build: developers' commands and generators, benchmarks.
+    {"tools/", "developers' commands"},
+    {"bench/", "benchmarks"},
+    // Stand-ins for components outside the system, which the stages reach
+    // through their entries only; the memory service among them asks the
+    // hook itself.
+    {"outside/", "outside components"},
+    // The heap wrappers ask the hook before they allocate.
+    {"common/os/oswrap_memory.cpp", "the heap wrappers"},
+    // Named pipes and the helper's shared block are channels, not files.
+    {"common/os/oswrap_ipc.cpp", "named pipes"},
+    {"filters/handover/", "the hand-over's shared block"},
+    // The filters' own memory service: its callers test for null.
+    {"filters/kernel/services.cpp", "the filters' memory service"},
+    {"filters/util/services/tracked.cpp", "the filters' memory service"},
+    // C glue to libjpeg, whose error exit frees the row it allocates.
+    {"artconv/objects/jpegwrap.c", "libjpeg's row buffer"},
+    // Read-only settings read once per process, before any build.
+    {"lexkern/engine/langdata.cpp", "the engine's language rules"},
+    {"filters/util/options/options_config.cpp", "the filters' configuration file"},
+};
+
+bool isFuzzOrTest(const std::string& relative) {
+  // Tests and fuzz targets make their own files beside the seam.
+  const std::string wrapped = "/" + relative;
+  return wrapped.find("/tests/") != std::string::npos ||
+         wrapped.find("/fuzz/") != std::string::npos || relative.rfind("fuzzkit/", 0) == 0;
+}
+
+// The source without comments and without the contents of string and
+// character literals (a message text may name a call).
+std::string codeOnly(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const size_t end = text.find("*/", i + 2);
+      i = end == std::string::npos ? text.size() : end + 2;
+      out += ' ';
+    } else if (c == 'R' && i + 1 < text.size() && text[i + 1] == '"') {
+      const size_t open = text.find('(', i);
+      const std::string close = ")" + text.substr(i + 2, open - i - 2) + "\"";
+      const size_t end = text.find(close, open);
+      i = end == std::string::npos ? text.size() : end + close.size();
+      out += "\"\"";
+    } else if (c == '"' || c == '\'') {
+      ++i;
+      while (i < text.size() && text[i] != c) i += text[i] == '\\' ? 2 : 1;
+      ++i;
+      out += c;
+      out += c;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The word that ends just before position end (spaces skipped), or "".
+std::string wordBefore(const std::string& code, size_t end) {
+  while (end > 0 && std::isspace(static_cast<unsigned char>(code[end - 1]))) --end;
+  size_t start = end;
+  while (start > 0 && isWordChar(code[start - 1])) --start;
+  return code.substr(start, end - start);
+}
+
+// Whether the name at position at is a call of the C library's function
+// (not a member, not a function of another namespace, not a declaration of
+// one of ours with the same name).
+bool isLibraryCall(const std::string& code, size_t at, size_t length) {
+  size_t after = at + length;
+  while (after < code.size() && std::isspace(static_cast<unsigned char>(code[after]))) ++after;
+  if (after >= code.size() || code[after] != '(') return false;
+  size_t before = at;
+  if (before >= 2 && code.compare(before - 2, 2, "::") == 0) {
+    const std::string scope = wordBefore(code, before - 2);
+    return scope.empty() || scope == "std";
+  }
+  while (before > 0 && std::isspace(static_cast<unsigned char>(code[before - 1]))) --before;
+  if (before > 0 && (code[before - 1] == '.' || code[before - 1] == '>')) return false;
+  const std::string previous = wordBefore(code, before);
+  // A type name in front makes it a declaration; return and the like do not.
+  return previous.empty() || previous == "return" || previous == "else" || previous == "do";
+}
+
+// "line: call" for each call around the seam in a source text.
+std::vector<std::string> callsIn(const std::string& text) {
+  const std::string code = codeOnly(text);
+  std::vector<std::string> found;
+  for (size_t i = 0; i < code.size();) {
+    if (!isWordChar(code[i]) || (i > 0 && isWordChar(code[i - 1]))) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < code.size() && isWordChar(code[end])) ++end;
+    const std::string word = code.substr(i, end - i);
+    const bool stream = kStreamTypes.count(word) != 0 && i >= 5 &&
+                        code.compare(i - 5, 5, "std::") == 0;
+    if (stream || (kCalls.count(word) != 0 && isLibraryCall(code, i, word.size()))) {
+      const auto line = 1 + std::count(code.begin(), code.begin() + static_cast<long>(i), '\n');
+      found.push_back(std::to_string(line) + ": " + word);
+    }
+    i = end;
+  }
+  return found;
+}
+
+const Exception* exceptionFor(const std::string& relative) {
+  for (const Exception& e : kExceptions) {
+    const std::string path = e.path;
+    if (path.back() == '/' ? relative.rfind(path, 0) == 0 : relative == path) return &e;
+  }
+  return nullptr;
+}
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+bool isSource(const fs::path& path) {
+  const std::string ext = path.extension().string();
+  return ext == ".cpp" || ext == ".h" || ext == ".c" || ext == ".cc";
+}
+
+TEST(SeamCalls, TheScanFindsCallsAroundTheSeamAndOnlyThose) {
+  struct Case {
+    const char* code;
+    size_t calls;
+  };
+  const Case cases[] = {
+      {"int fd = ::open(p, O_RDONLY);", 1},
+      {"FILE* f = std::fopen(p, \"rb\");", 1},
+      {"if (fopen (p, \"r\")) {}", 1},
+      {"return malloc(n);", 1},
+      {"std::rename(a, b);", 1},
+      {"std::ifstream in(p);", 1},
+      {"std::ofstream(p).write(d, n);", 1},
+      {"p = mkstemp(t); q = fdopen(fd, \"w\");", 2},
+      {"int fd = qvx::os::openFile(p, O_RDONLY);", 0},
+      {"bool Mapping::open(const std::string& name) {", 0},
+      {"uint16_t open(ReplyCursor& c) {", 0},
+      {"key.open(path); key->open(path);", 0},
+      {"// fopen(p) in a comment\n/* malloc(1) */", 0},
+      {"report(\"cannot open(\", \"rename(\");", 0},
+      {"const char* s = R\"(fopen(x))\";", 0},
+      {"std::ifstreamish x; my_malloc(3);", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(callsIn(c.code).size(), c.calls) << c.code;
+}
+
+// Every call around the seam outside the platform layer and the tests
+// stands in a place the list of exceptions names, and every exception is
+// still needed.
+TEST(SeamCalls, EveryFileCallAndAllocationGoesThroughTheSeam) {
+  const fs::path root = QVX_SOURCE_DIR;
+  std::vector<std::string> offenders;
+  std::set<std::string> used;
+  for (const fs::directory_entry& top : fs::directory_iterator(root)) {
+    const std::string name = top.path().filename().string();
+    if (!top.is_directory() || name == "platform" || name.rfind("build", 0) == 0 ||
+        name[0] == '.')
+      continue;
+    for (const auto& entry : fs::recursive_directory_iterator(top.path())) {
+      if (!entry.is_regular_file() || !isSource(entry.path())) continue;
+      const std::string relative = fs::relative(entry.path(), root).generic_string();
+      if (isFuzzOrTest(relative)) continue;
+      const std::vector<std::string> calls = callsIn(readAll(entry.path()));
+      if (calls.empty()) continue;
+      if (const Exception* e = exceptionFor(relative)) {
+        used.insert(e->path);
+        continue;
+      }
+      for (const std::string& call : calls) offenders.push_back(relative + ":" + call);
+    }
+  }
+  std::string list;
+  for (const std::string& o : offenders) list += "\n  " + o;
+  EXPECT_TRUE(offenders.empty()) << "calls around qvx::os:" << list;
+  for (const Exception& e : kExceptions)
+    EXPECT_TRUE(used.count(e.path)) << e.path << " (" << e.why << ") makes no such call any more";
+}
+
+}  // namespace
+}  // namespace qvx::test
