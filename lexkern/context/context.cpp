@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "accessmodule.h"
-#include "entry/hooks.h"
+#include "entry/services.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/namedmutex.h"
 #include "services/lexalloc.h"
@@ -102,13 +102,13 @@ void releaseResources(Context& ctx) {
   lexFree(ctx.engine.block);
   lexFree(ctx.engine.request);
   ctx.engine = {};
-  textAnalysisHooks().freeAnalysis(ctx.analysis);
+  analysisServices().freeAnalysis(ctx.analysis);
   ctx.analysis = nullptr;
   lexFree(ctx.searchPath);
   ctx.searchPath = nullptr;
   ctx.searchPathSize = 0;
   unloadAccessModule(ctx.dam);
-  textAnalysisHooks().freeTokLanguage(ctx, 1);
+  analysisServices().freeTokLanguage(ctx, 1);
   for (void**& list : ctx.tokBuffers) freeBufferList(list);
 }
 
@@ -143,7 +143,7 @@ uint16_t buildContext(LX_CB& cb, Context& ctx) {
   if (rc != kRcOk) return rc;
   NlpSetDictDef(ctx.handle, const_cast<char* const*>(kDefaultExtensions));
   uint8_t rows = 0;
-  cb.lx_lang_codes_p = engineServices().dictionaryTable(rows);
+  cb.lx_lang_codes_p = dictServices().dictionaryTable(rows);
   cb.lx_lang_codes_ct = rows;
   if ((rc = setUpIterator(ctx)) != kRcOk) return rc;
   rc = loadAccessModule(ctx);
@@ -209,7 +209,7 @@ void NlpEndContext(LX_CB& cb, Context& ctx) {
   uint16_t rc = kRcOk;
   for (int slot = 0; slot < kDictSlots; ++slot) {
     if (!ctx.dicts[slot].active) continue;
-    if (engineServices().deactivateSlot(ctx, slot) != kRcOk) {
+    if (dictServices().deactivateSlot(ctx, slot) != kRcOk) {
       rc = kRcUnexpected;
       cb.lx_unexpected_ln = ctx.faultNumber ? ctx.faultNumber : kFaultEndContext;
       std::memcpy(cb.lx_unexpected_fn, ctx.faultNumber ? ctx.faultModule : kEndModule,

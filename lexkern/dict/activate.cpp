@@ -6,7 +6,6 @@
 
 #include "context/accessmodule.h"
 #include "context/context.h"
-#include "damdict.h"
 #include "dict.h"
 #include "jadict.h"
 #include "morph/morph.h"
@@ -36,11 +35,11 @@ const char* extensionOfKind(const Context& ctx, uint16_t kind) {
 // The stop-word retry: the same name with the main dictionary's extension.
 bool stopListRetryName(const Context& ctx, const char* name, char* out, size_t size) {
   const char* dot = std::strrchr(name, '.');
-  const char* main = extensionOfKind(ctx, 0);
+  const char* main = extensionOfKind(ctx, kindNumber(DictKind::Dic));
   if (!dot || !main) return false;
   bool stopList = false;
   for (const ExtensionSlot& e : ctx.extensions)
-    if (e.text && e.kind == 5 && strcasecmp(e.text, dot + 1) == 0) stopList = true;
+    if (e.text && e.kind == kindNumber(DictKind::Stw) && strcasecmp(e.text, dot + 1) == 0) stopList = true;
   size_t stem = static_cast<size_t>(dot - name);
   if (!stopList || stem + 1 + std::strlen(main) >= size) return false;
   std::memcpy(out, name, stem);
@@ -49,9 +48,10 @@ bool stopListRetryName(const Context& ctx, const char* name, char* out, size_t s
   return true;
 }
 
-void store(DictRecord& r, const char* path, const ProbeResult& probe) {
+void store(DictRecord& r, const char* path, const ProbeResult& probe, const DictKindOps& ops) {
   std::memcpy(r.path, path, std::strlen(path) + 1);  // the finder kept it within the name size
-  r.kind = probe.kind;
+  r.ops = &ops;
+  r.kind = ops.kind;
   r.level = probe.level;
   r.content = probe.content;
   r.language = probe.language;
@@ -60,64 +60,10 @@ void store(DictRecord& r, const char* path, const ProbeResult& probe) {
 
 DictRecord* recordOf(Context& ctx, int slot) { return static_cast<DictRecord*>(ctx.dicts[slot].dictionary); }
 
-// The companion of an English main dictionary: the ".def" file beside it,
-// kept only when both carry the same build date. Its own failures change
-// nothing; only no memory for its record answers 60.
-uint16_t loadCompanion(Context& ctx, DictRecord& r, bool algHyph) {
-  char path[kMaxDictName + 8];
-  std::strcpy(path, r.path);
-  char* dot = std::strrchr(path, '.');
-  if (!dot) return kRcOk;
-  std::strcpy(dot + 1, "def");
-  LoadedDict companion;
-  LoadAnswer answer;
-  if (NlpLoadDict(path, algHyph, companion, answer, &ctx) != kRcOk) return kRcOk;
-  if (std::memcmp(companion.image + kHeadSize + kBuildDate, r.dict.image + kHeadSize + kBuildDate,
-                  kDateSize) != 0) {
-    NlpUnloadDict(companion);
-    return kRcOk;
-  }
-  r.companion = static_cast<LoadedDict*>(lexCalloc(sizeof(LoadedDict)));
-  if (!r.companion) {
-    NlpUnloadDict(companion);
-    return kRcNoMemory;
-  }
-  *r.companion = companion;
-  return kRcOk;
-}
-
-uint16_t loadByKind(Context& ctx, DictRecord& r, bool algHyph, LoadAnswer& answer) {
-  switch (r.kind) {
-    case 0: case 1: case 2: {
-      uint16_t rc = NlpLoadDict(r.path, algHyph, r.dict, answer, &ctx);
-      if (rc == kRcOk) r.flags = answer.flags;
-      return rc;
-    }
-    case 4: case 5: case 10:
-      r.flags = static_cast<uint16_t>(kFlagIndexBlocks | r.content);
-      return NlpLoadUserWordList(ctx, r);
-    case 8: case 9: case 11:
-      return NlpOpenDamDict(ctx, r);
-    case 6: case 7: {
-      JaReport report;
-      uint16_t rc = r.kind == 6 ? NlpOpenJsDict(ctx, r.path, r.js, report)
-                                : NlpOpenJuDict(ctx, r.path, r.ju, report);
-      answer.kind = report.kind;
-      answer.level = report.level;
-      answer.language = report.language;
-      return rc;
-    }
-    default:
-      // A kind that loads nothing must not occupy a slot.
-      return kRcUnknownForm;
-  }
-}
-
 void writeReply(LX_ACTIVATE_REPLY& reply, int slot, const DictRecord& r, const LoadAnswer& a) {
-  // The binary and Japanese dictionaries report what their loader read.
-  bool binary = r.kind <= 2 || r.kind == 6 || r.kind == 7;
+  bool binary = r.ops->loaderReply;
   reply.dict_token = static_cast<LX_UCHAR>(slot + 1);
-  reply.dict_type = binary ? a.kind : r.kind;
+  reply.dict_type = binary ? a.kind : kindNumber(r.kind);
   reply.dict_content = r.content;
   reply.dict_version = binary ? a.level : r.level;
   reply.lang_code = binary ? a.language : r.language;
@@ -137,7 +83,8 @@ uint16_t probeUserList(const Context& ctx, const char* path, ProbeResult& result
     ProbeResult found;
     auto validate = damEntry<NlpValidateDamFn>(ctx.dam, kDamValidate);
     if (validate(path, &answer, &found.kind, &found.level, &found.language) == 0 && answer == 1) {
-      found.content = found.kind == 11 || found.kind == 9 ? 0 : dictContentByLanguage(found.language);
+      const DictKindOps* ops = dictKindOps(found.kind);
+      found.content = ops && ops->module && ops->noContent ? 0 : dictContentByLanguage(found.language);
       result = found;
       return kRcOk;
     }
@@ -168,20 +115,24 @@ uint16_t probeHeader(const Context& ctx, char* path, size_t pathSize, bool retri
   found.level = h[kLevelByte];
   found.language = languageOfIndex(h[kLanguageIndexByte]);
   if (found.level < 21 || found.level > 23) return kRcUnknownForm;
-  if (found.kind == 4 || found.kind == 5) return extracted(ctx, path, pathSize, found.kind);
-  if (found.kind <= 2) {
-    if (!retried) {
+  const DictKindOps* ops = dictKindOps(found.kind);
+  switch (ops ? ops->header : HeaderForm::None) {
+    case HeaderForm::List:
+      return extracted(ctx, path, pathSize, found.kind);
+    case HeaderForm::Dictionary:
+      if (!retried) {
+        result = found;
+        return kRcOk;
+      }
+      // A stop-word list asked for under the main dictionary's name: the
+      // main dictionary may hold one.
+      return get16(h + kStopListBlock) ? extracted(ctx, path, pathSize, kindNumber(DictKind::Stw)) : kRcNotFound;
+    case HeaderForm::Japanese:
       result = found;
+      result.language = kJapanese;
       return kRcOk;
-    }
-    // A stop-word list asked for under the main dictionary's name: the main
-    // dictionary may hold one.
-    return get16(h + kStopListBlock) ? extracted(ctx, path, pathSize, 5) : kRcNotFound;
-  }
-  if (found.kind == 6) {
-    result = found;
-    result.language = 10564;
-    return kRcOk;
+    case HeaderForm::None:
+      break;
   }
   return kRcUnknownForm;
 }
@@ -228,11 +179,14 @@ uint16_t NlpActivateDicts(LX_CB& cb, Context& ctx) {
     if (!ctx.dicts[s].active && freeSlot < 0) freeSlot = s;
   }
   if (freeSlot < 0) return kRcNoSlot;
+  // A kind that loads nothing must not occupy a slot.
+  const DictKindOps* ops = dictKindOps(probe.kind);
+  if (!ops) return kRcUnknownForm;
   auto* r = static_cast<DictRecord*>(lexCalloc(sizeof(DictRecord)));
   if (!r) return kRcNoMemory;
-  store(*r, path, probe);
+  store(*r, path, probe, *ops);
   LoadAnswer answer;
-  rc = loadByKind(ctx, *r, cb.lx_alg_hyph_f, answer);
+  rc = ops->open(ctx, *r, cb.lx_alg_hyph_f, answer);
   if (!loadSucceeded(rc)) {
     lexFree(r);
     return rc;
@@ -240,30 +194,16 @@ uint16_t NlpActivateDicts(LX_CB& cb, Context& ctx) {
   ctx.dicts[freeSlot].dictionary = r;
   ctx.dicts[freeSlot].active = 1;
   writeReply(reply, freeSlot, *r, answer);
-  if (rc == kRcOk && r->kind == 0 && r->level == 23 && (r->language == 5997 || r->language == 6011)) {
-    rc = loadCompanion(ctx, *r, cb.lx_alg_hyph_f);
-  }
+  if (rc == kRcOk && ops->activated) rc = ops->activated(ctx, *r, cb.lx_alg_hyph_f);
   return rc;
 }
 
 uint16_t deactivateDictSlot(Context& ctx, int slot) {
   DictRecord* r = recordOf(ctx, slot);
   uint16_t rc = kRcOk;
-  if (r) freeMorphCache(*r);
-  if (r && r->kind <= 2) {
-    if (r->companion) {
-      NlpUnloadDict(*r->companion);
-      lexFree(r->companion);
-    }
-    rc = NlpUnloadDict(r->dict);
-  } else if (r && r->user) {
-    rc = NlpCloseUserDict(ctx, *r);
-  } else if (r && r->kind == 6) {
-    rc = NlpCloseJsDict(r->js);
-  } else if (r && r->kind == 7) {
-    rc = NlpCloseJuDict(r->ju);
-  } else if (r) {
-    rc = kRcUnexpected;
+  if (r) {
+    freeMorphCache(*r);
+    rc = r->ops ? r->ops->close(ctx, *r) : kRcUnexpected;
   }
   // The slot is cleared whatever the close answered: its memory is gone.
   lexFree(r);

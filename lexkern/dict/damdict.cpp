@@ -74,7 +74,7 @@ uint16_t ensureModule(Context& ctx) { return ctx.dam.module ? kRcOk : loadAccess
 UserDict* newUserDict(const DictRecord& r) {
   auto* u = static_cast<UserDict*>(lexCalloc(sizeof(UserDict)));
   if (!u) return nullptr;
-  u->header[0] = r.kind;
+  u->header[0] = kindNumber(r.kind);
   u->header[1] = r.level;
   u->header[2] = r.content;
   u->header[3] = r.languageIndex;
@@ -160,7 +160,7 @@ uint16_t NlpOpenDamDict(Context& ctx, DictRecord& r) {
                                                                 nullptr, nullptr, nullptr, nullptr, nullptr);
     if (answer == kQvxDamOk) {
       u->value = value;
-      r.user = u;
+      r.impl = u;
       return kRcOk;
     }
     if (answer == kQvxDamFailed || answer == kQvxDamBadFile) rc = kRcTooManyFiles;
@@ -203,7 +203,7 @@ uint16_t NlpLoadUserWordList(Context& ctx, DictRecord& r) {
     rc = readEntries(ctx, value, bytes, first);
     if (rc == kRcOk || rc == kRcSomeLeftOut) {
       u->value = value;
-      r.user = u;
+      r.impl = u;
       return rc;
     }
     closeInModule(ctx, value);
@@ -222,8 +222,8 @@ uint16_t NlpLoadUserWordList(Context& ctx, DictRecord& r) {
 }
 
 uint16_t NlpCloseUserDict(Context& ctx, DictRecord& r) {
-  UserDict* u = r.user;
-  r.user = nullptr;
+  auto* u = static_cast<UserDict*>(r.impl);
+  r.impl = nullptr;
   if (!u) return kRcUnexpected;
   uint16_t answer = ctx.dam.module ? closeInModule(ctx, u->value) : uint16_t{0xFFFF};
   uint16_t rc = kRcOk;

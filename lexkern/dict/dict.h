@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dict/kinds/kinds.h"
 #include "qvx/lexkern/lxcb.h"
 
 namespace qvx::plat {
@@ -15,9 +16,6 @@ namespace qvx::lex {
 
 struct Context;
 struct MorphCache;
-struct UserDict;
-struct JsDict;
-struct JuDict;
 
 inline constexpr size_t kMaxDictName = 256;
 inline constexpr uint16_t kRcSomeLeftOut = 37;  // a word list was read or written without some words
@@ -79,22 +77,23 @@ uint8_t NlpLangIndex(uint16_t language);
 // The built-in table of dictionary names (function 512).
 const void* builtinDictionaryTable(uint8_t& rows);
 
-// Everything a slot keeps about its dictionary.
+// Everything a slot keeps about its dictionary: the probe's findings, the
+// row of its kind and what the row's open made of the file.
 struct DictRecord {
   char path[kMaxDictName + 1];
-  uint8_t kind;
+  DictKind kind;
   uint8_t level;
   uint8_t content;
   uint16_t language;
   uint8_t languageIndex;
   uint16_t flags;
-  LoadedDict dict;
-  LoadedDict* companion;
+  const DictKindOps* ops;
+  void* impl;              // the kind's own record, owned through ops
   MorphCache* morphCache;  // function 17's word result cache, made at first use
-  UserDict* user;          // kinds 4, 5 and 8-11: the access module's dictionary
-  JsDict* js;              // kind 6
-  JuDict* ju;              // kind 7
 };
+
+// The loaded image of a binary dictionary (kinds 0-2), null for any other.
+LoadedDict* loadedDict(const DictRecord& r);
 
 // The probe's findings about a file.
 struct ProbeResult {

@@ -48,8 +48,8 @@ int hexDigit(uint16_t value) {
 }
 
 // The content byte a text list's kind and language give.
-uint8_t contentOf(uint8_t kind, uint16_t language) {
-  if (kind == 5 || kind == 10) return 0;
+uint8_t contentOf(const DictKindOps& kind, uint16_t language) {
+  if (kind.noContent) return 0;
   return dictContentByLanguage(language);
 }
 
@@ -133,7 +133,8 @@ uint16_t NlpProbeWordList(const Context& ctx, const char* path, ProbeResult& res
   for (size_t i = 0; i < 5; ++i)
     if (values[i] != valueOf(kWordListTag[i])) return kRcUnknownForm;
   int high = hexDigit(values[5]), low = hexDigit(values[7]), kind = hexDigit(values[10]);
-  if (high < 0 || low < 0 || !(kind == 4 || kind == 5 || kind == 7 || kind == 10)) return kRcUnknownForm;
+  const DictKindOps* ops = kind < 0 ? nullptr : dictKindOps(static_cast<uint8_t>(kind));
+  if (high < 0 || low < 0 || !ops || !ops->wordList) return kRcUnknownForm;
   uint16_t language = 0;
   const uint8_t* sep = static_cast<const uint8_t*>(std::memchr(line, kFieldSeparator, length));
   if (sep) {
@@ -150,7 +151,7 @@ uint16_t NlpProbeWordList(const Context& ctx, const char* path, ProbeResult& res
   result.kind = static_cast<uint8_t>(kind);
   result.level = static_cast<uint8_t>(high * 16 + low);
   result.language = language;
-  result.content = contentOf(result.kind, language);
+  result.content = contentOf(*ops, language);
   return kRcOk;
 }
 

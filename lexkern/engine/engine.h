@@ -152,7 +152,10 @@ uint16_t NlpEngineRunWord(uint16_t& status, uint8_t* coded, uint8_t* smallForm, 
 // Searches the dictionary in use (e.dictIndex) for the coded word; a match
 // sets kCtlStop and e.match. Throws StageExit for file failures (0x401-0x406)
 // and damaged word sections (0x209, fault number recorded).
+// The search itself is the dictionary kind's lookup.
 void NlpEngineMatch(uint8_t firstAlphaLetter, Engine& e);
+// The binary dictionaries' lookup: the word section of the dictionary in use.
+void NlpEngineSearchSection(Engine& e);
 // Selects dictionary slot `slot` (0-19) as the one in use.
 void useDictionary(Engine& e, int slot);
 

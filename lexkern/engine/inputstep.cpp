@@ -22,9 +22,7 @@ bool extendedBreaks(const Engine& e) {
   if (e.kind == 5) return true;
   if (e.kind != 2 || e.dictCount == 0 || !e.ctx) return false;
   const DictRecord* r = recordOf(*e.ctx, e.tokens[e.dictCount - 1]);
-  if (!r) return false;
-  uint8_t k = r->kind;
-  return k == 4 || k == 5 || (k >= 8 && k <= 11);
+  return r && r->ops->user;
 }
 
 void recordBreak(Engine& e) {

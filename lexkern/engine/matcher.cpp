@@ -23,8 +23,6 @@ constexpr uint8_t kContentFinnish = 10;
 constexpr uint8_t kSigma = 98, kFinalSigma = 99;
 constexpr size_t kPrefixRanges = 7;
 
-bool userKind(uint8_t kind) { return kind == 4 || kind == 5 || (kind >= 8 && kind <= 11); }
-
 // The blocks that can hold words beginning with the input's first letters:
 // false when no word of the dictionary starts with its first letter.
 bool findRange(Engine& e, const Section& s, size_t n) {
@@ -199,15 +197,18 @@ void NlpEngineMatch(uint8_t, Engine& e) {
   e.control &= static_cast<uint16_t>(~(kCtlStop | kCtlAlternatives));
   e.alternativeCount = 0;
   if (!e.dict || e.length == 0) return;
-  if ((e.switches & kSwUserOnly) && e.dict->kind != 4 && e.dict->kind != 8) {
+  if ((e.switches & kSwUserOnly) && !e.dict->ops->addenda) {
     e.status = kStatusUserOnly;
     return;
   }
   uint8_t content = dictContent(*e.dict);
   if (content == kContentGreek && !(e.caseFlags & kCaseSmall) && e.small[e.length - 1] == kSigma)
     e.small[e.length - 1] = kFinalSigma;
-  if (userKind(e.dict->kind)) return;  // user dictionaries have a search of their own
-  if (content == kContentFinnish && e.kind == 10) return;
+  if (e.dict->ops->lookup) e.dict->ops->lookup(e);
+}
+
+void NlpEngineSearchSection(Engine& e) {
+  if (dictContent(*e.dict) == kContentFinnish && e.kind == 10) return;
   if (e.leadingContent == kContentFinnish) {
     e.control |= kCtlStop;
     return;

@@ -46,8 +46,9 @@ uint32_t Section::blockPosition(uint32_t block) const { return get32(key(block) 
 
 bool openSection(Engine& e, Section& s) {
   s = {};
-  if (!e.dict || !e.dict->dict.image || !e.dict->dict.engine) return false;
-  LoadedDict& d = e.dict->dict;
+  LoadedDict* loaded = e.dict ? loadedDict(*e.dict) : nullptr;
+  if (!loaded || !loaded->image || !loaded->engine) return false;
+  LoadedDict& d = *loaded;
   const uint8_t* header = d.image + dictfmt::kHeadSize;
   uint32_t at = get32(d.image + 4 * (dictfmt::kHeadSection1 + kTablesSection - 1));
   uint32_t fileBlock = get16(header + dictfmt::kBlockSize);

@@ -60,8 +60,8 @@ Engine& engineOf(Context& ctx) {
 }
 
 uint8_t dictContent(const DictRecord& r) {
-  if ((r.flags & kFlagIndexBlocks) && r.dict.image)
-    return r.dict.image[dictfmt::kHeadSize + dictfmt::kLanguageIndexByte];
+  const LoadedDict* d = loadedDict(r);
+  if ((r.flags & kFlagIndexBlocks) && d && d->image) return d->image[dictfmt::kHeadSize + dictfmt::kLanguageIndexByte];
   return r.languageIndex;
 }
 

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "context/context.h"
-#include "hooks.h"
+#include "services.h"
 #include "qvx/buildcmn/stage.h"
 #include "qvx/lexkern/lxcb.h"
 #include "qvx/lexkern/status.h"
@@ -22,26 +22,36 @@ enum class Format { Any, Word, TextOrWord, Text };
 
 using Handler = uint16_t (*)(LX_CB&, Context&);
 
+// What a request function asks of the entry before its handler runs.
+enum Needs : uint8_t {
+  kOwnCodePage = 1,      // runs without selecting the request's code page (10, 11)
+  kTokLanguage = 2,      // the tokenizer's language is set first
+  kOwnElements = 4,      // checks its element list itself (44 for a missing one)
+  kSingleByte = 8,       // refused on a double-byte code page
+  kContinuable = 16,     // may be continued (request type 1)
+};
+
 struct Function {
   uint16_t first, last;  // code range
   Format format;
-  Handler handler;
+  Handler handler;  // null: no handler (the function is unknown)
+  uint8_t needs;
 };
 
 // Format 0 of functions 1 and 26 goes to the tokenizer instead.
 uint16_t tokenizeElements(LX_CB& cb, Context& ctx) {
-  return textAnalysisHooks().tokenizeElements(cb, ctx);
+  return analysisServices().tokenizeElements(cb, ctx);
 }
 uint16_t verify(LX_CB& cb, Context& ctx) {
-  return cb.lx_elt_format == 0 ? tokenizeElements(cb, ctx) : engineServices().verify(cb, ctx);
+  return cb.lx_elt_format == 0 ? tokenizeElements(cb, ctx) : wordServices().verify(cb, ctx);
 }
 uint16_t func26(LX_CB& cb, Context& ctx) {
-  return cb.lx_elt_format == 0 ? tokenizeElements(cb, ctx) : engineServices().func26(cb, ctx);
+  return cb.lx_elt_format == 0 ? tokenizeElements(cb, ctx) : wordServices().func26(cb, ctx);
 }
 uint16_t aid(LX_CB& cb, Context& ctx) {
-  uint16_t rc = engineServices().aid(cb, ctx);
+  uint16_t rc = wordServices().aid(cb, ctx);
   uint16_t values[LX_MAX_DICT_TKNS] = {};
-  int n = engineServices().aidValues(ctx, values, LX_MAX_DICT_TKNS);
+  int n = wordServices().aidValues(ctx, values, LX_MAX_DICT_TKNS);
   for (int i = 0; i < n && i < LX_MAX_DICT_TKNS; ++i) cb.lx_uint[i] = values[i];
   return rc;
 }
@@ -49,54 +59,68 @@ uint16_t aidOneDict(LX_CB& cb, Context& ctx) {
   return cb.lx_dict_tkns_ct <= 1 ? aid(cb, ctx) : kRcTokenCount;
 }
 uint16_t saveUserDict(LX_CB& cb, Context& ctx) {
-  return cb.lx_dict_tkns_ct == 1 ? engineServices().saveUserDict(cb, ctx) : kRcTokenCount;
+  return cb.lx_dict_tkns_ct == 1 ? dictServices().saveUserDict(cb, ctx) : kRcTokenCount;
 }
 uint16_t tokenize(LX_CB& cb, Context& ctx) {
   void* first = nullptr;
   bool more = false;
-  uint16_t rc = textAnalysisHooks().tokenize(cb, ctx, first, more);
-  cb.lx_hFirstToken = first ? textAnalysisHooks().tokenHandle(first, ctx) : 0;
+  uint16_t rc = analysisServices().tokenize(cb, ctx, first, more);
+  cb.lx_hFirstToken = first ? analysisServices().tokenHandle(first, ctx) : 0;
   cb.lx_cont_reply_f = more ? 1 : 0;
   return rc;
 }
-uint16_t analyseText(LX_CB& cb, Context& ctx) { return textAnalysisHooks().analyseText(cb, ctx); }
+uint16_t analyseText(LX_CB& cb, Context& ctx) { return analysisServices().analyseText(cb, ctx); }
 uint16_t unknown(LX_CB&, Context&) { return kRcUnknownFunction; }
 
-#define ENGINE(member) [](LX_CB& cb, Context& ctx) { return engineServices().member(cb, ctx); }
+#define WORDS(member) [](LX_CB& cb, Context& ctx) { return wordServices().member(cb, ctx); }
+#define DICT(member) [](LX_CB& cb, Context& ctx) { return dictServices().member(cb, ctx); }
+#define MORPH(member) [](LX_CB& cb, Context& ctx) { return morphServices().member(cb, ctx); }
 
+// Every request function with what it needs; a code not listed is unknown.
+// Functions 6 and 7 have no handler but are still refused on a double-byte
+// page before they are found unknown.
 const Function kFunctions[] = {
-    {1, 1, Format::TextOrWord, verify},
-    {2, 2, Format::Word, aid},
-    {3, 3, Format::Word, ENGINE(hyphenate)},
-    {4, 4, Format::Word, ENGINE(func4)},
-    {5, 5, Format::Any, ENGINE(termLookup)},
-    {8, 8, Format::Word, ENGINE(decompose)},
-    {9, 9, Format::Any, ENGINE(activate)},
-    {10, 10, Format::Any, ENGINE(deactivate)},
-    {11, 11, Format::Any, ENGINE(createUserDict)},
-    {13, 13, Format::Word, ENGINE(addWords)},
-    {17, 17, Format::Any, ENGINE(morphAnalyse)},
-    {18, 18, Format::Any, ENGINE(morphGenerate)},
-    {20, 20, Format::Any, ENGINE(alias)},
-    {21, 21, Format::Word, ENGINE(deleteWords)},
-    {22, 22, Format::Any, ENGINE(readUserDict)},
-    {23, 23, Format::Any, saveUserDict},
-    {24, 24, Format::Word, ENGINE(lookupWords)},
-    {25, 25, Format::Any, ENGINE(morphBoth)},
-    {26, 26, Format::TextOrWord, func26},
-    {256, 256, Format::Text, tokenizeElements},
-    {257, 259, Format::Text, tokenize},
-    {768, 769, Format::Any, analyseText},
-    {1024, 1024, Format::Word, aidOneDict},
+    {1, 1, Format::TextOrWord, verify, kSingleByte | kContinuable},
+    {2, 2, Format::Word, aid, kSingleByte},
+    {3, 3, Format::Word, WORDS(hyphenate), kSingleByte},
+    {4, 4, Format::Word, WORDS(func4), kSingleByte},
+    {5, 5, Format::Any, WORDS(termLookup), 0},
+    {6, 7, Format::Any, nullptr, kSingleByte},
+    {8, 8, Format::Word, WORDS(decompose), kSingleByte},
+    {9, 9, Format::Any, DICT(activate), 0},
+    {10, 10, Format::Any, DICT(deactivate), kOwnCodePage},
+    {11, 11, Format::Any, DICT(createUserDict), kOwnCodePage | kTokLanguage},
+    {13, 13, Format::Word, DICT(addWords), 0},
+    {17, 17, Format::Any, MORPH(analyse), kOwnElements},
+    {18, 18, Format::Any, MORPH(generate), kOwnElements | kSingleByte},
+    {20, 20, Format::Any, DICT(alias), kSingleByte},
+    {21, 21, Format::Word, DICT(deleteWords), 0},
+    {22, 22, Format::Any, DICT(readUserDict), kContinuable},
+    {23, 23, Format::Any, saveUserDict, 0},
+    {24, 24, Format::Word, DICT(lookupWords), 0},
+    {25, 25, Format::Any, MORPH(both), kSingleByte},
+    {26, 26, Format::TextOrWord, func26, kSingleByte | kContinuable},
+    {256, 256, Format::Text, tokenizeElements, kContinuable},
+    {257, 257, Format::Text, tokenize, kContinuable},
+    {258, 259, Format::Text, tokenize, kTokLanguage | kContinuable},
+    {768, 769, Format::Any, analyseText, kTokLanguage | kContinuable},
+    {1024, 1024, Format::Word, aidOneDict, 0},
 };
 
-#undef ENGINE
+#undef WORDS
+#undef DICT
+#undef MORPH
 
-const Function* findFunction(uint16_t code) {
+// An unknown code selects its code page and is answered by dispatch.
+constexpr Function kUnknown = {0, 0, Format::Any, nullptr, 0};
+
+const Function& functionOf(uint16_t code) {
   for (const Function& f : kFunctions)
-    if (code >= f.first && code <= f.last) return &f;
-  return nullptr;
+    if (code >= f.first && code <= f.last) return f;
+  return kUnknown;
 }
+
+bool needs(uint16_t code, Needs what) { return (functionOf(code).needs & what) != 0; }
 
 bool formatAllowed(Format format, uint8_t elementFormat) {
   switch (format) {
@@ -109,50 +133,29 @@ bool formatAllowed(Format format, uint8_t elementFormat) {
 }
 
 uint16_t dispatch(LX_CB& cb, Context& ctx) {
-  const Function* f = findFunction(cb.lx_func_code);
-  if (!f) return unknown(cb, ctx);
-  if (!formatAllowed(f->format, cb.lx_elt_format)) return kRcFormat;
-  return f->handler(cb, ctx);
-}
-
-bool usesTokLanguage(uint16_t code) {
-  return code == 11 || code == 258 || code == 259 || code == 768 || code == 769;
+  const Function& f = functionOf(cb.lx_func_code);
+  if (!f.handler) return unknown(cb, ctx);
+  if (!formatAllowed(f.format, cb.lx_elt_format)) return kRcFormat;
+  return f.handler(cb, ctx);
 }
 
 uint16_t checkRequest(LX_CB& cb, Context& ctx) {
   NlpSetTokenPool(ctx.handle, cb.lx_reply_p, cb.lx_reply_size, 5);
   uint16_t code = cb.lx_func_code;
-  if (code != 10 && code != 11) {
+  if (!needs(code, kOwnCodePage)) {
     if (uint16_t rc = NlpSelectCodePage(ctx.handle, cb.lx_num_cpg); rc != kRcOk) return rc;
   }
-  if (usesTokLanguage(code)) return textAnalysisHooks().setTokLanguage(ctx, cb.lx_lang_code);
+  if (needs(code, kTokLanguage)) return analysisServices().setTokLanguage(ctx, cb.lx_lang_code);
   return kRcOk;
 }
 
 // Refusals every function shares: a token count beyond the token array, and
-// an element count without an element list.
-// Functions 17 and 18 check their element list themselves and answer a
-// missing one with 44, their own code for it.
-bool checksOwnElements(uint16_t code) { return code == 17 || code == 18; }
-
+// an element count without an element list (unless the function checks its
+// list itself).
 uint16_t checkShape(const LX_CB& cb) {
   if (cb.lx_dict_tkns_ct > LX_MAX_DICT_TKNS) return kRcTokenCount;
-  if (cb.lx_elements_ct > 0 && !cb.lx_elements_p && !checksOwnElements(cb.lx_func_code)) return kRcNoElements;
+  if (cb.lx_elements_ct > 0 && !cb.lx_elements_p && !needs(cb.lx_func_code, kOwnElements)) return kRcNoElements;
   return kRcOk;
-}
-
-bool refusedOnDoubleByte(uint16_t code) {
-  switch (code) {
-    case 1: case 2: case 3: case 4: case 6: case 7: case 8: case 18: case 20: case 25: case 26:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool continuable(uint16_t code) {
-  return code == 1 || code == 22 || code == 26 || (code >= 256 && code <= 259) || code == 768 ||
-         code == 769;
 }
 
 // 73 when a continuation may go on; otherwise the refusal (and the more flag
@@ -160,7 +163,7 @@ bool continuable(uint16_t code) {
 uint16_t checkContinuation(const LX_CB& cb, Context& ctx) {
   uint16_t code = cb.lx_func_code;
   uint16_t rc = kRcOk;
-  if (!continuable(code)) rc = kRcNoContinuation;
+  if (!needs(code, kContinuable)) rc = kRcNoContinuation;
   else if (!ctx.more) return kRcNoContinuation;
   else if (code != 22 && cb.lx_elt_format != ctx.prevFormat) rc = kRcOtherContinuedFormat;
   else if (code != ctx.prevFunction) rc = kRcOtherContinuedFunction;
@@ -222,7 +225,7 @@ void serveContext(LX_CB& cb, Context& ctx) {
   cb.lx_rc = guarded(&ctx, [&] { return checkRequest(cb, ctx); });
   if (cb.lx_rc == kRcOk) cb.lx_rc = checkShape(cb);
   if (cb.lx_rc != kRcOk) return copyFault(cb);
-  if (ctx.currentPage && (ctx.currentPage->flags & kPageDoubleByte) && refusedOnDoubleByte(code)) {
+  if (ctx.currentPage && (ctx.currentPage->flags & kPageDoubleByte) && needs(code, kSingleByte)) {
     ctx.more = 0;
     cb.lx_rc = kRcCodePage;
     return;

@@ -170,7 +170,7 @@ uint16_t NlpMorphSearch(Context& ctx, uint8_t token, const DictRecord& r, const 
 namespace {
 
 bool cacheable(const MorphWord& w, const DictRecord& r) {
-  return !w.sentenceBegin && !w.alias && r.kind == 0;
+  return !w.sentenceBegin && !w.alias && r.ops->main;
 }
 
 // A saved reply for the word: copied into the reply area (76 when it does
@@ -210,7 +210,7 @@ uint16_t runMorphRequest(LX_CB& cb, Context& ctx, uint8_t sentenceBegin, MorphRe
     uint8_t token = cb.lx_dict_tkns[i];
     DictRecord* r = morphDict(ctx, token);
     if (!r || !searchable(*r)) continue;
-    if (r->kind == 0) consulted = true;
+    if (r->ops->main) consulted = true;
     bool caching = useCache && cacheable(word, *r);
     if (caching && fromCache(cb, *r, word, token, rc)) return rc;
     MorphHit hit;
@@ -219,7 +219,7 @@ uint16_t runMorphRequest(LX_CB& cb, Context& ctx, uint8_t sentenceBegin, MorphRe
     rc = NlpMorphSearch(ctx, token, *r, word.search, hit, searched);
     if (rc != kRcOk) continue;
     if (cb.lx_dict_found_in == 0) cb.lx_dict_found_in = token;
-    if (r->kind == 4 || r->kind == 8) {
+    if (r->ops->addenda) {
       // User dictionaries with aliases are not loaded by this library yet.
       rc = kRcWordNotFound;
       continue;

@@ -52,8 +52,9 @@ bool morphDataOf(const uint8_t* image, size_t imageSize, MorphData& md) {
 }
 
 bool morphDataOf(const DictRecord& r, MorphData& md) {
-  bool found = morphDataOf(r.dict.image, r.dict.imageSize, md);
-  md.preloaded = r.dict.morph;
+  const LoadedDict* d = loadedDict(r);
+  bool found = morphDataOf(d ? d->image : nullptr, d ? d->imageSize : 0, md);
+  md.preloaded = d ? d->morph : nullptr;
   return found;
 }
 

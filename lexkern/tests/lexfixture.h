@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "context/context.h"
-#include "entry/hooks.h"
+#include "entry/services.h"
 #include "qvx/lexkern/lxcb.h"
 #include "services/lexalloc.h"
 
@@ -34,12 +34,12 @@ inline uint16_t endContext(LX_HNLPSERV handle) {
   return cb.lx_rc;
 }
 
-// Every test starts and ends without contexts, hooks at their defaults and
+// Every test starts and ends without contexts, services tables at their defaults and
 // allocations balanced.
 class LexTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetHooks();
+    resetServices();
     unsetenv("DICTPATH");
     live_ = liveAllocations();
   }
@@ -47,7 +47,7 @@ class LexTest : public ::testing::Test {
     for (LX_HNLPSERV h = 1; h <= contextTableSize(); ++h)
       if (findContext(h)) endContext(h);
     failAllocationAfter(0);
-    resetHooks();
+    resetServices();
     EXPECT_EQ(contextTableSize(), 0);
     EXPECT_EQ(liveAllocations(), live_);
   }

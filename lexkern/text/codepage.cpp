@@ -6,7 +6,7 @@
 
 #include "context/context.h"
 #include "cptables.h"
-#include "entry/hooks.h"
+#include "entry/services.h"
 #include "qvx/lexkern/status.h"
 #include "services/lexalloc.h"
 
@@ -147,6 +147,6 @@ LX_API LX_USHORT NlpMixedMode(LX_HNLPSERV handle, LX_ULONG value) {
   Context* ctx = findContext(handle);
   if (!ctx) return kRcNoContext;
   ctx->mixedMode = value;
-  textAnalysisHooks().setMixedMode(*ctx, value);
+  analysisServices().setMixedMode(*ctx, value);
   return kRcOk;
 }

@@ -84,7 +84,7 @@ class UserDictActivation : public ActivateTest {
     });
   }
   UserDict* userOf(int token) {
-    return static_cast<DictRecord*>(findContext(handle_)->dicts[token - 1].dictionary)->user;
+    return static_cast<UserDict*>(static_cast<DictRecord*>(findContext(handle_)->dicts[token - 1].dictionary)->impl);
   }
   // Whether the module's dictionary of that token holds the word.
   bool holds(int token, const std::string& word) {

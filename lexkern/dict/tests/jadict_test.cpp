@@ -59,7 +59,7 @@ TEST_F(JapaneseDicts, IndexedDictionaryOpensWithItsIndexAndTables) {
   EXPECT_EQ(reply_.dict_type, 6);
   EXPECT_EQ(reply_.dict_version, 23);
   EXPECT_EQ(reply_.lang_code, kJapanese);
-  const JsDict& js = *record(1).js;
+  const JsDict& js = *static_cast<const JsDict*>(record(1).impl);
   EXPECT_EQ(js.indexCount, 2u);
   EXPECT_EQ(js.pages, 1u);
   EXPECT_EQ(js.area[0], 0x9F);  // the index as read, little-endian
@@ -119,7 +119,7 @@ TEST_F(JapaneseDicts, WordListLinesAreReadOrRefused) {
   EXPECT_EQ(reply_.dict_type, 7);
   EXPECT_EQ(reply_.dict_version, 16);
   EXPECT_EQ(reply_.lang_code, kJapanese);
-  const JuDict& ju = *record(1).ju;
+  const JuDict& ju = *static_cast<const JuDict*>(record(1).impl);
   const uint16_t two[] = {0x889F, 0x88A0}, one[] = {0x889F}, refused[] = {0x88A1}, inner[] = {0x88A0};
   ASSERT_NE(juFindWord(ju, two, 2), 0u);
   EXPECT_EQ(ju.nodes[juFindWord(ju, two, 2)].mask[0], 0xA0);
@@ -137,7 +137,7 @@ TEST_F(JapaneseDicts, LongListsGrowTheTreeAndOverlongLinesEndTheLoad) {
       list += {static_cast<char>(0x89 + lead), static_cast<char>(0x40 + trail), ' ', '1', '\n'};
   write("big.jpn", std::vector<uint8_t>(list.begin(), list.end()));
   ASSERT_EQ(activate("big.jpn"), kRcOk);
-  const JuDict& ju = *record(1).ju;
+  const JuDict& ju = *static_cast<const JuDict*>(record(1).impl);
   EXPECT_EQ(ju.nextFree, 1u + 20 * 188);  // past the first chunk of 3000 nodes
   for (int lead = 0; lead < 20; ++lead)
     for (int trail = 0; trail < 188; ++trail) {

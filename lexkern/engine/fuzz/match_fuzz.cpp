@@ -9,6 +9,7 @@
 
 #include "context/context.h"
 #include "dict/dict.h"
+#include "dict/kinds/binary.h"
 #include "dictc.h"
 #include "engine/engine.h"
 #include "qvx/lexkern/dictformat.h"
@@ -66,12 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   static DictRecord record;
+  static BinaryDict binary;
   static Context ctx;
   record = {};
+  binary = {};
   LoadAnswer answer;
-  if (NlpLoadDictFd(fd, "/fuzz/w.dic", false, record.dict, answer) != 73) return 0;
+  if (NlpLoadDictFd(fd, "/fuzz/w.dic", false, binary.loaded, answer) != 73) return 0;
   record.flags = answer.flags;
-  record.kind = answer.kind;
+  record.ops = dictKindOps(answer.kind);
+  record.kind = record.ops->kind;
+  record.impl = &binary;
   ctx = {};
   ctx.dicts[0] = {1, &record};
   for (const std::string& w : kWords) {
@@ -86,6 +91,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qvx::dictc::toLetterCodes(w, codes);
     engine::matchWord(ctx, 1, codes.data(), codes.size());
   }
-  NlpUnloadDict(record.dict);
+  NlpUnloadDict(binary.loaded);
   return 0;
 }

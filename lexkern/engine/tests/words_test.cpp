@@ -176,12 +176,12 @@ TEST_F(DamageTest, FileFailuresKeepTheirCodes) {
   // A dictionary whose file can no longer be read.
   uint8_t token = activate("gone.dic", image());
   auto* r = static_cast<DictRecord*>(ctx_->dicts[token - 1].dictionary);
-  int saved = r->dict.fd;
-  r->dict.fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+  int saved = loadedDict(*r)->fd;
+  loadedDict(*r)->fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
   MatchResult m = find(token, "able");
   EXPECT_EQ(m.status, kStatusFileOther);
-  ::close(r->dict.fd);
-  r->dict.fd = saved;
+  ::close(loadedDict(*r)->fd);
+  loadedDict(*r)->fd = saved;
   // Read once the file is back: nothing of the failure was cached.
   EXPECT_EQ(find(token, "able").status, kStatusOk);
 }

@@ -64,7 +64,7 @@ TEST_F(Analyse, TheValuePartGivesTheFormNumbersOfTheDescriptors) {
   uint8_t token = activate(kEnglish);
   MorphData md;
   DictRecord& r = record(token);
-  ASSERT_TRUE(morphDataOf(r.dict.image, r.dict.imageSize, md));
+  ASSERT_TRUE(morphDataOf(loadedDict(r)->image, loadedDict(r)->imageSize, md));
   ASSERT_NE(md.valuePart, 0u);
   uint8_t* index = const_cast<uint8_t*>(md.lemmas) + md.valuePart;
   const std::vector<uint8_t> kIndex = {0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
@@ -152,8 +152,15 @@ TEST_F(Analyse, OnlyUserDictionariesAnswer65) {
   uint8_t aliases = activate(kEnglish, "user4.dic");
   uint8_t other = activate(kEnglish, "user5.dic");
   uint8_t main = activate(kEnglish);
-  record(aliases).kind = 4;
-  record(other).kind = 5;
+  // Their rows made those of an addenda list and a stop-word list; they
+  // still close as what they are.
+  DictKindOps asAddenda = *record(aliases).ops, asStopList = *record(other).ops;
+  asAddenda.main = asStopList.main = false;
+  asAddenda.user = asStopList.user = true;
+  asAddenda.addenda = true;
+  asAddenda.lookup = asStopList.lookup = nullptr;
+  record(aliases).ops = &asAddenda;
+  record(other).ops = &asStopList;
   struct Case {
     std::vector<uint8_t> tokens;
     uint16_t rc;
@@ -163,7 +170,7 @@ TEST_F(Analyse, OnlyUserDictionariesAnswer65) {
     NlpEntry(&cb);
     EXPECT_EQ(cb.lx_rc, c.rc) << c.tokens.size() << " " << int{c.tokens[0]};
   }
-  record(aliases).kind = record(other).kind = 0;  // so that they unload as what they are
+  record(aliases).ops = record(other).ops = dictKindOps(kindNumber(DictKind::Dic));
 }
 
 TEST_F(Analyse, AWordFoundInALaterDictionaryNamesThatOne) {
@@ -196,7 +203,7 @@ TEST_F(Analyse, AnEntryWithoutBaseFormsAnswers62) {
     uint8_t token = activate(kEnglish, std::string(c.name) + ".dic");
     MorphData md;
     DictRecord& r = record(token);
-    ASSERT_TRUE(morphDataOf(r.dict.image, r.dict.imageSize, md));
+    ASSERT_TRUE(morphDataOf(loadedDict(r)->image, loadedDict(r)->imageSize, md));
     uint32_t at = dictfmt::get32(md.lemmas + morphfmt::kLemmaOffsets + 4 * 3);
     c.damage(const_cast<uint8_t*>(md.lemmas), at, md.lemmasSize);
     LX_CB cb = morphRequest(17, {"the"}, {token});
@@ -233,7 +240,7 @@ TEST_F(Analyse, TheCacheServesOnlyWordsInsideASentence) {
 
   MorphData md;
   DictRecord& r = record(token);
-  ASSERT_TRUE(morphDataOf(r.dict.image, r.dict.imageSize, md));
+  ASSERT_TRUE(morphDataOf(loadedDict(r)->image, loadedDict(r)->imageSize, md));
   uint32_t refs = dictfmt::get32(md.lemmas + morphfmt::kReferencePart);
   std::memset(const_cast<uint8_t*>(md.lemmas) + refs, 0, md.lemmasSize - refs);
 
@@ -324,7 +331,7 @@ TEST_F(Analyse, DamagedMorphologySectionsAnswerWithoutOverruns) {
   uint8_t token = activate(kEnglish);
   MorphData md;
   DictRecord& r = record(token);
-  ASSERT_TRUE(morphDataOf(r.dict.image, r.dict.imageSize, md));
+  ASSERT_TRUE(morphDataOf(loadedDict(r)->image, loadedDict(r)->imageSize, md));
   struct Part {
     uint8_t* bytes;
     size_t size;

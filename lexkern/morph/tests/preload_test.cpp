@@ -62,9 +62,9 @@ TEST_F(Preload, TheMostSharedParadigmIsReadAhead) {
 TEST_F(Preload, FunctionsServeTheReadAheadParadigm) {
   uint8_t token = activate("cat\tnoun\tcats\ndog\tnoun\tdogs\nwalk\tverb\twalks\n");
   DictRecord& r = record(token);
-  ASSERT_NE(r.dict.morph, nullptr);
+  ASSERT_NE(loadedDict(r)->morph, nullptr);
   MorphData md;
-  ASSERT_TRUE(morphDataOf(r.dict.image, r.dict.imageSize, md));
+  ASSERT_TRUE(morphDataOf(loadedDict(r)->image, loadedDict(r)->imageSize, md));
   // Wipe the paradigms between the section's head and the ending table.
   size_t endings = get32(md.paradigms + morphfmt::kEndingTable);
   std::memset(const_cast<uint8_t*>(md.paradigms) + morphfmt::kFirstParadigm, 0,

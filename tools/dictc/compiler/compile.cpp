@@ -49,10 +49,16 @@ void push16(std::vector<uint8_t>& v, uint16_t value) {
   v.push_back(static_cast<uint8_t>(value));
 }
 
+// The kinds the compiler writes: the binary dictionaries.
+bool isBinaryKind(uint8_t kind) {
+  const lex::DictKindOps* ops = lex::dictKindOps(kind);
+  return ops && ops->header == lex::HeaderForm::Dictionary;
+}
+
 bool checkOptions(const CompileOptions& o, std::string& error) {
   if (o.blockSize < kMinBlockSize || o.blockSize > kMaxBlockSize) error = "block size must be 16-2048";
   else if (o.indexSpacing < 1) error = "index spacing must be at least 1";
-  else if (o.kind > 2) error = "kind must be 0, 1 or 2";
+  else if (!isBinaryKind(o.kind)) error = "kind must be 0, 1 or 2";
   else if (o.level < 21 || o.level > 23) error = "level must be 21-23";
   else if (o.profile < 1 || o.profile > lex::morphfmt::kWideProfile) error = "profile must be 1 or 2";
   else if (o.date.size() != kDateSize) error = "date must be MM/DD/YY";

@@ -2,6 +2,7 @@
 // lemma entries: every lemma and form becomes a term in letter codes.
 #include <string>
 
+#include "dict/kinds/kinds.h"
 #include "dictc.h"
 #include "qvx/userdict/userdict.h"
 
@@ -18,7 +19,11 @@ bool addTerm(const std::string& word, userdict::Entries& entries, std::string& e
 
 }  // namespace
 
-bool isUserDictKind(uint8_t kind) { return kind == 8 || kind == 9 || kind == 11; }
+// The access module's own files.
+bool isUserDictKind(uint8_t kind) {
+  const lex::DictKindOps* ops = lex::dictKindOps(kind);
+  return ops && ops->module;
+}
 
 bool compileUserDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& options,
                            std::vector<uint8_t>& out, std::string& error) {

@@ -1,0 +1,56 @@
+// The rows of the Japanese dictionaries: the indexed dictionary (kind 6)
+// and the word list read into a character tree (kind 7), opened at
+// activation for the segmenter.
+#include "dict/dict.h"
+#include "dict/jadict.h"
+#include "engine/engine.h"
+#include "kinds.h"
+#include "rows.h"
+
+namespace qvx::lex {
+namespace {
+
+// Both report the kind, level and language they read for the reply.
+template <typename Dict, uint16_t (*Open)(Context&, const char*, Dict*&, JaReport&)>
+uint16_t openJapanese(Context& ctx, DictRecord& r, bool, LoadAnswer& answer) {
+  Dict* dict = nullptr;
+  JaReport report;
+  uint16_t rc = Open(ctx, r.path, dict, report);
+  r.impl = dict;
+  answer.kind = report.kind;
+  answer.level = report.level;
+  answer.language = report.language;
+  return rc;
+}
+
+template <typename Dict, uint16_t (*Close)(Dict*&)>
+uint16_t closeJapanese(Context&, DictRecord& r) {
+  auto* dict = static_cast<Dict*>(r.impl);
+  uint16_t rc = Close(dict);
+  r.impl = dict;
+  return rc;
+}
+
+}  // namespace
+
+// Their own look-ups belong to the segmenter; the word matcher finds no
+// word section in them.
+constinit const DictKindOps kJsKind = {
+    .kind = DictKind::Js,
+    .header = HeaderForm::Japanese,
+    .loaderReply = true,
+    .open = openJapanese<JsDict, NlpOpenJsDict>,
+    .close = closeJapanese<JsDict, NlpCloseJsDict>,
+    .lookup = engine::NlpEngineSearchSection,
+};
+// Its first line is a user word list's.
+constinit const DictKindOps kJuKind = {
+    .kind = DictKind::Ju,
+    .wordList = true,
+    .loaderReply = true,
+    .open = openJapanese<JuDict, NlpOpenJuDict>,
+    .close = closeJapanese<JuDict, NlpCloseJuDict>,
+    .lookup = engine::NlpEngineSearchSection,
+};
+
+}  // namespace qvx::lex

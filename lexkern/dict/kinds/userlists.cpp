@@ -1,0 +1,51 @@
+// The rows of the user dictionaries, all kept by the outside access module:
+// text word lists read into it (kinds 4, 5, 10) and its own files (8, 9, 11).
+// The word matcher does not search them: they have a search of their own.
+#include "dict/damdict.h"
+#include "dict/dict.h"
+#include "kinds.h"
+#include "rows.h"
+
+namespace qvx::lex {
+namespace {
+
+uint16_t openWordList(Context& ctx, DictRecord& r, bool, LoadAnswer&) {
+  r.flags = static_cast<uint16_t>(kFlagIndexBlocks | r.content);
+  return NlpLoadUserWordList(ctx, r);
+}
+
+uint16_t openModuleFile(Context& ctx, DictRecord& r, bool, LoadAnswer&) { return NlpOpenDamDict(ctx, r); }
+
+struct UserRow {
+  DictKind kind;
+  HeaderForm header;
+  bool wordList;
+  bool addenda;
+  bool noContent;
+};
+
+constexpr DictKindOps userRow(UserRow u) {
+  return {
+      .kind = u.kind,
+      .header = u.header,
+      .wordList = u.wordList,
+      .module = !u.wordList,
+      .user = true,
+      .addenda = u.addenda,
+      .noContent = u.noContent,
+      .open = u.wordList ? openWordList : openModuleFile,
+      .close = NlpCloseUserDict,
+  };
+}
+
+}  // namespace
+
+// A binary add or stop-word list is written out as a text list first.
+constinit const DictKindOps kAddKind = userRow({DictKind::Add, HeaderForm::List, true, true, false});
+constinit const DictKindOps kStwKind = userRow({DictKind::Stw, HeaderForm::List, true, false, true});
+constinit const DictKindOps kAbrKind = userRow({DictKind::Abr, HeaderForm::None, true, false, true});
+constinit const DictKindOps kAdbKind = userRow({DictKind::Adb, HeaderForm::None, false, true, false});
+constinit const DictKindOps kStbKind = userRow({DictKind::Stb, HeaderForm::None, false, false, true});
+constinit const DictKindOps kAbbKind = userRow({DictKind::Abb, HeaderForm::None, false, false, true});
+
+}  // namespace qvx::lex
