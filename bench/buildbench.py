@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Times whole book builds of generated documents and each stage of them:
-#   bench/buildbench.py [--tree build-rel] [--mb 4] [--scales 1 4 16] [--keep DIR]
-# For each scale it generates the document (bench/gendoc.py) and builds its
+#   bench/buildbench.py [--tree build-rel] [--mb 4] [--scales 1 4 16]
+#                       [--kinds handbook verses] [--forms bif icf] [--keep DIR]
+# For each kind and scale it generates the document (bench/gendoc.py) and builds its
 # book twice: the BIF form with bif2boo, the stream form with bookbuild and a
 # notebook (the pass-through read filter, the write filter, the converter,
 # the pictures and the book file builder). The stages are told apart by the
@@ -18,6 +19,9 @@ import tempfile
 import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(TOP, "bench"))
+import gendoc  # noqa: E402
+
 TICKS = os.sysconf("SC_CLK_TCK")
 
 # The status lines that open a stage, and its name in the table.
@@ -74,6 +78,13 @@ def run_timed(argv, env=None, cwd=None):
     return stages, code, "".join(lines)
 
 
+def generate(kind, scale, root, megabytes):
+    """Writes a kind's document at a scale; returns its BIF and mkicf description."""
+    subprocess.run([sys.executable, f"{TOP}/bench/gendoc.py", str(scale), root,
+                    str(megabytes), "--kind", kind], check=True)
+    return gendoc.file_names(kind, scale, root)
+
+
 def bif_build(bin_dir, work, bif):
     os.makedirs(work, exist_ok=True)
     return run_timed([f"{bin_dir}/bif2boo", "--work", work, "--instance", "gen",
@@ -107,6 +118,8 @@ def main():
     parser.add_argument("--mb", type=float, default=4)
     parser.add_argument("--scales", type=int, nargs="+", default=[1, 4, 16])
     parser.add_argument("--forms", nargs="+", default=["bif", "icf"])
+    parser.add_argument("--kinds", nargs="+", default=["handbook", "verses"],
+                        choices=sorted(gendoc.KINDS))
     parser.add_argument("--keep", help="folder for the documents and books (kept)")
     args = parser.parse_args()
     bin_dir = os.path.join(TOP, args.tree, "bin")
@@ -114,31 +127,30 @@ def main():
     os.makedirs(root, exist_ok=True)
     rows = []
     try:
-        for scale in args.scales:
-            subprocess.run([sys.executable, f"{TOP}/bench/gendoc.py", str(scale), root,
-                            str(args.mb)], check=True)
-            size = os.path.getsize(f"{root}/gen{scale}.bif")
+        for kind, scale in ((k, s) for k in args.kinds for s in args.scales):
+            bif, icf_desc = generate(kind, scale, root, args.mb)
+            size = os.path.getsize(bif)
             for form in args.forms:
-                work = f"{root}/{form}{scale}"
+                work = f"{root}/{kind}-{form}{scale}"
                 if form == "bif":
-                    stages, code, out = bif_build(bin_dir, work, f"{root}/gen{scale}.bif")
+                    stages, code, out = bif_build(bin_dir, work, bif)
                 else:
-                    stages, code, out = icf_build(bin_dir, work, f"{root}/gen{scale}-icf.txt", scale)
+                    stages, code, out = icf_build(bin_dir, work, icf_desc, scale)
                 messages = sorted({w[:8] for w in out.split() if w.startswith("QVX") and w[7:8] == "E"})
-                rows.append((form, scale, size, stages, code, " ".join(messages)))
-                with open(f"{root}/{form}{scale}.log", "w") as f:
+                rows.append((kind, form, scale, size, stages, code, " ".join(messages)))
+                with open(f"{work}.log", "w") as f:
                     f.write(out)
     finally:
         if not args.keep:
             shutil.rmtree(root, ignore_errors=True)
 
-    print(f"{'form':<5} {'scale':>5} {'MB':>6} {'stage':<12} {'wall s':>8} {'cpu s':>8} "
-          f"{'peak MB':>8}  end")
-    for form, scale, size, stages, code, messages in rows:
+    print(f"{'kind':<8} {'form':<5} {'scale':>5} {'MB':>6} {'stage':<12} {'wall s':>8} "
+          f"{'cpu s':>8} {'peak MB':>8}  end")
+    for kind, form, scale, size, stages, code, messages in rows:
         for name, wall, cpu, peak in stages:
             end = (f"exit {code} {messages}".strip()) if name == "total" else ""
-            print(f"{form:<5} {'x%d' % scale:>5} {size / 1048576:6.1f} {name:<12} {wall:8.2f} "
-                  f"{cpu:8.2f} {peak / 1024:8.1f}  {end}")
+            print(f"{kind:<8} {form:<5} {'x%d' % scale:>5} {size / 1048576:6.1f} {name:<12} "
+                  f"{wall:8.2f} {cpu:8.2f} {peak / 1024:8.1f}  {end}")
 
 
 if __name__ == "__main__":

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 # Writes one large generated document in two forms, a BIF file and an
 # intermediate-stream description for mkicf, for the build benchmark:
-#   gendoc.py SCALE OUTDIR [MEGABYTES]
-# SCALE multiplies MEGABYTES (default 4) of text. Both forms hold the same
-# headings on three levels, paragraphs with index entries, numbered and
-# bulleted lists and one table per chapter. The words are English words
+#   gendoc.py SCALE OUTDIR [MEGABYTES] [--kind handbook|verses]
+# SCALE multiplies MEGABYTES (default 4) of text. The "handbook" kind (files
+# genSCALE.*) holds headings on three levels, paragraphs with index entries,
+# numbered and bulleted lists and one table per chapter. The "verses" kind
+# (files versesSCALE.*) is a scripture-like text: books of chapters, one
+# heading (so one topic) per chapter and one short numbered paragraph per
+# verse, which makes many small records and many topics. The words are English words
 # (so the dictionary finds base forms) mixed with made-up ones; the word
 # list is fixed, as a real book's vocabulary grows far slower than its text.
 import random
@@ -161,15 +164,60 @@ def generate(scale, megabytes):
     return "".join(w.bif), "".join(w.icf)
 
 
+def generate_verses(scale, megabytes):
+    rng = random.Random(4321)
+    made_up = made_up_words(rng, 3000)
+    names = [w.capitalize() for w in made_up_words(random.Random(77), 66)]
+
+    def word():
+        return rng.choice(COMMON) if rng.random() < 0.75 else rng.choice(made_up)
+
+    def verse_text():
+        words = [word() for _ in range(rng.randint(12, 28))]
+        return words[0].capitalize() + " " + " ".join(words[1:]) + rng.choice([".", ".", ";", ":"])
+
+    target = int(megabytes * 1024 * 1024 * scale)
+    w = Writer([BIF_HEAD], [ICF_HEAD])
+    chapter = 0
+    while w.size < target:
+        # About 18 chapters a book and 26 verses a chapter, as a scripture has.
+        name = names[(chapter // 18) % len(names)]
+        number = chapter % 18 + 1
+        cycle = chapter // (18 * len(names))
+        chapter += 1
+        title = f"{name} {number}" + (f" ({cycle + 1})" if cycle else "")
+        w.heading(1, f"v{chapter}", title)
+        for verse in range(1, rng.randint(16, 36) + 1):
+            w.paragraph(f"{verse} {verse_text()}")
+    w.bif.append("</body>\n</Quirepk>\n")
+    return "".join(w.bif), "".join(w.icf)
+
+
+KINDS = {"handbook": ("gen", generate), "verses": ("verses", generate_verses)}
+
+
+def file_names(kind, scale, out):
+    """The BIF file and the mkicf description a kind and scale are written to."""
+    prefix = KINDS[kind][0]
+    return f"{out}/{prefix}{scale}.bif", f"{out}/{prefix}{scale}-icf.txt"
+
+
 def main():
-    if len(sys.argv) < 3:
-        sys.exit("usage: gendoc.py SCALE OUTDIR [MEGABYTES]")
-    scale, out = int(sys.argv[1]), sys.argv[2]
-    megabytes = float(sys.argv[3]) if len(sys.argv) > 3 else 4
-    bif, icf = generate(scale, megabytes)
-    with open(f"{out}/gen{scale}.bif", "w", encoding="cp850") as f:
+    argv = sys.argv[1:]
+    kind = "handbook"
+    if "--kind" in argv:
+        at = argv.index("--kind")
+        kind = argv[at + 1] if at + 1 < len(argv) else ""
+        del argv[at:at + 2]
+    if len(argv) < 2 or kind not in KINDS:
+        sys.exit("usage: gendoc.py SCALE OUTDIR [MEGABYTES] [--kind handbook|verses]")
+    scale, out = int(argv[0]), argv[1]
+    megabytes = float(argv[2]) if len(argv) > 2 else 4
+    bif, icf = KINDS[kind][1](scale, megabytes)
+    bif_path, icf_path = file_names(kind, scale, out)
+    with open(bif_path, "w", encoding="cp850") as f:
         f.write(bif)
-    with open(f"{out}/gen{scale}-icf.txt", "w", encoding="utf-8") as f:
+    with open(icf_path, "w", encoding="utf-8") as f:
         f.write(icf)
 
 

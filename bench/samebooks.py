@@ -5,9 +5,10 @@
 # code) is checked with it: build the tree before the change and the tree
 # after, then compare. The books: the two samples (stream and plain-text
 # documents through bookbuild, with the sample picture), every BIF file the
-# tests and samples hold (through bif2boo), and a small generated document of
-# the benchmark in both forms. Every build runs under faketime, so the dates
-# written into a book are the same for both trees. Exits 0 when every book
+# tests and samples hold (through bif2boo), and two generated documents of
+# the benchmark in both forms: a small handbook and the 4 MB verses. Every
+# build runs under faketime with the clock stopped, so the dates written into
+# a book are the same for both trees. Exits 0 when every book
 # is identical, 1 when one differs or a build failed in one tree only.
 import argparse
 import glob
@@ -21,16 +22,23 @@ import tempfile
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(TOP, "bench"))
 import buildbench  # noqa: E402
+import gendoc  # noqa: E402
 
 CLOCK = "2024-01-01 12:00:00"
 FIXTURE_BIFS = ["samples/handbook.bif", "bookconv/tests/goldens/*.bif",
                 "filters/bifwrite/tests/data/*.bif", "tools/bif2boo/*.bif"]
+# The generated documents (book name, gendoc kind) and their megabytes: a
+# small handbook, and the verses document at the benchmark's full size.
+GENERATED = [("generated", "handbook"), ("verses", "verses")]
+GENERATED_MB = {"handbook": "0.25", "verses": "4"}
 SAMPLES = [("sample-notebook.txt", "sample.boo"), ("bakery-notebook.txt", "bakery.boo")]
 
 
 def fixed_clock_env():
     env = dict(os.environ)
-    env["FAKETIME"] = "@" + CLOCK
+    # A stopped clock: a running one (FAKETIME "@...") lets a build that takes
+    # over a second write a later time than the same build in the other tree.
+    env["FAKETIME"] = CLOCK
     env["LD_PRELOAD"] = subprocess.run(["sh", "-c", "ls /usr/lib/*/faketime/libfaketime.so.1"],
                                        capture_output=True, text=True).stdout.split()[0]
     env["QVX_KEEP_MODULES"] = "1"
@@ -72,23 +80,32 @@ def fixture_books(bin_dir, root, env):
     return books
 
 
-def generated_books(bin_dir, root, docs, env):
+def generated_pair(bin_dir, root, name, bif, icf_desc, env):
+    """One generated document's book in both forms: BIF and stream."""
     books = {}
-    work = f"{root}/gen-bif"
+    work = f"{root}/{name}-bif"
     os.makedirs(work, exist_ok=True)
     code = run([f"{bin_dir}/bif2boo", "--work", work, "--instance", "gen",
-                "--book", f"{work}/gen.boo", f"{docs}/gen1.bif"], env)
-    books["generated.bif"] = (code, f"{work}/gen.boo")
+                "--book", f"{work}/gen.boo", bif], env)
+    books[f"{name}.bif"] = (code, f"{work}/gen.boo")
     # The stream form: buildbench writes its notebook and settings; run its
     # build under the fixed clock by giving the environment to the child.
     old_env = dict(os.environ)
     os.environ.update(env)
     try:
-        _, code, _ = buildbench.icf_build(bin_dir, f"{root}/gen-icf", f"{docs}/gen1-icf.txt", 1)
+        _, code, _ = buildbench.icf_build(bin_dir, f"{root}/{name}-icf", icf_desc, 1)
     finally:
         os.environ.clear()
         os.environ.update(old_env)
-    books["generated.icf"] = (code, f"{root}/gen-icf/book/gen1.boo")
+    books[f"{name}.icf"] = (code, f"{root}/{name}-icf/book/gen1.boo")
+    return books
+
+
+def generated_books(bin_dir, root, docs, env):
+    books = {}
+    for name, kind in GENERATED:
+        bif, icf_desc = gendoc.file_names(kind, 1, docs)
+        books.update(generated_pair(bin_dir, root, name, bif, icf_desc, env))
     return books
 
 
@@ -119,7 +136,9 @@ def main():
     try:
         docs = f"{root}/docs"
         os.makedirs(docs, exist_ok=True)
-        subprocess.run([sys.executable, f"{TOP}/bench/gendoc.py", "1", docs, "0.25"], check=True)
+        for _, kind in GENERATED:
+            subprocess.run([sys.executable, f"{TOP}/bench/gendoc.py", "1", docs,
+                            GENERATED_MB[kind], "--kind", kind], check=True)
         old = build_all(args.old, f"{root}/old", docs)
         new = build_all(args.new, f"{root}/new", docs)
         failures = 0

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "qvx/bldxinit.h"
 #include "qvx/bookfile/bookfile.h"
 #include "qvx/buildcmn/stage.h"
 
+#include "blockpool.h"
+#include "wordindex.h"
 #include "qvx/lexkern/lxcb.h"
 
 namespace qvx::bookidx {
@@ -127,12 +129,15 @@ struct XG {
   // one-byte word code or -1 when it has none.
   uint16_t* wordcode;
   int16_t* shortcode;
-  // The words added since the word list was last sorted (positions sorted to
-  // unique - 1), by text: a word is looked up among them by hashing, not by
-  // comparing it with each. Emptied by every sort of the word list; the
-  // texts lie in the vocabulary blocks, which never move.
-  std::unordered_map<std::string_view, int32_t> recent;
-  int32_t recentFrom;  // the value of `sorted` that `recent` was begun for
+  // Every word of the list by its text (to its vocabulary number), and each
+  // vocabulary number's position in the list, kept up by every addition and
+  // every sort of the list: a word is found without comparing it with others.
+  // The texts lie in the vocabulary blocks, which never move.
+  WordIndex words;
+  std::vector<int32_t> placeOf;
+  // Every block of bldgstor: released one by one by bldgfree, the rest at
+  // once by bldfree or with the record.
+  BlockPool pool;
 };
 
 // bldretn ends the build by throwing qvx::StageExit; BOOKIDX catches it
@@ -155,7 +160,8 @@ void bldabort(XG& xg);
 void* bldgstor(const char* name, size_t size, XG& xg);
 // Frees a block of bldgstor; nothing when size is 0 or block is null.
 void bldgfree(const char* name, void* block, size_t size, XG& xg);
-// Releases every buffer the record still holds and clears its pointers.
+// Releases every buffer the record still holds; the record's buffer
+// pointers are not to be used after it.
 void bldfree(XG& xg);
 
 // ---- log -----------------------------------------------------------------------

@@ -65,8 +65,11 @@ void rewriteLanguage(unsigned char* r, size_t& len, const unsigned char* tr) {
 }
 
 struct Out {
-  unsigned char* buffer;
+  unsigned char* buffer = nullptr;
   size_t used = 0;
+  // Kept from record to record, so a record's pieces take no heap block.
+  std::vector<Piece> pieces;
+  std::vector<uint16_t> numbers;
 };
 
 void flush(Out& out, XG& xg) {
@@ -105,17 +108,18 @@ bool prepare(unsigned char* r, size_t& len, XG& xg) {
 }
 
 void tokenize(const unsigned char* r, size_t len, Out& out, XG& xg) {
-  std::vector<Piece> pieces = bldpieces(r, len, false);
-  if (pieces.size() > kLongRecord) pieces = bldpieces(r, len, true);
+  std::vector<Piece>& pieces = out.pieces;
+  bldpieces(r, len, false, pieces);
+  if (pieces.size() > kLongRecord) bldpieces(r, len, true, pieces);
   if (pieces.empty()) return;
-  std::vector<uint16_t> numbers;
-  numbers.reserve(pieces.size());
+  std::vector<uint16_t>& numbers = out.numbers;
+  numbers.clear();
   for (const Piece& piece : pieces) {
-    if (piece.text.empty()) {
+    if (piece.len == 0) {
       ++xg.wordcnt[piece.fixed];  // the fixed entries never leave positions 0 to 2
       numbers.push_back(piece.fixed);
     } else {
-      numbers.push_back(bldlookup(kModule, piece.text.data(), piece.text.size(), xg));
+      numbers.push_back(bldlookup(kModule, piece.text, piece.len, xg));
     }
   }
   writeRecord(numbers, out, xg);
@@ -136,19 +140,14 @@ int32_t bldscan(const unsigned char* word, unsigned char* const* list, int32_t n
   return -1;
 }
 
+int32_t bldfind(const unsigned char* word, size_t len, const XG& xg) {
+  const int32_t number =
+      xg.words.find(word, len, [&](int32_t n) { return xg.occptr[n]; });
+  return number >= 0 ? xg.placeOf[number] : -1;
+}
+
 int32_t bldfind(const unsigned char* word, const XG& xg) {
-  int32_t at = bldscan(word, xg.wordptr, xg.sorted);
-  if (at >= 0) return at;
-  // The words since the last sort: through their hash index while it covers
-  // exactly them, else one by one.
-  if (xg.recentFrom == xg.sorted &&
-      xg.recent.size() == static_cast<size_t>(xg.unique - xg.sorted)) {
-    auto it = xg.recent.find(reinterpret_cast<const char*>(word));
-    return it != xg.recent.end() ? it->second : -1;
-  }
-  for (int32_t i = xg.sorted; i < xg.unique; ++i)
-    if (bytecmp(word, xg.wordptr[i]) == 0) return i;
-  return -1;
+  return bldfind(word, std::strlen(reinterpret_cast<const char*>(word)), xg);
 }
 
 uint16_t bldinsert(const char* module, const unsigned char* word, size_t len, int32_t count,
@@ -161,14 +160,14 @@ uint16_t bldinsert(const char* module, const unsigned char* word, size_t len, in
 }
 
 uint16_t bldlookup(const char* module, const unsigned char* text, size_t len, XG& xg) {
-  unsigned char word[kRecordRoom];
-  std::memcpy(word, text, len);
-  word[len] = 0;
-  int32_t at = bldfind(word, xg);
+  int32_t at = bldfind(text, len, xg);
   if (at >= 0) {
     ++xg.wordcnt[at];
     return xg.wordocc[at];
   }
+  unsigned char word[kRecordRoom];
+  std::memcpy(word, text, len);
+  word[len] = 0;
   return bldinsert(module, word, len, 1, xg);
 }
 
@@ -176,7 +175,8 @@ int32_t bldread(XG& xg) {
   xg.TSRC = xg.pTSRname != nullptr ? qvx::os::openStream(xg.pTSRname, "wb") : nullptr;
   if (xg.TSRC == nullptr)
     bldretn(kModule, "Open of tokenized source file failed", BLDX_OPEN_WORK, xg);
-  Out out{static_cast<unsigned char*>(bldgstor("BLDREAD:outbuf", kOutSize, xg))};
+  Out out;
+  out.buffer = static_cast<unsigned char*>(bldgstor("BLDREAD:outbuf", kOutSize, xg));
   xg.work4 = out.buffer;  // released with the record's buffers on any exit
   unsigned char record[kRecordRoom];
   int32_t records = 0;

@@ -24,21 +24,27 @@ RecordKind bldkind(const unsigned char* record, size_t len);
 size_t bldnext(size_t pos, const unsigned char* record, size_t len, unsigned char* word,
                bool longRecord, RecordKind kind);
 
-// One piece of a tokenized record: a word's text, or a fixed number (0 join
-// mark, 1 full stop, 2 comma) when text is empty.
+// One piece of a tokenized record: a word's text (len bytes inside the
+// record, at most 63), or a fixed number (0 join mark, 1 full stop, 2 comma)
+// when len is 0.
 struct Piece {
-  std::vector<unsigned char> text;
+  const unsigned char* text = nullptr;
+  size_t len = 0;
   uint16_t fixed = 0;
 };
-// The pieces of one record, already in EBCDIC and rewritten.
-std::vector<Piece> bldpieces(const unsigned char* record, size_t len, bool longRecord);
+// The pieces of one record, already in EBCDIC and rewritten, into pieces
+// (emptied first); they point into the record.
+void bldpieces(const unsigned char* record, size_t len, bool longRecord,
+               std::vector<Piece>& pieces);
 
 // Binary search of word among the first n list entries; the index or -1.
 int32_t bldscan(const unsigned char* word, unsigned char* const* list, int32_t n);
 
-// The word list position of the NUL-terminated word: binary search among the
-// sorted entries, then a look along the ones added since; -1 when absent.
+// The word list position of the NUL-terminated word, through the list's hash
+// index; -1 when absent.
 int32_t bldfind(const unsigned char* word, const XG& xg);
+// The same for the word text[0, len), which needs no NUL.
+int32_t bldfind(const unsigned char* text, size_t len, const XG& xg);
 // Adds word (NUL-terminated, len bytes) with the given count as a new entry,
 // sorting the word list first when `limit` entries were added since the last
 // sort; returns its vocabulary number.

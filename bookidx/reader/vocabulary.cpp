@@ -48,7 +48,8 @@ int32_t bldvadd(const char* module, const unsigned char* text, size_t len, int32
   xg.wordptr[number] = stored;
   xg.wordocc[number] = static_cast<uint16_t>(number);
   xg.wordcnt[number] = count;
-  xg.recent.emplace(reinterpret_cast<const char*>(stored), number);
+  xg.words.add(stored, len, number);
+  xg.placeOf[number] = number;
   return number;
 }
 
@@ -62,8 +63,8 @@ void bldvinit(XG& xg) {
   const unsigned char stop[] = {kJoin, xg.tr_table[static_cast<unsigned char>('.')]};
   const unsigned char comma[] = {kJoin, xg.tr_table[static_cast<unsigned char>(',')]};
   xg.unique = 0;
-  xg.recent.clear();
-  xg.recentFrom = xg.sorted;
+  xg.words.reset(kMaxVocabulary);
+  xg.placeOf.assign(kMaxVocabulary, -1);
   bldvadd("HVBBUILD", join, sizeof join, kJoinCount, xg);
   bldvadd("HVBBUILD", stop, sizeof stop, 0, xg);
   bldvadd("HVBBUILD", comma, sizeof comma, 0, xg);

@@ -79,14 +79,15 @@ size_t bldnext(size_t pos, const unsigned char* r, size_t len, unsigned char* wo
   return size;
 }
 
-std::vector<Piece> bldpieces(const unsigned char* r, size_t len, bool longRecord) {
+void bldpieces(const unsigned char* r, size_t len, bool longRecord, std::vector<Piece>& pieces) {
   RecordKind kind = bldkind(r, len);
-  std::vector<Piece> pieces;
-  auto fixed = [&](uint16_t number) { pieces.push_back(Piece{{}, number}); };
+  pieces.clear();
+  auto fixed = [&](uint16_t number) { pieces.push_back(Piece{nullptr, 0, number}); };
   unsigned char word[kMaxWord + 1];
   size_t pos = 0;
   while (size_t size = bldnext(pos, r, len, word, longRecord, kind)) {
-    pieces.push_back(Piece{{word, word + size}, 0});
+    // The word is the record's own bytes (bldnext's copy only ends it).
+    pieces.push_back(Piece{r + pos, size, 0});
     bool blanks = word[0] == kBlank;
     pos += size;
     if (blanks || pos >= len) continue;
@@ -104,7 +105,6 @@ std::vector<Piece> bldpieces(const unsigned char* r, size_t len, bool longRecord
       fixed(kJoinNumber);
     }
   }
-  return pieces;
 }
 
 }  // namespace qvx::bookidx

@@ -34,6 +34,33 @@ bool foldedBy(const unsigned char* text, const std::array<unsigned char, 256>& f
   return true;
 }
 
+// Puts values[order[i]] at i for each i.
+template <class T>
+void permute(T* values, const std::vector<int32_t>& order) {
+  std::vector<T> old(values, values + order.size());
+  for (size_t i = 0; i < order.size(); ++i) values[i] = old[static_cast<size_t>(order[i])];
+}
+
+// The word list's texts are distinct, so there is one right order: the
+// sorted front the list starts with stays, the words added since are sorted
+// and merged in, and the counts, the numbers and each number's position go
+// along.
+void sortWordList(int32_t n, XG& xg) {
+  unsigned char** list = xg.wordptr;
+  auto before = [list](int32_t a, int32_t b) { return bytecmp(list[a], list[b]) < 0; };
+  std::vector<int32_t> order(static_cast<size_t>(std::max(n, 0)));
+  std::iota(order.begin(), order.end(), 0);
+  int32_t front = n > 0 ? 1 : 0;
+  while (front < n && before(front - 1, front)) ++front;
+  std::sort(order.begin() + front, order.end(), before);
+  std::inplace_merge(order.begin(), order.begin() + front, order.end(), before);
+  permute(list, order);
+  permute(xg.wordcnt, order);
+  permute(xg.wordocc, order);
+  for (int32_t i = 0; i < n; ++i)
+    if (xg.wordocc[i] < xg.placeOf.size()) xg.placeOf[xg.wordocc[i]] = i;
+}
+
 constexpr int32_t kMaxRest = 0x3F;  // the flag byte's six bits
 
 // One run [first, end) of case variants in index; returns its flag byte.
@@ -84,21 +111,12 @@ unsigned char arrangeRun(unsigned char* const* list, uint16_t* index, int32_t fi
 }  // namespace
 
 void bldsorta(unsigned char** list, int32_t n, XG& xg) {
-  bool wordList = list == xg.wordptr;
-  if (wordList) {
-    raiseLimit(xg);
-    // Every word now lies in the sorted part that the caller declares.
-    xg.recent.clear();
-    xg.recentFrom = n;
+  if (list != xg.wordptr) {
+    bldsortu(list, n);
+    return;
   }
-  shellSort(
-      n, [&](int32_t i, int32_t j) { return bytecmp(list[i], list[j]) > 0; },
-      [&](int32_t i, int32_t j) {
-        std::swap(list[i], list[j]);
-        if (!wordList) return;
-        std::swap(xg.wordcnt[i], xg.wordcnt[j]);
-        std::swap(xg.wordocc[i], xg.wordocc[j]);
-      });
+  raiseLimit(xg);
+  sortWordList(n, xg);
 }
 
 void bldsortu(unsigned char** list, int32_t n) {

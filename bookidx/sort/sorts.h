@@ -1,5 +1,6 @@
-// The builder's sorts: in-place Shell sorts (gaps n/2, n/4, ... 1) over the
-// word list and its index arrays.
+// The builder's sorts: the word list's (its sorted front kept, the rest
+// merged in) and in-place Shell sorts (gaps n/2, n/4, ... 1) over other
+// lists and the index arrays.
 #pragma once
 #include <cstdint>
 
@@ -8,7 +9,8 @@
 namespace qvx::bookidx {
 
 // Byte order of the texts; when list is the word list, wordcnt and wordocc
-// move along, and the re-sort interval `limit` grows with `sorted`.
+// move along, each number's position (`placeOf`) follows, and the re-sort
+// interval `limit` grows with `sorted`. The word list's texts are distinct.
 void bldsorta(unsigned char** list, int32_t n, XG& xg);
 // Byte order of the texts, nothing moves along.
 void bldsortu(unsigned char** list, int32_t n);

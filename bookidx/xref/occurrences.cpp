@@ -21,15 +21,19 @@ bool onlyBlanks(const unsigned char* text) {
 Occurrences::Occurrences(std::vector<const unsigned char*> texts,
                          const std::vector<std::pair<uint32_t, uint32_t>>& lemmaPairs)
     : texts_(std::move(texts)), lemmas_(texts_.size()), lists_(texts_.size()) {
+  // Each word's first case variant and whether it is all blanks, found once
+  // rather than on every line it stands in.
+  bases_.resize(texts_.size());
+  blanks_.resize(texts_.size());
+  for (uint32_t word = 0; word < texts_.size(); ++word) {
+    const bool variant = word > 0 && strcmpn(texts_[word - 1], texts_[word]) == 0;
+    bases_[word] = variant ? bases_[word - 1] : word;
+    blanks_[word] = onlyBlanks(texts_[word]);
+  }
   for (const auto& [word, lemma] : lemmaPairs) {
     if (word >= lemmas_.size() || lemma >= lemmas_.size()) continue;
     if (lemmas_[word].size() < kMaxLemmaLinks) lemmas_[word].push_back(lemma);
   }
-}
-
-uint32_t Occurrences::caseBase(uint32_t word) const {
-  while (word > 0 && strcmpn(texts_[word - 1], texts_[word]) == 0) --word;
-  return word;
 }
 
 void Occurrences::add(uint32_t target, uint16_t record) {
@@ -42,8 +46,8 @@ void Occurrences::line(const std::vector<uint32_t>& words, uint16_t record) {
   unsigned char first = texts_[words[0]][0];
   if (first != kBlank && first != kCapitalS && first != kSmallS) return;
   for (uint32_t word : words) {
-    if (word >= texts_.size() || onlyBlanks(texts_[word])) continue;
-    uint32_t base = caseBase(word);
+    if (word >= texts_.size() || blanks_[word]) continue;
+    uint32_t base = bases_[word];
     if (lemmas_[base].empty()) {
       add(base, record);
       continue;

@@ -27,11 +27,12 @@ class Occurrences {
   const std::vector<uint16_t>& of(uint32_t i) const { return lists_[i]; }
 
  private:
-  uint32_t caseBase(uint32_t word) const;
   void add(uint32_t target, uint16_t record);
   std::vector<const unsigned char*> texts_;
   std::vector<std::vector<uint32_t>> lemmas_;
   std::vector<std::vector<uint16_t>> lists_;
+  std::vector<uint32_t> bases_;  // the word's first case variant
+  std::vector<bool> blanks_;     // the word is a run of blanks
 };
 
 }  // namespace qvx::bookidx::xref

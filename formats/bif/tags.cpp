@@ -1,7 +1,9 @@
 // The BIF tag and attribute tables and their recognisers.
 #include "qvx/bif/tags.h"
 
+#include <array>
 #include <cstddef>
+#include <vector>
 
 namespace qvx::bif {
 
@@ -361,13 +363,28 @@ const unsigned char* pastTagEnd(const unsigned char* p, unsigned char tagEnd) {
   return p;
 }
 
+// The tag rows by the capital of their name's first character, each list in
+// table order: a tag is compared with the rows of its initial only, and the
+// first row that matches is the same one the whole table would give.
+const std::array<std::vector<int16_t>, 256>& rowsByInitial() {
+  static const std::array<std::vector<int16_t>, 256> rows = [] {
+    std::array<std::vector<int16_t>, 256> byInitial;
+    for (int i = 0; i < NUM_BIF_TAGS; ++i) {
+      const unsigned char initial = upper(static_cast<unsigned char>(_tags[i].puzTagText[0]));
+      byInitial[initial].push_back(static_cast<int16_t>(i));
+    }
+    return byInitial;
+  }();
+  return rows;
+}
+
 }  // namespace
 
 int16_t isBIFTag(const unsigned char*& text, unsigned char tagStart, unsigned char tagEnd) {
   static_assert(tagCodesInOrder(), "tag table out of order");
   if (text == nullptr || text[0] == '\0' || upper(text[0]) != upper(tagStart)) return TOK_TEXT;
   const unsigned char* name = text + 1;
-  for (int i = 0; i < NUM_BIF_TAGS; ++i) {
+  for (int16_t i : rowsByInitial()[upper(name[0])]) {
     size_t len = 0;
     if (!startsWithName(name, _tags[i].puzTagText, len)) continue;
     unsigned char after = name[len];

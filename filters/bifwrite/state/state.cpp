@@ -52,8 +52,6 @@ WriterState& Writer() {
   return *boundWriter;
 }
 
-StateType* CurrentState(WriterState& w) { return StateBelow(w, 0); }
-
 StateType* StateBelow(WriterState& w, int below) {
   int index = w.Depth - 1 - below;
   if (below < 0 || index < 0) return nullptr;

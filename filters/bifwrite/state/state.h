@@ -410,10 +410,13 @@ class WriterScope {
 // tests, which look into a conversion while it runs); a call with none bound
 // is a fault of the caller (std::logic_error).
 WriterState& Writer();
-// The current level, or null before the main level is pushed.
-StateType* CurrentState(WriterState& w);
 // The level `below` levels under the current one (0 the current), or null.
 StateType* StateBelow(WriterState& w, int below);
+// The current level, or null before the main level is pushed. Inline: it is
+// asked for on every character the filter writes.
+inline StateType* CurrentState(WriterState& w) {
+  return w.Depth > 0 ? w.StateStack[static_cast<size_t>(w.Depth - 1)].get() : nullptr;
+}
 StateType* MainState(WriterState& w);
 // A table cell, or any level while a table is being processed.
 bool InsideTable(const WriterState& w, const StateType& state);

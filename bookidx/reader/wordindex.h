@@ -1,0 +1,47 @@
+// The word list's hash index: a word's text to its vocabulary number.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace qvx::bookidx {
+
+// Finds a word of the vocabulary by its text without comparing it with
+// others: open addressing on a hash of the text, the stored hash checked
+// before the bytes, and the stored text's end checked for the length. The texts stay where the vocabulary
+// keeps them (they never move); the index holds only numbers.
+class WordIndex {
+ public:
+  // Forgets every word; the next add sizes the table for `capacity` words.
+  void reset(size_t capacity);
+  // Adds text (len bytes, NUL-terminated where it is stored) as `number`.
+  void add(const unsigned char* stored, size_t len, int32_t number);
+  // The number of the word text[0, len), or -1. `texts` gives the stored
+  // text of a number (NUL-terminated).
+  template <class Texts>
+  int32_t find(const unsigned char* text, size_t len, const Texts& texts) const {
+    if (slots_.empty()) return -1;
+    const uint32_t hash = hashOf(text, len);
+    for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (slot.number < 0) return -1;
+      if (slot.hash == hash && sameText(texts(slot.number), text, len))
+        return slot.number;
+    }
+  }
+  static uint32_t hashOf(const unsigned char* text, size_t len);
+
+ private:
+  struct Slot {
+    uint32_t hash;
+    int32_t number;  // -1: free
+  };
+  static bool sameText(const unsigned char* stored, const unsigned char* text, size_t len);
+  void place(const Slot& slot);
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t capacity_ = 0;
+  size_t used_ = 0;
+};
+
+}  // namespace qvx::bookidx
