@@ -250,7 +250,10 @@ class BifStep {
     FilterConvertFn from = nullptr;
     if (!filterEntry(filter, "J7Jfrom", from, true)) return false;
     icfPath_ = workFilePath(dirs_.szWorkDir, build_.szInstanceID, ext::kIcf);
-    const std::string version = std::to_string(subtype_);
+    std::string version = std::to_string(subtype_);
+    // The presentation filter writes its text in the code page its version
+    // text names after the line-end letter ("A": CR LF): the book's.
+    if (type_ == kQvxDocPresentation) version += "A0" + codePageName_;
     Options options({"/GVRH", std::string("E=") + dirs_.szDLLDir});
     SendStatus(&build_, kQvxStatusReadFilter, 1);
     result = from(gen_.szDocFName, icfPath_.c_str(), version.c_str(), options.array(),

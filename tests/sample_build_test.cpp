@@ -6,7 +6,8 @@
 // that come out are read back with the reader stand-in, which knows a book
 // only from its documented layout; the expected contents are the samples'
 // own, read here from their sources. A small stream document written by
-// mkicf in the test shows a footnote's paragraphs and table in the book.
+// mkicf in the test shows a footnote's paragraphs and table in the book; a
+// presentation written by mkslides goes through the presentation filter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -591,6 +592,109 @@ TEST_F(SampleBuild, ADictionaryThatIsNoDictionaryEndsTheBuildAndLeavesNoBook) {
   EXPECT_NE(run.out.find("QVX1105W"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("book: "), std::string::npos) << run.out;
   EXPECT_TRUE(fs::is_empty(root + "/book"));
+}
+
+// A presentation written by mkslides, built in debug mode so that the
+// work files stay: the presentation filter writes the slides' lines in the
+// book's code page, which the BIF keeps; the book finds a word of the last
+// slide by its base form. Plain lines carry no styles, so the whole text is
+// one topic, as with plain text.
+class SlidesBuild : public SampleBuild {
+ protected:
+  // The notebook of `document` with the code page `page`, in debug mode.
+  std::string slidesNotebook(const std::string& document, int page) {
+    return dir.write("slides-notebook.txt",
+                     "<NotebookFile>\n<Document Name = " + document +
+                         ">\n<Rules File Name = sample.rul>\n<Book File Name = slides.boo>\n"
+                         "<Title Page = Title Page>\n<Book Title = Slides>\n"
+                         "<Table Of Contents = Contents>\n<Language = U.S. English>\n"
+                         "<Codepage = " + std::to_string(page) + ">\n"
+                         "<Include Graphics? = Yes>\n<Start Skim ? = No>\n"
+                         "<Continue with missing references? = Yes>\n<Debug Mode = Yes>\n");
+  }
+  // mkslides SLIDES OUT [flags]: the presentation's path.
+  std::string makeSlides(const std::string& text, const Strings& flags = {}) {
+    dir.write("slides.txt", text);
+    Strings argv = {bin + "/mkslides"};
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    argv.push_back(root + "/slides.txt");
+    argv.push_back(root + "/slides.ppt");
+    qvx::test::ProgramRun run = qvx::test::RunProgram(argv, {}, {}, root);
+    EXPECT_EQ(run.exit, 0) << run.err;
+    return root + "/slides.ppt";
+  }
+  // The one work file with this extension (the build keeps its work files
+  // in a folder of its own in the work folder).
+  std::string workFile(const std::string& extension) {
+    for (const auto& entry : fs::recursive_directory_iterator(root + "/work"))
+      if (entry.path().extension() == extension) return entry.path().string();
+    return "";
+  }
+  // The BIF's bytes read as `codec` by Python, as UTF-8.
+  std::string decoded(const std::string& path, const std::string& codec) {
+    qvx::test::ProgramRun run = qvx::test::RunProgram(
+        {"/usr/bin/python3", "-c",
+         "import sys; sys.stdout.buffer.write(open(sys.argv[1], 'rb').read().decode(sys.argv[2])"
+         ".encode('utf-8'))",
+         path, codec},
+        {}, {}, root);
+    EXPECT_EQ(run.exit, 0) << run.err;
+    return run.out;
+  }
+};
+
+const char kSlides[] =
+    "master: Corner Bakery\n"
+    "Morning bread\nThe caf\xC3\xA9 opens at six\nZ\xC3\xBCrich rye and Stra\xC3\x9F" "e loaves\n"
+    "---\nThe oven\nIt is hot by five\n"
+    "---\nClosing\nThe dough rose overnight\n";
+
+TEST_F(SlidesBuild, APresentationBecomesABookInEachCodePage) {
+  compileDictionary(kLemmas);
+  for (int page : {850, 437}) {
+    SCOPED_TRACE(page);
+    for (const auto& entry : fs::directory_iterator(root + "/work")) fs::remove_all(entry.path());
+    const std::string document = makeSlides(kSlides);
+    const std::string before = ReadAll(document);
+    qvx::test::ProgramRun run = build(slidesNotebook(document, page));
+    ASSERT_EQ(run.exit, 0) << run.out << run.err;
+    EXPECT_EQ(ReadAll(document), before);
+    bookPath = root + "/book/slides.boo";
+
+    // The filter's output: the slides' lines, CR LF, in the book's page
+    // (é ü ß are 82 81 E1 in both), a form feed after each slide.
+    EXPECT_EQ(ReadAll(workFile(".icf")),
+              "Corner Bakery\r\nMorning bread\r\nThe caf\x82 opens at six\r\n"
+              "Z\x81rich rye and Stra\xE1" "e loaves\r\n\f"
+              "The oven\r\nIt is hot by five\r\n\fClosing\r\nThe dough rose overnight\r\n\f");
+    // The BIF holds each line as a paragraph in slide order; Python's codec
+    // of the page reads the letters back.
+    const std::string bif = decoded(workFile(".bif"), "cp" + std::to_string(page));
+    size_t at = 0;
+    for (const char* line : {"Corner Bakery", "Morning bread", "The café opens at six",
+                             "Zürich rye and Straße loaves", "The oven", "It is hot by five",
+                             "Closing", "The dough rose overnight"}) {
+      at = bif.find(line, at);
+      ASSERT_NE(at, std::string::npos) << line << "\n" << bif;
+    }
+    EXPECT_EQ(contents(), (Strings{"Title Page", "Contents", "Front"}));
+    EXPECT_EQ(found("rise"), Strings{"Front"});
+    EXPECT_EQ(found("café"), Strings{"Front"});
+  }
+}
+
+TEST_F(SlidesBuild, ADamagedPresentationEndsTheBuildAndStaysAsItWas) {
+  compileDictionary(kLemmas);
+  const std::string document = makeSlides(kSlides, {"--plain"});
+  const std::string damaged = ReadAll(document).substr(0, 200);
+  dir.write("slides.ppt", damaged);
+  qvx::test::ProgramRun run = build(slidesNotebook(document, 850));
+  EXPECT_NE(run.exit, 0) << run.out << run.err;
+  EXPECT_NE(run.err.find("QVX0552E"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Error invalid document"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("w109f32w.so"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadAll(document), damaged);
+  EXPECT_FALSE(fs::exists(root + "/book/slides.boo"));
 }
 
 }  // namespace

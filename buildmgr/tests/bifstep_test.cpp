@@ -96,6 +96,19 @@ TEST_F(BifStep, LeavesOutWhatTheNotebookSwitchesOff) {
   EXPECT_EQ(fake.toCalls[0].version, "00437");
 }
 
+TEST_F(BifStep, ThePresentationFilterIsToldTheBooksCodePage) {
+  link("w109f32w.so");
+  fake.sniffAnswer = 109;
+  for (uint32_t page : {850u, 437u}) {
+    SCOPED_TRACE(page);
+    fake.fromCalls.clear();
+    adv.ulCodePage = page;
+    run();
+    ASSERT_EQ(fake.fromCalls.size(), 1u);
+    EXPECT_EQ(fake.fromCalls[0].version, "0A0" + std::to_string(page));
+  }
+}
+
 TEST_F(BifStep, CallsTheFiltersWithTheirOptionsAndTheLiveRules) {
   fake.subtype = 7;
   const uintptr_t rulesAddress = reinterpret_cast<uintptr_t>(build.pRulesData);

@@ -1,6 +1,6 @@
 // probedoc: the document-type recogniser. It knows the few kinds of document
-// this system reads: a compound document holding a presentation stream, the
-// intermediate stream itself, and plain 8-bit text.
+// this system reads: a presentation stream, plain or inside a compound
+// document, the intermediate stream itself, and plain 8-bit text.
 #include "qvx/probedoc.h"
 
 #include <cerrno>
@@ -18,6 +18,10 @@ constexpr unsigned char kCompoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0,
 constexpr unsigned char kStreamStart[5] = {0x1B, 0x1D, 'D', 'I', 'D'};
 // The stream a presentation lives in.
 constexpr char16_t kPresentationStream[] = u"PP40";
+// A plain presentation stream: its signature in either byte order, and the
+// 32-bit 4 that follows it in the same order.
+constexpr unsigned char kPresentationLittle[8] = {0xED, 0xDE, 0xAD, 0x0B, 4, 0, 0, 0};
+constexpr unsigned char kPresentationBig[8] = {0x0B, 0xAD, 0xDE, 0xED, 0, 0, 0, 4};
 // How much of a file the text check looks at.
 constexpr size_t kTextSample = 4096;
 
@@ -137,6 +141,10 @@ int recognise(const char* path) {
     return Compound(f.get()).hasStream(kPresentationStream) ? kQvxDocPresentation
                                                             : kQvxDocUnknown;
   }
+  if (count >= sizeof kPresentationLittle &&
+      (std::memcmp(head, kPresentationLittle, sizeof kPresentationLittle) == 0 ||
+       std::memcmp(head, kPresentationBig, sizeof kPresentationBig) == 0))
+    return kQvxDocPresentation;
   if (count >= sizeof kStreamStart && std::memcmp(head, kStreamStart, sizeof kStreamStart) == 0)
     return kQvxDocIntermediate;
   return looksLikeText(head, count) ? kQvxDocText : kQvxDocUnknown;

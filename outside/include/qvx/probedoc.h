@@ -10,7 +10,7 @@
 enum QvxDocType : int {
   kQvxDocUnknown = 0,         // not recognised
   kQvxDocText = 1,            // 8-bit text
-  kQvxDocPresentation = 109,  // compound document holding a presentation stream
+  kQvxDocPresentation = 109,  // a presentation stream, plain or in a compound document
   kQvxDocIntermediate = 200,  // the intermediate stream itself (pass-through)
 };
 
