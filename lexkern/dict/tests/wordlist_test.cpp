@@ -192,13 +192,22 @@ TEST_F(WordListTest, DamagedEntriesAnswer9AndWriteNothing) {
 
 TEST_F(WordListTest, ListThatCannotBeWrittenAnswers50AndKeepsTheSource) {
   std::vector<uint8_t> f = listFile(5, 1, sampleBlocks());
-  for (os::Call call : {os::Call::Open, os::Call::Write, os::Call::Rename}) {
+  struct Case {
+    os::Call call;
+    unsigned long n;
+    uint16_t rc;
+  };
+  // The source's open comes first (the library's file services go through
+  // the seam as well); the rest are the new list's.
+  const Case cases[] = {{os::Call::Open, 1, kRcFileError},
+                        {os::Call::Open, 2, kRcTooManyFiles},
+                        {os::Call::Write, 1, kRcTooManyFiles},
+                        {os::Call::Rename, 1, kRcTooManyFiles}};
+  for (const Case& c : cases) {
     write("w.stw", f);
     os::clearFaults();
-    // The source is opened through the library's own file services; the
-    // first open, write or rename of the seam is the new list's.
-    os::failCall(call, 1);
-    EXPECT_EQ(extract("w.stw", 5), kRcTooManyFiles) << static_cast<int>(call);
+    os::failCall(c.call, c.n);
+    EXPECT_EQ(extract("w.stw", 5), c.rc) << static_cast<int>(c.call) << "/" << c.n;
     os::clearFaults();
     std::ifstream in((dir_ / "w.stw").string(), std::ios::binary);
     EXPECT_EQ(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), f);
