@@ -24,9 +24,10 @@ struct Input {
   FILE* file;
   ConverterState& conv;
 
-  // Reads one character, counting line feeds.
+  // Reads one character, counting line feeds. Unlocked: only the
+  // conversion's own thread reads its input.
   int get() {
-    int c = std::getc(file);
+    int c = getc_unlocked(file);
     if (c == '\n') ++conv.pass0.lineNumber;
     return c;
   }

@@ -46,7 +46,8 @@ int16_t GetLine(ConverterState& state, char* buffer, int16_t limit, FILE* stream
   int stored = 0;
   int c;
   bool ended = false;  // the record's end byte was read
-  while (stored <= limit && (c = std::getc(stream)) != EOF) {
+  // Unlocked: only the conversion's own thread reads its work files.
+  while (stored <= limit && (c = getc_unlocked(stream)) != EOF) {
     if (g.bUniIn) {
       if (c == 0) {
         ended = true;
