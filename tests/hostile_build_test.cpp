@@ -334,6 +334,22 @@ TEST_F(HostileBuild, BookFolderTooLongForItsFieldIsRefused) {
   EXPECT_NE(run.err.find("at most 256 characters"), std::string::npos) << trace(run);
 }
 
+// The stream cut a few bytes into a record in its middle.
+TEST_F(HostileBuild, StreamCutInsideARecordFailsAndSaysWhere) {
+  const std::string stream = readAll(root / "inputs/sample.icf");
+  const size_t record = stream.find("\x1B\x1D", stream.size() / 2);
+  ASSERT_NE(record, std::string::npos);
+  writeAll(root / "inputs/sample.icf", stream.substr(0, record + 4));
+  ChildRun run = build();
+  EXPECT_EQ(run.exit, 1) << trace(run);
+  EXPECT_NE(run.err.find("QVX7028E"), std::string::npos) << trace(run);
+  EXPECT_NE(run.err.find("starts at byte " + std::to_string(record) + " of its " +
+                         std::to_string(record + 4) + " bytes"),
+            std::string::npos)
+      << trace(run);
+  EXPECT_NE(run.err.find("cut off or damaged"), std::string::npos) << trace(run);
+}
+
 // SIGTERM and SIGHUP at the first status, SIGINT before it: each cancels,
 // the old book stays and no work file is left.
 TEST_F(HostileBuild, SignalsCancelTheBuild) {

@@ -23,6 +23,8 @@ namespace {
 
 void quiet(void*, uint32_t, int, const char*, const char*) {}
 
+constexpr size_t kFormattedBytes = 2048;
+
 void readTokens(ConverterState& state, std::string& bif) {
   // Read from memory: a file per input would cost more than the reading.
   if (bif.empty()) return;
@@ -64,6 +66,19 @@ void formatText(ConverterState& state, uint8_t flags, const std::string& text) {
   freeBuffer(out);
 }
 
+// The vocabulary is the same for every input: built once and lent to each
+// input's fresh state, which gives it back before it goes (hundreds of
+// allocations an input otherwise, more work than a short input's reading).
+const Q7UniStrings& vocabulary() {
+  static const Q7UniStrings uni = [] {
+    ConverterState scratch;
+    ConversionClaim claim(scratch);
+    BuildUniStrings(scratch);
+    return scratch.uni;
+  }();
+  return uni;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -76,12 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.g.puzTagStartChar = start;
   state.g.puzTagEndChar = end;
   state.g.sCodePage = 437;
-  BuildUniStrings(state);
+  state.uni = vocabulary();
   buildTranslationTable(state.pass0.symbols, 437);
   std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const std::string text(bytes.c_str());  // the formatter's text ends at a zero byte
+  // The formatter's text ends at a zero byte; it takes the first 2 KB,
+  // past the line limits it knows, since its time grows with the text's
+  // length and a fuzzer spending 50 ms on one input finds little.
+  const std::string text = std::string(bytes.c_str()).substr(0, kFormattedBytes);
   readTokens(state, bytes);
   formatText(state, data[0], text);
-  FreeUniStrings(state.uni);
+  state.uni = Q7UniStrings{};
   return 0;
 }

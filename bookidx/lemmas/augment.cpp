@@ -162,7 +162,7 @@ void openContext(XG& xg) {
   // known form (or of an unknown level) is damaged, not missing.
   if (rc == kLexDamaged || rc == kLexUnknownLevel)
     bldretn(kModule, bldfmt("Dictionary %s is damaged", path.c_str()), BLDX_BAD_DICTIONARY, xg);
-  if (rc == kLexNoLockFolder) bldretn(kModule, "Can't take the linguistic library's lock", BLDX_NO_LOCK, xg);
+  if (rc == kLexNoLock) bldretn(kModule, "Can't take the linguistic library's lock", BLDX_NO_LOCK, xg);
   if (rc != 0)
     bldretn(kModule, bldfmt("Can't open %s", xg.pLEXfile != nullptr ? xg.pLEXfile : ""),
             BLDX_NO_DICTIONARY, xg);

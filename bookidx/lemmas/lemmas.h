@@ -31,15 +31,15 @@ inline const LemmaPair* bldlempairs(const XG& xg) {
 // neither opens.
 std::string bldfinddict(const char* name);
 
-// lexopen's answer when the folder of the library's named locks is unusable
-// (negative: no answer of the library).
-inline constexpr int kLexNoLockFolder = -1;
+// lexopen's answer when the library's named lock cannot be had: its folder
+// is unusable, or another program holds it past the wait (negative: no
+// answer of the library).
+inline constexpr int kLexNoLock = -1;
 
 // Starts a linguistic context on the dictionary at `path` (activated by that
 // path) and prepares cb for word requests: its element and reply area are
-// held in the work record. 0; 4 when no context starts; kLexNoLockFolder
-// when no context could start because the folder of the library's named
-// locks is unusable; else the library's answer to the activation (9 for a
+// held in the work record. 0; 4 when no context starts; kLexNoLock when
+// no context could start because the library's named lock cannot be had; else the library's answer to the activation (9 for a
 // damaged file). A context that was started is ended again.
 int lexopen(const char* path, LX_CB& cb, XG& xg);
 // Deactivates the dictionary, ends the context and releases the element and

@@ -58,8 +58,11 @@ int lexopen(const char* path, LX_CB& cb, XG& xg) {
   cb.lx_num_cpg = kBookCodePage;
   request(cb, kStartContext);
   // A start that fails takes no lock; the library says no more than that.
-  // A run-time folder that is not the user's own keeps every start out.
-  if (cb.lx_rc != LX_RC_OK) return qvx::plat::prepareRuntimeFolder() != 0 ? kLexNoLockFolder : 4;
+  // Its unexpected answer is the named lock it could not have (another
+  // program held it past the wait); a run-time folder that is not the
+  // user's own keeps every start out.
+  if (cb.lx_rc != LX_RC_OK)
+    return cb.lx_rc == LX_RC_UNEXPECTED || qvx::plat::prepareRuntimeFolder() != 0 ? kLexNoLock : 4;
   cb.lx_rqst_type = 1;
   request(cb, kSetUp);
   cb.lx_rqst_type = 0;

@@ -3,6 +3,7 @@
 #include "converter.h"
 
 #include <initializer_list>
+#include <string>
 
 #include "state/output.h"
 #include "qvx/filt/byteio.h"
@@ -64,6 +65,16 @@ void ReportStreamDamage(const WriterState& w) {
   if (w.StrayControlBytes > 0) ReportWarning(w, kMsgStrayControlBytes, "%d", w.StrayControlBytes);
 }
 
+// True after the message when the stream was cut off inside a record.
+bool ReportCutOff(const WriterState& w) {
+  if (w.CutOffRecordAt < 0) return false;
+  const std::string at = std::to_string(w.CutOffRecordAt);
+  const std::string size = std::to_string(GETSIZE(Settings().intermediateName));
+  WriteErrorMsg(w.ErrorMessageThread, -kMsgStreamCutOff, "FIL", "%s %s %s",
+                Settings().intermediateName.c_str(), at.c_str(), size.c_str());
+  return true;
+}
+
 int32_t Convert(WriterState& w, int argc, char** argv) {
   options(argc - 2, argv + 2);
   LoadRule(w, Options().messageHandle);
@@ -92,6 +103,9 @@ int32_t Convert(WriterState& w, int argc, char** argv) {
   b_close();
   CloseConversionFiles(w);
   dsppad();
+  // A cut-off stream would make a book of its first part that replaced the
+  // whole one: the conversion fails, and the caller keeps the old book.
+  if (ReportCutOff(w)) J7JExitFunction(J7J_ERR_INVALID_DOC);
   // A malformed record was reported above; it is no failure of the conversion.
   J7JExitFunction(last_err == J7J_INVALID_DATA ? 0 : last_err);
 }

@@ -40,6 +40,7 @@ struct ByteIo {
   int64_t bytesRead = 0;
   int64_t bytesWritten = 0;
   int endCounter = 0;
+  int64_t readsPastEnd = 0;  // of the input file, never reset: a cut-off shows here
 
   OutputBuffer output[2];
   int current = 0;

@@ -41,6 +41,8 @@ const Hint kHints[] = {
      "look at the notebook's Language and the message texts (qvxres.so) in the install folder"},
     {{506, 518, 546, 548, 552, 564, 5024, 7018}, "the document",
      "look at the notebook's Document Name (a relative name is taken in the settings' DocumentDir)"},
+    {{7028}, "the document is cut off or damaged",
+     "no book was made of it and the old book is kept; build again from a whole copy of the document"},
     {{5042}, "the linguistic library's lock",
      "look at the folder the message names (XDG_RUNTIME_DIR, else TMPDIR or /tmp and qvx-<your user id>): it must be your own"},
     {{5044, 5094, 5732}, "a write",

@@ -388,6 +388,9 @@ struct WriterState {
 
   // Damage met in the stream, reported once at the end.
   int32_t MalformedRecords = 0;
+  // Where the first record that met the end of the stream before its own
+  // end starts (the stream was cut off); -1 while none did.
+  int64_t CutOffRecordAt = -1;
   int32_t StrayControlBytes = 0;
 };
 

@@ -98,19 +98,22 @@ TEST(Conversion, StrayControlBytesInTheText) {
 }
 
 // Damaged records: the conversion succeeds and one warning counts them.
+// A record the end of the stream cuts short is counted too, and it fails
+// the conversion (7028, the cut record's start): the stream is cut off.
 TEST(Conversion, MalformedRecordsAreCountedNotHidden) {
   struct Case {
     const char* name;
     std::string stream;
     int malformed;
+    bool cutOff;
   };
   const Case cases[] = {
-      {"none", "text", 0},
-      {"a record end nothing waits for", std::string("te") + kRs + "xt", 1},
-      {"field ends nothing waits for", std::string("a") + kUs + "b" + kUs + "c", 2},
-      {"a record cut short by the end", std::string("text") + kEsc + kGs + "HN", 1},
+      {"none", "text", 0, false},
+      {"a record end nothing waits for", std::string("te") + kRs + "xt", 1, false},
+      {"field ends nothing waits for", std::string("a") + kUs + "b" + kUs + "c", 2, false},
+      {"a record cut short by the end", std::string("text") + kEsc + kGs + "HN", 1, true},
       {"a record code cut by a control byte",
-       std::string("te") + kEsc + kGs + "H" + kRs + "xt", 2},
+       std::string("te") + kEsc + kGs + "H" + kRs + "xt", 2, false},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -119,7 +122,8 @@ TEST(Conversion, MalformedRecordsAreCountedNotHidden) {
     Conversion conversion;
     conversion.stream = Record("SYT", {"Normal"}) + c.stream;
     Converted out = Convert(conversion, dir);
-    EXPECT_EQ(out.result, J7J_OK);
+    EXPECT_EQ(out.result, c.cutOff ? J7J_ERR_INVALID_DOC : J7J_OK);
+    EXPECT_EQ(log.numbered(-7028).size(), c.cutOff ? 1u : 0u);
     std::vector<Message> warnings = log.numbered(7024);
     ASSERT_EQ(warnings.size(), c.malformed ? 1u : 0u);
     if (c.malformed) {

@@ -1,5 +1,5 @@
-// Arbitrary streams through whole conversions: every one succeeds, keeps
-// the head, closes the document, and writes only what the BIF allows: no
+// Arbitrary streams through whole conversions: every one succeeds or is
+// refused as cut off, keeps the head, closes the document, and writes only what the BIF allows: no
 // control byte but CR LF, no "<" but the tags the filter writes and the
 // literal form "<<>", every highlight element closed (this suite runs under
 // the sanitizers too).
@@ -48,14 +48,15 @@ bool OnlyCrLfControls(const std::string& body) {
 TEST(Fuzz, ArbitraryStreamsConvertIntoWellFormedBodies) {
   std::mt19937 random(20261212);
   TempDir dir;
-  MessageLog quiet;  // the warnings of damaged streams are expected here
   for (int round = 0; round < 300; ++round) {
+    MessageLog log;  // the warnings of damaged streams are expected here
     Conversion conversion;
     conversion.stream = RandomStream(random, 1500);
     Converted out = Convert(conversion, dir);
     SCOPED_TRACE("round " + std::to_string(round));
-    ASSERT_EQ(out.result, J7J_OK);
-    ASSERT_TRUE(out.headKept);
+    // A stream cut inside a record is refused, but what was read before
+    // the cut is written as well formed as a whole stream's.
+    ASSERT_TRUE(EndedInOrder(out, log)) << out.result;
     ASSERT_GE(out.body.size(), 12u);
     EXPECT_EQ(out.body.substr(out.body.size() - 12), "</quirepk>\r\n");
     EXPECT_TRUE(OnlyCrLfControls(out.body));

@@ -86,6 +86,7 @@ bool hasPushBack(const ByteIo& b) { return !b.pushBack.empty() || b.pushBackSpil
 // The next byte of the input file, or -1 past its end.
 int fromInput(ByteIo& b, bool countProgress) {
   if (b.in == -1 || b.readAt >= b.readEnd) {
+    ++b.readsPastEnd;
     // A converter that keeps reading at the end of its input is stopped.
     b.endCounter += 2;
     if (b.endCounter >= kEndOfInputLimit) EndConversion(J7J_INVALID_DATA);
@@ -297,6 +298,13 @@ int32_t b_write(int32_t, const unsigned char* buffer, int32_t count) {
 }
 
 int64_t b_pos() { return Core().utils.bytes.position; }
+int64_t ReadsPastEnd() { return Core().utils.bytes.readsPastEnd; }
+int64_t InputOffset() {
+  const ByteIo& b = Core().utils.bytes;
+  int64_t held = static_cast<int64_t>(b.pushBack.size());
+  if (b.pushBackSpill != -1) held += BufNumStored(b.pushBackSpill);
+  return std::max<int64_t>(0, b.position + b.readAt - held);
+}
 int64_t BytesRead() { return Core().utils.bytes.bytesRead; }
 int64_t BytesWritten() { return Core().utils.bytes.bytesWritten; }
 

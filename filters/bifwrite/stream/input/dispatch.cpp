@@ -75,6 +75,12 @@ void DispatchAndNote(WriterState& w, int32_t code) {
   if (StateType* state = CurrentState(w)) state->LastICFProcessed = w.ICFcode;
 }
 
+// Notes where the first record that met the end of the stream before its
+// own end starts: the stream was cut off there.
+void NoteCutOff(WriterState& w, int64_t recordAt, int64_t pastEndBefore) {
+  if (ReadsPastEnd() > pastEndBefore && w.CutOffRecordAt < 0) w.CutOffRecordAt = recordAt;
+}
+
 }  // namespace
 
 void NoteMalformedRecord(WriterState& w) { ++w.MalformedRecords; }
@@ -101,12 +107,17 @@ int tran907t(WriterState& w, int c) {
     b_unget(next);
     return -1;
   }
+  // From here on this is a record: one that meets the end of the stream
+  // before its own end (or a record inside it that does) is a cut-off.
+  const int64_t recordAt = InputOffset() - 2;
+  const int64_t pastEnd = ReadsPastEnd();
   char text[3];
   for (char& part : text) {
     int byte = b_getc();
     if (byte < 32) {  // the input ends or a control byte cuts the code short
       b_unget(byte);
       NoteMalformedRecord(w);
+      NoteCutOff(w, recordAt, pastEnd);
       return 0;
     }
     part = static_cast<char>(byte);
@@ -115,9 +126,10 @@ int tran907t(WriterState& w, int c) {
   SetCode(w, code, text);
   if (code == -1) {
     HandUnknownRecord(w);
-    return 0;
+  } else {
+    DispatchAndNote(w, code);
   }
-  DispatchAndNote(w, code);
+  NoteCutOff(w, recordAt, pastEnd);
   return 0;
 }
 

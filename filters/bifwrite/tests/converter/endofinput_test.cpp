@@ -1,7 +1,9 @@
 // Streams that end where they should not (inside a record, a table, a
-// sub-document or a diversion): the conversion succeeds, everything read
-// before stays in the BIF body, what was open is closed, and the
-// converter's pass 0 reads the result without a message.
+// sub-document or a diversion): everything read before stays in the BIF
+// body, what was open is closed, and the converter's pass 0 reads the
+// result without a message. A record the end cuts short fails the
+// conversion with the byte where it starts (the stream is cut off); an
+// end between records is a shorter document.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,9 +17,9 @@
 namespace qvx::bifw::test {
 namespace {
 
+// The caller holds the message log: damaged streams are warned of.
 Converted Write(const std::string& stream) {
   TempDir dir;
-  MessageLog quiet;  // damaged streams are warned of, as they should be
   Conversion conversion;
   conversion.head = convtest::bifHead();
   conversion.stream = stream;
@@ -46,9 +48,9 @@ struct KeptCase {
 
 void ExpectConvertsKeeping(const KeptCase& c) {
   SCOPED_TRACE(c.name);
+  MessageLog log;
   Converted out = Write(c.stream);
-  ASSERT_EQ(out.result, J7J_OK);
-  ASSERT_TRUE(out.headKept);
+  ASSERT_TRUE(EndedInOrder(out, log)) << out.result;
   ExpectInOrder(out.body, c.kept);
   ExpectPass0ReadsBif(out.bif);
 }
@@ -56,7 +58,8 @@ void ExpectConvertsKeeping(const KeptCase& c) {
 // A record that gives a field per column of a wide table, cut off by the
 // end of the stream, reads no further than that end: the conversion is
 // never stopped for reading past it (which used to leave the BIF file
-// with its head only), and the text before it stays. The first two
+// with its head only: now it is refused as cut off), and the text before
+// it stays. The first two
 // streams are what the fuzz target found, minimised.
 TEST(EndOfInput, TableRecordsCutOffKeepTheTextBeforeThem) {
   const std::string definition = std::string("\x00\x1d", 2) + "CDS8\x1f" "20";
@@ -96,6 +99,53 @@ TEST(EndOfInput, ManySkipsThatMeetTheEndKeepTheDocument) {
   for (const KeptCase& c : cases) ExpectConvertsKeeping(c);
 }
 
+// A stream cut at several places of one document: a cut inside a record
+// (its code, a field, before its record end, or inside a record that a
+// skip reads over) is refused with the byte where that record starts and
+// the stream's size; a cut between records or in the text of a paragraph
+// leaves a stream no reader can tell from a shorter document, which
+// converts.
+TEST(EndOfInput, StreamCutInsideARecordIsRefusedWithWhereItStarts) {
+  const std::string heading = Record("SYT", {"Normal"}) + "Title" + Record("HNL");
+  const std::string bold = Record("BBT");
+  const std::string text = "some words " + Record("EBT") + "and more";
+  const std::string style = Record("STF", {"Normal"});
+  const std::string whole = heading + bold + text + style;
+  const size_t boldAt = heading.size();
+  const size_t styleAt = (heading + bold + text).size();
+  constexpr size_t kConverts = std::string::npos;
+  struct Case {
+    const char* name;
+    size_t length;
+    size_t recordAt;  // where the cut record starts, or kConverts
+  };
+  const Case cases[] = {
+      {"one byte short (the last record end)", whole.size() - 1, styleAt},
+      {"inside the last record's field", styleAt + 7, styleAt},
+      {"inside a record code", boldAt + 3, boldAt},
+      {"after a record's start bytes", boldAt + 2, boldAt},
+      {"between two records", boldAt, kConverts},
+      {"in the text of a paragraph", boldAt + bold.size() + 4, kConverts},
+      {"whole", whole.size(), kConverts},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageLog log;
+    Converted out = Write(whole.substr(0, c.length));
+    ASSERT_TRUE(EndedInOrder(out, log)) << out.result;
+    const std::vector<Message> cut = log.numbered(-7028);
+    if (c.recordAt == kConverts) {
+      EXPECT_EQ(out.result, J7J_OK);
+      continue;
+    }
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_NE(cut[0].text.find(" " + std::to_string(c.recordAt) + " " + std::to_string(c.length)),
+              std::string::npos)
+        << cut[0].text;
+    ExpectInOrder(out.body, {"Title"});  // what came before is still written
+  }
+}
+
 // Sub-documents the stream never ended end as their end records would:
 // the footnote after the paragraph that refers to it, the footer in its
 // element, the frame's text where it stood. Hidden or comment text open in
@@ -110,7 +160,7 @@ TEST(EndOfInput, OpenSubDocumentsAndDiversionsAreClosed) {
   const std::string before = "before " + Record("HNL");
   const Case cases[] = {
       {"footnote", before + "see" + Record("FNT") + "note",
-       {"before", "see<fnref refid='fn1'>(1)</fnref>", "<fn id='fn1'>", "note", "</fn>", "<body>"}},
+       {"before", "see<fnref refid='fn1'>(1)</fnref>", "<fn id='fn1'>", "note", "</fn>", "<body>"}, {}},
       {"hidden text in a footnote", before + "see" + Record("FNT") + "note " + Record("BHT") + "hidden",
        {"before", "<fnref refid='fn1'>", "<fn id='fn1'>", "note", "</fn>", "<body>"}, {"hidden"}},
       {"comment in a footnote", before + "see" + Record("FNT") + "note " + "\x1b\x1d" "CMTsaid",
@@ -122,6 +172,7 @@ TEST(EndOfInput, OpenSubDocumentsAndDiversionsAreClosed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    MessageLog log;
     Converted out = Write(c.stream);
     ASSERT_EQ(out.result, J7J_OK);
     ExpectInOrder(out.body, c.kept, c.gone);
@@ -134,6 +185,7 @@ TEST(EndOfInput, OpenSubDocumentsAndDiversionsAreClosed) {
 // footnote, and the text after the footnote is the document's again (it
 // used to vanish with the document's buffers).
 TEST(Diversions, HiddenTextEndsWithTheFootnoteItBeganIn) {
+  MessageLog log;
   Converted out = Write("a" + Record("FNT") + "in " + Record("BHT") + "hidden" + Record("EFN") + "after" +
                         Record("EHT") + "more");
   ASSERT_EQ(out.result, J7J_OK);

@@ -10,6 +10,7 @@
 #include "qvx/filt/options.h"
 #include "qvx/filt/oslayer.h"
 #include "qvx/filt/spill.h"
+#include "qvx/j7j.h"
 #include "qvx/qvxerror.h"
 #include "state/state.h"
 
@@ -86,6 +87,13 @@ Converted Convert(const Conversion& conversion, const TempDir& dir) {
   converted.headKept = converted.bif.compare(0, conversion.head.size(), conversion.head) == 0;
   converted.body = converted.headKept ? converted.bif.substr(conversion.head.size()) : "";
   return converted;
+}
+
+bool EndedInOrder(const Converted& out, const MessageLog& log) {
+  if (!out.headKept) return false;
+  const size_t cutOff = log.numbered(-7028).size();
+  if (out.result == J7J_OK) return cutOff == 0;
+  return out.result == J7J_ERR_INVALID_DOC && cutOff == 1;
 }
 
 namespace {

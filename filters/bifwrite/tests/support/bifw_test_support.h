@@ -79,6 +79,11 @@ struct Converted {
 // Runs the converter main in this test program (through the kernel).
 Converted Convert(const Conversion& conversion, const TempDir& dir);
 
+// A conversion of an arbitrary stream ends in one of two ways: whole
+// (J7J_OK), or refused as cut off (J7J_ERR_INVALID_DOC) with the one
+// error, -7028, that says where; the head is kept either way.
+bool EndedInOrder(const Converted& out, const MessageLog& log);
+
 // What a look inside a running conversion saw.
 struct Inside {
   std::string paragraph;  // the current level's paragraph buffer

@@ -27,6 +27,12 @@ int b_unput();
 int32_t b_read(int32_t handle, unsigned char* buffer, int32_t count);
 int32_t b_write(int32_t handle, const unsigned char* buffer, int32_t count);
 int64_t b_pos();
+// Reads of the input file past its end since b_open: a reader that meets
+// the end inside something it was reading shows it here.
+int64_t ReadsPastEnd();
+// The offset in the input file of the next byte read from it, less the
+// bytes pushed back.
+int64_t InputOffset();
 int64_t BytesRead();
 int64_t BytesWritten();
 
