@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "dictc.h"
+#include "qvx/dictc/dictc.h"
 #include "qvx/lexkern/lxcb.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "dictc.h"
+#include "qvx/dictc/dictc.h"
 
 namespace qvx::dictc {
 

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "dictc.h"
+#include "qvx/dictc/dictc.h"
 #include "hunspellinput.h"
 #include "qvx/hunspell/lemmas.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "context/context.h"
-#include "dictc.h"
+#include "qvx/dictc/dictc.h"
 #include "engine/engine.h"
 #include "qvx/lexkern/lxcb.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dictc.h"
+#include "qvx/dictc/dictc.h"
 #include "lexfixture.h"
 #include "qvx/lexkern/status.h"
 

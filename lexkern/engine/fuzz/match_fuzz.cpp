@@ -10,7 +10,7 @@
 #include "context/context.h"
 #include "dict/dict.h"
 #include "dict/kinds/binary.h"
-#include "dictc.h"
+#include "qvx/dictc/dictc.h"
 #include "engine/engine.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/wordsection.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dictc.h"
+#include "qvx/dictc/dictc.h"
 #include "dictfixture.h"
 #include "engine/engine.h"
 

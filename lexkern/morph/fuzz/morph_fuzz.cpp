@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dictc.h"
+#include "qvx/dictc/dictc.h"
 #include "morph/morph.h"
 #include "qvx/lexkern/dictformat.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "dict/dict.h"
-#include "dictc.h"
+#include "qvx/dictc/dictc.h"
 #include "morphwriter.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/morphformat.h"

@@ -1,5 +1,5 @@
 // The readable lemma list front end.
-#include "dictc.h"
+#include "qvx/dictc/dictc.h"
 
 namespace qvx::dictc {
 namespace {

@@ -2,7 +2,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "dictc.h"
+#include "qvx/dictc/dictc.h"
 
 namespace qvx::dictc {
 

@@ -334,6 +334,226 @@ size_t commonPrefix(const Codes& a, const Codes& b) {
   return n;
 }
 
+// ---- the phases of the morphology sections --------------------------------
+
+// Categories in order of first appearance, and each lemma's (1-based).
+bool collectCategories(const std::vector<LemmaEntry>& lemmas, std::vector<Category>& cats,
+                       std::vector<uint32_t>& categoryOf, std::string& error) {
+  for (const LemmaEntry& l : lemmas) {
+    auto it = std::find_if(cats.begin(), cats.end(), [&](const Category& c) { return c.name == l.category; });
+    if (it == cats.end()) {
+      Category c;
+      if (!parseCategory(l.category, c, error)) return false;
+      cats.push_back(c);
+      it = cats.end() - 1;
+    }
+    categoryOf.push_back(static_cast<uint32_t>(it - cats.begin() + 1));
+  }
+  if (cats.size() > 255) return error = "more than 255 categories", false;
+  return true;
+}
+
+// Every distinct ending, with how many forms use it.
+struct Endings {
+  std::map<Codes, uint32_t> ids;
+  std::vector<Codes> codes;
+  std::vector<uint32_t> uses;
+
+  uint32_t use(const Codes& ending) {
+    auto [it, added] = ids.try_emplace(ending, static_cast<uint32_t>(codes.size()));
+    if (added) {
+      codes.push_back(ending);
+      uses.push_back(0);
+    }
+    ++uses[it->second];
+    return it->second;
+  }
+};
+
+// A lemma's forms by slot (slot 1 the lemma itself), as letter codes.
+bool slotFormsOf(const LemmaEntry& lemma, const Codes& lemmaCodes, std::vector<std::vector<Codes>>& slotForms,
+                 std::string& error) {
+  slotForms = {{lemmaCodes}};
+  for (const std::string& field : lemma.forms) {
+    slotForms.emplace_back();
+    for (const std::string& form : formAlternatives(field)) {
+      Codes codes;
+      if (!toLetterCodes(form, codes)) return error = "no letter codes for \"" + form + "\"", false;
+      slotForms.back().push_back(codes);
+    }
+  }
+  if (slotForms.size() > 0xFFFF) return error = "a lemma with more than 65535 form slots", false;
+  return true;
+}
+
+// Each lemma's stem (what all its forms share with it) and the endings of
+// its slots.
+bool collectShapes(const std::vector<LemmaEntry>& lemmas, const std::vector<Codes>& lemmaCodes, Endings& endings,
+                   std::vector<LemmaShape>& shapes, std::string& error) {
+  for (size_t i = 0; i < lemmas.size(); ++i) {
+    std::vector<std::vector<Codes>> slotForms;
+    if (!slotFormsOf(lemmas[i], lemmaCodes[i], slotForms, error)) return false;
+    LemmaShape shape{lemmaCodes[i].size(), {}};
+    for (const auto& slot : slotForms)
+      for (const Codes& f : slot) shape.stem = std::min(shape.stem, commonPrefix(f, lemmaCodes[i]));
+    shape.stem = std::min<size_t>(shape.stem, 255);
+    for (const auto& slot : slotForms) {
+      shape.slots.emplace_back();
+      for (const Codes& f : slot) {
+        Codes ending(f.begin() + static_cast<long>(shape.stem), f.end());
+        if (ending.size() > 255) return error = "an ending longer than 255 letters", false;
+        shape.slots.back().push_back(endings.use(ending));
+      }
+    }
+    shapes.push_back(std::move(shape));
+  }
+  return true;
+}
+
+// The form numbers of every entry's lemmas that build the entry's form.
+std::vector<FormNumbers> formNumbersOf(const std::vector<std::vector<uint32_t>>& refsByPosition,
+                                       const std::vector<const Codes*>& formByPosition,
+                                       const std::vector<Codes>& lemmaCodes, const std::vector<LemmaShape>& shapes,
+                                       const Endings& endings) {
+  std::vector<FormNumbers> formNumbers(refsByPosition.size());
+  for (size_t p = 0; p < refsByPosition.size(); ++p)
+    for (uint32_t l : refsByPosition[p]) {
+      const Codes& form = *formByPosition[p];
+      const LemmaShape& shape = shapes[l];
+      std::vector<uint32_t> numbers;
+      for (size_t slot = 0; slot < shape.slots.size(); ++slot)
+        for (uint32_t e : shape.slots[slot]) {
+          const Codes& ending = endings.codes[e];
+          if (form.size() == shape.stem + ending.size() &&
+              std::equal(form.begin(), form.begin() + static_cast<long>(shape.stem), lemmaCodes[l].begin()) &&
+              std::equal(ending.begin(), ending.end(), form.begin() + static_cast<long>(shape.stem)) &&
+              (numbers.empty() || numbers.back() != slot + 1))
+            numbers.push_back(static_cast<uint32_t>(slot + 1));
+        }
+      if (numbers.size() > lex::morphfmt::kMaxRefValues) numbers.clear();  // more than a list holds: not known
+      formNumbers[p].push_back(std::move(numbers));
+    }
+  return formNumbers;
+}
+
+// The most used endings get the smallest numbers (one body byte each): the
+// shapes take the numbers; answers the endings in number order.
+std::vector<uint32_t> numberEndingsByUse(const Endings& endings, std::vector<LemmaShape>& shapes) {
+  std::vector<uint32_t> order(endings.codes.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](uint32_t a, uint32_t b) { return endings.uses[a] > endings.uses[b]; });
+  std::vector<uint32_t> number(endings.codes.size());
+  for (uint32_t i = 0; i < order.size(); ++i) number[order[i]] = i + 1;
+  for (LemmaShape& s : shapes)
+    for (auto& slot : s.slots)
+      for (uint32_t& e : slot) e = number[e];
+  return order;
+}
+
+// Where each lemma's paradigm was placed, and the paradigm to read ahead.
+struct Placed {
+  std::vector<uint32_t> refOf;  // block index << 16 | offset
+  size_t count = 0;
+  uint32_t preload = 0;
+};
+
+// Paradigms: one per distinct category and endings, packed into blocks.
+bool placeParadigms(const std::vector<uint32_t>& categoryOf, const std::vector<LemmaShape>& shapes, uint32_t block,
+                    bool wide, std::vector<uint8_t>& par, Placed& out, std::string& error) {
+  par.assign(kFirstParadigm, 0);
+  std::map<ParadigmKey, uint32_t> placed;
+  std::map<uint32_t, uint32_t> uses;  // lemmas per paradigm reference
+  out.refOf.resize(shapes.size());
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    ParadigmKey key{categoryOf[i], shapes[i].slots};
+    auto found = placed.find(key);
+    if (found == placed.end()) {
+      std::vector<uint8_t> body = paradigmBody(key.slots, wide);
+      size_t size = kParadigmHeadSize + body.size();
+      if (size > block) return error = "a paradigm is longer than a block", false;
+      if (par.size() % block + size > block) par.resize((par.size() / block + 1) * block, 0);
+      uint32_t index = static_cast<uint32_t>(par.size() / block + 1);
+      uint32_t at = static_cast<uint32_t>(par.size() % block);
+      if (index > 0xFFFF) return error = "the paradigm section needs more than 65535 blocks", false;
+      push16(par, index);
+      push16(par, at + kParadigmHeadSize);
+      push16(par, key.category);
+      push16(par, static_cast<uint32_t>(key.slots.size()));
+      push16(par, 0);
+      par.insert(par.end(), body.begin(), body.end());
+      found = placed.emplace(key, index << 16 | at).first;
+    }
+    out.refOf[i] = found->second;
+    size_t endingCount = 0;
+    for (const auto& slot : key.slots) endingCount += slot.size();
+    // Only a paradigm the loader's buffer holds can be read ahead.
+    if (preloadSize(key.slots.size(), endingCount) > kPreloadBufferSize) continue;
+    uint32_t n = ++uses[out.refOf[i]];
+    if (!out.preload || n > uses[out.preload]) out.preload = out.refOf[i];
+  }
+  out.count = placed.size();
+  return true;
+}
+
+// The paradigm count and the ending table behind the paradigms.
+void writeEndingTable(const Endings& endings, const std::vector<uint32_t>& order, size_t paradigms,
+                      std::vector<uint8_t>& par) {
+  set16(par, kParadigmCount, static_cast<uint32_t>(std::min<size_t>(paradigms, 0xFFFF)));
+  set32(par, kEndingTable, static_cast<uint32_t>(par.size()));
+  size_t table = par.size();
+  push32(par, static_cast<uint32_t>(endings.codes.size()));
+  par.resize(par.size() + 4 * endings.codes.size(), 0);
+  for (uint32_t i = 0; i < order.size(); ++i) {
+    set32(par, table + 4 + 4 * size_t{i}, static_cast<uint32_t>(par.size() - table));
+    const Codes& e = endings.codes[order[i]];
+    par.push_back(static_cast<uint8_t>(e.size()));
+    par.insert(par.end(), e.begin(), e.end());
+    par.push_back(0);  // no letter shifts
+  }
+}
+
+// Lemma records, padded to a block boundary.
+void writeLemmaRecords(const std::vector<Codes>& lemmaCodes, const std::vector<uint32_t>& categoryOf,
+                       const std::vector<LemmaShape>& shapes, const Placed& placed, uint32_t block, bool wide,
+                       std::vector<uint8_t>& lem) {
+  const size_t count = lemmaCodes.size();
+  const size_t offsets = wide ? kWideLemmaOffsets : kLemmaOffsets;
+  lem.assign(offsets, 0);
+  if (wide) set32(lem, kWideLemmaCount, static_cast<uint32_t>(count));
+  else set16(lem, kLemmaCount, static_cast<uint32_t>(count));
+  lem.resize(offsets + 4 * count, 0);
+  for (size_t i = 0; i < count; ++i) {
+    set32(lem, offsets + 4 * i, static_cast<uint32_t>(lem.size()));
+    lem.push_back(static_cast<uint8_t>(categoryOf[i]));
+    push32(lem, placed.refOf[i]);
+    lem.push_back(static_cast<uint8_t>(shapes[i].stem));
+    lem.push_back(0);  // no variable letters
+    lem.insert(lem.end(), lemmaCodes[i].begin(), lemmaCodes[i].end());
+    lem.push_back(0);
+    lem.push_back(0);  // not read
+    lem.push_back(0);  // no substitutions
+    lem.push_back(0);  // no part-letter instructions
+  }
+  lem.resize((lem.size() + block - 1) / block * block, 0);
+}
+
+// The reference part behind the lemma records, and its value part.
+bool appendReferenceParts(const std::vector<std::vector<uint32_t>>& refsByPosition,
+                          const std::vector<FormNumbers>& formNumbers, uint32_t block, bool wide,
+                          std::vector<uint8_t>& lem, std::string& error) {
+  std::vector<uint8_t> refs, values;
+  if (!referencePart(refsByPosition, block, wide, refs, error) ||
+      !valuePart(formNumbers, block, wide, values, error))
+    return false;
+  size_t refsAt = lem.size();
+  set32(lem, wide ? kWideReferencePart : kReferencePart, static_cast<uint32_t>(refsAt));
+  lem.insert(lem.end(), refs.begin(), refs.end());
+  set32(lem, refsAt + kRefValuePart, static_cast<uint32_t>(lem.size()));
+  lem.insert(lem.end(), values.begin(), values.end());
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> formAlternatives(const std::string& field) {
@@ -354,165 +574,21 @@ bool buildMorphSections(const std::vector<LemmaEntry>& lemmas,
                         const std::vector<const std::vector<uint8_t>*>& formByPosition,
                         const CompileOptions& o, MorphSections& out, std::string& error) {
   const bool wide = o.profile >= kWideProfile;
-  // Categories in order of first appearance.
   std::vector<Category> cats;
   std::vector<uint32_t> categoryOf;
-  for (const LemmaEntry& l : lemmas) {
-    auto it = std::find_if(cats.begin(), cats.end(), [&](const Category& c) { return c.name == l.category; });
-    if (it == cats.end()) {
-      Category c;
-      if (!parseCategory(l.category, c, error)) return false;
-      cats.push_back(c);
-      it = cats.end() - 1;
-    }
-    categoryOf.push_back(static_cast<uint32_t>(it - cats.begin() + 1));
-  }
-  if (cats.size() > 255) return error = "more than 255 categories", false;
-
-  // Stems and endings.
-  std::map<Codes, uint32_t> endingIds;
-  std::vector<Codes> endings;
-  std::vector<uint32_t> endingUses;
+  if (!collectCategories(lemmas, cats, categoryOf, error)) return false;
+  Endings endings;
   std::vector<LemmaShape> shapes;
-  for (size_t i = 0; i < lemmas.size(); ++i) {
-    std::vector<std::vector<Codes>> slotForms{{lemmaCodes[i]}};
-    for (const std::string& field : lemmas[i].forms) {
-      slotForms.emplace_back();
-      for (const std::string& form : formAlternatives(field)) {
-        Codes codes;
-        if (!toLetterCodes(form, codes)) return error = "no letter codes for \"" + form + "\"", false;
-        slotForms.back().push_back(codes);
-      }
-    }
-    if (slotForms.size() > 0xFFFF) return error = "a lemma with more than 65535 form slots", false;
-    LemmaShape shape{lemmaCodes[i].size(), {}};
-    for (const auto& slot : slotForms)
-      for (const Codes& f : slot) shape.stem = std::min(shape.stem, commonPrefix(f, lemmaCodes[i]));
-    shape.stem = std::min<size_t>(shape.stem, 255);
-    for (const auto& slot : slotForms) {
-      shape.slots.emplace_back();
-      for (const Codes& f : slot) {
-        Codes ending(f.begin() + static_cast<long>(shape.stem), f.end());
-        if (ending.size() > 255) return error = "an ending longer than 255 letters", false;
-        auto [it, added] = endingIds.try_emplace(ending, static_cast<uint32_t>(endings.size()));
-        if (added) {
-          endings.push_back(ending);
-          endingUses.push_back(0);
-        }
-        ++endingUses[it->second];
-        shape.slots.back().push_back(it->second);
-      }
-    }
-    shapes.push_back(std::move(shape));
-  }
-  // The form numbers of every entry's lemmas that build the entry's form.
-  std::vector<FormNumbers> formNumbers(refsByPosition.size());
-  for (size_t p = 0; p < refsByPosition.size(); ++p)
-    for (uint32_t l : refsByPosition[p]) {
-      const Codes& form = *formByPosition[p];
-      const LemmaShape& shape = shapes[l];
-      std::vector<uint32_t> numbers;
-      for (size_t slot = 0; slot < shape.slots.size(); ++slot)
-        for (uint32_t e : shape.slots[slot]) {
-          const Codes& ending = endings[e];
-          if (form.size() == shape.stem + ending.size() &&
-              std::equal(form.begin(), form.begin() + static_cast<long>(shape.stem), lemmaCodes[l].begin()) &&
-              std::equal(ending.begin(), ending.end(), form.begin() + static_cast<long>(shape.stem)) &&
-              (numbers.empty() || numbers.back() != slot + 1))
-            numbers.push_back(static_cast<uint32_t>(slot + 1));
-        }
-      if (numbers.size() > lex::morphfmt::kMaxRefValues) numbers.clear();  // more than a list holds: not known
-      formNumbers[p].push_back(std::move(numbers));
-    }
-  // The most used endings get the smallest numbers (one body byte each).
-  std::vector<uint32_t> order(endings.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return endingUses[a] > endingUses[b]; });
-  std::vector<uint32_t> number(endings.size());
-  for (uint32_t i = 0; i < order.size(); ++i) number[order[i]] = i + 1;
-  for (LemmaShape& s : shapes)
-    for (auto& slot : s.slots)
-      for (uint32_t& e : slot) e = number[e];
-
-  // Paradigms: one per distinct category and endings, packed into blocks.
-  uint32_t block = o.blockSize;
-  std::vector<uint8_t>& par = out.paradigms;
-  par.assign(kFirstParadigm, 0);
-  std::map<ParadigmKey, uint32_t> placed;  // -> block index << 16 | offset
-  std::vector<uint32_t> refOf(lemmas.size());
-  std::map<uint32_t, uint32_t> uses;  // lemmas per paradigm reference
-  uint32_t preload = 0;
-  for (size_t i = 0; i < lemmas.size(); ++i) {
-    ParadigmKey key{categoryOf[i], shapes[i].slots};
-    auto found = placed.find(key);
-    if (found == placed.end()) {
-      std::vector<uint8_t> body = paradigmBody(key.slots, wide);
-      size_t size = kParadigmHeadSize + body.size();
-      if (size > block) return error = "a paradigm is longer than a block", false;
-      if (par.size() % block + size > block) par.resize((par.size() / block + 1) * block, 0);
-      uint32_t index = static_cast<uint32_t>(par.size() / block + 1);
-      uint32_t at = static_cast<uint32_t>(par.size() % block);
-      if (index > 0xFFFF) return error = "the paradigm section needs more than 65535 blocks", false;
-      push16(par, index);
-      push16(par, at + kParadigmHeadSize);
-      push16(par, key.category);
-      push16(par, static_cast<uint32_t>(key.slots.size()));
-      push16(par, 0);
-      par.insert(par.end(), body.begin(), body.end());
-      found = placed.emplace(key, index << 16 | at).first;
-    }
-    refOf[i] = found->second;
-    size_t endingCount = 0;
-    for (const auto& slot : key.slots) endingCount += slot.size();
-    // Only a paradigm the loader's buffer holds can be read ahead.
-    if (preloadSize(key.slots.size(), endingCount) > kPreloadBufferSize) continue;
-    uint32_t n = ++uses[refOf[i]];
-    if (!preload || n > uses[preload]) preload = refOf[i];
-  }
-  if (!categoryTable(cats, preload, o, out.categories, error)) return false;
-  set16(par, kParadigmCount, static_cast<uint32_t>(std::min<size_t>(placed.size(), 0xFFFF)));
-  set32(par, kEndingTable, static_cast<uint32_t>(par.size()));
-  size_t table = par.size();
-  push32(par, static_cast<uint32_t>(endings.size()));
-  par.resize(par.size() + 4 * endings.size(), 0);
-  for (uint32_t i = 0; i < order.size(); ++i) {
-    set32(par, table + 4 + 4 * size_t{i}, static_cast<uint32_t>(par.size() - table));
-    const Codes& e = endings[order[i]];
-    par.push_back(static_cast<uint8_t>(e.size()));
-    par.insert(par.end(), e.begin(), e.end());
-    par.push_back(0);  // no letter shifts
-  }
-
-  // Lemma records, then the reference part on a block boundary.
-  std::vector<uint8_t>& lem = out.lemmas;
-  const size_t offsets = wide ? kWideLemmaOffsets : kLemmaOffsets;
-  lem.assign(offsets, 0);
-  if (wide) set32(lem, kWideLemmaCount, static_cast<uint32_t>(lemmas.size()));
-  else set16(lem, kLemmaCount, static_cast<uint32_t>(lemmas.size()));
-  lem.resize(offsets + 4 * lemmas.size(), 0);
-  for (size_t i = 0; i < lemmas.size(); ++i) {
-    set32(lem, offsets + 4 * i, static_cast<uint32_t>(lem.size()));
-    lem.push_back(static_cast<uint8_t>(categoryOf[i]));
-    push32(lem, refOf[i]);
-    lem.push_back(static_cast<uint8_t>(shapes[i].stem));
-    lem.push_back(0);  // no variable letters
-    lem.insert(lem.end(), lemmaCodes[i].begin(), lemmaCodes[i].end());
-    lem.push_back(0);
-    lem.push_back(0);  // not read
-    lem.push_back(0);  // no substitutions
-    lem.push_back(0);  // no part-letter instructions
-  }
-  lem.resize((lem.size() + block - 1) / block * block, 0);
-  std::vector<uint8_t> refs, values;
-  if (!referencePart(refsByPosition, block, wide, refs, error) ||
-      !valuePart(formNumbers, block, wide, values, error))
+  if (!collectShapes(lemmas, lemmaCodes, endings, shapes, error)) return false;
+  std::vector<FormNumbers> formNumbers = formNumbersOf(refsByPosition, formByPosition, lemmaCodes, shapes, endings);
+  std::vector<uint32_t> order = numberEndingsByUse(endings, shapes);
+  Placed placed;
+  if (!placeParadigms(categoryOf, shapes, o.blockSize, wide, out.paradigms, placed, error) ||
+      !categoryTable(cats, placed.preload, o, out.categories, error))
     return false;
-  size_t refsAt = lem.size();
-  set32(lem, wide ? kWideReferencePart : kReferencePart, static_cast<uint32_t>(refsAt));
-  lem.insert(lem.end(), refs.begin(), refs.end());
-  set32(lem, refsAt + kRefValuePart, static_cast<uint32_t>(lem.size()));
-  lem.insert(lem.end(), values.begin(), values.end());
-  return true;
+  writeEndingTable(endings, order, placed.count, out.paradigms);
+  writeLemmaRecords(lemmaCodes, categoryOf, shapes, placed, o.blockSize, wide, out.lemmas);
+  return appendReferenceParts(refsByPosition, formNumbers, o.blockSize, wide, out.lemmas, error);
 }
 
 }  // namespace qvx::dictc

@@ -1,7 +1,7 @@
 // UTF-8 text in code page 500 and in letter codes, for the compiler, the query tool and their tests.
 #include <iconv.h>
 
-#include "dictc.h"
+#include "qvx/dictc/dictc.h"
 #include "text/cptables.h"
 
 namespace qvx::dictc {

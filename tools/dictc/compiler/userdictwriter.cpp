@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dict/kinds/kinds.h"
-#include "dictc.h"
+#include "qvx/dictc/dictc.h"
 #include "qvx/userdict/userdict.h"
 
 namespace qvx::dictc {

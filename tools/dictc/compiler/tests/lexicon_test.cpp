@@ -4,7 +4,7 @@
 #include <map>
 #include <set>
 
-#include "dictc.h"
+#include "qvx/dictc/dictc.h"
 
 namespace qvx::dictc {
 namespace {
