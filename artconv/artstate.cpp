@@ -4,9 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "qvx/buildcmn/messages.h"
+#include "qvx/buildcmn/stagemsg.h"
 #include "qvx/piclist/piclist.h"
-#include "qvx/qvxerror.h"
 #include "qvx/buildcmn/workfiles.h"
 
 namespace qvx::artconv {
@@ -17,10 +16,10 @@ void message(uint32_t handle, int number, const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  WriteErrorMsg(handle, number, "BLG", "%s", text);
   // A message the user must read makes a successful build one "with
   // messages"; the list-line trace of debug mode does not.
-  if (number != kMsgListLine) QvxMarkMessage(nullptr, number);
+  const MessageMark mark = number == kMsgListLine ? MessageMark::kNoMark : MessageMark::kMarkBuild;
+  writeStageMessage({handle, "BLG", nullptr}, mark, number, "%s", text);
 }
 
 bool cancelled(const bldginit& block) {

@@ -6,23 +6,24 @@
 #include <string_view>
 
 #include "qvx/bldginit.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::artconv {
 
 // Message numbers; a negative number is an error, a positive one information.
 enum : int {
-  kMsgCancelled = 5700,
-  kMsgBadBlock = -5702,
-  kMsgListLine = 5715,
-  kMsgCannotOpen = -5716,
-  kMsgBadListLine = -5720,
-  kMsgNoModule = -5730,
-  kMsgFailed = -5732,
-  kMsgNotConverted = 5766,
-  kMsgTypeNotConverted = 5768,  // the reason: no import for the picture's type
-  kMsgMemberTooLarge = 5770,    // the reason: too large for the book's picture part
-  kMsgFilterFatal = -5812,
-  kMsgFilterMemory = -5816,
+  kMsgCancelled = msgno::kConversionOfPicturesWasCancelled,
+  kMsgBadBlock = -msgno::kPictureConverterWasCalledWithoutBookFileCancel,
+  kMsgListLine = msgno::kPictureListLine,
+  kMsgCannotOpen = -msgno::kFileCannotBeOpened,
+  kMsgBadListLine = -msgno::kPictureListLineIsIncompleteOrTooLong,
+  kMsgNoModule = -msgno::kPictureFilterModuleCannotBeLoadedModuleAnd,
+  kMsgFailed = -msgno::kConversionOfPicturesFailed,
+  kMsgNotConverted = msgno::kPictureWasNotConverted,
+  kMsgTypeNotConverted = msgno::kPictureIsOfTypeWhichBuildDoesNot,  // the reason: no import for the picture's type
+  kMsgMemberTooLarge = msgno::kPictureIsTooLargeForPicturePartOf,   // the reason: too large for the book's picture part
+  kMsgFilterFatal = -msgno::kPictureFilterFailedOnAndConversionOfPictures,
+  kMsgFilterMemory = -msgno::kPictureFilterRanOutOfStorageOn,
 };
 
 // Writes a message with the component "BLG" through the caller's handle.

@@ -3,14 +3,16 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstring>
 #include <new>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "qvx/buildcmn/language.h"
 #include "qvx/qvxerror.h"
-#include "qvx/buildcmn/messages.h"
+#include "qvx/buildcmn/stagemsg.h"
 #include "qvx/msgnumbers.h"
 #include "qvx/buildcmn/records.h"
 #include "qvx/buildcmn/stage.h"
@@ -24,18 +26,17 @@ namespace qvx::bm {
 // Message numbers of the build manager's own (the rest are the system's).
 inline constexpr int kMsgIncomplete = msgno::kBuildCannotRunIsMissingFromBuildRecord;  // 1206
 inline constexpr int kMsgPathTooLong = msgno::kPathIsTooLongAtMostCharactersFit;  // 1208
-inline constexpr int kMsgNotNamed = 1212;     // the notebook leaves a file name empty
+inline constexpr int kMsgNotNamed = msgno::kNotebookDoesNotNameIts;  // 1212: a file name left empty
 // The code the BIF step returns after a failure it has reported.
 inline constexpr uint16_t kBifFailed = 1020;
 // The converter's code for a cancelled conversion.
-inline constexpr uint16_t kConversionCancelled = 5088;
+inline constexpr uint16_t kConversionCancelled = msgno::kBookConversionWasCancelled;
 
 // A message of the build driver: handle 0, no component. Every message but a
 // debug trace marks the build (a build with messages ends with 1203).
 template <typename... Args>
 void driverMessage(BUILDINFO* build, int number, const char* format, Args... args) {
-  WriteErrorMsg(0, number, nullptr, format, args...);
-  QvxMarkMessage(build, number);
+  writeStageMessage({0, nullptr, build}, MessageMark::kMarkBuild, number, format, args...);
 }
 
 // A fatal exit of the build: message `number` (marking the build), then
@@ -47,18 +48,29 @@ template <typename... Args>
   throw qvx::StageExit(code);
 }
 
+// The file name of a source path, as message 6500 shows it.
+inline const char* sourceFileName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
+}
+
 // Runs body at an exported entry: nothing is thrown past it. A fatal exit
 // has written its message; running out of memory writes message 502, any
-// other fault message 6500; the entry then answers `failed`.
+// other fault message 6500; the entry then answers `failed`. Message 6500
+// names the entry's own file and line (where the fault left the body), so
+// that faults of different entries can be told apart; a fault thrown inside
+// the C++ library has no place of its own to report.
 template <typename Body, typename Result>
-Result guarded(BUILDINFO* build, Body body, Result failed) noexcept {
+Result guarded(BUILDINFO* build, Body body, Result failed,
+               std::source_location entry = std::source_location::current()) noexcept {
   try {
     return body();
   } catch (const qvx::StageExit&) {
   } catch (const std::bad_alloc&) {
     driverMessage(build, -msgno::kNotEnoughMemoryIsAvailableToContinue, "");
   } catch (...) {
-    driverMessage(build, -msgno::kInternalErrorInAtLine, "%s %d", __FILE_NAME__, __LINE__);
+    driverMessage(build, -msgno::kInternalErrorInAtLine, "%s %d", sourceFileName(entry.file_name()),
+                  static_cast<int>(entry.line()));
   }
   return failed;
 }

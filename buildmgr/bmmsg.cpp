@@ -28,9 +28,8 @@ bool recordIsWhole(BUILDINFO* build) {
 
 bool fitsField(BUILDINFO& build, const std::string& path, size_t size, const char* component) {
   if (path.size() < size) return true;
-  WriteErrorMsg(component != nullptr ? build.hfErrorMessageHandle : 0, -kMsgPathTooLong,
-                component, "%s %d", path.c_str(), static_cast<int>(size - 1));
-  QvxMarkMessage(&build, -kMsgPathTooLong);
+  const MessageTarget to{component != nullptr ? build.hfErrorMessageHandle : 0, component, &build};
+  writeStageMessage(to, MessageMark::kMarkBuild, -kMsgPathTooLong, "%s %d", path.c_str(), static_cast<int>(size - 1));
   return false;
 }
 

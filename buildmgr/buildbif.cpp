@@ -93,8 +93,8 @@ class BifStep {
  private:
   template <typename... Args>
   void message(int number, const char* format, Args... args) {
-    WriteErrorMsg(build_.hfErrorMessageHandle, number, kComponent, format, args...);
-    QvxMarkMessage(&build_, number);
+    writeStageMessage({build_.hfErrorMessageHandle, kComponent, &build_}, MessageMark::kMarkBuild, number, format,
+                      args...);
   }
 
   uint16_t convert() {

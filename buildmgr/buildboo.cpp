@@ -26,14 +26,14 @@ void callConverter(BUILDINFO* build, Q7BookInfo& info, const std::string& dir) {
   LoadedModule converter(dir, kConverterModule);
   if (!converter.load()) {
     driverMessage(build, -msgno::kModuleCannotBeLoaded, "%s", converter.path().c_str());
-    info.sBI2BOrc = 506;
+    info.sBI2BOrc = msgno::kModuleCannotBeLoaded;
     return;
   }
   auto entry = reinterpret_cast<Bif2BooFn>(converter.entry(kConverterEntry));
   if (entry == nullptr) {
     driverMessage(build, -msgno::kEntryIsMissingFromModule, "%s %s", kConverterEntry,
                   converter.path().c_str());
-    info.sBI2BOrc = 546;
+    info.sBI2BOrc = msgno::kEntryIsMissingFromModule;
     return;
   }
   entry(build, &info);

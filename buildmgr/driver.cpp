@@ -115,8 +115,8 @@ uint16_t runStages(BUILDINFO& build) {
     stopBuild(&build, rc, -msgno::kWorkDirectoryCannotBeWrittenTo, "%s",
               workFolderShown(dirs).c_str());
   if (adv.fSaveBIF)
-    WriteErrorMsg(0, msgno::kDebugModeWorkFilesOfThisBuildAre, nullptr, "%s",
-                  build.szInstanceID);  // a trace
+    writeStageMessage({0, nullptr, &build}, MessageMark::kNoMark, msgno::kDebugModeWorkFilesOfThisBuildAre, "%s",
+                      build.szInstanceID);  // a trace
 
   if (BuildBIF(build) != 0)
     stopBuild(&build, kBifFailed, -msgno::kConversionOfDocumentIntoBookInputFormatFailed, "");

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include "qvx/msgnumbers.h"
 
 namespace qvx::artconv {
 
@@ -33,7 +34,7 @@ enum : int {
   kMonoNoStream = -5904,
   kMonoNoBlock = -5906,
   kMonoFailed = -5908,
-  kDitherFailed = -5732,
+  kDitherFailed = -msgno::kConversionOfPicturesFailed,
 };
 
 inline constexpr uint16_t kMonoMaxWidth = 4095;

@@ -2,23 +2,49 @@
 #include "errormap.h"
 
 #include <array>
+#include "qvx/msgnumbers.h"
 
 namespace qvx::artconv {
 namespace {
 
-constexpr int kUnknown = -5898;
+constexpr int kUnknown = -msgno::kPictureFilterReportedUnknownErrorOn;
 
 // Index: code - 5300. Entries not set hold kUnknown: a non-zero filter code
 // never becomes success.
 constexpr std::array<int16_t, 100> detailTable() {
   std::array<int16_t, 100> t{};
   for (auto& v : t) v = kUnknown;
-  const std::pair<int, int16_t> set[] = {
-      {1, 5822},   {2, 5824},   {3, 5826},   {4, 5828},   {5, 5830},   {6, -5832},
-      {7, 5834},   {8, 5836},   {9, 5838},   {10, -5840}, {11, -5842}, {12, 5844},
-      {13, 5846},  {14, -5848}, {15, -5850}, {16, -5852}, {17, 5854},  {18, -5856}, {19, 5860},
-      {41, 5862},  {42, 5864},  {43, 5866},  {44, 5868},  {50, -5870}, {51, -5872},
-      {52, -5874}, {53, -5876}, {54, -5858}, {80, -5882}, {81, -5884}, {82, -5886}};
+  const std::pair<int, int16_t> set[] = {{1, msgno::kPictureFilterCannotOpenOrReadPicture},
+                                         {2, msgno::kPictureIsDamaged},
+                                         {3, msgno::kPictureFilterDoesNotKnowFormatOfPicture5826},
+                                         {4, msgno::kPictureFilterCannotCreateFile},
+                                         {5, msgno::kPictureFilterCannotWriteFile5830},
+                                         {6, -msgno::kPictureFilterMetUnexpectedRecordIn},
+                                         {7, msgno::kPictureEndsTooEarly},
+                                         {8, msgno::kPictureFilterCannotPositionInPicture},
+                                         {9, msgno::kPictureFilterCannotCloseFile},
+                                         {10, -msgno::kPictureFilterWasCalledWronglyFor},
+                                         {11, -msgno::kPictureFilterFailedOnAndCannotGoOn},
+                                         {12, msgno::kPictureFilterDoesNotSupportPicture5844},
+                                         {13, msgno::kPictureHoldsValuesOutOfRange},
+                                         {14, -msgno::kPictureFilterLostItsMetafileFor},
+                                         {15, -msgno::kPictureFilterStoppedOnFatalErrorIn},
+                                         {16, -msgno::kPictureFiltersDeviceContextFailedFor},
+                                         {17, msgno::kDiskIsFullWhileWriting},
+                                         {18, -msgno::kPictureFilterRanOutOfStorageOn5856},
+                                         {19, msgno::kPictureWasNotConvertedItDeclaresMorePixels},
+                                         {41, msgno::kPictureUsesCompressionPictureFilterDoesNotSupport},
+                                         {42, msgno::kPictureUsesColourDepthPictureFilterDoesNot},
+                                         {43, msgno::kPictureUsesColourModelPictureFilterDoesNot},
+                                         {44, msgno::kPictureHoldsSeveralPicturesWhichPictureFilterDoes},
+                                         {50, -msgno::kPictureFiltersFontHandlingFailedOn},
+                                         {51, -msgno::kPictureFiltersTextHandlingFailedOn},
+                                         {52, -msgno::kPictureFiltersClippingFailedOn},
+                                         {53, -msgno::kPictureFilterRanOutOfStorageForIts},
+                                         {54, -msgno::kPictureFilterMetInternalInconsistencyIn},
+                                         {80, -msgno::kPictureFiltersExportFailedOn},
+                                         {81, -msgno::kPictureFiltersImportFailedOn},
+                                         {82, -msgno::kPictureFiltersConversionFailedOn}};
   for (auto [index, value] : set) t[static_cast<size_t>(index)] = value;
   return t;
 }
@@ -26,17 +52,38 @@ constexpr auto kDetail = detailTable();
 
 int group(int detail) {
   switch (detail) {
-    case 5822: case 5834: case 5836: return 5806;
-    case 5824: case 5846: return 5808;
-    case 5826: return 5804;
-    case 5828: case 5830: case 5838: case 5854: return 5810;
-    case 5844: return 5802;
-    case 5860: return 5860;
-    case 5862: case 5864: case 5866: case 5868: return 5814;
-    case -5832: case -5840: case -5848: case -5852: case -5858: case -5870: case -5872:
-    case -5874: case -5882: case -5884: case -5886: return -5818;
-    case -5856: case -5876: return -5816;
-    case -5842: case -5850: return -5812;
+    case msgno::kPictureFilterCannotOpenOrReadPicture:
+    case msgno::kPictureEndsTooEarly:
+    case msgno::kPictureFilterCannotPositionInPicture: return msgno::kPictureFilterCannotReadPicture;
+    case msgno::kPictureIsDamaged:
+    case msgno::kPictureHoldsValuesOutOfRange: return msgno::kPictureIsDamagedOrIncomplete;
+    case msgno::kPictureFilterDoesNotKnowFormatOfPicture5826: return msgno::kPictureFilterDoesNotKnowFormatOfPicture;
+    case msgno::kPictureFilterCannotCreateFile:
+    case msgno::kPictureFilterCannotWriteFile5830:
+    case msgno::kPictureFilterCannotCloseFile:
+    case msgno::kDiskIsFullWhileWriting: return msgno::kPictureFilterCannotWriteFile;
+    case msgno::kPictureFilterDoesNotSupportPicture5844: return msgno::kPictureFilterDoesNotSupportPicture;
+    case msgno::kPictureWasNotConvertedItDeclaresMorePixels: return msgno::kPictureWasNotConvertedItDeclaresMorePixels;
+    case msgno::kPictureUsesCompressionPictureFilterDoesNotSupport:
+    case msgno::kPictureUsesColourDepthPictureFilterDoesNot:
+    case msgno::kPictureUsesColourModelPictureFilterDoesNot:
+    case msgno::kPictureHoldsSeveralPicturesWhichPictureFilterDoes:
+      return msgno::kPictureUsesFeatureThatPictureFilterDoesNot;
+    case -msgno::kPictureFilterMetUnexpectedRecordIn:
+    case -msgno::kPictureFilterWasCalledWronglyFor:
+    case -msgno::kPictureFilterLostItsMetafileFor:
+    case -msgno::kPictureFiltersDeviceContextFailedFor:
+    case -msgno::kPictureFilterMetInternalInconsistencyIn:
+    case -msgno::kPictureFiltersFontHandlingFailedOn:
+    case -msgno::kPictureFiltersTextHandlingFailedOn:
+    case -msgno::kPictureFiltersClippingFailedOn:
+    case -msgno::kPictureFiltersExportFailedOn:
+    case -msgno::kPictureFiltersImportFailedOn:
+    case -msgno::kPictureFiltersConversionFailedOn: return -msgno::kPictureFilterEndedWithInternalErrorOn;
+    case -msgno::kPictureFilterRanOutOfStorageOn5856:
+    case -msgno::kPictureFilterRanOutOfStorageForIts: return -msgno::kPictureFilterRanOutOfStorageOn;
+    case -msgno::kPictureFilterFailedOnAndCannotGoOn:
+    case -msgno::kPictureFilterStoppedOnFatalErrorIn: return -msgno::kPictureFilterFailedOnAndConversionOfPictures;
     default: return kUnknown;
   }
 }

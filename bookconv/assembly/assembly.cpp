@@ -20,6 +20,7 @@
 #include "qvx/buildcmn/workfiles.h"
 #include "unistr.h"
 #include "workfile.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -69,11 +70,11 @@ void runPictures(ConverterState& state, const AssemblyCallees& callees, const st
   block.szCopyright = copyright.get();
   block.szSecurity = security.get();
   block.hfMessagePipe = state.sink.handle;
-  convTrace(state.sink, kCompDriver, kTracePictures, "");
+  convTrace(state.sink, kCompDriver, msgno::kConvertingPicturesOfBook5111, "");
   reportStatus(state, kQvxStatusPictures, 59);
   int16_t result = callees.pictures(&block);
-  convTrace(state.sink, kCompDriver, kTracePicturesDone, "%d", result);
-  if (result == kMsgPicturesCancelled) {
+  convTrace(state.sink, kCompDriver, msgno::kPictureConverterEndedWith, "%d", result);
+  if (result == msgno::kConversionOfPicturesWasCancelled) {
     convMessage(state.sink, kCompDriver, kCodeCancelled);
     Q7Abort(kCodeCancelled);
   }
@@ -94,7 +95,7 @@ std::string dictionaryPath(ConverterState& state) {
   LANGDATA* node = nullptr;
   uint16_t count = 0;
   if (GetLangInfo(&node, id.c_str(), &count, installDir) != 0 || node == nullptr)
-    q7bFail(state.sink, kMsgLanguage, "%s", id.c_str());
+    q7bFail(state.sink, msgno::kDictionaryOfBooksLanguageIsNotInstalled, "%s", id.c_str());
   std::string file = node->pLEXFile != nullptr ? node->pLEXFile : "";
   FreeLangInfo(node);
   if (installDir == nullptr || *installDir == '\0') return file;
@@ -123,12 +124,12 @@ void runBuilder(ConverterState& state, const AssemblyCallees& callees, const std
   block.msgs = debug ? 1 : 0;
   block.pABORT = info.pfAbortFlag != nullptr ? info.pfAbortFlag : &localCancel;
   block.cecp = state.g.sCodePage;
-  convTrace(state.sink, kCompDriver, kTraceBuilder, "");
+  convTrace(state.sink, kCompDriver, msgno::kBuildingBookFile, "");
   reportStatus(state, kQvxStatusBookFile, 85);
   errno = 0;
   int32_t result = callees.builder(&block);
   const int error = errno;  // why a write failed, before anything else sets it
-  convTrace(state.sink, kCompDriver, kTraceBuilderDone, "%d", result);
+  convTrace(state.sink, kCompDriver, msgno::kBookFileBuilderEndedWith, "%d", result);
   mapBuilderResult(state.sink, result, error, lex.c_str());
 }
 }  // namespace
@@ -140,10 +141,9 @@ constexpr int kBookVocabularyLimit = 61440;  // different words a book file hold
 // system says why), or another program holds the lock past the wait.
 [[noreturn]] void lockFailed(const MessageSink& sink) {
   const int why = qvx::plat::prepareRuntimeFolder();
-  convMessage(sink, kCompDriver, -kMsgBuilderNoLock, "%s %s",
-              qvx::plat::runtimeFolder().c_str(),
-              why != 0 ? std::strerror(why) : "another program holds it");
-  Q7Abort(kMsgBuilderNoLock);
+  convMessage(sink, kCompDriver, -msgno::kLinguisticLibrarysLockInCannotBeTaken, "%s %s",
+              qvx::plat::runtimeFolder().c_str(), why != 0 ? std::strerror(why) : "another program holds it");
+  Q7Abort(msgno::kLinguisticLibrarysLockInCannotBeTaken);
 }
 }  // namespace
 
@@ -154,14 +154,14 @@ void mapBuilderResult(const MessageSink& sink, int32_t result, int error, const 
     case BLDX_OK:
       return;
     case BLDX_BAD_DICTIONARY:
-      convMessage(sink, kCompDriver, -kMsgDictionaryDamaged, "%s", dictionary);
-      Q7Abort(kMsgDictionaryDamaged);
+      convMessage(sink, kCompDriver, -msgno::kDictionaryIsDamagedBookCannotGetItsSearch, "%s", dictionary);
+      Q7Abort(msgno::kDictionaryIsDamagedBookCannotGetItsSearch);
     case BLDX_MAX_RECORDS:
-      convMessage(sink, kCompDriver, -kMsgBuilderRecords);
-      Q7Abort(kMsgBuilderFailed);
+      convMessage(sink, kCompDriver, -msgno::kBookHoldsMoreInterchangeRecordsThanBookFile);
+      Q7Abort(msgno::kBookFileCouldNotBeBuiltCode);
     case BLDX_LINE_TOO_LONG:
-      convMessage(sink, kCompDriver, -kMsgBuilderLineLength);
-      Q7Abort(kMsgBuilderLineLength);
+      convMessage(sink, kCompDriver, -msgno::kRecordIsLongerThanItsLimit);
+      Q7Abort(msgno::kRecordIsLongerThanItsLimit);
     case BLDX_CANCELLED:
       convMessage(sink, kCompDriver, -kCodeCancelled);
       Q7Abort(kCodeCancelled);
@@ -169,16 +169,16 @@ void mapBuilderResult(const MessageSink& sink, int32_t result, int error, const 
       lockFailed(sink);
     case BLDX_WRITE:
       // A full disk or a file-size limit: the reason is what the user acts on.
-      convMessage(sink, kCompDriver, -kMsgBuilderWrite, "%s",
+      convMessage(sink, kCompDriver, -msgno::kBookFileBuilderCannotWriteItsFiles, "%s",
                   std::strerror(error != 0 ? error : EIO));
-      Q7Abort(kMsgBuilderFailed);
+      Q7Abort(msgno::kBookFileCouldNotBeBuiltCode);
     case BLDX_VOCABULARY:
-      convMessage(sink, kCompDriver, -kMsgBuilderWords, "%d", kBookVocabularyLimit);
-      Q7Abort(kMsgBuilderFailed);
+      convMessage(sink, kCompDriver, -msgno::kBookHasMoreDifferentWordsThanBookFile, "%d", kBookVocabularyLimit);
+      Q7Abort(msgno::kBookFileCouldNotBeBuiltCode);
     default:
-      convMessage(sink, kCompDriver, -kMsgBuilderFailed, "%d", result);
-      convTrace(sink, kCompDriver, kTraceBuilderFailed, "");
-      Q7Abort(kMsgBuilderFailed);
+      convMessage(sink, kCompDriver, -msgno::kBookFileCouldNotBeBuiltCode, "%d", result);
+      convTrace(sink, kCompDriver, msgno::kBookFileBuildersLogInWorkFolderTells, "");
+      Q7Abort(msgno::kBookFileCouldNotBeBuiltCode);
   }
 }
 
@@ -186,31 +186,33 @@ void copyFailed(const MessageSink& sink, int error, const char* destination) {
   switch (error) {
     case ENOENT:
     case ENOTDIR:
-      convMessage(sink, kCompDriver, kMsgNoFolder, "%s", destination);
-      Q7Abort(kMsgNoFolder);
+      convMessage(sink, kCompDriver, msgno::kFolderOfBookFileDoesNotExist, "%s", destination);
+      Q7Abort(msgno::kFolderOfBookFileDoesNotExist);
     case ENOSPC:
     case EDQUOT: {
       std::string folder = destination;
       size_t slash = folder.find_last_of('/');
       folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
-      convMessage(sink, kCompDriver, kMsgNoSpace, "%s", folder.c_str());
-      Q7Abort(kMsgNoSpace);
+      convMessage(sink, kCompDriver, msgno::kThereIsNoSpaceLeftForBookFile, "%s", folder.c_str());
+      Q7Abort(msgno::kThereIsNoSpaceLeftForBookFile);
     }
     case EBUSY:
     case ETXTBSY:
-      convMessage(sink, kCompDriver, -kMsgCopyFailed, "%s%d", destination, kWinSharingViolation);
-      convMessage(sink, kCompDriver, -kMsgCopyShared, "%s", destination);
-      Q7Abort(-kMsgCopyFailed);
+      convMessage(sink, kCompDriver, -msgno::kBookFileCannotBeCopiedToSystemError, "%s%d", destination,
+                  kWinSharingViolation);
+      convMessage(sink, kCompDriver, -msgno::kWorkFileCannotBeOpened, "%s", destination);
+      Q7Abort(-msgno::kBookFileCannotBeCopiedToSystemError);
     default:
-      convMessage(sink, kCompDriver, -kMsgCopyFailed, "%s%d", destination,
+      convMessage(sink, kCompDriver, -msgno::kBookFileCannotBeCopiedToSystemError, "%s%d", destination,
                   qvx::plat::winErrorFromErrno(error));
-      Q7Abort(kMsgCopyFailed);
+      Q7Abort(msgno::kBookFileCannotBeCopiedToSystemError);
   }
 }
 
 void buildBookWith(ConverterState& state, const AssemblyCallees& callees) {
   const Q7BookInfo& info = *state.info;
-  if (info.sBookLevel != kBookLevel) q7bFail(state.sink, kMsgBookLevel, "%d", info.sBookLevel);
+  if (info.sBookLevel != kBookLevel)
+    q7bFail(state.sink, msgno::kBookLevelIsNotSupportedOnlyLevel12, "%d", info.sBookLevel);
   const std::string book = buildFileName(info, qvx::ext::kBoo);
   runPictures(state, callees, book);
   runBuilder(state, callees, book);

@@ -6,6 +6,7 @@
 #include "convmsg.h"
 #include "qvx/bldginit.h"
 #include "qvx/bldxinit.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -17,24 +18,6 @@ struct AssemblyCallees {
   int32_t (*builder)(const bldxinit* block);
 };
 AssemblyCallees defaultAssemblyCallees();
-
-// Messages and codes of book assembly.
-inline constexpr int16_t kMsgPicturesCancelled = 5700;  // the picture converter's cancel
-inline constexpr int16_t kMsgBookLevel = 5036;
-inline constexpr int16_t kMsgLanguage = 5096;
-inline constexpr int16_t kMsgBuilderFailed = 5032;
-inline constexpr int16_t kMsgDictionaryDamaged = 5048;
-inline constexpr int16_t kMsgBuilderNoLock = 5042;  // the linguistic library's lock, and why
-inline constexpr int16_t kMsgBuilderWrite = 5044;   // a write of the builder failed, and why
-inline constexpr int16_t kMsgBuilderWords = 5046;   // more different words than a book holds
-inline constexpr int16_t kMsgBuilderRecords = 5370;
-inline constexpr int16_t kMsgBuilderLineLength = 5108;
-inline constexpr int16_t kMsgCopyFailed = 5034;
-inline constexpr int16_t kMsgCopyShared = 5038;
-inline constexpr int16_t kMsgNoFolder = 522;
-inline constexpr int16_t kMsgNoSpace = 524;
-inline constexpr int kTracePictures = 5111, kTracePicturesDone = 5113, kTraceBuilder = 5115,
-                     kTraceBuilderDone = 5117, kTraceBuilderFailed = 5136;
 
 // The builder's result as the converter's messages and abort: returns
 // nothing for 0, else ends the conversion. error: errno as the builder

@@ -8,9 +8,10 @@
 #include "abort.h"
 #include "bif_format.h"
 #include "convmsg.h"
-#include "pass0_debug.h"
+#include "debugcounts.h"
 #include "symbols.h"
 #include "textfmt_edit.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -222,11 +223,12 @@ namespace {
 // Inline-tag handlers, called by GetToken: they read the tag's attributes
 // and append the tag's rest (or, for SYM, its symbol) to the token text.
 void HandleGenericInline(std::string& token, Input& in) {
-  copyInlineAttributes(token, in, 5186, [](int32_t) { return true; });
+  copyInlineAttributes(token, in, msgno::kAttributeOfInlineTagIsNotKnown, [](int32_t) { return true; });
 }
 
 void HandleIspot(std::string& token, Input& in) {
-  copyInlineAttributes(token, in, 5184, [](int32_t code) { return code == ATTR_ID; });
+  copyInlineAttributes(token, in, msgno::kISPOTTagTakesOnlyAttributeIDNot,
+                       [](int32_t code) { return code == ATTR_ID; });
 }
 
 void HandleSymbols(std::string& token, Input& in) {
@@ -237,8 +239,8 @@ void HandleSymbols(std::string& token, Input& in) {
     if (code == TOK_TAG_END) return;
     if (code != ATTR_CHAR) {
       const char* what = code == TOK_EOF ? "SYM" : name.c_str();
-      convMessage(in.conv.sink, kCompTok, -5182, "%s", what);
-      Q7Abort(5182);
+      convMessage(in.conv.sink, kCompTok, -msgno::kSYMTagTakesOnlyAttributeCHARNot, "%s", what);
+      Q7Abort(msgno::kSYMTagTakesOnlyAttributeCHARNot);
     }
     token += symbolText(parseCodePoint(text), marks, in.conv.pass0.symbols);
   }

@@ -8,6 +8,7 @@
 #include "text_services.h"
 #include "qvx/qvxmem.h"
 #include "recordline.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -23,8 +24,8 @@ const MessageSink& sinkOf(const buffer* buf) {
 // A buffer operation on a missing buffer stops the build.
 void requireBuffer(const buffer* buf) {
   if (buf == nullptr || buf->bufferPtr == nullptr) {
-    convMessage(sinkOf(buf), kCompDriver, -5002);
-    Q7Abort(-5002);
+    convMessage(sinkOf(buf), kCompDriver, -msgno::kBookBuildWasStopped);
+    Q7Abort(-msgno::kBookBuildWasStopped);
   }
 }
 
@@ -51,7 +52,7 @@ buffer* createBuffer(uint32_t size, const MessageSink* sink) {
 
 void reallocBuffer(buffer* buf) {
   requireBuffer(buf);
-  if (buf->size > UINT32_MAX - kBufferStep) q7bFail(sinkOf(buf), 5028);
+  if (buf->size > UINT32_MAX - kBufferStep) q7bFail(sinkOf(buf), msgno::kThereIsNotEnoughMemoryToEnlargeText);
   const uint32_t step = buf->size > kBufferStep ? std::min(buf->size, UINT32_MAX - buf->size)
                                                 : kBufferStep;
   const uint32_t size = buf->size + step;
@@ -71,7 +72,7 @@ void bufferPutString(const char* text, buffer* buf) {
     return;
   }
   const size_t add = std::strlen(text);
-  if (add > UINT32_MAX - 1 - buf->length) q7bFail(sinkOf(buf), 5028);
+  if (add > UINT32_MAX - 1 - buf->length) q7bFail(sinkOf(buf), msgno::kThereIsNotEnoughMemoryToEnlargeText);
   while (buf->length + add + 1 > buf->size) reallocBuffer(buf);
   std::memcpy(buf->bufferPtr + buf->length, text, add + 1);
   buf->length += static_cast<uint32_t>(add);
@@ -101,8 +102,8 @@ void freeBuffer(buffer* buf) {
 
 void WriteBuffer2File(ConverterState& state, FILE* stream, const char* text) {
   if (text == nullptr) {
-    convMessage(state.sink, kCompDriver, -5002);
-    Q7Abort(-5002);
+    convMessage(state.sink, kCompDriver, -msgno::kBookBuildWasStopped);
+    Q7Abort(-msgno::kBookBuildWasStopped);
   }
   constexpr size_t kLongLine = 1024;
   const char* line = text;
@@ -110,8 +111,8 @@ void WriteBuffer2File(ConverterState& state, FILE* stream, const char* text) {
     const char* end = std::strchr(line, '\n');
     size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
     if (length >= kLongLine) {
-      convMessage(state.sink, kCompDriver, 5109);
-      convMessage(state.sink, kCompDriver, -5138, "%s", std::string(line, kLongLine).c_str());
+      convMessage(state.sink, kCompDriver, msgno::kTextLineOf1024CharactersOrMoreIs);
+      convMessage(state.sink, kCompDriver, -msgno::kRecordInQuestion, "%s", std::string(line, kLongLine).c_str());
       PutLine(state, "  ", 2, stream);
     } else {
       std::string record(line, length);

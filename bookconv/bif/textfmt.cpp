@@ -17,6 +17,7 @@
 #include "convmsg.h"
 #include "textfmt_edit.h"
 #include "vocab.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 namespace {
@@ -80,7 +81,7 @@ class Formatter {
     tf_.usHeight = linesWritten_;
     if (!out_.empty() && out_.back() == '\n') out_.pop_back();
     if (tf_.usWidth > kBookLineMax) {
-      convMessage(sink_, kCompTxt, 5375, "%d", static_cast<int>(tf_.usWidth));
+      convMessage(sink_, kCompTxt, msgno::kLinesCharactersWideAreLaidOutBookLine, "%d", static_cast<int>(tf_.usWidth));
     }
     return rc;
   }
@@ -258,9 +259,9 @@ class Formatter {
   }
 
   [[noreturn]] void tooLong(const std::string& text) {
-    convMessage(sink_, kCompTxt, -5108);
-    convMessage(sink_, kCompTxt, -5138, "%s", text.c_str());
-    Q7Abort(-5002);
+    convMessage(sink_, kCompTxt, -msgno::kRecordIsLongerThanItsLimit);
+    convMessage(sink_, kCompTxt, -msgno::kRecordInQuestion, "%s", text.c_str());
+    Q7Abort(-msgno::kBookBuildWasStopped);
   }
 
   size_t skipBlanks(size_t pos) const {
@@ -502,8 +503,8 @@ class Formatter {
         if (position > lastHposValue_) {
           lastHposValue_ = position;
         } else {
-          convTrace(sink_, kCompTxt, -5360, "%d", position);
-          convTrace(sink_, kCompTxt, -5358, "%d", lastHposValue_);
+          convTrace(sink_, kCompTxt, -msgno::kTabPositionDoesNotMoveToRight, "%d", position);
+          convTrace(sink_, kCompTxt, -msgno::kHighestTabPositionOfLineSoFarIs, "%d", lastHposValue_);
         }
         out_.append(in_, pos, tagEnd - pos);
         return tabBlanks(pos);

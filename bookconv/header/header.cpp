@@ -12,6 +12,7 @@
 #include "recordline.h"
 #include "registries.h"
 #include "vocab.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -41,8 +42,8 @@ class HeaderWriter {
   void value(const std::string& head, const std::string& text, size_t limit = kIntRecordLimit) {
     std::string record = head + text;
     if (record.size() > limit) {
-      convMessage(state_.sink, kCompDriver, kMsgHeaderValueCut, "%s%s", head.substr(0, kShownValue).c_str(),
-                  text.substr(0, kShownValue).c_str());
+      convMessage(state_.sink, kCompDriver, msgno::kValueOfHeaderRecordIsTooLongFor, "%s%s",
+                  head.substr(0, kShownValue).c_str(), text.substr(0, kShownValue).c_str());
       record.resize(limit);
     }
     put(record);
@@ -171,7 +172,9 @@ uint32_t Uni2Dec(const MessageSink& sink, const char* text, int16_t count) {
   uint32_t value = 0;
   for (int i = 0; i < count; ++i) {
     value = value * 10 + static_cast<uint32_t>(text[i] - '0');
-    if (value > 65535) q7bFail(sink, 5022, "%s", std::string(text, static_cast<size_t>(count)).c_str());
+    if (value > 65535)
+      q7bFail(sink, msgno::kNumberInRecordOfBookIsLargerThan, "%s",
+              std::string(text, static_cast<size_t>(count)).c_str());
   }
   return value;
 }

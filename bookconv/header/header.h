@@ -6,6 +6,7 @@
 #include <string>
 
 #include "convstate.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -30,8 +31,5 @@ std::string decodeTagStart(const std::string& text, const Q7Global& g);
 // record fits the record length of the interchange file, with message 5421.
 // A language the table lacks ends the conversion with 5096.
 int16_t WriteHeader(ConverterState& state);
-
-// Message of a header value that was cut.
-inline constexpr int kMsgHeaderValueCut = 5421;
 
 }  // namespace qvx::conv

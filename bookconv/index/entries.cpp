@@ -7,6 +7,7 @@
 #include "convmsg.h"
 #include "index.h"
 #include "qvx/codepage/codepage.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 namespace {
@@ -46,7 +47,7 @@ int levelWithParent(const MessageSink& sink, const IndexState& index, int level,
   level = level < 1 ? 1 : level > 3 ? 3 : level;
   while ((level == 3 && (index.pixCurrent == nullptr || index.pixCurrent->pixChildCurrent == nullptr)) ||
          (level == 2 && index.pixCurrent == nullptr)) {
-    convMessage(sink, kCompDriver, 5120, "%s", text.c_str());
+    convMessage(sink, kCompDriver, msgno::kIndexEntryIsEnteredOneLevelHigherLevel, "%s", text.c_str());
     --level;
   }
   return level;

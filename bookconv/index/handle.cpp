@@ -6,9 +6,9 @@
 #include <string>
 
 #include "convmsg.h"
-#include "attrib.h"
 #include "index.h"
 #include "recordline.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -73,7 +73,7 @@ std::string readIndexEntry(const char* line, size_t& pos, int level, ConverterSt
       pos = close != nullptr ? static_cast<size_t>(close - line) + 1 : length;
       break;
     }
-    q7bFail(state.sink, 5328, "%s", line + pos);
+    q7bFail(state.sink, msgno::kIndexEntryHoldsTagOtherThanItsOwn, "%s", line + pos);
   }
 
   // A new text of a level makes the texts below it stale.
@@ -81,7 +81,8 @@ std::string readIndexEntry(const char* line, size_t& pos, int level, ConverterSt
   for (int below = level + 1; below <= 3; ++below) currentText(g, below) = nullptr;
   std::string record = indexRecord(g, level, text);
   if (record.size() > kIndexRecordLimit) {  // pass 2 refuses a longer record
-    convMessage(state.sink, kCompDriver, 5120, "%s", text.substr(0, 40).c_str());
+    convMessage(state.sink, kCompDriver, msgno::kIndexEntryIsEnteredOneLevelHigherLevel, "%s",
+                text.substr(0, 40).c_str());
     record.resize(kIndexRecordLimit);
   }
   if (strncasecmp(text.c_str(), kSearchWord, std::strlen(kSearchWord)) != 0) {

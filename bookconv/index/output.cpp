@@ -5,6 +5,7 @@
 #include "index.h"
 #include "qvx/buildcmn/language.h"
 #include "recordline.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 namespace {
@@ -20,7 +21,7 @@ class LanguageNode {
     uint16_t count = 0;
     if (GetLangInfoCP(&node_, language, &count, "", codePage == 437 ? 437 : 850) != 0 || node_ == nullptr) {
       FreeLangInfo(node_);
-      q7bFail(sink, 5096, "%s", language);
+      q7bFail(sink, msgno::kDictionaryOfBooksLanguageIsNotInstalled, "%s", language);
     }
   }
   ~LanguageNode() { FreeLangInfo(node_); }
@@ -68,7 +69,7 @@ class IndexWriter {
     std::string tail = std::string(1, kDelimiter) + static_cast<char>('0' + level);
     std::string text = term.pszText;
     if (head.size() + text.size() + tail.size() > kIndexRecordLimit) {
-      convMessage(state_.sink, kCompDriver, 5120, "%s", text.c_str());
+      convMessage(state_.sink, kCompDriver, msgno::kIndexEntryIsEnteredOneLevelHigherLevel, "%s", text.c_str());
       text.resize(kIndexRecordLimit - head.size() - tail.size());
     }
     std::string record = head + text + tail;
@@ -85,7 +86,7 @@ class IndexWriter {
       const char* key = t->pTopicNode->puzTopicKey != nullptr ? t->pTopicNode->puzTopicKey : "";
       std::string piece = std::string(1, kDelimiter) + key;
       if (record.size() + piece.size() > kIndexRecordLimit) {
-        convMessage(state_.sink, kCompDriver, 5120, "%s", term.pszText);
+        convMessage(state_.sink, kCompDriver, msgno::kIndexEntryIsEnteredOneLevelHigherLevel, "%s", term.pszText);
         return;
       }
       record += piece;

@@ -12,6 +12,7 @@
 #include "convmsg.h"
 #include "textfmt_edit.h"
 #include "workfile.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -215,8 +216,8 @@ std::string trimmedTrailing(const std::string& text) {
 NestingLevel::NestingLevel(const BlockCall& call) : depth_(call.conv.pass0.nestingDepth) {
   if (++depth_ > kMaxNesting) {
     --depth_;
-    convMessage(call.conv.sink, kCompTok, -5379, "%d", kMaxNesting);
-    Q7Abort(5379);
+    convMessage(call.conv.sink, kCompTok, -msgno::kBlocksAreNestedDeeperThanLevels, "%d", kMaxNesting);
+    Q7Abort(msgno::kBlocksAreNestedDeeperThanLevels);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "bif_tokenizer.h"
 #include "convmsg.h"
 #include "pass0_handlers.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -57,10 +58,30 @@ struct AlertKind {
   int16_t contentAbort;  // a bad content ends the conversion with this code; 0: the alert fails
 };
 
-const AlertKind kCaution{TAG_CAUTION, TAG_E_CAUTION, -5222, -5226, -5228, 0};
-const AlertKind kWarning{TAG_WARNING, TAG_E_WARNING, -5236, -5238, -5240, 0};
-const AlertKind kDanger{TAG_DANGER, TAG_E_DANGER, -5242, -5244, -5246, 0};
-const AlertKind kNote{TAG_NOTE, TAG_E_NOTE, -5248, -5250, -5252, 5252};
+const AlertKind kCaution{TAG_CAUTION,
+                         TAG_E_CAUTION,
+                         -msgno::kParagraphOrCautionTagHasAttributeOrValue,
+                         -msgno::kEndTagCAUTIONIsNotClosed,
+                         -msgno::kCautionHoldsSomethingItMayNotHold,
+                         0};
+const AlertKind kWarning{TAG_WARNING,
+                         TAG_E_WARNING,
+                         -msgno::kWARNINGTagHasAttributeItDoesNotTake,
+                         -msgno::kEndTagWARNINGIsNotClosed,
+                         -msgno::kWarningHoldsSomethingItMayNotHold,
+                         0};
+const AlertKind kDanger{TAG_DANGER,
+                        TAG_E_DANGER,
+                        -msgno::kDANGERTagHasAttributeItDoesNotTake,
+                        -msgno::kEndTagDANGERIsNotClosed,
+                        -msgno::kDangerNoticeHoldsSomethingItMayNotHold,
+                        0};
+const AlertKind kNote{TAG_NOTE,
+                      TAG_E_NOTE,
+                      -msgno::kNOTETagHasAttributeItDoesNotTake,
+                      -msgno::kEndTagNOTEIsNotClosed,
+                      -msgno::kNoteHoldsSomethingItMayNotHold,
+                      msgno::kNoteHoldsSomethingItMayNotHold};
 
 constexpr unsigned kAlertHolds =
     kHoldsParagraphs | kHoldsCaptions | kHoldsFigures | kHoldsTables | kHoldsExamples | kHoldsFootnotes;
@@ -132,15 +153,17 @@ struct PreformattedKind {
   int badAttribute, badEnd;
   bool example;  // XMP keeps a border state of its own
 };
-const PreformattedKind kLines{TAG_LINES, TAG_E_LINES, -5254, -5256, false};
-const PreformattedKind kExample{TAG_XMP, TAG_E_XMP, -5258, -5260, true};
+const PreformattedKind kLines{TAG_LINES, TAG_E_LINES, -msgno::kLINESTagHasAttributeItDoesNotTake,
+                              -msgno::kLineBlockIsNotEndedByItsClosed, false};
+const PreformattedKind kExample{TAG_XMP, TAG_E_XMP, -msgno::kXMPTagHasAttributeItDoesNotTake,
+                                -msgno::kExampleIsNotEndedByItsClosedEnd, true};
 
 int16_t preformattedBlock(const BlockCall& call, const PreformattedKind& kind) {
   Q7Global& g = call.g();
   BlockAttributes a;
   std::string refused;
   if (!readAttributes(call, [&](int32_t code, const std::string& v) { return a.take(call.conv.sink, code, v); }, refused))
-    abortBlock(call, kCompTok, kind.badAttribute, refused, -5002);
+    abortBlock(call, kCompTok, kind.badAttribute, refused, -msgno::kBookBuildWasStopped);
   const BlockSink sink(call, 1);
   Layout layout;
   layout.flOffset = a.flColumns(0);
@@ -167,7 +190,7 @@ int16_t preformattedBlock(const BlockCall& call, const PreformattedKind& kind) {
     sink.formatted(layoutText(call, layout, " "));
   }
   if (token != kind.endTag || !tagEndFollows(call))
-    abortBlock(call, kCompTok, kind.badEnd, quoted(call.text()), -5002);
+    abortBlock(call, kCompTok, kind.badEnd, quoted(call.text()), -msgno::kBookBuildWasStopped);
   sink.line(bareTag(g, kind.endTag));
   return HANDLER_OK;
 }
@@ -218,7 +241,8 @@ bool readParagraphAttributes(const BlockCall& call, BlockAttributes& a, std::str
 int16_t dropParagraphTag(const BlockCall& call) {
   BlockAttributes ignored;
   std::string refused;
-  if (!readParagraphAttributes(call, ignored, refused)) return failBlock(call, kCompTok, -5222, refused);
+  if (!readParagraphAttributes(call, ignored, refused))
+    return failBlock(call, kCompTok, -msgno::kParagraphOrCautionTagHasAttributeOrValue, refused);
   return HANDLER_OK;
 }
 
@@ -227,7 +251,9 @@ int16_t dropParagraphTag(const BlockCall& call) {
 int16_t HandleP(const BlockCall& call, int16_t writeToFile, uint16_t defFLOffset, uint16_t defOffset) {
   BlockAttributes a;
   std::string refused;
-  if (!readParagraphAttributes(call, a, refused)) abortBlock(call, kCompTok, -5222, refused, 5222);
+  if (!readParagraphAttributes(call, a, refused))
+    abortBlock(call, kCompTok, -msgno::kParagraphOrCautionTagHasAttributeOrValue, refused,
+               msgno::kParagraphOrCautionTagHasAttributeOrValue);
   const BlockSink sink(call, writeToFile);
   *call.psToken = paragraphBody(call, sink, a, a.flColumns(defFLOffset), a.columns(defOffset));
   return HANDLER_OK;
@@ -255,7 +281,7 @@ int16_t HandleArtalt(const BlockCall& call) {
   const NestingLevel nesting(call);
   std::string refused;
   if (!readAttributes(call, [](int32_t, const std::string&) { return false; }, refused))
-    return failBlock(call, kCompTok, -5230, refused);
+    return failBlock(call, kCompTok, -msgno::kARTALTTagTakesNoAttributes, refused);
   const BlockSink sink(call, 1);
   sink.line(bareTag(call.g(), TAG_ARTALT));
   int16_t token = call.next();
@@ -276,11 +302,12 @@ int16_t HandleArtalt(const BlockCall& call) {
       token = call.next();
     } else if (token == TAG_E_ARTALT) {
       sink.text(tagStart(call.g()) + bifTagName(TAG_E_ARTALT));
-      if (!tagEndFollows(call)) return failBlock(call, kCompTok, -5232, bifTagName(TAG_E_ARTALT));
+      if (!tagEndFollows(call))
+        return failBlock(call, kCompTok, -msgno::kEndTagARTALTIsNotClosed, bifTagName(TAG_E_ARTALT));
       sink.line(tagEnd(call.g()));
       return HANDLER_OK;
     } else {
-      return failBlock(call, kCompTok, -5234, quoted(call.text()));
+      return failBlock(call, kCompTok, -msgno::kArtAlternativeHoldsSomethingItMayNotHold, quoted(call.text()));
     }
   }
 }
@@ -299,7 +326,7 @@ int16_t HandleFn(const BlockCall& call) {
         return true;
       },
       refused);
-  if (!ok) return failBlock(call, kCompTok, -5262, refused);
+  if (!ok) return failBlock(call, kCompTok, -msgno::kFNTagHasAttributeItDoesNotTake, refused);
   const BlockSink sink(call, 1);
   writeBlockBlankLines(sink, call.g(), linesOf(blankLines), 0, 0);
   sink.line(tagStart(call.g()) + bifTagName(TAG_FN) + kept + tagEnd(call.g()) + " 0 0");
@@ -321,8 +348,10 @@ int16_t HandleFn(const BlockCall& call) {
       if (rc != HANDLER_OK) return HANDLER_FAILED;
       continue;
     }
-    if (token != TAG_E_FN) abortBlock(call, kCompTok, -5266, quoted(call.text()), 5266);
-    if (!tagEndFollows(call)) return failBlock(call, kCompTok, -5264, bifTagName(TAG_E_FN));
+    if (token != TAG_E_FN)
+      abortBlock(call, kCompTok, -msgno::kFootnoteHoldsSomethingItMayNotHold, quoted(call.text()),
+                 msgno::kFootnoteHoldsSomethingItMayNotHold);
+    if (!tagEndFollows(call)) return failBlock(call, kCompTok, -msgno::kEndTagFNIsNotClosed, bifTagName(TAG_E_FN));
     sink.line(bareTag(call.g(), TAG_E_FN));
     return HANDLER_OK;
   }

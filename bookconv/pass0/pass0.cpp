@@ -14,6 +14,7 @@
 #include "textfmt.h"
 #include "textfmt_edit.h"
 #include "workfile.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -54,14 +55,14 @@ bool equalsNoCase(const char* a, const char* b) {
 }  // namespace
 
 int16_t rejectBlockTag(const MessageSink& sink, const char* tokenText) {
-  convMessage(sink, kCompTok, -5276, "%s", messageCopy(tokenText).c_str());
+  convMessage(sink, kCompTok, -msgno::kTagIsNotAllowedAtThisPlaceOf, "%s", messageCopy(tokenText).c_str());
   return HANDLER_FAILED;
 }
 
 void acceptTopLevelText(const MessageSink& sink, const char* text) {
   if (onlyWhitespace(text)) return;
-  convMessage(sink, kCompTok, -5280, "%s", messageCopy(text).c_str());
-  Q7Abort(5280);
+  convMessage(sink, kCompTok, -msgno::kTextStandsOutsideAnyBlockOfDocument, "%s", messageCopy(text).c_str());
+  Q7Abort(msgno::kTextStandsOutsideAnyBlockOfDocument);
 }
 
 int16_t BIFFormatter(ConverterState& conv) {
@@ -95,8 +96,8 @@ int16_t BIFFormatter(ConverterState& conv) {
   }
   token.reset();
   work.reset();
-  if (cancelled(conv.info)) Q7Abort(5088);
-  if (rc != HANDLER_OK) Q7Abort(-5002);
+  if (cancelled(conv.info)) Q7Abort(msgno::kBookConversionWasCancelled);
+  if (rc != HANDLER_OK) Q7Abort(-msgno::kBookBuildWasStopped);
   return 0;
 }
 
@@ -107,8 +108,8 @@ int16_t determineBorderType(const MessageSink& sink, const char* value) {
   for (const char* drawn : kDrawn)
     if (equalsNoCase(value, drawn)) return 1;
   if (equalsNoCase(value, "'NONE'")) return 0;
-  convMessage(sink, kCompTok, -5140, "%s", value);
-  Q7Abort(5140);
+  convMessage(sink, kCompTok, -msgno::kBorderValueIsNotOneOfSOLIDDOTTED, "%s", value);
+  Q7Abort(msgno::kBorderValueIsNotOneOfSOLIDDOTTED);
 }
 
 void WriteBlankBorder(ConverterState& conv, uint16_t flOffset, uint16_t offset, buffer* into) {
@@ -157,7 +158,8 @@ std::string mergeText(const MessageSink& sink, const char* text) {
     // The caption line has room for 241 characters; say what is cut.
     const int dropped = static_cast<int>(merged.size() - kMergeLimit);
     merged.resize(kMergeLimit);
-    convMessage(sink, kCompTok, 5373, "%d %s", dropped, merged.substr(0, 60).c_str());
+    convMessage(sink, kCompTok, msgno::kTextWasCutTo241CharactersNumberOf, "%d %s", dropped,
+                merged.substr(0, 60).c_str());
   }
   return merged;
 }

@@ -9,6 +9,7 @@
 #include "pass0_handlers.h"
 #include "pass0_lists.h"
 #include "vocab.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -95,16 +96,18 @@ class DefinitionList {
       numberEnd(listOffset_, descColumn_);
       return token;
     }
-    requireTagEnd(call_, TAG_DTHD, -5312);
+    requireTagEnd(call_, TAG_DTHD, -msgno::kDTHDTagIsNotClosed);
     token = call_.next();
     const Highlight heading = highlightOf(g_, kDefaultTermHighlight);
     const std::string term = takeText(call_, token);
     std::string line = term.empty() ? "" : highlighted(heading, term);
     numberEnd(term.empty() ? descColumn_ : listOffset_, descColumn_);
     line += skipOff();
-    passOptionalEnd(call_, token, TAG_E_DTHD, -5342);
-    if (token != TAG_DDHD) abortBlock(call_, kCompLis, -5314, quoted(call_.text()), 5314);
-    requireTagEnd(call_, TAG_DDHD, -5302);
+    passOptionalEnd(call_, token, TAG_E_DTHD, -msgno::kEndTagDTHDIsNotClosed);
+    if (token != TAG_DDHD)
+      abortBlock(call_, kCompLis, -msgno::kHeadingOfDefinitionListHasNoDDHDTag, quoted(call_.text()),
+                 msgno::kHeadingOfDefinitionListHasNoDDHDTag);
+    requireTagEnd(call_, TAG_DDHD, -msgno::kDDHDTagIsNotClosed);
     token = call_.next();
     const std::string description = takeText(call_, token);
     if (!description.empty()) line += highlighted(heading, description);
@@ -144,7 +147,7 @@ class DefinitionList {
 
   void end() {
     sink_.text(tagStart(g_) + bifTagName(TAG_E_DL));
-    requireTagEnd(call_, TAG_E_DL, -5316);
+    requireTagEnd(call_, TAG_E_DL, -msgno::kEndTagDLIsNotClosed);
     sink_.line(tagEnd(g_));
   }
 
@@ -233,7 +236,7 @@ TermListAttributes openTermList(const BlockCall& call, bool definitions, uint16_
   a.offset = listOffset;
   std::string refused;
   if (!readTermListAttributes(call, definitions, a, refused)) {
-    const int16_t code = definitions ? 5300 : 5304;
+    const int16_t code = definitions ? msgno::kDLTagHasAttributeItDoesNotTake : msgno::kGLTagHasAttributeItDoesNotTake;
     abortBlock(call, kCompLis, -code, refused, code);
   }
   if (blankLines) BlockSink(call, writeToFile).lineFeeds(linesOf(a.blankLines));
@@ -250,31 +253,32 @@ int16_t HandleDL(const BlockCall& call, uint16_t listOffset, int16_t blankLines,
   while (true) {
     std::string term;
     switch (token) {
-      case TAG_E_DDHD:
-        passOptionalEnd(call, token, TAG_E_DDHD, -5344);
-        continue;
+      case TAG_E_DDHD: passOptionalEnd(call, token, TAG_E_DDHD, -msgno::kEndTagDDHDIsNotClosed); continue;
       case TAG_E_DL:
         list.end();
         *call.psToken = call.next();
         return HANDLER_OK;
       case TAG_DT:
-        requireTagEnd(call, TAG_DT, -5318);
+        requireTagEnd(call, TAG_DT, -msgno::kDTTagIsNotClosed);
         token = call.next();
         term = takeText(call, token);
-        passOptionalEnd(call, token, TAG_E_DT, -5346);
-        if (token != TAG_DD) abortBlock(call, kCompLis, -5288, quoted(call.text()), 5288);
+        passOptionalEnd(call, token, TAG_E_DT, -msgno::kEndTagDTIsNotClosed);
+        if (token != TAG_DD)
+          abortBlock(call, kCompLis, -msgno::kDefinitionListHoldsSomethingItMayNotHold, quoted(call.text()),
+                     msgno::kDefinitionListHoldsSomethingItMayNotHold);
         [[fallthrough]];
       case TAG_DD: {
         // A description whose tag is not closed ends the list with a message.
-        requireTagEnd(call, TAG_DD, -5350);
+        requireTagEnd(call, TAG_DD, -msgno::kDDTagIsNotClosed);
         token = call.next();
         std::string description = takeText(call, token);
-        passOptionalEnd(call, token, TAG_E_DD, -5348);
+        passOptionalEnd(call, token, TAG_E_DD, -msgno::kEndTagDDIsNotClosed);
         list.item(term, description);
         continue;
       }
       default:
-        abortBlock(call, kCompLis, -5288, quoted(call.text()), 5288);
+        abortBlock(call, kCompLis, -msgno::kDefinitionListHoldsSomethingItMayNotHold, quoted(call.text()),
+                   msgno::kDefinitionListHoldsSomethingItMayNotHold);
     }
   }
 }
@@ -292,14 +296,12 @@ int16_t HandleGL(const BlockCall& call, uint16_t listOffset, int16_t blankLines,
   while (true) {
     switch (token) {
       case TAG_E_GL:
-        requireTagEnd(call, TAG_E_GL, -5320);
+        requireTagEnd(call, TAG_E_GL, -msgno::kEndTagGLIsNotClosed);
         *call.psToken = call.next();
         return HANDLER_OK;
-      case TAG_E_GRPSEP:
-        passOptionalEnd(call, token, TAG_E_GRPSEP, -5354);
-        break;
+      case TAG_E_GRPSEP: passOptionalEnd(call, token, TAG_E_GRPSEP, -msgno::kEndTagGRPSEPIsNotClosed); break;
       case TAG_GRPSEP: {
-        requireTagEnd(call, TAG_GRPSEP, -5322);
+        requireTagEnd(call, TAG_GRPSEP, -msgno::kGRPSEPTagIsNotClosed);
         token = call.next();
         const std::string text = takeText(call, token);
         if (!text.empty()) {
@@ -310,16 +312,16 @@ int16_t HandleGL(const BlockCall& call, uint16_t listOffset, int16_t blankLines,
         break;
       }
       case TAG_GT: {
-        requireTagEnd(call, TAG_GT, -5324);
+        requireTagEnd(call, TAG_GT, -msgno::kGTTagOrItsEndTagIsNot);
         token = call.next();
         const std::string term = takeText(call, token);
-        passOptionalEnd(call, token, TAG_E_GT, -5324);
+        passOptionalEnd(call, token, TAG_E_GT, -msgno::kGTTagOrItsEndTagIsNot);
         std::vector<std::string> descriptions;
         while (token == TAG_GD) {
-          requireTagEnd(call, TAG_GD, -5326);
+          requireTagEnd(call, TAG_GD, -msgno::kGDTagOrItsEndTagIsNot);
           token = call.next();
           descriptions.push_back(takeText(call, token));
-          passOptionalEnd(call, token, TAG_E_GD, -5326);
+          passOptionalEnd(call, token, TAG_E_GD, -msgno::kGDTagOrItsEndTagIsNot);
         }
         sink.lineFeeds(a.spacingLines());
         numberedTagLine(sink, call.g(), TAG_GD, a.listOffset(), a.listOffset());
@@ -327,7 +329,8 @@ int16_t HandleGL(const BlockCall& call, uint16_t listOffset, int16_t blankLines,
         break;
       }
       default:
-        abortBlock(call, kCompLis, -5290, quoted(call.text()), 5290);
+        abortBlock(call, kCompLis, -msgno::kGlossaryListHoldsSomethingItMayNotHold, quoted(call.text()),
+                   msgno::kGlossaryListHoldsSomethingItMayNotHold);
     }
   }
 }

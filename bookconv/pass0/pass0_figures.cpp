@@ -7,6 +7,7 @@
 #include "paragraph_blocks.h"
 #include "pass0_handlers.h"
 #include "qvx/qvxmem.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -66,8 +67,8 @@ bool readFigureTag(const BlockCall& call, int16_t tag, bool withBorders, BlockAt
 }
 
 [[noreturn]] void captionFails(const BlockCall& call) {
-  convMessage(call.conv.sink, kCompTok, -5196);
-  Q7Abort(5196);
+  convMessage(call.conv.sink, kCompTok, -msgno::kFigureCaptionOrFigureAfterItCouldNot);
+  Q7Abort(msgno::kFigureCaptionOrFigureAfterItCouldNot);
 }
 
 // The figure's own text: the paragraph's tag is dropped, its text laid out
@@ -95,12 +96,13 @@ int16_t figureText(const BlockCall& call, const BlockAttributes& a, bool flow, i
 int16_t HandleFig(const BlockCall& call) {
   BlockAttributes a;
   std::string line, refused;
-  if (!readFigureTag(call, TAG_FIG, false, a, line, refused)) return failBlock(call, kCompTok, -5268, refused);
+  if (!readFigureTag(call, TAG_FIG, false, a, line, refused))
+    return failBlock(call, kCompTok, -msgno::kFIGTagHasAttributeItDoesNotTake, refused);
   const BlockSink sink(call, 1);
 
   int16_t token = call.next();
   if (token != TAG_P && token != TAG_FIGCAP && token != TAG_E_FIG)
-    return failBlock(call, kCompTok, -5272, quoted(call.text()));
+    return failBlock(call, kCompTok, -msgno::kFigureHoldsSomethingItMayNotHold, quoted(call.text()));
   // An empty figure too begins the block that its end tag ends.
   sink.line(line);
   int16_t rc = HANDLER_OK;
@@ -113,7 +115,8 @@ int16_t HandleFig(const BlockCall& call) {
     if (rc == HANDLER_OK && token == TAG_P) token = figureText(call, a, false, rc);
   }
   if (rc != HANDLER_OK) return HANDLER_FAILED;
-  if (token != TAG_E_FIG || !tagEndFollows(call)) return failBlock(call, kCompTok, -5270, quoted(call.text()));
+  if (token != TAG_E_FIG || !tagEndFollows(call))
+    return failBlock(call, kCompTok, -msgno::kFigureIsNotEndedByItsClosedEnd, quoted(call.text()));
   sink.line(bareTag(call.g(), TAG_E_FIG));
   return HANDLER_OK;
 }
@@ -122,13 +125,13 @@ int16_t HandleFigcap(const BlockCall& call, int16_t inFigure) {
   BlockAttributes a;
   std::string line, refused;
   if (!readFigureTag(call, TAG_FIGCAP, true, a, line, refused)) {
-    convMessage(call.conv.sink, kCompTok, -5192, "%s", refused.c_str());
+    convMessage(call.conv.sink, kCompTok, -msgno::kFIGCAPTagHasAttributeItDoesNotTake, "%s", refused.c_str());
     captionFails(call);
   }
 
   int16_t token = call.next();
   if (token != TOK_TEXT || !hasText(call.text())) {
-    convMessage(call.conv.sink, kCompTok, 5194);
+    convMessage(call.conv.sink, kCompTok, msgno::kFigureCaptionHasNoTextItIsLeft);
     *call.psToken = token;
     return HANDLER_OK;
   }

@@ -17,6 +17,7 @@
 #include "qvx/qvxmem.h"
 #include "stages.h"
 #include "textfmt_edit.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -34,14 +35,16 @@ struct AttributeLineTag {
 };
 
 const AttributeLineTag kBifdoc{TAG_BIFDOC,
-                               {ATTR_SEC, ATTR_COPYR, ATTR_FRONT, ATTR_CONTENTS, ATTR_FIGURES,
-                                ATTR_TABLES, ATTR_INDEX, ATTR_PICTURE, ATTR_FORMULA, ATTR_NUMERICS,
-                                ATTR_SPCHARS, ATTR_TIPAGE, ATTR_LANGUAGE},
-                               5216};
-const AttributeLineTag kVersion{TAG_VERSION, {ATTR_LEVEL, ATTR_CODEPAGE}, 5206};
-const AttributeLineTag kRevision{TAG_REVISION, {ATTR_ID, ATTR_CHAR, ATTR_DESC}, 5218};
-const AttributeLineTag kLDesc{TAG_LDESC, {ATTR_ID, ATTR_DOCID, ATTR_OBJECT, ATTR_OBJTYPE, ATTR_DATA}, 5208};
-const AttributeLineTag kDocDesc{TAG_DOCDESC, {ATTR_ID, ATTR_NUM, ATTR_LEVEL}, 5210};
+                               {ATTR_SEC, ATTR_COPYR, ATTR_FRONT, ATTR_CONTENTS, ATTR_FIGURES, ATTR_TABLES, ATTR_INDEX,
+                                ATTR_PICTURE, ATTR_FORMULA, ATTR_NUMERICS, ATTR_SPCHARS, ATTR_TIPAGE, ATTR_LANGUAGE},
+                               msgno::kBIFDOCTagHasAttributeItDoesNotTake};
+const AttributeLineTag kVersion{TAG_VERSION, {ATTR_LEVEL, ATTR_CODEPAGE}, msgno::kVERSIONTagHasAttributeItDoesNotTake};
+const AttributeLineTag kRevision{
+    TAG_REVISION, {ATTR_ID, ATTR_CHAR, ATTR_DESC}, msgno::kREVISIONTagHasAttributeItDoesNotTake};
+const AttributeLineTag kLDesc{
+    TAG_LDESC, {ATTR_ID, ATTR_DOCID, ATTR_OBJECT, ATTR_OBJTYPE, ATTR_DATA}, msgno::kLDESCTagHasAttributeItDoesNotTake};
+const AttributeLineTag kDocDesc{
+    TAG_DOCDESC, {ATTR_ID, ATTR_NUM, ATTR_LEVEL}, msgno::kDOCDESCTagHasAttributeItDoesNotTake};
 
 bool keeps(const std::vector<int32_t>& kept, int32_t code) {
   for (int32_t k : kept)
@@ -86,19 +89,31 @@ struct HeadingTag {
   bool reportsLong;  // texts over 1024 characters are reported
 };
 
-const HeadingTag kAddress{TAG_ADDRESS, {}, false, 5174, WithoutText::Fails, false};
-const HeadingTag kAuthor{TAG_AUTHOR, {}, false, 5220, WithoutText::LineEnd, false};
-const HeadingTag kDate{TAG_DATE, {}, false, 5188, WithoutText::LineEnd, false};
-const HeadingTag kDocnum{TAG_DOCNUM, {ATTR_LEVEL}, false, 5214, WithoutText::LineEnd, false};
-const HeadingTag kTicomment{TAG_TICOMMENT, {}, false, 5178, WithoutText::LineEnd, false};
-const HeadingTag kTitle{TAG_TITLE, {ATTR_STITLE}, false, 5200, WithoutText::LineEnd, false};
-const HeadingTag kTipage{TAG_TIPAGE, {ATTR_ID, ATTR_NUMBER}, false, 5198, WithoutText::DefaultHeading, false};
-const HeadingTag kToc{TAG_TOC, {ATTR_ID, ATTR_NUMBER}, false, 5204, WithoutText::DefaultHeading, false};
-const HeadingTag kFiglist{TAG_FIGLIST, {}, false, 5190, WithoutText::DefaultHeading, false};
-const HeadingTag kTlist{TAG_TLIST, {}, false, 5212, WithoutText::DefaultHeading, false};
-const HeadingTag kIndex{TAG_INDEX, {}, false, 5180, WithoutText::DefaultHeading, true};
-const HeadingTag kSection{0, {ATTR_ID, ATTR_NUMBER}, true, 5176, WithoutText::DefaultHeading, true};
-const HeadingTag kHeading{0, {ATTR_ID, ATTR_NUMBER}, true, 5176, WithoutText::LineEnd, true};
+const HeadingTag kAddress{TAG_ADDRESS,        {},   false, msgno::kADDRESSTagNeedsTextAndTakesNoAttributes,
+                          WithoutText::Fails, false};
+const HeadingTag kAuthor{TAG_AUTHOR, {}, false, msgno::kAUTHORTagTakesNoAttributes, WithoutText::LineEnd, false};
+const HeadingTag kDate{TAG_DATE, {}, false, msgno::kDATETagTakesNoAttributes, WithoutText::LineEnd, false};
+const HeadingTag kDocnum{TAG_DOCNUM,           {ATTR_LEVEL}, false, msgno::kDOCNUMTagHasAttributeItDoesNotTake,
+                         WithoutText::LineEnd, false};
+const HeadingTag kTicomment{TAG_TICOMMENT,        {},   false, msgno::kTICOMMENTTagTakesNoAttributes,
+                            WithoutText::LineEnd, false};
+const HeadingTag kTitle{
+    TAG_TITLE, {ATTR_STITLE}, false, msgno::kTITLETagHasAttributeItDoesNotTake, WithoutText::LineEnd, false};
+const HeadingTag kTipage{
+    TAG_TIPAGE, {ATTR_ID, ATTR_NUMBER}, false, msgno::kTIPAGETagHasAttributeItDoesNotTake, WithoutText::DefaultHeading,
+    false};
+const HeadingTag kToc{
+    TAG_TOC, {ATTR_ID, ATTR_NUMBER}, false, msgno::kTOCTagHasAttributeItDoesNotTake, WithoutText::DefaultHeading,
+    false};
+const HeadingTag kFiglist{TAG_FIGLIST, {}, false, msgno::kFIGLISTTagTakesNoAttributes, WithoutText::DefaultHeading,
+                          false};
+const HeadingTag kTlist{TAG_TLIST, {}, false, msgno::kTLISTTagTakesNoAttributes, WithoutText::DefaultHeading, false};
+const HeadingTag kIndex{TAG_INDEX, {}, false, msgno::kINDEXTagTakesNoAttributes, WithoutText::DefaultHeading, true};
+const HeadingTag kSection{
+    0,   {ATTR_ID, ATTR_NUMBER}, true, msgno::kHeadingOrFrontMatterSectionTagHasAttribute, WithoutText::DefaultHeading,
+    true};
+const HeadingTag kHeading{
+    0, {ATTR_ID, ATTR_NUMBER}, true, msgno::kHeadingOrFrontMatterSectionTagHasAttribute, WithoutText::LineEnd, true};
 
 // Accepted on headings and sections, checked, and without effect on the record.
 bool takeLayoutAttribute(const MessageSink& sink, int32_t code, const std::string& value) {
@@ -126,7 +141,8 @@ int16_t tagOfToken(const BlockCall& call) {
 
 void writeHeadingText(const BlockCall& call, const HeadingTag& row, const std::string& text) {
   if (row.reportsLong && text.size() > kLongHeading)
-    convMessage(call.conv.sink, kCompTok, 5362, "%s", text.substr(0, kMessageStart).c_str());
+    convMessage(call.conv.sink, kCompTok, msgno::kHeadingTextIsLongerThan1024Characters, "%s",
+                text.substr(0, kMessageStart).c_str());
   // Only the head of the text is kept: the tag line stays within a book record.
   size_t first = 0;
   while (first < text.size() && isWhitespace(static_cast<unsigned char>(text[first]))) ++first;
@@ -191,15 +207,17 @@ struct PageBlock {
   int16_t tag, endTag;
   int badAttribute, badEnd;
 };
-const PageBlock kHeaderBlock{TAG_HEADER, TAG_E_HEADER, -5334, -5338};
-const PageBlock kFooterBlock{TAG_FOOTER, TAG_E_FOOTER, -5332, -5336};
+const PageBlock kHeaderBlock{TAG_HEADER, TAG_E_HEADER, -msgno::kHEADERTagTakesOnlyAttributePAGE,
+                             -msgno::kEndTagHEADERIsNotClosed};
+const PageBlock kFooterBlock{TAG_FOOTER, TAG_E_FOOTER, -msgno::kFOOTERTagTakesOnlyAttributePAGE,
+                             -msgno::kEndTagFOOTERIsNotClosed};
 
 const PageBlock& pageBlock(int16_t tag) { return tag == TAG_HEADER ? kHeaderBlock : kFooterBlock; }
 
 void openPageBlock(const BlockCall& call, const PageBlock& block) {
   std::string refused;
   if (!readAttributes(call, [](int32_t code, const std::string&) { return code == ATTR_PAGE; }, refused))
-    abortBlock(call, kCompTok, block.badAttribute, refused, -5002);
+    abortBlock(call, kCompTok, block.badAttribute, refused, -msgno::kBookBuildWasStopped);
 }
 
 // Drops everything up to the block's end tag. Headers and footers nested in
@@ -215,7 +233,8 @@ int16_t dropPageBlock(const BlockCall& call, int16_t tag) {
       open.push_back(&pageBlock(next));
       openPageBlock(call, *open.back());
     } else if (next == open.back()->endTag) {
-      if (!tagEndFollows(call)) abortBlock(call, kCompTok, open.back()->badEnd, bifTagName(next), -5002);
+      if (!tagEndFollows(call))
+        abortBlock(call, kCompTok, open.back()->badEnd, bifTagName(next), -msgno::kBookBuildWasStopped);
       open.pop_back();
     }
   }
@@ -253,7 +272,8 @@ std::string cutHeadingText(const ConverterState& conv, const std::string& text) 
     if (end > kHeadingTextLimit) break;  // a tag that would be cut stays out whole
     cut = end;
   }
-  convMessage(conv.sink, kCompTok, 5377, "%s", text.substr(0, kMessageStart).c_str());
+  convMessage(conv.sink, kCompTok, msgno::kHeadingOrTitlePageTextIsTooLong, "%s",
+              text.substr(0, kMessageStart).c_str());
   return text.substr(0, cut);
 }
 
@@ -265,7 +285,7 @@ std::string BifNLVString(const ConverterState& conv, int16_t tagCode) {
   const uint32_t codePage = g.sCodePage == 437 ? 437 : 850;
   if (GetLangInfoCP(&node, language, &count, "", codePage) != 0 || node == nullptr) {
     FreeLangInfo(node);
-    q7bFail(conv.sink, 5096, "%s", language);
+    q7bFail(conv.sink, msgno::kDictionaryOfBooksLanguageIsNotInstalled, "%s", language);
   }
   std::string heading;
   if (char* LANGDATA::*member = defaultHeadingOf(tagCode); member != nullptr && node->*member != nullptr)
@@ -339,7 +359,8 @@ int16_t HandleDiscard(const BlockCall& call) {
     return code == ATTR_NAME || code == ATTR_SIZE || code == ATTR_FAMILY || code == ATTR_LHEIGHT ||
            code == ATTR_LSPACING;
   };
-  if (!readAttributes(call, fontAttribute, refused)) abortBlock(call, kCompTok, -5278, refused, -5002);
+  if (!readAttributes(call, fontAttribute, refused))
+    abortBlock(call, kCompTok, -msgno::kTagThatOnlyMarksStructureHasAttributeIt, refused, -msgno::kBookBuildWasStopped);
   return HANDLER_OK;
 }
 

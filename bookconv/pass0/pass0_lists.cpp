@@ -9,6 +9,7 @@
 #include "paragraph_blocks.h"
 #include "pass0_handlers.h"
 #include "textfmt_edit.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -72,8 +73,10 @@ struct ListKind {
   int badAttribute, badContent;
   bool ordered;
 };
-const ListKind kOrdered{TAG_OL, TAG_E_OL, 5298, 5286, true};
-const ListKind kUnordered{TAG_UL, TAG_E_UL, 5296, 5284, false};
+const ListKind kOrdered{TAG_OL, TAG_E_OL, msgno::kOLTagOrItsEndTagHasAttribute,
+                        msgno::kOrderedListHoldsSomethingItMayNotHold, true};
+const ListKind kUnordered{TAG_UL, TAG_E_UL, msgno::kULTagOrItsEndTagHasAttribute,
+                          msgno::kUnorderedListHoldsSomethingItMayNotHold, false};
 
 // A list nested in a list's item, at the item column: the same kind one
 // level deeper with the same style, another kind at level 1. Returns -1 when
@@ -227,7 +230,9 @@ int16_t HandleSL(const BlockCall& call, int16_t level, uint16_t listOffset, int1
   a.offset = listOffset;
   a.bulletWidth = kSLBulletWidth;
   std::string refused;
-  if (!readListAttributes(call, kSimpleSet, a, refused)) abortBlock(call, kCompLis, -5294, refused, 5294);
+  if (!readListAttributes(call, kSimpleSet, a, refused))
+    abortBlock(call, kCompLis, -msgno::kSLTagHasAttributeItDoesNotTake, refused,
+               msgno::kSLTagHasAttributeItDoesNotTake);
   const BlockSink sink(call, writeToFile);
   if (blankLines) sink.lineFeeds(linesOf(a.blankLines));
   const uint16_t column = twipsField(std::max<int32_t>(a.bulletWidth, 0) + std::max<int32_t>(a.listOffset(), 0));
@@ -240,17 +245,21 @@ int16_t HandleSL(const BlockCall& call, int16_t level, uint16_t listOffset, int1
         rc = HandleLI(call.at(&token), column, column, "", writeToFile);
         break;
       case TAG_E_SL:
-        if (!tagEndFollows(call)) abortBlock(call, kCompLis, -5306, bifTagName(TAG_E_SL), 5306);
+        if (!tagEndFollows(call))
+          abortBlock(call, kCompLis, -msgno::kEndTagSLIsNotClosed, bifTagName(TAG_E_SL), msgno::kEndTagSLIsNotClosed);
         *call.psToken = call.next();
         return HANDLER_OK;
       case TAG_E_LI:
-        if (!tagEndFollows(call)) abortBlock(call, kCompLis, -5340, bifTagName(TAG_E_LI), 5340);
+        if (!tagEndFollows(call))
+          abortBlock(call, kCompLis, -msgno::kEndTagLIIsNotClosed, bifTagName(TAG_E_LI), msgno::kEndTagLIIsNotClosed);
         token = call.next();
         rc = HANDLER_OK;
         break;
       default:
         rc = nestedList(call, &token, TAG_SL, level, "", column, writeToFile);
-        if (rc < 0) abortBlock(call, kCompLis, -5282, quoted(call.text()), 5282);
+        if (rc < 0)
+          abortBlock(call, kCompLis, -msgno::kSimpleListHoldsSomethingItMayNotHold, quoted(call.text()),
+                     msgno::kSimpleListHoldsSomethingItMayNotHold);
         break;
     }
     if (rc != HANDLER_OK) return HANDLER_FAILED;
@@ -284,7 +293,9 @@ int16_t HandleLI(const BlockCall& call, uint16_t listOffset, uint16_t itemOffset
         }
       },
       refused);
-  if (!ok) abortBlock(call, kCompLis, -5292, refused, 5292);
+  if (!ok)
+    abortBlock(call, kCompLis, -msgno::kLITagHasAttributeItDoesNotTake, refused,
+               msgno::kLITagHasAttributeItDoesNotTake);
   const uint16_t listColumn = columnsOf(listTwips), itemColumn = columnsOf(itemTwips);
   const BlockSink sink(call, writeToFile);
   std::string line = tagStart(call.g()) + bifTagName(TAG_LI) + kept + tagEnd(call.g());
@@ -319,7 +330,8 @@ int16_t HandleLI(const BlockCall& call, uint16_t listOffset, uint16_t itemOffset
       if (hasText(call.text())) sink.formatted(layoutText(call, layout, call.text()));
       token = call.next();
     } else if (token == TAG_E_LI) {
-      if (!tagEndFollows(call)) abortBlock(call, kCompLis, -5340, bifTagName(TAG_E_LI), 5340);
+      if (!tagEndFollows(call))
+        abortBlock(call, kCompLis, -msgno::kEndTagLIIsNotClosed, bifTagName(TAG_E_LI), msgno::kEndTagLIIsNotClosed);
       token = call.next();
     } else {
       *call.psToken = token;  // the list takes it

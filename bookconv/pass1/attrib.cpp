@@ -6,14 +6,6 @@
 
 namespace qvx::conv {
 
-unsigned char tagEndChar(const Q7Global& g) {
-  return g.puzTagEndChar != nullptr && g.puzTagEndChar[0] != '\0' ? static_cast<unsigned char>(g.puzTagEndChar[0]) : '>';
-}
-unsigned char tagStartChar(const Q7Global& g) {
-  return g.puzTagStartChar != nullptr && g.puzTagStartChar[0] != '\0' ? static_cast<unsigned char>(g.puzTagStartChar[0])
-                                                                        : '<';
-}
-
 void AttribLists::AttribFree(AttribLists& lists) {
   for (AttribLocNode*& head : lists.list) {
     while (head != nullptr) {

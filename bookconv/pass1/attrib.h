@@ -50,9 +50,4 @@ std::string attribValue(const char* line, const AttribLists& lists, int name, bo
 // ("''", doubled double quote and doubled backslash each become one).
 AttribInfoNode* AddAttribInfoTree(RunPool& pool, AttribInfoNode* list, const char* text, int length);
 
-// The tag end and start characters of the book (">" and "<" until the
-// input declares them).
-unsigned char tagEndChar(const Q7Global& g);
-unsigned char tagStartChar(const Q7Global& g);
-
 }  // namespace qvx::conv

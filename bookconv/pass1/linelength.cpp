@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "convmsg.h"
+#include "debugcounts.h"
 #include "qvx/bif/tags.h"
 #include "registries.h"
 #include "unistr.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -49,20 +51,25 @@ void StartBookLine(std::string& buffer) { buffer.assign(3, ' '); }
 void Q7PrintDebugInfo(ConverterState& state) {
   Q7Global& g = state.g;
   if (g.pDebugInfo == nullptr) return;
-  if (state.lToken == 0 && Scm_Sopen(200, 437, "ephu*.tab", &state.lToken) != 0) q7bFail(state.sink, 5010, "%d", 0);
+  if (state.lToken == 0 && Scm_Sopen(200, 437, "ephu*.tab", &state.lToken) != 0)
+    q7bFail(state.sink, msgno::kStringServiceOfBookConverterCannotBeOpened, "%d", 0);
   const DebugInfo& info = *g.pDebugInfo;
   const std::string start(1, static_cast<char>(tagStartChar(g)));
   for (int tag = 0; tag < kDebugBifTags; ++tag) {
     if (info.pBIFTags[tag] == 0) continue;
     const std::string name = start + bif::bifTagName(tag);
-    convTrace(state.sink, kCompDriver, bif::isinline(tag) ? 5069 : 5067, "%s%d", name.c_str(), static_cast<int>(info.pBIFTags[tag]));
+    convTrace(state.sink, kCompDriver,
+              bif::isinline(tag) ? msgno::kInlineTagWasUsedTimes : msgno::kBlockTagWasUsedTimes, "%s%d", name.c_str(),
+              static_cast<int>(info.pBIFTags[tag]));
   }
   for (int a = 0; a < kDebugAttributes; ++a)
     if (info.pAttribute[a] != 0)
-      convTrace(state.sink, kCompDriver, 5071, "%s%d", bif::bifAttrName(a), static_cast<int>(info.pAttribute[a]));
+      convTrace(state.sink, kCompDriver, msgno::kAttributeWasUsedTimes, "%s%d", bif::bifAttrName(a),
+                static_cast<int>(info.pAttribute[a]));
   for (int w = 0; w < kDebugP2Words && w < state.uni.sNumP2Verb; ++w)
     if (info.pP2Verb[w] != 0)
-      convTrace(state.sink, kCompDriver, 5073, "%s%d", state.uni.ppuzUP2Verb[w], static_cast<int>(info.pP2Verb[w]));
+      convTrace(state.sink, kCompDriver, msgno::kInterchangeRecordWordWasUsedTimes, "%s%d", state.uni.ppuzUP2Verb[w],
+                static_cast<int>(info.pP2Verb[w]));
   g.pDebugInfo = nullptr;  // the tables stay in the run pool until the run ends
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "convmsg.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -42,16 +43,16 @@ std::string bracketed(const std::string& text) { return "<" + text + ">"; }
 void StartLTag(std::string& out, const SelectNode& select, ConverterState& state) {
   LDescNode* desc = const_cast<LDescNode*>(findLDesc(state.g, select.pRefIDText));
   if (desc == nullptr) {
-    convMessage(state.sink, kCompDriver, -5128);
-    Q7Abort(-5128);
+    convMessage(state.sink, kCompDriver, -msgno::kLinkNamesLongDescriptionThatIsNotDefined);
+    Q7Abort(-msgno::kLinkNamesLongDescriptionThatIsNotDefined);
   }
   const std::string type = desc->puzObjtype;
   const DocDescNode* doc = nullptr;
   if (type != "PROGRAM" && desc->puzDocID[0] != '\0') {
     doc = findDocDesc(state.g, desc->puzDocID);
     if (doc == nullptr) {
-      convMessage(state.sink, kCompDriver, 5130);
-      Q7Abort(5130);
+      convMessage(state.sink, kCompDriver, msgno::kLongDescriptionNamesDocumentDescriptionThatIsNot);
+      Q7Abort(msgno::kLongDescriptionNamesDocumentDescriptionThatIsNot);
     }
   }
   const bool outside = doc == nullptr && (type == "PROGRAM" || type == "OTHER" || type == "IMAGE");
@@ -77,8 +78,8 @@ void StartLDescTag(const char* line, const AttribLists& lists, ConverterState& s
   bool hasType = false;
   const std::string type = attribValue(line, lists, attr::kObjtype, &hasType);
   if (!hasType) {
-    convMessage(state.sink, kCompDriver, -5134);
-    Q7Abort(-5134);
+    convMessage(state.sink, kCompDriver, -msgno::kLongDescriptionHasNoObjectTypeOBJTYPE);
+    Q7Abort(-msgno::kLongDescriptionHasNoObjectTypeOBJTYPE);
   }
   state.g.pLDescAnchor = AddLDescTree(state, state.g.pLDescAnchor, attribValue(line, lists, attr::kId),
                                       attribValue(line, lists, attr::kDocid), attribValue(line, lists, attr::kObject),

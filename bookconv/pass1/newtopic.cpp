@@ -10,6 +10,7 @@
 #include "recordline.h"
 #include "registries.h"
 #include "topics.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -134,7 +135,7 @@ void numberTopic(TopicNode& node, ConverterState& state, TopicNode* sibling, con
 std::string fittedText(const MessageSink& sink, std::string text, const std::string& key) {
   const long room = kIntRecordLimit - kHeadingRecordOverhead - static_cast<long>(key.size());
   if (static_cast<long>(text.size()) <= room) return text;
-  convMessage(sink, kCompDriver, 5377, "%s", text.substr(0, 40).c_str());
+  convMessage(sink, kCompDriver, msgno::kHeadingOrTitlePageTextIsTooLong, "%s", text.substr(0, 40).c_str());
   text.resize(static_cast<size_t>(room > 0 ? room : 0));
   return text;
 }

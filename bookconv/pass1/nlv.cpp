@@ -6,6 +6,7 @@
 #include "convmsg.h"
 #include "qvx/buildcmn/language.h"
 #include "vocab.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -23,7 +24,7 @@ bool fetch(const ConverterState& state, Field field, std::string& heading) {
   const uint32_t codePage = state.g.sCodePage == 437 ? 437 : 850;
   if (GetLangInfoCP(&node, language.c_str(), &count, "", codePage) != 0 || node == nullptr) {
     FreeLangInfo(node);
-    q7bFail(state.sink, 5096, "%s", language.c_str());
+    q7bFail(state.sink, msgno::kDictionaryOfBooksLanguageIsNotInstalled, "%s", language.c_str());
   }
   heading = node->*field != nullptr ? node->*field : "";
   FreeLangInfo(node);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "convmsg.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -62,7 +63,7 @@ IDNode* AddIDTree(ConverterState& state, IDNode* list, const char* id, int lengt
           if (strcasecmp(n->pRealID, real.c_str()) == 0) return true;
         return false;
       }())
-    q7bFail(state.sink, 5118, "%s", real.c_str());
+    q7bFail(state.sink, msgno::kIdentifierIsDefinedMoreThanOnce, "%s", real.c_str());
   const std::string mapped = "L" + std::to_string(state.g.ulAutoIDNum++);
   return newID(state, list, real, mapped.c_str(), kind);
 }
@@ -144,26 +145,6 @@ HighlightNode* DelHighlightTree(HighlightNode* stack, int16_t level) {
       break;
     }
   return stack;
-}
-
-void Q7DebugInfo(ConverterState& state, int kind, int number) {
-  if (state.g.pDebugInfo == nullptr) {
-    auto* info = state.pool.make<DebugInfo>();
-    info->pAttribute = static_cast<int16_t*>(state.pool.allocate(sizeof(int16_t) * kDebugAttributes));
-    info->pP2Verb = static_cast<int16_t*>(state.pool.allocate(sizeof(int16_t) * kDebugP2Words));
-    info->pBIFTags = static_cast<int16_t*>(state.pool.allocate(sizeof(int16_t) * kDebugBifTags));
-    state.g.pDebugInfo = info;
-  }
-  DebugInfo& info = *state.g.pDebugInfo;
-  auto count = [number](int16_t* table, int size) {
-    if (number >= 0 && number < size) ++table[number];  // a number outside the table is not counted
-  };
-  switch (kind) {
-    case 0: count(info.pAttribute, kDebugAttributes); break;
-    case 1: count(info.pP2Verb, kDebugP2Words); break;
-    case 2: count(info.pBIFTags, kDebugBifTags); break;
-    default: convMessage(state.sink, kCompDriver, 5065, "%d", kind);
-  }
 }
 
 }  // namespace qvx::conv

@@ -48,16 +48,6 @@ struct HighlightNode {
   int16_t sHighlightLevel;
 };
 
-// Tag use counters of debug mode.
-inline constexpr int kDebugAttributes = 71;
-inline constexpr int kDebugP2Words = 3;
-inline constexpr int kDebugBifTags = 230;
-struct DebugInfo {
-  int16_t* pAttribute;
-  int16_t* pP2Verb;
-  int16_t* pBIFTags;
-};
-
 // Registers an identifier (stored in capitals) with its kind; its mapped
 // form is "L" and the running number. An identifier already registered
 // (whatever its case) writes -5118 and ends the conversion. Returns the
@@ -87,10 +77,6 @@ SelectNode* AddSelectTree(RunPool& pool, SelectNode* list, int16_t start, int16_
 HighlightNode* AddHighlightTree(RunPool& pool, HighlightNode* stack, int16_t level);
 // Removes the topmost node of that level; an absent level changes nothing.
 HighlightNode* DelHighlightTree(HighlightNode* stack, int16_t level);
-
-// Counts one use: kind 0 an attribute, 1 a pass-2 word, 2 a BIF tag.
-// Numbers outside their table are not counted; another kind writes 5065.
-void Q7DebugInfo(ConverterState& state, int kind, int number);
 
 std::string upper(std::string text);
 

@@ -3,6 +3,7 @@
 
 #include "convmsg.h"
 #include "registries.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -32,7 +33,7 @@ int16_t ibHighlightLevel(const MessageSink& sink, uint16_t bits) {
   // Indexed by the bits: U=1, B=2, I=4.
   static constexpr int16_t kLevels[8] = {0, 5, 2, 7, 1, 6, 3, 8};
   const uint16_t b = bits & 7;
-  if (b == 0) q7bFail(sink, 5330);
+  if (b == 0) q7bFail(sink, msgno::kHighlightOfUnderlineBoldOrItalicHasNone);
   return kLevels[b];
 }
 

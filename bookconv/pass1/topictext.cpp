@@ -5,6 +5,7 @@
 #include "convmsg.h"
 #include "qvx/bif/tags.h"
 #include "topics.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -72,7 +73,7 @@ std::string topicTextOf(const std::string& heading, const Q7Global& g) {
 std::string ParseTopicText(const std::string& heading, ConverterState& state) {
   std::string out = topicTextOf(heading, state.g);
   for (const TopicNode* t : topicsWithKey(state, out))
-    convMessage(state.sink, kCompDriver, 5364, "%s", t->puzTopicKey);
+    convMessage(state.sink, kCompDriver, msgno::kTopicsHeadingEqualsKeyOfAnotherTopic, "%s", t->puzTopicKey);
   return out;
 }
 

@@ -6,10 +6,12 @@
 #include <strings.h>
 
 #include "convmsg.h"
+#include "debugcounts.h"
 #include "recordline.h"
 #include "registries.h"
 #include "topicrecords.h"
 #include "vocab.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -95,7 +97,8 @@ void spotReference(ConverterState& state, const char* line) {
   const ISpotNode* spot = apostrophe != nullptr ? findSpot(state.g, id) : nullptr;
   if (spot == nullptr) {
     // A reference to no known spot has no target: it is left out, and said.
-    convMessage(state.sink, kCompDriver, kMsgUnknownSpot, "%s", apostrophe != nullptr ? id.c_str() : line);
+    convMessage(state.sink, kCompDriver, msgno::kSpotReferenceNamesSpotWhichBookDoesNot, "%s",
+                apostrophe != nullptr ? id.c_str() : line);
     return;
   }
   std::string record = state.uni.ppuzUP2Verb[p2::kCselect];
@@ -127,7 +130,7 @@ std::string GetRealRefType(const ConverterState& state, const char* record, int 
   for (const char* p = std::strchr(record, kApostrophe); p != nullptr; p = std::strchr(p + 1, kApostrophe)) {
     const char* id = p + 1;
     if (const char* kind = GetHdrType(id, state.g)) return std::string(record, static_cast<size_t>(start)) + kind + id;
-    convMessage(state.sink, kCompDriver, kMsgUnknownId, "%s", id);
+    convMessage(state.sink, kCompDriver, msgno::kCrossReferenceNamesIdentifierWhichBookDoesNot, "%s", id);
   }
   return record;
 }

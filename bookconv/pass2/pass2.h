@@ -6,6 +6,7 @@
 #include <string>
 
 #include "convstate.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -25,10 +26,5 @@ std::string GetRealRefType(const ConverterState& state, const char* record, int 
 
 // The registered kind of an identifier (any case), or null.
 const char* GetHdrType(const char* id, const Q7Global& g);
-
-// Message of a spot reference that names no known spot.
-inline constexpr int kMsgUnknownSpot = 5423;
-// Message of an identifier without a registered kind.
-inline constexpr int kMsgUnknownId = 5172;
 
 }  // namespace qvx::conv

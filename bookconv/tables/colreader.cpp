@@ -12,15 +12,15 @@
 #include "ranger.h"
 #include "recordline.h"
 #include "workfile.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
 namespace {
 
-constexpr int16_t kCodeTableFailed = -5002;
 constexpr int16_t kEndOfCell = -2;
 
-[[noreturn]] void fail() { Q7Abort(kCodeTableFailed); }
+[[noreturn]] void fail() { Q7Abort(kCodeStopped); }
 
 }  // namespace
 

@@ -6,14 +6,12 @@
 #include "ranger.h"
 #include "recordline.h"
 #include "registries.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
 namespace {
 
-constexpr int16_t kCodeTableFailed = -5002;
-constexpr int kMsgCellLineCut = 5122;
-constexpr int kMsgJunctionInNoRow = 5374;
 constexpr char kCompTable[] = "Q7B";
 
 enum Direction : unsigned { kUp = 1, kRight = 2, kDown = 4, kLeft = 8 };
@@ -63,7 +61,7 @@ char SetBndyChar(ftabl_E_CHAR_TYPE kind, int k, const FTblRowCells* above, const
     case VERT_BNDY:
       return right(b) || left(cellOf(current, k + 1)) ? state.uni.ppuzUMisc[misc::kBoxVertical][0] : ' ';
     case CORNER_BNDY: break;
-    default: Q7Abort(kCodeTableFailed);
+    default: Q7Abort(kCodeStopped);
   }
   const int last = current != nullptr ? static_cast<int>(current->byCol.size()) - 1
                                       : (above != nullptr ? static_cast<int>(above->byCol.size()) - 1 : -1);
@@ -73,8 +71,8 @@ char SetBndyChar(ftabl_E_CHAR_TYPE kind, int k, const FTblRowCells* above, const
   const bool breakCurrent = k < 0 || k == last || (current != nullptr && current->isBreak(k));
   const bool edge = k < 0 || k == last;
   if (!edge && (above == nullptr || !above->isBreak(k)) && (current == nullptr || !current->isBreak(k))) {
-    convMessage(state.sink, kCompTable, -kMsgJunctionInNoRow, "%d", k + 1);
-    Q7Abort(kCodeTableFailed);
+    convMessage(state.sink, kCompTable, -msgno::kTableGridJunctionAtColumnLiesBetweenCells, "%d", k + 1);
+    Q7Abort(kCodeStopped);
   }
   const FTblCell* a2 = cellOf(above, k + 1);
   const FTblCell* b2 = cellOf(current, k + 1);
@@ -102,7 +100,7 @@ std::string TableDraw::lineStart() const {
 
 void TableDraw::TblPutLine(const std::string& line) const {
   Q7Global& g = state.g;
-  if (PutLine(state, line.c_str(), static_cast<int>(line.size()), state.io.fhOutFile) != 0) Q7Abort(kCodeTableFailed);
+  if (PutLine(state, line.c_str(), static_cast<int>(line.size()), state.io.fhOutFile) != 0) Q7Abort(kCodeStopped);
   ++g.usLinesInTopic;
   const auto width = static_cast<long>(line.size()) + 4;
   if (width > g.sMaxLineLen) g.sMaxLineLen = static_cast<int16_t>(width);
@@ -120,8 +118,9 @@ void TableDraw::CatCellLine(std::string& book, const std::string& text, const FT
   if (text.size() > f.usWidth) {
     const TopicNode* topic = state.g.pCurrentTopic;
     const std::string id = std::string(topic != nullptr && topic->puzTopicID != nullptr ? topic->puzTopicID : "") + " ";
-    convMessage(state.sink, kCompTable, kMsgCellLineCut, "%d%s%d%d%d", static_cast<int>(text.size() - f.usWidth), id.c_str(),
-                state.g.usLinesInTopic + 1, row, cell.usStartAtomCol + 1);
+    convMessage(state.sink, kCompTable, msgno::kTableCellLineIsCharactersTooWideFor, "%d%s%d%d%d",
+                static_cast<int>(text.size() - f.usWidth), id.c_str(), state.g.usLinesInTopic + 1, row,
+                cell.usStartAtomCol + 1);
   }
   const std::string shown = text.substr(0, f.usWidth);
   book += shown;

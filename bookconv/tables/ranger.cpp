@@ -15,23 +15,20 @@
 #include "registries.h"
 #include "workfile.h"
 #include "qvx/buildcmn/workfiles.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
 namespace {
 
-constexpr int16_t kCodeTableFailed = -5002;
-constexpr int16_t kCodeNumberTooLarge = 5022;
-constexpr int kMsgTableTooWide = 5366;
-constexpr int kMsgNoCellEntry = 5368;
-constexpr int kMsgCellDataLeft = 5124;
+constexpr int16_t kCodeNumberTooLarge = msgno::kNumberInRecordOfBookIsLargerThan;
 constexpr char kCompTbl[] = "TBL";
 constexpr char kCompQ7B[] = "Q7B";
 // A book line of a table holds at most this many characters with the
 // offsets and the line's own margin.
 constexpr long kMaxTableWidth = 255;
 
-[[noreturn]] void fail() { Q7Abort(kCodeTableFailed); }
+[[noreturn]] void fail() { Q7Abort(kCodeStopped); }
 
 std::vector<std::string> tokens(const std::string& line) {
   std::istringstream in(line);
@@ -143,7 +140,7 @@ class Ranger {
       width += cols_.back().total() + 1;
     }
     if (width > kMaxTableWidth) {
-      convMessage(s_.sink, kCompTbl, -kMsgTableTooWide, "%ld", width);
+      convMessage(s_.sink, kCompTbl, -msgno::kTableIsTooWideCharactersWithItsOffsets, "%ld", width);
       fail();
     }
     // One reader per column, each with a handle of its own.
@@ -239,7 +236,8 @@ class Ranger {
   FTblCell newCell(int r, int c) {
     const TblNdxEntry& entry = ndx_.at(r, c + 1);
     if (entry.ulLenCellData == 0) {
-      convMessage(s_.sink, kCompTbl, -kMsgNoCellEntry, "%d", (r - 1) * t_.usAtomicCols + c + 1);
+      convMessage(s_.sink, kCompTbl, -msgno::kTablesCellIndexHasNoEntryForCell, "%d",
+                  (r - 1) * t_.usAtomicCols + c + 1);
       fail();
     }
     FifCol& reader = readers_[static_cast<size_t>(c)];
@@ -319,8 +317,9 @@ class Ranger {
       const TopicNode* topic = g_.pCurrentTopic;
       const std::string id =
           std::string(topic != nullptr && topic->puzTopicID != nullptr ? topic->puzTopicID : "") + " ";
-      convMessage(s_.sink, kCompQ7B, kMsgCellDataLeft, "%d%s%d%d%d", static_cast<int>(entry.ulLenCellData - reader.ulTallySeen),
-                  id.c_str(), g_.usLinesInTopic + 1, r, cell.usStartAtomCol + 1);
+      convMessage(s_.sink, kCompQ7B, msgno::kTableCellHoldsBytesMoreThanItsRows, "%d%s%d%d%d",
+                  static_cast<int>(entry.ulLenCellData - reader.ulTallySeen), id.c_str(), g_.usLinesInTopic + 1, r,
+                  cell.usStartAtomCol + 1);
       cell.runs = CellRuns{};
     }
   }

@@ -7,6 +7,7 @@
 #include "pass0_handlers.h"
 #include "qvx/qvxmem.h"
 #include "table.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -38,7 +39,7 @@ std::string endTag(const Q7Global& g, int tag) { return tagStart(g) + "/" + bifT
 long position(FILE* f) { return std::ftell(f); }
 
 void seek(FILE* f, long to) {
-  if (std::fseek(f, to, SEEK_SET) != 0) Q7Abort(5094);
+  if (std::fseek(f, to, SEEK_SET) != 0) Q7Abort(msgno::kRecordCannotBeWrittenToWorkFile);
 }
 
 long bit(BORDER b) { return b != NONE ? 1 : 0; }
@@ -80,7 +81,8 @@ void rewriteIndexHead(const BlockCall& call, long head, long indexStart, long en
   FILE* f = call.conv.io.fhOutFile;
   const long length = end - indexStart;
   if (length > kHeadFieldMax || indexStart > kHeadFieldMax)
-    abortBlock(call, kCompBif, -5168, std::to_string(length) + " " + std::to_string(indexStart), -5002);
+    abortBlock(call, kCompBif, -msgno::kTablesCellIndexIsTooLargeForWork,
+               std::to_string(length) + " " + std::to_string(indexStart), -msgno::kBookBuildWasStopped);
   seek(f, head);
   BlockSink(call, 1).line(tagLine(call.g(), TAG_COMMENT, {0, 0, length, indexStart}));
   seek(f, end);

@@ -9,10 +9,13 @@
 #include "pass0_handlers.h"
 #include "qvx/qvxmem.h"
 #include "table.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
-void tableFails(const BlockCall& call, int number, const std::string& insert) { abortBlock(call, kCompBif, number, insert, -5002); }
+void tableFails(const BlockCall& call, int number, const std::string& insert) {
+  abortBlock(call, kCompBif, number, insert, -msgno::kBookBuildWasStopped);
+}
 
 namespace {
 
@@ -60,7 +63,7 @@ void readTableAttributes(const BlockCall& call, Q7TABLE& t, int32_t& cols, int32
         }
       },
       refused);
-  if (!ok) tableFails(call, -5142, refused);
+  if (!ok) tableFails(call, -msgno::kTABLEOrTCAPTagHasAttributeItDoes, refused);
 }
 
 void readCaption(const BlockCall& call, TBLCAP& cap, bool follows) {
@@ -91,7 +94,7 @@ void readCaption(const BlockCall& call, TBLCAP& cap, bool follows) {
         }
       },
       refused);
-  if (!ok) tableFails(call, -5142, refused);
+  if (!ok) tableFails(call, -msgno::kTABLEOrTCAPTagHasAttributeItDoes, refused);
   const InputMark mark = markInput(call);
   if (call.next() == TOK_TEXT && hasText(call.text())) cap.puzUnText = call.text();
   else backTo(call, mark);
@@ -114,7 +117,7 @@ void readColumn(const BlockCall& call, Q7TABLE& t, TBLCOL& col) {
         }
       },
       refused);
-  if (!ok) tableFails(call, -5148, refused);
+  if (!ok) tableFails(call, -msgno::kTBLCOLTagHasAttributeItDoesNotTake, refused);
 }
 
 void readRowTag(const BlockCall& call, TBLROW& row) {
@@ -135,14 +138,14 @@ void readRowTag(const BlockCall& call, TBLROW& row) {
         }
       },
       refused);
-  if (!ok) tableFails(call, -5156, refused);
+  if (!ok) tableFails(call, -msgno::kTBLROWTagHasAttributeItDoesNotTake, refused);
   if (row.hsType == AUTO) row.sHeight = 1;
 }
 
 // MORECOLS and MOREROWS as read, capped at the table's edge.
 int16_t spanWithin(const MessageSink& sink, int32_t asked, int32_t room, const char* name) {
   if (asked <= room) return static_cast<int16_t>(std::max<int32_t>(asked, 0));
-  convMessage(sink, kCompBif, 5152, "%s%d", name, room);
+  convMessage(sink, kCompBif, msgno::kTableCellReachesPastTablesEdgeItsValue, "%s%d", name, room);
   return static_cast<int16_t>(room);
 }
 
@@ -173,7 +176,7 @@ void readCellAttributes(const BlockCall& call, const Q7TABLE& t, int r, int c, T
         }
       },
       refused);
-  if (!ok) tableFails(call, -5160, refused);
+  if (!ok) tableFails(call, -msgno::kTBLENTRYTagHasAttributeItDoesNotTake, refused);
   cell.sMoreRows = spanWithin(call.conv.sink, moreRows, t.sRowCnt - 1 - r, "MOREROWS");
   cell.sMoreCols = spanWithin(call.conv.sink, moreCols, t.sColCnt - 1 - c, "MORECOLS");
 }
@@ -185,11 +188,12 @@ void readCellEnd(const BlockCall& call, bool keep, std::string& text) {
     if (keep && hasText(call.text())) text = call.text();
     token = call.next();
   }
-  if (token != TAG_E_TBLENTRY || !tagEndFollows(call)) tableFails(call, -5162, quoted(call.text()));
+  if (token != TAG_E_TBLENTRY || !tagEndFollows(call))
+    tableFails(call, -msgno::kTableCellMustEndWithTBLENTRY, quoted(call.text()));
 }
 
 void expectEntry(const BlockCall& call) {
-  if (call.next() != TAG_TBLENTRY) tableFails(call, -5158, quoted(call.text()));
+  if (call.next() != TAG_TBLENTRY) tableFails(call, -msgno::kTBLENTRYTagIsDueForNextCellOf, quoted(call.text()));
 }
 
 // Entries of the row from here to its end (the input goes back after).
@@ -213,7 +217,8 @@ void skipCoveredEntries(const BlockCall& call, int r, int from, int count, RowPa
     expectEntry(call);
     skipTagRest(call);
     readCellEnd(call, false, dropped);
-    if (pass == RowPass::Measure) convMessage(call.conv.sink, kCompBif, 5164, "%d%d", r + 1, c + 1);
+    if (pass == RowPass::Measure)
+      convMessage(call.conv.sink, kCompBif, msgno::kEntryOfRowColumnLiesUnderCellThat, "%d%d", r + 1, c + 1);
   }
 }
 
@@ -224,8 +229,8 @@ void coverColumns(const BlockCall& call, Q7TABLE& t, int r, int c) {
   TBLCELL& cell = t.cell(r, c);
   for (int k = 1; k <= cell.sMoreCols; ++k)
     if (r > 0 && t.cell(r - 1, c + k).sMoreRows > 0) {
-      convMessage(call.conv.sink, kCompBif, -5126, "%d%d", r + 1, c + k + 1);
-      Q7Abort(-5002);
+      convMessage(call.conv.sink, kCompBif, -msgno::kTwoCellsOfTableClaimRowColumnCell, "%d%d", r + 1, c + k + 1);
+      Q7Abort(-msgno::kBookBuildWasStopped);
     }
   for (int k = 1; k <= cell.sMoreCols; ++k) {
     TBLCELL& covered = t.cell(r, c + k);
@@ -280,10 +285,11 @@ void readCells(const BlockCall& call, Q7TABLE& t, int r, RowPass pass) {
 void FillHeader(const BlockCall& call, Q7TABLE& t) {
   int32_t cols = 0, rows = 0;
   readTableAttributes(call, t, cols, rows);
-  if (cols <= 0 || rows <= 0) tableFails(call, -5144, "");
+  if (cols <= 0 || rows <= 0) tableFails(call, -msgno::kTableNeedsCOLCOUNTAndROWCOUNTAbove0, "");
   // Refused before anything is sized from them.
   if (cols > kMaxTableCols || rows > kMaxTableRows)
-    abortBlock(call, kCompBif, -5150, std::to_string(cols) + " x " + std::to_string(rows), -5002);
+    abortBlock(call, kCompBif, -msgno::kTableIsTooLargeColumnsAndRowsTable,
+               std::to_string(cols) + " x " + std::to_string(rows), -msgno::kBookBuildWasStopped);
   t.sColCnt = static_cast<int16_t>(cols);
   t.sRowCnt = clampedCount(rows);
   // At least one character, so that a table of many columns still lays its
@@ -302,7 +308,7 @@ void FillCols(const BlockCall& call, Q7TABLE& t) {
       else passOver(call);
       token = call.next();
     }
-    if (token != TAG_TBLCOL) tableFails(call, -5146, quoted(call.text()));
+    if (token != TAG_TBLCOL) tableFails(call, -msgno::kTBLCOLTagIsDueForNextColumnOf, quoted(call.text()));
     readColumn(call, t, col);
   }
 }
@@ -315,11 +321,12 @@ void FillRows(const BlockCall& call, Q7TABLE& t, RowPass pass) {
       passOver(call);
       token = call.next();
     }
-    if (token != TAG_TBLROW) tableFails(call, -5154, quoted(call.text()));
+    if (token != TAG_TBLROW) tableFails(call, -msgno::kTBLROWTagIsDueForNextRowOf, quoted(call.text()));
     if (pass == RowPass::Measure) readRowTag(call, t.pTblRowArray[r]);
     else skipTagRest(call);
     readCells(call, t, r, pass);
-    if (call.next() != TAG_E_TBLROW || !tagEndFollows(call)) tableFails(call, -5166, quoted(call.text()));
+    if (call.next() != TAG_E_TBLROW || !tagEndFollows(call))
+      tableFails(call, -msgno::kTableRowMustEndWithTBLROW, quoted(call.text()));
   }
   if (pass == RowPass::Measure) {
     ExpandCols(t);
@@ -335,7 +342,8 @@ void FillTableEnd(const BlockCall& call, Q7TABLE& t) {
     else passOver(call);
     token = call.next();
   }
-  if (token != TAG_E_TABLE || !tagEndFollows(call)) tableFails(call, -5170, quoted(call.text()));
+  if (token != TAG_E_TABLE || !tagEndFollows(call))
+    tableFails(call, -msgno::kTableMustEndWithTABLE, quoted(call.text()));
 }
 
 }  // namespace qvx::conv

@@ -28,6 +28,7 @@
 #include "registries.h"
 #include "topics.h"
 #include "vocab.h"
+#include "qvx/msgnumbers.h"
 
 namespace {
 
@@ -424,10 +425,10 @@ TEST_P(FromPass1, InterchangeFileObeysThePage) {
   const InterchangeReader reader(bytes);
   EXPECT_EQ(reader.problems, Strings{});
   EXPECT_EQ(reader.topics, 7);
-  EXPECT_EQ(log.count(kMsgHeaderValueCut), 2);  // title and copyright cut
+  EXPECT_EQ(log.count(qvx::msgno::kValueOfHeaderRecordIsTooLongFor), 2);  // title and copyright cut
   const Strings& r = reader.records;
   if (GetParam() == 0) {
-    EXPECT_EQ(log.count(kMsgUnknownSpot), 1);  // the spot that does not exist
+    EXPECT_EQ(log.count(qvx::msgno::kSpotReferenceNamesSpotWhichBookDoesNot), 1);  // the spot that does not exist
     EXPECT_NE(std::find(r.begin(), r.end(), "cselect 9 10 HDRSETUP"), r.end());
     EXPECT_NE(std::find(r.begin(), r.end(), "cselect 0 4 HDRINTRO"), r.end());
     EXPECT_NE(std::find(r.begin(), r.end(), "cselect 0 3 FTNFN1"), r.end());

@@ -9,6 +9,7 @@
 
 #include "attrib.h"
 #include "convtest.h"
+#include "debugcounts.h"
 #include "pass1_fixture.h"
 #include "footnotes.h"
 #include "links.h"

@@ -15,6 +15,7 @@
 #include "registries.h"
 #include "topicrecords.h"
 #include "unistr.h"
+#include "qvx/msgnumbers.h"
 
 using namespace qvx::conv;
 
@@ -240,8 +241,8 @@ TEST_F(Pass2, OverlongHeaderValuesAreCutWithAMessage) {
   EXPECT_EQ(all[15], "cauthor=" + std::string(247, 'a'));
   EXPECT_NE(std::find(all.begin(), all.end(), "crevdesc | " + std::string(244, 'd')), all.end());
   EXPECT_NE(std::find(all.begin(), all.end(), "c.rev L1 | " + std::string(244, 'd')), all.end());
-  ASSERT_EQ(log.count(kMsgHeaderValueCut), 5);
-  EXPECT_EQ(log.find(kMsgHeaderValueCut)->text.rfind("ctitle=", 0), 0u);
+  ASSERT_EQ(log.count(qvx::msgno::kValueOfHeaderRecordIsTooLongFor), 5);
+  EXPECT_EQ(log.find(qvx::msgno::kValueOfHeaderRecordIsTooLongFor)->text.rfind("ctitle=", 0), 0u);
 }
 
 TEST_F(Pass2, UnknownLanguageEndsTheConversion) {
@@ -450,7 +451,7 @@ TEST_F(Pass2, EachPass1RecordBecomesItsInterchangeRecords) {
       {"cselect 3 5 XREF'SETUP", {"cselect 3 5 HDRSETUP"}, 0},
       {"cselect 3 5 xr'setup", {"cselect 3 5 HDRsetup"}, 0},
       {"cselect 3 5 XREF'TBL1", {"cselect 3 5 TBLTBL1"}, 0},
-      {"cselect 3 5 XREF'NOPE", {"cselect 3 5 XREF'NOPE"}, kMsgUnknownId},
+      {"cselect 3 5 XREF'NOPE", {"cselect 3 5 XREF'NOPE"}, qvx::msgno::kCrossReferenceNamesIdentifierWhichBookDoesNot},
       {"cselect 3 5 HDR'SETUP", {"cselect 3 5 HDRSETUP"}, 0},
       {"cselect 3 5 'SETUP", {"cselect 3 5 SETUP"}, 0},  // no kind before the apostrophe: not a cross-reference
       {"cselect 3 5 XREFS'SETUP", {"cselect 3 5 XREFSSETUP"}, 0},
@@ -464,8 +465,8 @@ TEST_F(Pass2, EachPass1RecordBecomesItsInterchangeRecords) {
       {"sselect 3 5 SPT 's1", {"cselect 3 5 SPTS1"}, 0},
       {"sselect 3 5 FIG 'S3", {"cselect 3 5 SPTS3"}, 0},
       {"sselect 3 5 ODD 'S1", {"cselect 3 5 SPTS1"}, 0},
-      {"sselect 3 5 HDR 'NOPE", {}, kMsgUnknownSpot},
-      {"sselect 3 5", {}, kMsgUnknownSpot},
+      {"sselect 3 5 HDR 'NOPE", {}, qvx::msgno::kSpotReferenceNamesSpotWhichBookDoesNot},
+      {"sselect 3 5", {}, qvx::msgno::kSpotReferenceNamesSpotWhichBookDoesNot},
       {" cselect 3 5 XREF'SETUP", {" cselect 3 5 XREF'SETUP"}, 0},
       {" sselect 3 5 HDR 'S1", {" sselect 3 5 HDR 'S1"}, 0},
       {"   A book line", {"   A book line"}, 0},

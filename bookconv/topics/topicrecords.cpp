@@ -12,6 +12,7 @@
 #include "reflow.h"
 #include "registries.h"
 #include "vocab.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -25,11 +26,6 @@ const std::string kCaptionStart = "    ";
 constexpr size_t kFontRecordLimit = 240;
 // Characters of a cut text shown in its message.
 constexpr size_t kShownText = 40;
-// A book text too long for its record.
-constexpr int kMsgTextCut = 5377;
-
-
-
 
 int captionCount(const CaptionNode* list) {
   int n = 0;
@@ -42,7 +38,8 @@ int captionCount(const CaptionNode* list) {
 std::string bookLine(const MessageSink& sink, const std::string& start, const std::string& text, bool report) {
   const size_t room = kIntRecordLimit - start.size();
   if (text.size() <= room) return start + text;
-  if (report) convMessage(sink, kCompDriver, kMsgTextCut, "%s", text.substr(0, kShownText).c_str());
+  if (report)
+    convMessage(sink, kCompDriver, msgno::kHeadingOrTitlePageTextIsTooLong, "%s", text.substr(0, kShownText).c_str());
   return start + text.substr(0, room);
 }
 

@@ -7,13 +7,14 @@
 #include "convmsg.h"
 #include "unistr.h"
 #include "workfile.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
 namespace {
 
 void requireStringService(const ConverterState& state) {
-  if (state.lToken == 0) q7bFail(state.sink, 5004);
+  if (state.lToken == 0) q7bFail(state.sink, msgno::kStringServiceOfBookConverterIsNotOpen);
 }
 
 }  // namespace
@@ -21,10 +22,10 @@ void requireStringService(const ConverterState& state) {
 int16_t PutLine(ConverterState& state, const char* record, int length, FILE* stream) {
   const Q7Global& g = state.g;
   if (g.sOutTruncLen != 0 && length > g.sOutTruncLen) {
-    convMessage(state.sink, kCompDriver, -5108);
+    convMessage(state.sink, kCompDriver, -msgno::kRecordIsLongerThanItsLimit);
     size_t total = std::strlen(record);
-    convMessage(state.sink, kCompDriver, -5138, "%s", total > 14 ? record + 14 : "");
-    Q7Abort(5108);
+    convMessage(state.sink, kCompDriver, -msgno::kRecordInQuestion, "%s", total > 14 ? record + 14 : "");
+    Q7Abort(msgno::kRecordIsLongerThanItsLimit);
   }
   requireStringService(state);
   // The record goes out as it stands (the service's output copy is a plain
@@ -35,9 +36,9 @@ int16_t PutLine(ConverterState& state, const char* record, int length, FILE* str
 }
 
 void recordTooLong(const MessageSink& sink, const char* record) {
-  convMessage(sink, kCompDriver, -5108);
-  convMessage(sink, kCompDriver, -5138, "%s", record);
-  Q7Abort(5108);
+  convMessage(sink, kCompDriver, -msgno::kRecordIsLongerThanItsLimit);
+  convMessage(sink, kCompDriver, -msgno::kRecordInQuestion, "%s", record);
+  Q7Abort(msgno::kRecordIsLongerThanItsLimit);
 }
 
 int16_t GetLine(ConverterState& state, char* buffer, int16_t limit, FILE* stream) {

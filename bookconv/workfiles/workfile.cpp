@@ -10,6 +10,7 @@
 #include "qvx/os.h"
 #include "qvx/buildcmn/stage.h"
 #include "qvx/buildcmn/workfiles.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -23,7 +24,7 @@ void push(ConverterState& state, FILE* stream) {
 // naming what.
 FILE* openListed(ConverterState& state, const char* path, const char* mode, const char* what) {
   FILE* stream = qvx::os::openStream(path, mode);
-  if (stream == nullptr) q7bFail(state.sink, 5038, "%s", what);
+  if (stream == nullptr) q7bFail(state.sink, msgno::kWorkFileCannotBeOpened, "%s", what);
   try {
     push(state, stream);
   } catch (...) {
@@ -75,7 +76,7 @@ FILE* Q7Tmpfile(ConverterState& state, int16_t number) {
 
 int16_t Q7Fclose(ConverterState& state, FILE* stream) {
   state.openFiles = DelFileTree(stream, state.openFiles);
-  if (qvx::os::closeStream(stream) != 0) q7bFail(state.sink, 5040);
+  if (qvx::os::closeStream(stream) != 0) q7bFail(state.sink, msgno::kWorkFileCannotBeClosed);
   return 0;
 }
 
@@ -91,7 +92,7 @@ int16_t Q7Fcloseall(ConverterState& state) {
 namespace {
 // The reason (a full disk, a file-size limit) is what the user can act on.
 [[noreturn]] void writeFailed(ConverterState& state) {
-  q7bFail(state.sink, 5094, "%s", std::strerror(errno != 0 ? errno : EIO));
+  q7bFail(state.sink, msgno::kRecordCannotBeWrittenToWorkFile, "%s", std::strerror(errno != 0 ? errno : EIO));
 }
 }  // namespace
 

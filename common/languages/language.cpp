@@ -12,13 +12,14 @@
 #include "qvx/buildcmn/paths.h"
 #include "qvx/qvxmem.h"
 #include "qvx/buildcmn/workfiles.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::lang {
 namespace {
 
 constexpr uint16_t kNoList = 1;
-constexpr uint16_t kNoMemory = 502;
-constexpr unsigned kDisplayNameBase = 31200;
+constexpr uint16_t kNoMemory = msgno::kNotEnoughMemoryIsAvailableToContinue;
+constexpr unsigned kDisplayNameBase = msgno::kCanadianFrench;  // the first row's; the rows follow
 constexpr int kDisplayNameSize = 101;  // 100 characters and the NUL
 
 // The node's strings in the order they are filled; the display name (from

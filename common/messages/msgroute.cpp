@@ -12,6 +12,7 @@
 #include "qvx/qvxerror.h"
 #include "qvx/qvxuijav.h"
 #include "qvx/buildcmn/status.h"
+#include "qvx/msgnumbers.h"
 
 using namespace qvx::msg;
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr char kNoInserts[2] = {'\0', '\0'};
 constexpr char kBoxTitle[] = "QuireWright Quarn";
-constexpr int kLargeMessage = 9000;  // numbers from here on travel as an insert of 9000
+constexpr int kLargeMessage = qvx::msgno::kMessage;  // numbers from here on travel as an insert of 9000
 
 const char* insertsOf(const ERRORDATA& record) {
   return record.ErrorMsgData != nullptr ? record.ErrorMsgData : kNoInserts;

@@ -7,15 +7,17 @@
 #include <cstring>
 
 #include "qvx/buildcmn/messages.h"
+#include "qvx/msghead.h"
 #include "qvx/oemtext.h"
 #include "qvx/buildcmn/oswrap.h"
 #include "qvx/buildcmn/paths.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::msg {
 namespace {
 
-constexpr unsigned kFallbackText = 3101;  // "no text for this number"
-constexpr int kTimeOfDayMessage = 1092;
+constexpr unsigned kFallbackText = msgno::kNoTextIsAvailableForThisMessage;  // "no text for this number"
+constexpr int kTimeOfDayMessage = msgno::kTime;
 constexpr char kNoResourceText[] =
     "The Resource DLL for error messages is not accessable. \n";
 
@@ -196,7 +198,6 @@ std::string substituteInserts(std::string_view text,
 
 std::string messageText(int number, const char* inserts, BUILDINFO* build) {
   int16_t value = signedNumber(number);
-  char letter = value < 0 ? 'E' : 'W';
   unsigned shown = static_cast<unsigned>(value < 0 ? -value : value);
 
   std::string timeList;
@@ -216,9 +217,7 @@ std::string messageText(int number, const char* inserts, BUILDINFO* build) {
     body = kNoResourceText;
     inserts = nullptr;
   }
-  char head[16];
-  std::snprintf(head, sizeof head, "QVX%04u%c ", shown, letter);
-  std::string text = head + body;
+  std::string text = qvx::messageHead(value) + ' ' + body;
   if (text.size() > kMaxText) text.resize(kMaxText);
   return substituteInserts(text, splitInserts(inserts));
 }
@@ -248,9 +247,7 @@ uint16_t SubMsgStr(int number, char* text, ...) {
   list += '\0';
 
   int16_t value = signedNumber(number);
-  char head[16];
-  std::snprintf(head, sizeof head, "QVX%04d ", value < 0 ? -value : value);
-  std::string formed = head;
+  std::string formed = qvx::messageNumberText(value) + ' ';
   formed.append(text, strnlen(text, kMaxText));
   if (formed.size() > kMaxText) formed.resize(kMaxText);
   qvx::copyField(text, QVX_MSG_TEXT_SIZE, substituteInserts(formed, splitInserts(list.data())));

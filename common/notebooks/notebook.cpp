@@ -8,6 +8,7 @@
 #include "qvx/buildcmn/messages.h"
 #include "qvx/buildcmn/oswrap.h"
 #include "qvx/buildcmn/paths.h"
+#include "qvx/msgnumbers.h"
 
 QVX_API BBOINFO* AllocateNewBBOINFO(void) {
   auto* nb = static_cast<BBOINFO*>(_Q7Calloc(1, sizeof(BBOINFO)));
@@ -69,7 +70,8 @@ QVX_API uint16_t InitNewBBOStruct(BUILDINFO* build, BBOINFO* notebook) {
   uint16_t count = 0;
   uint16_t rc = GetLangInfoCP(&node, lang, &count, installDir, d.ulCodePage);
   if (rc != 0) {
-    if (rc == 502) qvx::cmn::report(502, nullptr, build);
+    if (rc == qvx::msgno::kNotEnoughMemoryIsAvailableToContinue)
+      qvx::cmn::report(qvx::msgno::kNotEnoughMemoryIsAvailableToContinue, nullptr, build);
     return 1;
   }
 

@@ -18,6 +18,7 @@
 #include "qvx/buildcmn/notebook.h"
 #include "qvx/os.h"
 #include "qvx/buildcmn/oswrap.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::cmn {
 namespace {
@@ -167,15 +168,15 @@ void appendMessage(BBOMSGINFO& messages, ERRORDATA* record) {
 void showOlderLevel(BUILDINFO* build, const char* path) {
   std::vector<char> inserts(path, path + std::strlen(path));
   inserts.insert(inserts.end(), {'\0', '\0'});
-  ERRORDATA notice{1070, inserts.data(), nullptr};
+  ERRORDATA notice{msgno::kNotebookFileIsOfOlderLevelItIs, inserts.data(), nullptr};
   PopUpErrorData(build, &notice);
 }
 
 // 0, or the message number of the damage found.
 int readNotebook(FILE* f, BUILDINFO* build, BBOINFO& nb, const char* path) {
   Q7FILEHEADER header{};
-  if (Q7ReadFileHeader(f, &header) != 0) return 574;
-  if (header.usFileType != kMagicType || header.usFileSubType != kMagicSubType) return 3002;
+  if (Q7ReadFileHeader(f, &header) != 0) return msgno::kNotebookFileCannotBeReadOrIsDamaged;
+  if (header.usFileType != kMagicType || header.usFileSubType != kMagicSubType) return msgno::kFileIsNotNotebookFile;
   const uint16_t level = header.usFileLevel;
   if (level != kLevelCurrent) {
     showOlderLevel(build, path);
@@ -184,15 +185,15 @@ int readNotebook(FILE* f, BUILDINFO* build, BBOINFO& nb, const char* path) {
   const Layout layout = layoutOf(level);
   std::vector<unsigned char> data;
 
-  if (!readRecord(f, kFilesRecord, layout.files, data)) return 574;
+  if (!readRecord(f, kFilesRecord, layout.files, data)) return msgno::kNotebookFileCannotBeReadOrIsDamaged;
   In files{le::ByteReader(data.data(), data.size())};
   filesFields(files, *nb.pBBOGenInfo);  // further bytes of an older level are skipped
 
-  if (!readRecord(f, kTitleRecord, kTitleSize, data)) return 574;
+  if (!readRecord(f, kTitleRecord, kTitleSize, data)) return msgno::kNotebookFileCannotBeReadOrIsDamaged;
   In title{le::ByteReader(data.data(), data.size())};
   titleFields(title, *nb.pBBOConInfo);
 
-  if (!readRecord(f, kOptionsRecord, layout.options, data)) return 574;
+  if (!readRecord(f, kOptionsRecord, layout.options, data)) return msgno::kNotebookFileCannotBeReadOrIsDamaged;
   In options{le::ByteReader(data.data(), data.size())};
   const bool withReflow = layout.options >= kOptionsSize;
   optionsFields(options, *nb.pBBOAdvInfo, withReflow);
@@ -203,7 +204,7 @@ int readNotebook(FILE* f, BUILDINFO* build, BBOINFO& nb, const char* path) {
 
   while (Q7PeekEndRecord(f) == 0) {
     ERRORDATA* record = nullptr;
-    if (!readMessage(f, record)) return 574;
+    if (!readMessage(f, record)) return msgno::kNotebookFileCannotBeReadOrIsDamaged;
     appendMessage(*nb.pBBOMsgInfo, record);
   }
   return 0;
@@ -289,9 +290,9 @@ QVX_API uint16_t SaveBBOFile(void* /*ignored*/, BBOINFO* notebook) {
   std::memcpy(path, notebook->pBBOGenInfo->szBBOFName, sizeof path - 1);
   switch (saveNotebookFile(path, *notebook)) {
     case SaveResult::Ok: return 0;
-    case SaveResult::CannotCreate: report(572, path); return 1;
-    case SaveResult::WriteFailed: report(576, path); return 1;
-    case SaveResult::CloseFailed: report(578, path); return 1;
+    case SaveResult::CannotCreate: report(qvx::msgno::kNotebookFileCannotBeOpened, path); return 1;
+    case SaveResult::WriteFailed: report(qvx::msgno::kNotebookFileCannotBeWritten, path); return 1;
+    case SaveResult::CloseFailed: report(qvx::msgno::kNotebookFileCannotBeClosed, path); return 1;
   }
   return 1;
 }
@@ -301,12 +302,12 @@ QVX_API uint16_t ReadBBOFile(BUILDINFO* build, const char* path) {
   BBOINFO* nb = build != nullptr ? build->pBBOInfo : nullptr;
   if (nb == nullptr || nb->pBBOGenInfo == nullptr || nb->pBBOConInfo == nullptr ||
       nb->pBBOAdvInfo == nullptr || nb->pBBOMsgInfo == nullptr) {
-    report(572, path, build);
+    report(qvx::msgno::kNotebookFileCannotBeOpened, path, build);
     return 1;
   }
   FILE* f = qvx::os::openStream(path, "rb");  // read-only: a read-only notebook can be read
   if (f == nullptr) {
-    report(572, path, build);
+    report(qvx::msgno::kNotebookFileCannotBeOpened, path, build);
     return 1;
   }
   int damage = readNotebook(f, build, *nb, path);
@@ -316,7 +317,7 @@ QVX_API uint16_t ReadBBOFile(BUILDINFO* build, const char* path) {
     return 1;
   }
   if (!closed) {
-    report(578, path, build);
+    report(qvx::msgno::kNotebookFileCannotBeClosed, path, build);
     return 1;
   }
   return 0;

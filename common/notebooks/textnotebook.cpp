@@ -15,13 +15,14 @@
 #include "qvx/buildcmn/notebook.h"
 #include "qvx/os.h"
 #include "qvx/buildcmn/paths.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::cmn {
 namespace {
 
 // A file name that does not fit its field (the same message the build
 // manager gives for a path).
-constexpr int kMsgPathTooLong = 1208;
+constexpr int kMsgPathTooLong = msgno::kPathIsTooLongAtMostCharactersFit;
 
 bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 

@@ -21,6 +21,7 @@
 #include "qvx/buildcmn/workfiles.h"
 #include "qvx/settingsstore.h"
 #include "qvx/winerr.h"
+#include "qvx/msgnumbers.h"
 
 struct QvxIniKey {
   std::unique_ptr<qvx::plat::SettingsKey> key;
@@ -37,8 +38,8 @@ using plat::ValueType;
 constexpr const char* kStoreProduct = "quarn7";
 constexpr const char* kInstalled = "Installed";
 // A settings file (key or lock) that cannot be opened: the file and why.
-constexpr int kMsgSettingsFile = 1210;
-constexpr int kMsgPathTooLong = 1208;
+constexpr int kMsgSettingsFile = msgno::kSettingsFileCannotBeOpened;
+constexpr int kMsgPathTooLong = msgno::kPathIsTooLongAtMostCharactersFit;
 constexpr size_t kPathLimit = QVX_PATH_LIMIT;
 
 // Values copied from the default user's key at first use.
@@ -157,7 +158,7 @@ bool initUser(const std::string& userPath, const std::string& defaultPath) {
   errno = 0;
   if (SettingsKey::create(userPath, user) != 0) {
     int why = errno;
-    report(568);
+    report(msgno::kSettingsOfCurrentUserCannotBeCreated);
     unusable(userPath, why);
     SettingsKey::destroy(userPath);
     return false;
@@ -166,7 +167,7 @@ bool initUser(const std::string& userPath, const std::string& defaultPath) {
   errno = 0;
   if (SettingsKey::open(defaultPath, deflt) != 0) {
     int why = errno;
-    report(566);
+    report(msgno::kDefaultSettingsOfBuildToolsCannotBeRead);
     unusable(defaultPath, why);
     dropUserKey(userPath);
     return false;
@@ -178,18 +179,18 @@ bool initUser(const std::string& userPath, const std::string& defaultPath) {
     if (rc == 0) {
       copied.push_back(std::move(v));
     } else if (rc != plat::kErrFileNotFound) {
-      report(568);
+      report(msgno::kSettingsOfCurrentUserCannotBeCreated);
       dropUserKey(userPath);
       return false;
     }
   }
   if (!copied.empty() && user->set(copied) != 0) {
-    report(568);
+    report(msgno::kSettingsOfCurrentUserCannotBeCreated);
     dropUserKey(userPath);
     return false;
   }
   if (user->set(kInstalled, ValueType::Dword, "1") != 0) {
-    report(566);
+    report(msgno::kDefaultSettingsOfBuildToolsCannotBeRead);
     dropUserKey(userPath);
     return false;
   }
@@ -351,7 +352,7 @@ QVX_API uint16_t WriteIni(SETINFO* settings) {
   HQVXINI user = nullptr;
   HQVXINI deflt = nullptr;
   if (!GetRegistryKey(settings, &user, &deflt)) {
-    report(1064);
+    report(qvx::msgno::kSettingsCannotBeOpenedForWriting);
     return 1;
   }
   bool ok = writeText(user, "DocumentDir", d.szDocumentDir, sizeof d.szDocumentDir) &&
@@ -368,7 +369,7 @@ QVX_API uint16_t WriteIni(SETINFO* settings) {
             writeText(user, "Skim4Parms", s4.szParms, sizeof s4.szParms) &&
             writeText(user, "Skim4WorkDir", s4.szWorkDir, sizeof s4.szWorkDir) &&
             writeText(user, "PrevNoteBook", d.szCurrentNotebook, sizeof d.szCurrentNotebook);
-  if (!ok) report(1066);
+  if (!ok) report(qvx::msgno::kSettingCannotBeWritten);
   QvxCloseIni(user);
   QvxCloseIni(deflt);
   return ok ? 0 : 1;

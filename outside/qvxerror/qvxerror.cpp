@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "qvx/msghead.h"
 #include "qvx/oemtext.h"
 
 namespace {
@@ -136,9 +137,7 @@ std::string insertList(const char* format, va_list args) {
 // "QVX0552E text": the number shown positive, E for an error. Message texts
 // are in code page 850; the terminal wants UTF-8.
 void writeToStderr(int number, const std::string& text) {
-  char head[32];
-  std::snprintf(head, sizeof head, "QVX%04d%c", std::abs(number), number < 0 ? 'E' : 'W');
-  std::string line = head;
+  std::string line = qvx::messageHead(number);
   if (!text.empty()) line += ' ' + qvx::plat::oemToUtf8(text, 850);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);

@@ -25,6 +25,7 @@
 #include "qvx/buildcmn/status.h"
 #include "qvx/buildcmn/workfiles.h"
 #include "qvx/rulesio.h"
+#include "qvx/msgnumbers.h"
 
 namespace {
 
@@ -201,8 +202,8 @@ void failWith(bookbuild::Display& display, int number, const std::string& insert
   display.message(number, list.data());
 }
 
-constexpr int kMsgNotNamed = 1212;   // the notebook leaves a file name empty
-constexpr int kMsgNoFolder = 1214;   // a folder cannot be made: the folder and why
+constexpr int kMsgNotNamed = qvx::msgno::kNotebookDoesNotNameIts;  // the notebook leaves a file name empty
+constexpr int kMsgNoFolder = qvx::msgno::kFolderCannotBeMade;      // a folder cannot be made: the folder and why
 
 // Makes a folder (and its parents) when it does not exist; false after
 // message 1214, which says why.
@@ -235,10 +236,10 @@ bool readNotebook(bookbuild::Display& display, BUILDINFO& build, const std::stri
   bool ok = false;
   switch (rc) {
     case 0: ok = ReadBBOFile(&build, made.c_str()) == 0; break;
-    case 4: display.message(-502, nullptr); break;
-    case 8: failWith(display, -574, path); break;
+    case 4: display.message(-qvx::msgno::kNotEnoughMemoryIsAvailableToContinue, nullptr); break;
+    case 8: failWith(display, -qvx::msgno::kNotebookFileCannotBeReadOrIsDamaged, path); break;
     case 20: break;  // a name that does not fit: its message is written
-    default: failWith(display, -576, made); break;
+    default: failWith(display, -qvx::msgno::kNotebookFileCannotBeWritten, made); break;
   }
   std::remove(made.c_str());
   return ok;
@@ -259,7 +260,7 @@ bool setPath(bookbuild::Display& display, char (&f)[N], const std::string& path)
   static_assert(N > QVX_PATH_LIMIT);
   if (path.size() <= QVX_PATH_LIMIT && qvx::copyField(f, N, path)) return true;
   std::string list = path + '\0' + std::to_string(QVX_PATH_LIMIT) + '\0' + '\0';
-  display.message(-1208, list.data());
+  display.message(-qvx::msgno::kPathIsTooLongAtMostCharactersFit, list.data());
   return false;
 }
 
@@ -280,7 +281,8 @@ bool makePathsAbsolute(bookbuild::Display& display, BBOGENINFO& gen, const DEFAU
          setPath(display, gen.szBookFName, absoluteIn(field(gen.szBookFName), field(dirs.szBookDir)));
 }
 
-constexpr int kMsgBookOverInput = 1216;  // the book path names a file the build reads
+constexpr int kMsgBookOverInput =
+    qvx::msgno::kBookFileWouldReplaceOfThisBuild;  // the book path names a file the build reads
 
 // The build manager keeps the book off the document and the rules file;
 // the notebook and the settings are read here, so they are checked here.
@@ -304,7 +306,7 @@ std::string makeWorkFolder(bookbuild::Display& display, const std::string& root)
   if (!makeFolder(display, base)) return {};
   std::string pattern = (base / "build-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
-    failWith(display, -1200, base.string() + " (" + std::strerror(errno) + ")");
+    failWith(display, -qvx::msgno::kWorkDirectoryCannotBeWrittenTo, base.string() + " (" + std::strerror(errno) + ")");
     return {};
   }
   return pattern;
@@ -337,7 +339,7 @@ int build(const Options& opt) {
   bookbuild::Display display(::isatty(STDOUT_FILENO) == 1);
   Parts parts;
   if (parts.settings == nullptr || parts.modules == nullptr || parts.notebook == nullptr) {
-    display.message(-502, nullptr);
+    display.message(-qvx::msgno::kNotEnoughMemoryIsAvailableToContinue, nullptr);
     return 1;
   }
   BUILDINFO& build = theBuild;  // reached by the signal handlers

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "qvx/buildcmn/language.h"
+#include "qvx/msghead.h"
 #include "qvx/oemtext.h"
 #include "qvx/buildcmn/paths.h"
 #include "qvx/buildcmn/settings.h"
+#include "qvx/msgnumbers.h"
 
 namespace bookbuild {
 namespace {
@@ -23,31 +25,56 @@ struct Hint {
 static_assert(QVX_PATH_LIMIT == 256, "the hint of message 1208 states the limit");
 
 const Hint kHints[] = {
-    {{566, 568, 570, 1064, 1066, 1210}, "the settings",
+    {{qvx::msgno::kDefaultSettingsOfBuildToolsCannotBeRead, qvx::msgno::kSettingsOfCurrentUserCannotBeCreated,
+      qvx::msgno::kAccessRightsOfSettingsCannotBeSet, qvx::msgno::kSettingsCannotBeOpenedForWriting,
+      qvx::msgno::kSettingCannotBeWritten, qvx::msgno::kSettingsFileCannotBeOpened},
+     "the settings",
      "look at the settings folder (--settings, QUARN7SETTINGS, or ~/.config/quarn7)"},
-    {{572, 574, 576, 578, 1070, 3002}, "the notebook", "look at the notebook file given on the command line"},
-    {{1212}, "the notebook", "give the file the message names in the notebook"},
-    {{1208}, "a path", "shorten the notebook's names or the settings' folders: a path holds at most 256 characters"},
-    {{536, 4002, 4004, 4008}, "the rules",
+    {{qvx::msgno::kNotebookFileCannotBeOpened, qvx::msgno::kNotebookFileCannotBeReadOrIsDamaged,
+      qvx::msgno::kNotebookFileCannotBeWritten, qvx::msgno::kNotebookFileCannotBeClosed,
+      qvx::msgno::kNotebookFileIsOfOlderLevelItIs, qvx::msgno::kFileIsNotNotebookFile},
+     "the notebook",
+     "look at the notebook file given on the command line"},
+    {{qvx::msgno::kNotebookDoesNotNameIts}, "the notebook", "give the file the message names in the notebook"},
+    {{qvx::msgno::kPathIsTooLongAtMostCharactersFit},
+     "a path",
+     "shorten the notebook's names or the settings' folders: a path holds at most 256 characters"},
+    {{qvx::msgno::kRulesFileCannotBeOpened, qvx::msgno::kFileIsNotRulesFile,
+      qvx::msgno::kRulesFileCannotBeReadOrIsDamaged, qvx::msgno::kRulesFileIsOfAnotherLevel},
+     "the rules",
      "look at the notebook's Rules File Name (a relative name is taken in the settings' RuleDir)"},
-    {{1200}, "the work folder", "look at --work-dir or the settings' WorkDir"},
-    {{1214}, "a folder",
-     "look at the folder the message names (--work-dir, the settings' WorkDir and BookDir, the notebook's Book File Name)"},
-    {{1216, 1218}, "the book file name",
+    {{qvx::msgno::kWorkDirectoryCannotBeWrittenTo}, "the work folder", "look at --work-dir or the settings' WorkDir"},
+    {{qvx::msgno::kFolderCannotBeMade},
+     "a folder",
+     "look at the folder the message names (--work-dir, the settings' WorkDir and BookDir, the notebook's Book File "
+     "Name)"},
+    {{qvx::msgno::kBookFileWouldReplaceOfThisBuild, qvx::msgno::kBookFileIsNotRegularFile},
+     "the book file name",
      "give the notebook's Book File Name a regular file of its own, not a file the build reads"},
-    {{516}, "the book folder",
+    {{qvx::msgno::kBookFileCannotBeWritten},
+     "the book folder",
      "look at the notebook's Book File Name (a relative name is taken in the settings' BookDir)"},
-    {{512, 1204}, "the book's language",
+    {{512, qvx::msgno::kNoLanguageIsInstalledForBook},
+     "the book's language",
      "look at the notebook's Language and the message texts (qvxres.so) in the install folder"},
-    {{506, 518, 546, 548, 552, 564, 5024, 7018}, "the document",
+    {{qvx::msgno::kModuleCannotBeLoaded, qvx::msgno::kDocumentCannotBeRead, qvx::msgno::kEntryIsMissingFromModule,
+      qvx::msgno::kDocumentIsOfTypeThatCannotBeConverted, qvx::msgno::kConversionOfDocumentIntoBookInputFormatFailed,
+      qvx::msgno::kNoDocumentFilterIsInstalledForDocuments, qvx::msgno::kTypeOfDocumentCannotBeDetermined,
+      qvx::msgno::kDocumentCannotBeOpened},
+     "the document",
      "look at the notebook's Document Name (a relative name is taken in the settings' DocumentDir)"},
-    {{7028}, "the document is cut off or damaged",
+    {{qvx::msgno::kIntermediateStreamEndsInsideRecordThatStartsAt},
+     "the document is cut off or damaged",
      "no book was made of it and the old book is kept; build again from a whole copy of the document"},
-    {{5042}, "the linguistic library's lock",
-     "look at the folder the message names (XDG_RUNTIME_DIR, else TMPDIR or /tmp and qvx-<your user id>): it must be your own"},
-    {{5044, 5094, 5732}, "a write",
+    {{qvx::msgno::kLinguisticLibrarysLockInCannotBeTaken},
+     "the linguistic library's lock",
+     "look at the folder the message names (XDG_RUNTIME_DIR, else TMPDIR or /tmp and qvx-<your user id>): it must be "
+     "your own"},
+    {{qvx::msgno::kBookFileBuilderCannotWriteItsFiles, qvx::msgno::kRecordCannotBeWrittenToWorkFile,
+      qvx::msgno::kConversionOfPicturesFailed},
+     "a write",
      "make room on the disk of the work and book folders (or raise the file-size limit) and build again"},
-    {{502}, "memory", "free some memory and build again"},
+    {{qvx::msgno::kNotEnoughMemoryIsAvailableToContinue}, "memory", "free some memory and build again"},
 };
 
 const Hint* hintFor(int number) {
@@ -57,11 +84,7 @@ const Hint* hintFor(int number) {
   return nullptr;
 }
 
-std::string shownNumber(int number) {
-  char text[16];
-  std::snprintf(text, sizeof text, "QVX%04d%c", std::abs(number), number < 0 ? 'E' : 'W');
-  return text;
-}
+std::string shownNumber(int number) { return qvx::messageHead(number); }
 
 // The dictionary: the language, the file the language table names for it,
 // the folder looked in, and how dictionaries come there.
@@ -87,7 +110,8 @@ void dictionaryHint(const BUILDINFO& build, std::string& what, std::string& wher
 std::string closingLine(int firstError, int code, const BUILDINFO& build) {
   int number = std::abs(firstError);
   std::string what = "the build", where = "look at the messages above";
-  if (number == 5096 && build.pBBOInfo != nullptr && build.pQ7Settings != nullptr) {
+  if (number == qvx::msgno::kDictionaryOfBooksLanguageIsNotInstalled && build.pBBOInfo != nullptr &&
+      build.pQ7Settings != nullptr) {
     dictionaryHint(build, what, where);
   } else if (const Hint* h = hintFor(number)) {
     what = h->what;

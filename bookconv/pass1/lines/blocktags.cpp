@@ -16,13 +16,13 @@
 #include "topics.h"
 #include "workfile.h"
 #include "qvx/buildcmn/workfiles.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
 namespace {
 
 // Code with which the table ranger's failure stops the build.
-constexpr int16_t kCodeTableFailed = -5002;
 
 // ---- reflow ----
 
@@ -300,7 +300,7 @@ void tableStart(BlockTag& b) {
   push(b, kReflowOff);
   auto ranger = b.state.stages.rangeTable;
   if (ranger == nullptr) q7bFail(b.state.sink, kCodeStageMissing, "%s", "table ranger");
-  if (ranger(b.state, b.line) != 0) Q7Abort(kCodeTableFailed);
+  if (ranger(b.state, b.line) != 0) Q7Abort(kCodeStopped);
 }
 
 void lineBreak(BlockTag& b) {

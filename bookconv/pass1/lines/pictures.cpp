@@ -10,16 +10,15 @@
 #include "qvx/buildcmn/workfiles.h"
 #include "recordline.h"
 #include "workfile.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
 namespace {
 
-constexpr int16_t kCodeMissing = 5098;
-constexpr int16_t kCodeNoStatus = 5100;
-constexpr int16_t kCodeTooMany = 5104;
-constexpr int kMsgSeparator = 5393;  // a name or type with the field separator
-constexpr int kMsgLineTooLong = 5395;
+constexpr int16_t kCodeMissing = msgno::kPictureFileCannotBeOpened;
+constexpr int16_t kCodeNoStatus = msgno::kSizeOfPictureFileCannotBeRead;
+constexpr int16_t kCodeTooMany = msgno::kBookHasMoreThan99999999Pictures;
 
 // The size of an included picture's file; 0 when it is not included.
 uint64_t pictureSize(ConverterState& state, const std::string& file, const std::string& name) {
@@ -42,7 +41,7 @@ uint64_t pictureSize(ConverterState& state, const std::string& file, const std::
 // picture that is not included.
 std::string listLine(const MessageSink& sink, uint32_t number, std::string type, std::string file, uint64_t size) {
   if (type.find(',') != std::string::npos || file.find(',') != std::string::npos) {
-    convMessage(sink, kCompDriver, kMsgSeparator, "%s", file.c_str());
+    convMessage(sink, kCompDriver, msgno::kPicturesNameOrTypeHoldsCommaPictureIs, "%s", file.c_str());
     for (char& c : file)
       if (c == ',') c = '_';
     type = piclist::kNotIncluded;
@@ -51,7 +50,7 @@ std::string listLine(const MessageSink& sink, uint32_t number, std::string type,
   if (size == 0) type = piclist::kNotIncluded;
   std::string line = piclist::format(number, type, file, size);
   if (line.size() > piclist::kMaxLine) {
-    convMessage(sink, kCompDriver, kMsgLineTooLong, "%s", file.c_str());
+    convMessage(sink, kCompDriver, msgno::kPictureListLineWouldBeLongerThanPicture, "%s", file.c_str());
     line = piclist::format(number, piclist::kNotIncluded, "", 0);
   }
   return line;

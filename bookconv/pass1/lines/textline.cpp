@@ -27,11 +27,7 @@ namespace {
 constexpr size_t kBookLineLimit = 255;
 // A "cfont " record is closed once it reaches this length.
 constexpr size_t kFontRecordLimit = 240;
-constexpr int kMsgUnknownTag = 5059;
-constexpr int kMsgCellTagPassedOver = 5058;
-constexpr int kMsgLineCut = qvx::msgno::kTextLineIsCutAt255Characters;
-constexpr int kMsgIgnoreOpen = 5391;
-constexpr int16_t kCodeBadSpec = 5356;
+constexpr int16_t kCodeBadSpec = msgno::kSPECValueOfPictureMustBeginWithAUTOGEN;
 
 // Highlight levels the tags push.
 constexpr int16_t kHighlightCit = 14;
@@ -81,7 +77,7 @@ class TextLine {
     scanLine();
     writeRunRecords();
     markRevision();
-    if (cut_) convMessage(s_.sink, kCompDriver, kMsgLineCut);
+    if (cut_) convMessage(s_.sink, kCompDriver, msgno::kTextLineIsCutAt255Characters);
   }
 
   void run() {
@@ -180,7 +176,8 @@ class TextLine {
       return;
     }
     if (cell_) traceCellTag(pos_, close + 1);
-    else convTrace(s_.sink, kCompDriver, kMsgUnknownTag, "%s", work_.c_str());
+    else
+      convTrace(s_.sink, kCompDriver, msgno::kPass1DoesNotKnowInlineTagOf, "%s", work_.c_str());
     pos_ = close + 1;
   }
 
@@ -191,8 +188,9 @@ class TextLine {
   }
   void traceCellTag(size_t from, size_t to) {
     if (!s_.sink.debug) return;
-    if (s_.lToken == 0) q7bFail(s_.sink, 5004);  // the string service is closed
-    convTrace(s_.sink, kCompDriver, kMsgCellTagPassedOver, "%s", work_.substr(from, to - from).c_str());
+    if (s_.lToken == 0)
+      q7bFail(s_.sink, msgno::kStringServiceOfBookConverterIsNotOpen);  // the string service is closed
+    convTrace(s_.sink, kCompDriver, msgno::kTableCellLinePassesOverTag, "%s", work_.substr(from, to - from).c_str());
   }
 
   void text(char c) {
@@ -468,7 +466,7 @@ class TextLine {
         return;
       }
     }
-    convMessage(s_.sink, kCompDriver, kMsgIgnoreOpen, "%s", work_.substr(0, 60).c_str());
+    convMessage(s_.sink, kCompDriver, msgno::kIGNOREHasNoEndTagBeforeNextBlock, "%s", work_.substr(0, 60).c_str());
     pos_ = work_.size();
   }
 
@@ -544,7 +542,7 @@ class TextLine {
     }
     const auto width = static_cast<long>(book_.size()) + 4;
     if (width > g_.sMaxLineLen) g_.sMaxLineLen = static_cast<int16_t>(width);
-    if (cut_) convMessage(s_.sink, kCompDriver, kMsgLineCut);
+    if (cut_) convMessage(s_.sink, kCompDriver, msgno::kTextLineIsCutAt255Characters);
   }
 
   std::string selectRecord(const SelectNode& run) {

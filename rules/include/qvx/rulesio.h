@@ -12,16 +12,19 @@
 
 #include "qvx/export.h"
 #include "qvx/buildcmn/rulesdata.h"
+#include "qvx/msgnumbers.h"
 
 // Result codes.
 inline constexpr uint16_t QVX_RULES_OK = 0;
 inline constexpr uint16_t QVX_RULES_ENDWRITE = 1;     // the end record could not be written
 inline constexpr uint16_t QVX_RULES_WRITE = 112;      // a record could not be written
-inline constexpr uint16_t QVX_RULES_MEMORY = 502;     // out of memory
-inline constexpr uint16_t QVX_RULES_OPEN = 536;       // the file cannot be opened or created
-inline constexpr uint16_t QVX_RULES_NOTRULES = 4002;  // not a rules file
-inline constexpr uint16_t QVX_RULES_DAMAGED = 4004;   // a damaged file or a wrong record
-inline constexpr uint16_t QVX_RULES_LEVEL = 4008;     // a rules file of another level
+inline constexpr uint16_t QVX_RULES_MEMORY = qvx::msgno::kNotEnoughMemoryIsAvailableToContinue;  // out of memory
+inline constexpr uint16_t QVX_RULES_OPEN =
+    qvx::msgno::kRulesFileCannotBeOpened;                                        // the file cannot be opened or created
+inline constexpr uint16_t QVX_RULES_NOTRULES = qvx::msgno::kFileIsNotRulesFile;  // not a rules file
+inline constexpr uint16_t QVX_RULES_DAMAGED =
+    qvx::msgno::kRulesFileCannotBeReadOrIsDamaged;                                   // a damaged file or a wrong record
+inline constexpr uint16_t QVX_RULES_LEVEL = qvx::msgno::kRulesFileIsOfAnotherLevel;  // a rules file of another level
 
 // Reads only the header: *kind gets 0 to 3. The level is not looked at.
 QVX_API uint16_t QueryRulesFileType(const char* path, uint16_t* kind, uint16_t ignored);

@@ -51,7 +51,7 @@ QVX_API BUILDINFO* QvxCurrentBuild(void);
 QVX_API BUILDINFO* QvxSetCurrentBuild(BUILDINFO* build);
 
 // The code the terminate hook is called with.
-#define QVX_TERMINATE_CODE (-5002)
+#define QVX_TERMINATE_CODE (-qvx::msgno::kBookBuildWasStopped)
 
 // Called by SendStatus when it finds the terminate word set; must not return
 // (it unwinds the running conversion).

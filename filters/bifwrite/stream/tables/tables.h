@@ -4,13 +4,14 @@
 #include <string>
 
 #include "state/state.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::bifw {
 
 // Warnings of tables.
 enum TableWarning : int {
-  kMsgTermListColumns = 7010,    // "Term List must be 2 column table."
-  kMsgTooManyColumns = 7040,     // a definition of more columns than a table can hold
+  kMsgTermListColumns = msgno::k7010,                             // "Term List must be 2 column table."
+  kMsgTooManyColumns = msgno::kTableOfColumnsIsMoreThanTableCan,  // a definition of more columns than a table can hold
 };
 
 int tt_CDS(WriterState& w);

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "abort.h"
-#include "qvx/qvxerror.h"
 #include "qvx/buildcmn/records.h"
+#include "qvx/buildcmn/stagemsg.h"
 
 namespace qvx::conv {
 
@@ -20,8 +20,7 @@ struct MessageSink {
   BUILDINFO* build = nullptr;  // the caller's build handle, for SendStatus
   uint32_t handle = 0;
   bool debug = false;
-  // Marks the build for a message that was written.
-  void mark(int number) const;
+  MessageTarget target(const char* component) const { return {handle, component, build}; }
 };
 
 // number: negative for an error; format: "%s"/"%d" items, then their
@@ -29,8 +28,7 @@ struct MessageSink {
 template <typename... Inserts>
 void convMessage(const MessageSink& sink, const char* component, int number, const char* format,
                  Inserts... inserts) {
-  WriteErrorMsg(sink.handle, number, component, format, inserts...);
-  sink.mark(number);
+  writeStageMessage(sink.target(component), MessageMark::kMarkBuild, number, format, inserts...);
 }
 inline void convMessage(const MessageSink& sink, const char* component, int number) {
   convMessage(sink, component, number, "");
@@ -40,7 +38,7 @@ inline void convMessage(const MessageSink& sink, const char* component, int numb
 template <typename... Inserts>
 void convTrace(const MessageSink& sink, const char* component, int number, const char* format,
                Inserts... inserts) {
-  if (sink.debug) WriteErrorMsg(sink.handle, number, component, format, inserts...);
+  if (sink.debug) writeStageMessage(sink.target(component), MessageMark::kNoMark, number, format, inserts...);
 }
 
 // Writes error -code (component "Q7B") and ends the conversion with code.

@@ -7,13 +7,14 @@
 
 #include "abort.h"
 #include "convmsg.h"
-#include "driver.h"
 #include "qvx/os.h"
 #include "qvx/buildcmn/workfiles.h"
 #include "recordline.h"
+#include "setup.h"
 #include "unistr.h"
 #include "version.h"
 #include "workfile.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -42,9 +43,9 @@ const char* inputName(const Q7BookInfo& info) {
 // Closes the string service and opens it again for codePage.
 void reopenStringService(ConverterState& state, int16_t codePage) {
   int32_t& token = state.lToken;
-  if (int32_t rc = Scm_Sclose(token)) q7bFail(state.sink, 5008, "%d", rc);
+  if (int32_t rc = Scm_Sclose(token)) q7bFail(state.sink, msgno::kStringServiceOfBookConverterCannotBeClosed, "%d", rc);
   token = 0;
-  if (int32_t rc = Scm_Sopen(200, codePage, "ephu*.tab", &token)) q7bFail(state.sink, 5010, "%d", rc);
+  if (int32_t rc = Scm_Sopen(200, codePage, "ephu*.tab", &token)) q7bFail(state.sink, msgno::kStringServiceOfBookConverterCannotBeOpened, "%d", rc);
 }
 
 char* copyTagChars(qvx::RunPool& pool, const char* chars, size_t count) {
@@ -61,16 +62,16 @@ void setTagChars(ConverterState& state, const char* start, const char* end, size
 // 8-bit input: the code page must be 437 or 850.
 void requireBookCodePage(ConverterState& state) {
   const Q7Global& g = state.g;
-  if (g.sCodePage == 0) q7bFail(state.sink, 5014);
-  if (g.sCodePage != 437 && g.sCodePage != 850) q7bFail(state.sink, 5012, "%d", g.sCodePage);
+  if (g.sCodePage == 0) q7bFail(state.sink, msgno::kInputFileDeclaresNoCodePageItsVERSION);
+  if (g.sCodePage != 437 && g.sCodePage != 850) q7bFail(state.sink, msgno::kCodePageOfInputFileIsNotSupported, "%d", g.sCodePage);
   reopenStringService(state, g.sCodePage);
 }
 
 // 16-bit input: the code page must be "UNI".
 void requireUniCodePage(ConverterState& state) {
   const Q7Global& g = state.g;
-  if (g.sCodePage == 0) q7bFail(state.sink, 5014);
-  if (g.sCodePage != kCodePageUni) q7bFail(state.sink, 5012, "%d", g.sCodePage);
+  if (g.sCodePage == 0) q7bFail(state.sink, msgno::kInputFileDeclaresNoCodePageItsVERSION);
+  if (g.sCodePage != kCodePageUni) q7bFail(state.sink, msgno::kCodePageOfInputFileIsNotSupported, "%d", g.sCodePage);
 }
 
 // Tag type 1: the head of a BIF file as the build manager writes it. Its
@@ -84,8 +85,8 @@ void prescanTagType1(ConverterState& state, FILE* in) {
     if (c != '\r') first[n++] = static_cast<char>(c);
   }
   first[n] = '\0';
-  if (first[1] == 'Z') q7bFail(state.sink, 5006);
-  if (first[1] != '!') q7bFail(state.sink, 5016);
+  if (first[1] == 'Z') q7bFail(state.sink, msgno::kInputFileBeginsWithTagThatBookConverter);
+  if (first[1] != '!') q7bFail(state.sink, msgno::kInputFileIsNotInBookInputFormat);
 
   reopenStringService(state, 437);
   setTagChars(state, info.TagStart, info.TagEnd, 1);
@@ -107,7 +108,7 @@ void prescanTagType1(ConverterState& state, FILE* in) {
 void prescanFirstLine(ConverterState& state, FILE* in, int16_t prescanNumber) {
   std::vector<char> line(kFirstLineLimit + 2);
   int16_t length = GetLine(state, line.data(), kFirstLineLimit, in);
-  if (length < 0) q7bFail(state.sink, 5018, "%s", inputName(*state.info));
+  if (length < 0) q7bFail(state.sink, msgno::kInputIsEmpty, "%s", inputName(*state.info));
   if (length > kFirstLineLimit) recordTooLong(state.sink, line.data());
   FILE* prescan = Q7Tmpfile(state, prescanNumber);
   scanVersionTag(state.g, state.uni, line.data());
@@ -120,7 +121,7 @@ void prescanTagType0(ConverterState& state, FILE* in) {
   setTagChars(state, ":", ".", 1);
   int first = std::getc(in);
   if (first != EOF) std::ungetc(first, in);
-  if (first == 'z') q7bFail(state.sink, 5006);
+  if (first == 'z') q7bFail(state.sink, msgno::kInputFileBeginsWithTagThatBookConverter);
   if (first == ':') {
     g.bUniIn = 0;
     prescanFirstLine(state, in, 2);
@@ -131,7 +132,7 @@ void prescanTagType0(ConverterState& state, FILE* in) {
     prescanFirstLine(state, in, 3);
     requireUniCodePage(state);
   } else {
-    q7bFail(state.sink, 5016);
+    q7bFail(state.sink, msgno::kInputFileIsNotInBookInputFormat);
   }
 }
 
@@ -155,7 +156,7 @@ void Q7Setup(ConverterState& state) {
     case 1: prescanTagType1(state, in); break;
     case 0: prescanTagType0(state, in); break;
     case 2: prescanTagType2(state, in); break;
-    default: q7bFail(state.sink, 5020, "%d", info.sTagType);
+    default: q7bFail(state.sink, msgno::kTagTypeIsNotSupported, "%d", info.sTagType);
   }
   state.io.fhOutFile = Q7Fopen(state, buildFileName(info, qvx::ext::kFif).c_str(), "w+b");
 }

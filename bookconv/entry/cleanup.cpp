@@ -22,6 +22,7 @@
 #include "stages.h"
 #include "unistr.h"
 #include "workfile.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -121,7 +122,7 @@ void closeAllFiles(ConverterState& state, int16_t& result) {
       result = combine(result, exitCode(e));
     }
   }
-  if (closed > 0) convTrace(state.sink, kCompDriver, 5057, "%d", closed);
+  if (closed > 0) convTrace(state.sink, kCompDriver, msgno::kWorkFilesWereStillOpenAtEndOf, "%d", closed);
 }
 
 // The state's texts and lists all come from the run pool: one release.
@@ -144,7 +145,7 @@ void closeStringService(ConverterState& state) {
   if (token == 0) return;
   int32_t rc = Scm_Sclose(token);
   token = 0;
-  if (rc != 0) q7bFail(state.sink, 5008, "%d", rc);
+  if (rc != 0) q7bFail(state.sink, msgno::kStringServiceOfBookConverterCannotBeClosed, "%d", rc);
 }
 
 }  // namespace

@@ -18,14 +18,14 @@
 #include "stages.h"
 #include "vocab.h"
 #include "workfile.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
 namespace {
 
-constexpr int16_t kCodeBusy = 5030;        // a conversion already runs
-constexpr int16_t kCodeOutOfMemory = 502;
-constexpr int16_t kCodeStopped = -5002;    // the build was stopped
+constexpr int16_t kCodeBusy = msgno::kBookConversionIsAlreadyRunningInThisProcess;        // a conversion already runs
+constexpr int16_t kCodeOutOfMemory = msgno::kNotEnoughMemoryIsAvailableToContinue;
 
 // The memory service ran out (it has written 502): unwind the conversion
 // when it runs on this thread; on another thread the hook that was in force
@@ -76,14 +76,14 @@ void reportStatus(ConverterState& state, int number, int percent) {
 std::string tagText(const char (&chars)[2]) { return std::string(chars, strnlen(chars, 2)); }
 
 void traceParameters(const MessageSink& sink, const Q7BookInfo& info) {
-  convTrace(sink, kCompDriver, 5043, "%s", info.pszInFile ? info.pszInFile : "");
-  convTrace(sink, kCompDriver, 5045, "%s", info.pszBookFile ? info.pszBookFile : "");
-  convTrace(sink, kCompDriver, 5047, "%d", info.bQuickBuild);
-  convTrace(sink, kCompDriver, 5049, "%d", info.sBookLevel);
-  convTrace(sink, kCompDriver, 5051, "%d", info.sTagType);
+  convTrace(sink, kCompDriver, msgno::kInputFile, "%s", info.pszInFile ? info.pszInFile : "");
+  convTrace(sink, kCompDriver, msgno::kBookFile, "%s", info.pszBookFile ? info.pszBookFile : "");
+  convTrace(sink, kCompDriver, msgno::kQuickBuild, "%d", info.bQuickBuild);
+  convTrace(sink, kCompDriver, msgno::kBookLevel, "%d", info.sBookLevel);
+  convTrace(sink, kCompDriver, msgno::kTagType, "%d", info.sTagType);
   if (info.sTagType != 0) {
-    convTrace(sink, kCompDriver, 5053, "%s", tagText(info.TagStart).c_str());
-    convTrace(sink, kCompDriver, 5055, "%s", tagText(info.TagEnd).c_str());
+    convTrace(sink, kCompDriver, msgno::kTagStartCharacters, "%s", tagText(info.TagStart).c_str());
+    convTrace(sink, kCompDriver, msgno::kTagEndCharacters, "%s", tagText(info.TagEnd).c_str());
   }
 }
 
@@ -234,6 +234,6 @@ QVX_API void Bif2Boo(BUILDINFO* build, Q7BookInfo* info) {
   } catch (...) {
     // Only the clean-up's own bookkeeping can get here; the result must
     // still not claim success.
-    info->sBI2BOrc = -5002;
+    info->sBI2BOrc = qvx::conv::kCodeStopped;
   }
 }

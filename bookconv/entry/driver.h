@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "convstate.h"
+#include "initglobal.h"
+#include "setup.h"
 
 namespace qvx::conv {
 
@@ -11,15 +13,6 @@ namespace qvx::conv {
 // build); returns the result Bif2Boo puts into sBI2BOrc.
 int16_t convert(BUILDINFO* build, Q7BookInfo& info, const ConverterStages& stages);
 
-// Fills the state for a new conversion (its lines from the run pool) and
-// creates the ".pic" folder.
-void initGlobal(ConverterState& state);
-// 1 when the environment variable's value begins (after white space) with
-// "TRUE" in any case, else 0.
-BOOL32 GetEnvVariableValue(const char* name);
-// Opens the input, finds the code page and the tag characters of the
-// input's head, opens ".fif" as the output.
-void Q7Setup(ConverterState& state);
 // Runs every clean-up step once and returns the conversion's result: code
 // when every step succeeded; the code of a failing step when code was 0, or
 // its negation when code was positive.

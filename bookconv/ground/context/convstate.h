@@ -134,6 +134,11 @@ struct Q7Global {
   uint32_t hfMessagePipe;
 };
 
+// The tag end and start characters of the book (">" and "<" until the
+// input declares them).
+unsigned char tagEndChar(const Q7Global& g);
+unsigned char tagStartChar(const Q7Global& g);
+
 // Pass 0's reader and layout state, which lives exactly as long as the
 // conversion.
 struct Pass0Context {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "driver.h"
+#include "initglobal.h"
 #include "qvx/os.h"
 #include "qvx/buildcmn/workfiles.h"
 #include "workfile.h"

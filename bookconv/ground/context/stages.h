@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "topic.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -47,6 +48,6 @@ struct ConverterStages {
 ConverterStages defaultConverterStages();
 
 // Code and message of a conversion that reaches a stage this build lacks.
-inline constexpr int16_t kCodeStageMissing = 5090;
+inline constexpr int16_t kCodeStageMissing = msgno::kBookConversionEndsBeforeThisBuildDoesNot;
 
 }  // namespace qvx::conv

@@ -7,6 +7,7 @@
 #include "convstate.h"
 #include "qvx/qvxmem.h"
 #include "unistr.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -52,7 +53,7 @@ int16_t BuildUniStrings(ConverterState& state) {
   if (s.ppuzUNILVerb != nullptr) return 0;
   int32_t& token = state.lToken;
   if (token == 0) {
-    if (int32_t rc = Scm_Sopen(200, 437, "ephu*.tab", &token)) q7bFail(state.sink, 5010, "%d", rc);
+    if (int32_t rc = Scm_Sopen(200, 437, "ephu*.tab", &token)) q7bFail(state.sink, msgno::kStringServiceOfBookConverterCannotBeOpened, "%d", rc);
   }
   copyTable(token, kBlockTags, s.ppuzUNILVerb, s.sNumNILVerb);
   copyTable(token, kInlineTags, s.ppuzUILVerb, s.sNumILVerb);
@@ -63,7 +64,7 @@ int16_t BuildUniStrings(ConverterState& state) {
   copyTable(token, kAttributes, s.ppuzUAttrib, s.sNumUAttrib);
   int32_t rc = Scm_Sclose(token);
   token = 0;
-  if (rc != 0) q7bFail(state.sink, 5008, "%d", rc);
+  if (rc != 0) q7bFail(state.sink, msgno::kStringServiceOfBookConverterCannotBeClosed, "%d", rc);
   return 0;
 }
 

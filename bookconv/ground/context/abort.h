@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "qvx/buildcmn/stage.h"
+#include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
 
@@ -23,6 +24,8 @@ inline int16_t exitCode(const qvx::StageExit& exit) { return static_cast<int16_t
 void cancelCheck(ConverterState& state);
 
 // Cancel code of the converter.
-inline constexpr int16_t kCodeCancelled = 5088;
+inline constexpr int16_t kCodeCancelled = msgno::kBookConversionWasCancelled;
+// The code of a conversion stopped by a fault whose message is written.
+inline constexpr int16_t kCodeStopped = -msgno::kBookBuildWasStopped;
 
 }  // namespace qvx::conv
