@@ -9,7 +9,7 @@
 #include <mutex>
 #include <string>
 
-#include "qvx/oemtext.h"
+#include "qvx/codepage/oemtext.h"
 
 namespace {
 
@@ -139,7 +139,7 @@ void writeToStderr(int number, const std::string& text) {
   char head[32];
   std::snprintf(head, sizeof head, "QVX%04d%c", std::abs(number), number < 0 ? 'E' : 'W');
   std::string line = head;
-  if (!text.empty()) line += ' ' + qvx::plat::oemToUtf8(text, 850);
+  if (!text.empty()) line += ' ' + qvx::codepage::oemToUtf8(text, 850);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "qvx/buildcmn/language.h"
-#include "qvx/oemtext.h"
+#include "qvx/codepage/oemtext.h"
 #include "qvx/buildcmn/paths.h"
 #include "qvx/buildcmn/settings.h"
 
@@ -70,7 +70,7 @@ void dictionaryHint(const BUILDINFO& build, std::string& what, std::string& wher
   LANGDATA* node = nullptr;
   uint16_t count = 0;
   if (GetLangInfo(&node, id, &count, installDir) == 0 && node != nullptr) {
-    if (node->pName != nullptr) language = qvx::plat::oemToUtf8(node->pName) + " (" + id + ")";
+    if (node->pName != nullptr) language = qvx::codepage::oemToUtf8(node->pName) + " (" + id + ")";
     if (node->pLEXFile != nullptr) file = node->pLEXFile;
   }
   FreeLangInfo(node);
