@@ -43,15 +43,12 @@ struct Outcome {
 };
 
 // The pictures, made once (making them goes through the file calls too).
-// Each kind is read through a path of its own (the bitmap module, a filter
-// module); a few rows of each take every path, and every further row only
-// adds calls of the same loops for the walk to fail again.
 const Bytes& bmpPicture() {
-  static const Bytes bytes = arttest::oneBitBmp(std::vector<std::string>(3, "#.##..###....#"));
+  static const Bytes bytes = arttest::oneBitBmp(std::vector<std::string>(10, "#.##..###....#"));
   return bytes;
 }
 const Bytes& gifPicture() {
-  static const Bytes bytes = arttest::noiseGif(6, 3, 2);
+  static const Bytes bytes = arttest::noiseGif(12, 10, 2);
   return bytes;
 }
 
