@@ -10,6 +10,106 @@ function(qvx_sources var)
   set(${var} ${all} PARENT_SCOPE)
 endfunction()
 
+# qvx_deliverable(<name> [PUBLIC <libs...>] [PRIVATE <libs...>]
+#                 [SHARED_LIBS <libs...>] [SHARED_ONLY <files...>] [EXPORTS <map>]
+#                 [FUZZ_COVERED])
+# One deliverable from the folder it is declared in, as six targets:
+#   <name>_headers  its include/ and the libraries its public headers need
+#                   (PUBLIC): what a caller that only names its types links;
+#   <name>_objs     its objects, compiled once (with the PRIVATE libraries);
+#   <name>          the shared library: the objects, SHARED_ONLY's sources,
+#                   SHARED_LIBS, and only EXPORTS' names leave it (files
+#                   relative to the folder);
+#   <name>_static   the same objects as a static library (built when linked);
+#   <name>_private  its private folders alone (for a test of a header-only
+#                   part of a shared deliverable);
+#   <name>_internal its private folders and <name>_static, for its tests and
+#                   tools.
+# Sources are gathered from every sub-folder, so that a new one cannot drop
+# out of the library unnoticed; the folders of tests, fuzz targets, include/
+# and of a sub-folder that is a target of its own (a CMakeLists.txt) are not
+# the deliverable's. Every folder holding a header is a private include folder.
+# FUZZ_COVERED: in a fuzz tree, its code gives libFuzzer coverage feedback.
+function(qvx_deliverable name)
+  cmake_parse_arguments(D "FUZZ_COVERED" "EXPORTS" "PUBLIC;PRIVATE;SHARED_LIBS;SHARED_ONLY" ${ARGN})
+  set(room ${CMAKE_CURRENT_SOURCE_DIR})
+  list(TRANSFORM D_SHARED_ONLY PREPEND ${room}/)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE ${room}
+    ${room}/*.cpp ${room}/*.c ${room}/*.h ${room}/CMakeLists.txt)
+  set(own)
+  foreach(f ${files})
+    get_filename_component(dir ${f} DIRECTORY)
+    if(f MATCHES "/CMakeLists.txt$" AND NOT f MATCHES "(^|/)tests/")
+      list(APPEND own ${dir})
+    endif()
+  endforeach()
+  set(sources)
+  set(folders ${room})
+  foreach(f ${files})
+    if(f MATCHES "(^|/)(tests|fuzz|include)/" OR f MATCHES "CMakeLists.txt$")
+      continue()
+    endif()
+    get_filename_component(dir ${f} DIRECTORY)
+    set(foreign FALSE)
+    foreach(o ${own})
+      if(dir STREQUAL o OR dir MATCHES "^${o}/")
+        set(foreign TRUE)
+      endif()
+    endforeach()
+    if(foreign)
+      continue()
+    endif()
+    if(f MATCHES "\\.h$")
+      list(APPEND folders ${room}/${dir})
+    elseif(NOT ${room}/${f} IN_LIST D_SHARED_ONLY)
+      list(APPEND sources ${room}/${f})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+
+  add_library(${name}_headers INTERFACE)
+  if(EXISTS ${room}/include)
+    target_include_directories(${name}_headers INTERFACE ${room}/include)
+  endif()
+  target_link_libraries(${name}_headers INTERFACE ${D_PUBLIC})
+
+  add_library(${name}_objs OBJECT ${sources})
+  target_include_directories(${name}_objs PRIVATE ${folders})
+  target_link_libraries(${name}_objs PUBLIC ${name}_headers ${D_PRIVATE})
+
+  add_library(${name} SHARED $<TARGET_OBJECTS:${name}_objs> ${D_SHARED_ONLY})
+  target_include_directories(${name} PRIVATE ${folders})
+  target_link_libraries(${name} PUBLIC ${name}_headers PRIVATE ${D_PRIVATE} ${D_SHARED_LIBS})
+  if(D_EXPORTS)
+    # Only the deliverable's entries leave the library (no template
+    # instances of the C++ library either).
+    target_link_options(${name} PRIVATE -Wl,--version-script=${room}/${D_EXPORTS})
+    set_target_properties(${name} PROPERTIES LINK_DEPENDS ${room}/${D_EXPORTS})
+  endif()
+
+  add_library(${name}_static STATIC EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${name}_objs>)
+  target_link_libraries(${name}_static PUBLIC ${name}_headers ${D_PRIVATE})
+
+  add_library(${name}_private INTERFACE)
+  target_include_directories(${name}_private INTERFACE ${folders})
+  add_library(${name}_internal INTERFACE)
+  target_link_libraries(${name}_internal INTERFACE ${name}_private ${name}_static)
+
+  if(QVX_FUZZ AND D_FUZZ_COVERED)
+    target_compile_options(${name}_objs PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
+# qvx_add_rederive_test(<name> <generator script> <committed file>): a test
+# that runs a table generator with --check against its committed output, so
+# a table edited by hand or a generator changed without running it fails.
+find_package(Python3 COMPONENTS Interpreter)
+function(qvx_add_rederive_test name script file)
+  if(Python3_FOUND)
+    add_test(NAME ${name} COMMAND ${Python3_EXECUTABLE} ${script} --check ${file})
+  endif()
+endfunction()
+
 # The settings every test program shares: GoogleTest, the folders the tests
 # read from, and (in the sanitizer tree) no optimisation of the test code
 # itself, which only calls the libraries under test; they keep theirs.

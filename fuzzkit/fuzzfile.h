@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "qvx/path.h"
 
 namespace qvx::fuzz {
 
@@ -27,7 +28,7 @@ inline const std::string& scratchFolder() {
 
 // Writes the bytes to <scratch>/<name> and answers the path.
 inline std::string writeInput(const std::string& name, const uint8_t* data, size_t size) {
-  const std::string path = scratchFolder() + "/" + name;
+  const std::string path = qvx::joinPath(scratchFolder(), name);
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) std::abort();
   if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "qvx/winerr.h"
+#include "qvx/path.h"
 
 namespace qvx::plat {
 namespace {
@@ -64,9 +65,7 @@ int FileSearch::next(FoundFile& found) {
     if (isDotEntry(name) || !wildcardMatch(pattern_, name)) continue;
     found.name = std::string(name);
     struct stat st{};
-    std::string path = folder_.empty()         ? found.name
-                       : folder_.back() == '/' ? folder_ + found.name
-                                               : folder_ + "/" + found.name;
+    std::string path = joinPath(folder_, found.name);
     if (stat(path.c_str(), &st) == 0) {
       found.isDirectory = S_ISDIR(st.st_mode);
       found.size = found.isDirectory ? 0 : static_cast<unsigned long long>(st.st_size);

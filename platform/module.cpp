@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "qvx/winerr.h"
+#include "qvx/path.h"
 
 namespace qvx::plat {
 namespace {
@@ -20,13 +21,6 @@ bool endsWithNoCase(std::string_view text, std::string_view tail) {
       return false;
   }
   return true;
-}
-
-std::string joinDir(std::string_view dir, const std::string& file) {
-  if (dir.empty()) return file;
-  std::string path(dir);
-  if (path.back() != '/') path += '/';
-  return path + file;
 }
 
 }  // namespace
@@ -47,11 +41,11 @@ std::string modulePath(std::string_view dir, std::string_view name) {
   std::string base = moduleBaseName(name);
   // A name that already is a shared object keeps its own suffix.
   if (!endsWithNoCase(base, ".so")) base += ".so";
-  return joinDir(dir, base);
+  return joinPath(dir, base);
 }
 
 std::string programPath(std::string_view dir, std::string_view name) {
-  return joinDir(dir, moduleBaseName(name));
+  return joinPath(dir, moduleBaseName(name));
 }
 
 // QVX_KEEP_MODULES set: a module stays mapped after its last free. A fuzz

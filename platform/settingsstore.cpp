@@ -13,6 +13,7 @@
 #include "qvx/module.h"
 #include "qvx/os.h"
 #include "qvx/winerr.h"
+#include "qvx/path.h"
 
 namespace qvx::plat {
 namespace {
@@ -212,11 +213,11 @@ int makeFolders(const std::string& folder) {
 }  // namespace
 
 std::string userSettingsFile(std::string_view product) {
-  return configHome() + "/" + std::string(product) + "/settings.ini";
+  return joinPath(joinPath(configHome(), product), "settings.ini");
 }
 
 std::string userSettingsLock(std::string_view product) {
-  return configHome() + "/" + std::string(product) + "/settings.lock";
+  return joinPath(joinPath(configHome(), product), "settings.lock");
 }
 
 int makeKeyFolder(const std::string& keyPath) {
@@ -229,7 +230,7 @@ int makeKeyFolder(const std::string& keyPath) {
 std::string defaultSettingsFile(std::string_view product) {
   std::string root = envValue(kStoreRootVariable);
   if (root.empty()) root = folderOf(reinterpret_cast<const void*>(&defaultSettingsFile));
-  return root + "/" + std::string(product) + "-defaults.ini";
+  return joinPath(root, std::string(product) + "-defaults.ini");
 }
 
 int SettingsKey::open(const std::string& path, std::unique_ptr<SettingsKey>& key) {

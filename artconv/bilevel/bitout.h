@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "encline.h"
+#include "qvx/artbilevel/encline.h"
 
 namespace qvx::artconv::bilevel {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "monodith.h"
+#include "qvx/artbilevel/monodith.h"
 
 namespace qvx::artconv {
 namespace {

@@ -1,6 +1,6 @@
 // The encoder's coroutine: check and reset, algorithm set-up, then line by
 // line delivery and coding, end codes and the final hand-over.
-#include "encline.h"
+#include "qvx/artbilevel/encline.h"
 
 #include <algorithm>
 #include <cstring>

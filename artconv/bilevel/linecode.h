@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "encline.h"
+#include "qvx/artbilevel/encline.h"
 
 namespace qvx::artconv::bilevel {
 

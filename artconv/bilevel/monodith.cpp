@@ -1,10 +1,10 @@
 // monodith: bitmap to IM image through dithering and the bilevel encoder.
-#include "monodith.h"
+#include "qvx/artbilevel/monodith.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "encline.h"
+#include "qvx/artbilevel/encline.h"
 #include "imfields.h"
 #include "qvx/os.h"
 

@@ -1,7 +1,7 @@
 // Line delivery of the encoder: input raster lines turned into colour-change
 // lists, with skipping, repetition, limits and added white lines.
 #pragma once
-#include "encline.h"
+#include "qvx/artbilevel/encline.h"
 
 namespace qvx::artconv::bilevel {
 

@@ -4,15 +4,14 @@
 #include <cstring>
 #include <new>
 
-#include "bitmap.h"
+#include "qvx/artbitmap/bitmap.h"
 #include "qvx/os.h"
+#include "qvx/bytes.h"
 
 namespace qvx::artconv {
 namespace {
 
-uint32_t le32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+uint32_t le32(const unsigned char* p) { return getLe32(p); }
 
 bool valid_bpp(uint32_t bpp) { return bpp == 1 || bpp == 4 || bpp == 8 || bpp == 24; }
 
@@ -48,8 +47,8 @@ int read_extended(FILE* f, GbmDesc* d) {
   if (qvx::os::readStream(rest, cb - 4, f) != cb - 4) return kGbmReadError;
   d->w = static_cast<int32_t>(le32(rest));
   d->h = static_cast<int32_t>(le32(rest + 4));
-  const uint32_t planes = rest[8] | (rest[9] << 8);
-  const uint32_t bpp = rest[10] | (rest[11] << 8);
+  const uint32_t planes = getLe16(rest + 8);
+  const uint32_t bpp = getLe16(rest + 10);
   // Fields past the ones the header covers keep their defaults (zeros).
   d->priv.compression = cb >= 20 ? le32(rest + 12) : 0;
   const uint32_t used = cb >= 36 ? le32(rest + 28) : 0;

@@ -1,32 +1,36 @@
 // Little-endian 16- and 32-bit reads and writes, and the read-ahead buffer.
 #include <new>
 
-#include "bitmap.h"
+#include "qvx/artbitmap/bitmap.h"
 #include "qvx/os.h"
+#include "qvx/bytes.h"
 
 namespace qvx::artconv {
 
 bool read_word(FILE* f, uint16_t* w) {
   unsigned char b[2];
   if (qvx::os::readStream(b, 2, f) != 2) return false;
-  *w = static_cast<uint16_t>(b[0] | (b[1] << 8));
+  *w = qvx::getLe16(b);
   return true;
 }
 
 bool read_dword(FILE* f, uint32_t* d) {
   unsigned char b[4];
   if (qvx::os::readStream(b, 4, f) != 4) return false;
-  *d = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+  *d = qvx::getLe32(b);
   return true;
 }
 
 bool write_word(FILE* f, uint16_t w) {
-  const unsigned char b[2] = {static_cast<unsigned char>(w), static_cast<unsigned char>(w >> 8)};
+  unsigned char b[2];
+  qvx::putLe16(b, w);
   return qvx::os::writeStream(b, 2, f) == 2;
 }
 
 bool write_dword(FILE* f, uint32_t d) {
-  return write_word(f, static_cast<uint16_t>(d)) && write_word(f, static_cast<uint16_t>(d >> 16));
+  unsigned char b[4];
+  qvx::putLe32(b, d);
+  return qvx::os::writeStream(b, 4, f) == 4;
 }
 
 struct GbmAhead {

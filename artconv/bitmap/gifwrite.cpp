@@ -2,7 +2,7 @@
 #include <new>
 #include <vector>
 
-#include "bitmap.h"
+#include "qvx/artbitmap/bitmap.h"
 #include "qvx/os.h"
 
 namespace qvx::artconv {

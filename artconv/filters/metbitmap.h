@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "monodith.h"
+#include "qvx/artbilevel/monodith.h"
 #include "qvx/bldginit.h"
 
 namespace qvx::artconv {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "artstate.h"
-#include "bitmap.h"
+#include "qvx/artbitmap/bitmap.h"
 #include "bmpsource.h"
 #include "qvx/os.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "monodith.h"
+#include "qvx/artbilevel/monodith.h"
 
 namespace qvx::artconv {
 

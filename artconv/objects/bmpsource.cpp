@@ -5,7 +5,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "bitmap.h"
+#include "qvx/artbitmap/bitmap.h"
 #include "qvx/os.h"
 
 namespace qvx::artconv {

@@ -9,6 +9,7 @@
 #include "bmpobject.h"
 #include "qvx/os.h"
 #include "workname.h"
+#include "qvx/bytes.h"
 
 namespace qvx::artconv {
 namespace {
@@ -20,9 +21,7 @@ using Stream = std::unique_ptr<FILE, StreamCloser>;
 
 constexpr unsigned char kBinaryEps[4] = {0xC5, 0xD0, 0xD3, 0xC6};
 
-uint32_t le32(const unsigned char* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
+uint32_t le32(const unsigned char* p) { return getLe32(p); }
 
 bool startsWith(const std::string& line, const char* word) {
   return line.compare(0, std::strlen(word), word) == 0;

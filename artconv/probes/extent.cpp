@@ -8,6 +8,7 @@
 
 #include "filters/byteorder.h"
 #include "qvx/os.h"
+#include "qvx/bytes.h"
 
 namespace qvx::artconv {
 namespace {
@@ -23,10 +24,8 @@ bool readExactly(FILE* file, void* buffer, size_t size) {
 // Forward only: a skip never moves the position back.
 bool skip(FILE* file, long count) { return count >= 0 && std::fseek(file, count, SEEK_CUR) == 0; }
 
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t be32(const unsigned char* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
+uint16_t le16(const unsigned char* p) { return getLe16(p); }
+uint32_t be32(const unsigned char* p) { return getBe32(p); }
 
 int wrongSignature(const char* text, int& units, int32_t& width, int32_t& height) {
   std::printf("%s\n", text);
@@ -74,13 +73,13 @@ void jpegFrameSize(FILE* file, int32_t& width, int32_t& height) {
     if (standAlone(c)) continue;
     unsigned char b[2];
     if (!readExactly(file, b, 2)) return;
-    const int length = (b[0] << 8) | b[1];
+    const int length = getBe16(b);
     if (length < 2) return;  // a length that covers not even itself
     if (startOfFrame(c)) {
       unsigned char frame[5];
       if (!readExactly(file, frame, sizeof frame)) return;
-      height = (frame[1] << 8) | frame[2];
-      width = (frame[3] << 8) | frame[4];
+      height = getBe16(frame + 1);
+      width = getBe16(frame + 3);
       return;
     }
     if (!skip(file, length - 2)) return;
@@ -186,7 +185,7 @@ int qvxlXyExtentJPG(FILE* file, int& units, int32_t& width, int32_t& height) {
     wrongSignature("the 'jpg' does not have a legal JFIF signature", units, width, height);
     return 0;
   }
-  const int length = (app0[0] << 8) | app0[1];
+  const int length = getBe16(app0);
   units = kUnitsPixels;
   if (length < 14 || !skip(file, length - 14)) return 0;
   jpegFrameSize(file, width, height);

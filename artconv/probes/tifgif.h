@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap.h"
+#include "qvx/artbitmap/bitmap.h"
 #include "qvx/bldginit.h"
 
 namespace qvx::artconv {

@@ -7,6 +7,7 @@
 
 #include "qvx/os.h"
 #include "qvx/buildcmn/workfiles.h"
+#include "qvx/path.h"
 
 namespace qvx::artconv {
 namespace {
@@ -16,9 +17,7 @@ namespace {
 constexpr int kAttempts = 64;
 
 std::string workFolder(const bldginit& block) {
-  std::string dir = block.szWorkDir != nullptr ? block.szWorkDir : ".";
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  return dir;
+  return block.szWorkDir != nullptr ? block.szWorkDir : ".";
 }
 
 }  // namespace
@@ -39,7 +38,7 @@ FILE* createWorkFile(const bldginit& block, const char* extension, std::string& 
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     char name[QVX_TEMP_NAME_SIZE];
     tempFileName(name);
-    base = folder + std::string(name, 8);
+    base = joinPath(folder, std::string_view(name, 8));
     errno = 0;
     if (FILE* stream = createExclusive(base + extension)) return stream;
     if (errno != EEXIST) return nullptr;

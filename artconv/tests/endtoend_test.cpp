@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bilevel_support.h"
-#include "bitmap.h"
+#include "qvx/artbitmap/bitmap.h"
 #include "bmpfixture.h"
 #include "pictures.h"
 #include "tiffwriter.h"

@@ -23,6 +23,7 @@
 #include "unistr.h"
 #include "workfile.h"
 #include "qvx/msgnumbers.h"
+#include "qvx/path.h"
 
 namespace qvx::conv {
 
@@ -53,14 +54,14 @@ void removeWorkFile(const Q7BookInfo& info, const std::string& path) {
 // Every name in folder that matches pattern, as "folder/name".
 template <typename Visit>
 void forEachMatch(const std::string& folder, const std::string& pattern, Visit visit) {
-  std::string search = folder.empty() ? pattern : folder + "/" + pattern;
+  std::string search = joinPath(folder, pattern);
   void* handle = nullptr;
   QVXFINDDATA entry{};
   uint32_t count = 1;
   if (QvxFindFirst(search.c_str(), &handle, &entry, sizeof entry, &count) != 0 || count == 0)
     return;
   do {
-    visit(folder.empty() ? std::string(entry.cFileName) : folder + "/" + entry.cFileName, entry);
+    visit(joinPath(folder, entry.cFileName), entry);
     count = 1;
   } while (QvxFindNext(handle, &entry, sizeof entry, &count) == 0 && count == 1);
   QvxFindClose(handle);

@@ -8,6 +8,7 @@
 #include "collate.h"
 #include "qvx/bookfile/bookfile.h"
 #include "search.h"
+#include "qvx/bytes.h"
 
 namespace qvx::bookidx {
 
@@ -25,10 +26,7 @@ constexpr size_t kSuperHead = 2 + 2 + 1 + kMaxText;
 constexpr size_t kMaxGroup = kBlockSize - kBlockHead - kSuperHead - 2;
 constexpr unsigned char kCapitals = 0x40, kFirstCapital = 0x80;
 
-void put16(Bytes& out, uint16_t value) {
-  out.push_back(static_cast<unsigned char>(value >> 8));
-  out.push_back(static_cast<unsigned char>(value));
-}
+void put16(Bytes& out, uint16_t value) { qvx::appendBe16(out, value); }
 
 // One word of the index: its first index position, the position after its
 // last case variant, and its flag byte.

@@ -8,7 +8,7 @@
 #include "msgmark.h"
 #include "msgtext.h"
 #include "qvx/buildcmn/messages.h"
-#include "qvx/oemtext.h"
+#include "qvx/codepage/oemtext.h"
 #include "qvx/qvxerror.h"
 #include "qvx/qvxuijav.h"
 #include "qvx/buildcmn/status.h"
@@ -34,7 +34,7 @@ int percentOf(const char* inserts) {
 
 // Writes text converted for the terminal; the bytes written, -1 on failure.
 int writeForTerminal(FILE* stream, std::string_view text) {
-  std::string shown = qvx::plat::oemToUtf8(text);
+  std::string shown = qvx::codepage::oemToUtf8(text);
   size_t written = std::fwrite(shown.data(), 1, shown.size(), stream);
   if (std::fflush(stream) != 0 || written != shown.size()) return -1;
   return static_cast<int>(written);

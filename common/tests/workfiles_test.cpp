@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "instanceid.h"
 #include "qvx/buildcmn/workfiles.h"
 #include "scratchdir.h"
 #include "testbuild.h"
@@ -68,18 +69,16 @@ TEST_F(WorkFilesTest, InstanceIDFailsOnAMissingFolder) {
   newInstanceID(1);
 }
 
-TEST_F(WorkFilesTest, InstanceIDStopsWhenEveryNameIsTaken) {
-  for (unsigned i = 0; i < 65536; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "BW%06u", i);
-    std::FILE* file = std::fopen(dir.file(name).c_str(), "w");
-    ASSERT_NE(file, nullptr);
-    std::fclose(file);
-  }
-  newInstanceID(1);
-  dir.write("BW000000", "");
-  std::filesystem::remove(dir.file("BW040000"));
-  EXPECT_EQ(newInstanceID(), "BW040000");
+// The folder's names are what the table above covers; which of all 65,536
+// names are taken is told to the choice directly.
+TEST(InstanceIDChoice, StopsWhenEveryNameIsTaken) {
+  char id[QVX_INSTANCE_ID_SIZE];
+  EXPECT_EQ(qvx::work::chooseInstanceID(id, [](unsigned) { return true; }), 1);
+  EXPECT_STREQ(id, "BW065535") << "the last name tried, not one of the free ones";
+  EXPECT_EQ(qvx::work::chooseInstanceID(id, [](unsigned n) { return n != 40000; }), 0);
+  EXPECT_STREQ(id, "BW040000");
+  EXPECT_EQ(qvx::work::chooseInstanceID(id, [](unsigned n) { return n != 65535; }), 0);
+  EXPECT_STREQ(id, "BW065535");
 }
 
 // ---- tempFileName -------------------------------------------------------------------

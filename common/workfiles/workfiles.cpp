@@ -15,14 +15,17 @@
 #include <ctime>
 #include <string>
 
+#include "instanceid.h"
 #include "msgtext.h"
 #include "pathsplit.h"
 #include "qvx/buildcmn/oswrap.h"
 #include "qvx/winerr.h"
 
+using qvx::work::kInstanceCount;
+using qvx::work::writeInstanceID;
+
 namespace {
 
-constexpr unsigned kInstanceCount = 65536;  // a 16-bit counter
 constexpr int kProbeAttempts = 100;         // fresh names tried before giving up
 constexpr char kTempAlphabet[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789$%'-_@{}~`!#()";
@@ -68,10 +71,6 @@ bool usedInstanceNumbers(const std::string& workDir, std::bitset<kInstanceCount>
   return true;
 }
 
-void writeInstanceID(char* baseName, unsigned counter) {
-  std::snprintf(baseName, QVX_INSTANCE_ID_SIZE, "BW%06u", counter);
-}
-
 // Creates a file that must not exist yet and removes it again. 0, 80 when
 // the name is taken (nothing was touched), 1 when it cannot be created, or
 // the error of the removal.
@@ -100,15 +99,7 @@ uint16_t GetNewInstanceID(char* baseName, BUILDINFO* build) {
   if (build == nullptr) return 1;
   std::bitset<kInstanceCount> used;
   if (!usedInstanceNumbers(workDirOf(*build), used)) return 1;
-  for (unsigned counter = 0; counter < kInstanceCount; ++counter) {
-    if (!used.test(counter)) {
-      writeInstanceID(baseName, counter);
-      return 0;
-    }
-  }
-  // Every name is taken: fail rather than hand out one in use.
-  writeInstanceID(baseName, kInstanceCount - 1);
-  return 1;
+  return qvx::work::chooseInstanceID(baseName, [&](unsigned counter) { return used.test(counter); });
 }
 
 uint16_t tempFileName(char* name) {

@@ -11,6 +11,7 @@
 
 #include "qvx/handover/sharedblock.h"
 #include "qvx/handover/uniquename.h"
+#include "qvx/path.h"
 
 namespace qvx::handover {
 namespace {
@@ -34,7 +35,7 @@ std::string TempFolder() {
 }
 
 std::string BackingFilePath(const std::string& baseName) {
-  return TempFolder() + "/" + baseName + ".tmp";
+  return qvx::joinPath(TempFolder(), baseName + ".tmp");
 }
 
 Mapping::~Mapping() { close(); }

@@ -3,20 +3,17 @@
 
 #include <atomic>
 #include <cstring>
+#include "qvx/bytes.h"
 
 namespace qvx::handover {
 
 int32_t SharedBlock::get(size_t offset) const {
   const unsigned char* at = base_ + offset;
-  uint32_t value =
-      uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
-  return static_cast<int32_t>(value);
+  return static_cast<int32_t>(qvx::getLe32(at));
 }
 
 void SharedBlock::put(size_t offset, int32_t value) {
-  auto bits = static_cast<uint32_t>(value);
-  unsigned char* at = base_ + offset;
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(bits >> (8 * i));
+  qvx::putLe32(base_ + offset, static_cast<uint32_t>(value));
 }
 
 // The polled fields lie on 4-byte boundaries; a whole-word atomic access

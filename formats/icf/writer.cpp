@@ -4,7 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "qvx/oemtext.h"
+#include "qvx/codepage/oemtext.h"
 
 namespace qvx::icf {
 namespace {
@@ -16,7 +16,7 @@ constexpr int kTableFlag = 8;         // a CDS record that defines a table
 // The byte of one UTF-8 character in a code page, or none.
 std::optional<int> byteIn(const std::string& character, unsigned codePage) {
   std::string bytes, missing;
-  if (!plat::utf8ToCodePage(character, codePage, bytes, missing) || bytes.size() != 1)
+  if (!codepage::utf8ToCodePage(character, codePage, bytes, missing) || bytes.size() != 1)
     return std::nullopt;
   return static_cast<unsigned char>(bytes[0]);
 }

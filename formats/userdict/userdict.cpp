@@ -3,23 +3,15 @@
 #include "qvx/userdict/userdict.h"
 
 #include <cstring>
+#include "qvx/bytes.h"
 
 namespace qvx::userdict {
 namespace {
 
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-uint32_t get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-         static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-void put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v >> 8));
-  out.push_back(static_cast<uint8_t>(v));
-}
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-  put16(out, v >> 16);
-  put16(out, v & 0xFFFF);
-}
+uint16_t get16(const uint8_t* p) { return getBe16(p); }
+uint32_t get32(const uint8_t* p) { return getBe32(p); }
+void put16(std::vector<uint8_t>& out, uint32_t v) { appendBe16(out, static_cast<uint16_t>(v)); }
+void put32(std::vector<uint8_t>& out, uint32_t v) { appendBe32(out, v); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "context/context.h"
 #include "dict.h"
 #include "qvx/lexkern/status.h"
+#include "qvx/path.h"
 
 namespace qvx::lex {
 namespace {
@@ -60,9 +61,6 @@ std::vector<std::string> filesWithExtension(const std::string& folder, const cha
   return names;
 }
 
-std::string joined(const std::string& folder, const std::string& name) {
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
 
 // Probes a found file; a binary word list is extracted on the way and `path`
 // then names the text list.
@@ -79,7 +77,7 @@ uint16_t listFiles(Context& ctx, const std::string& folder, Listing& l) {
   for (const ExtensionSlot& slot : ctx.extensions) {
     if (!slot.text) continue;
     for (const std::string& name : filesWithExtension(folder, slot.text)) {
-      std::string path = joined(folder, name);
+      std::string path = joinPath(folder, name);
       ProbeResult p;
       if (!recognised(ctx, path, slot, p)) continue;
       uint8_t head[kRecordHead] = {p.kind, p.content, p.level};
@@ -99,9 +97,9 @@ uint16_t listFolder(Context& ctx, const std::string& folder, Listing& l) {
     if (!slot.text) continue;
     for (const std::string& name : filesWithExtension(folder, slot.text)) {
       ProbeResult p;
-      std::string path = joined(folder, name);
+      std::string path = joinPath(folder, name);
       if (!recognised(ctx, path, slot, p)) continue;
-      std::string text = folder.back() == '/' ? folder + ";" : folder + "/;";
+      std::string text = joinPath(folder, ";");
       if (!append(l, text.data(), text.size())) return kRcReplySize;
       ++*l.count;
       return kRcOk;

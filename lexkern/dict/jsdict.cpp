@@ -13,6 +13,7 @@
 #include "qvx/lexkern/status.h"
 #include "qvx/namedmutex.h"
 #include "services/lexalloc.h"
+#include "qvx/bytes.h"
 
 namespace qvx::lex {
 namespace {
@@ -23,8 +24,8 @@ constexpr size_t kTableBlock = 16;  // four pairs of count and entry size
 // from the file.
 constexpr uint16_t kFixedEntry[4] = {8, 0, 0, 20};
 
-uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint16_t be16(const uint8_t* p) { return getBe16(p); }
+uint16_t le16(const uint8_t* p) { return getLe16(p); }
 
 // "\SEM32\", the path with '\' separators, and "\index"; the first ':'
 // (a drive colon) is left out.

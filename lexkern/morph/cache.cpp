@@ -7,6 +7,7 @@
 #include "morph.h"
 #include "qvx/lexkern/lettercode.h"
 #include "services/lexalloc.h"
+#include "qvx/bytes.h"
 
 namespace qvx::lex {
 namespace {
@@ -74,8 +75,8 @@ bool cachedReply(const MorphCache* cache, const uint8_t* codes, size_t length,
     if (e[0] == kFlagAnalysis && wordLength == length && extra == kExtraSize &&
         std::memcmp(e + 2, codes, length) == 0) {
       const uint8_t* x = e + extraAt + 1;
-      uint32_t offset = uint32_t{x[2]} | uint32_t{x[3]} << 8 | uint32_t{x[4]} << 16 | uint32_t{x[5]} << 24;
-      replyLength = static_cast<uint16_t>(x[0] | x[1] << 8);
+      uint32_t offset = getLe32(x + 2);
+      replyLength = getLe16(x);
       if (offset + replyLength > cache->repliesUsed) return false;
       reply = cache->replies + offset;
       return true;
@@ -101,9 +102,8 @@ void saveReply(MorphCache* cache, const uint8_t* codes, size_t length, const uin
   std::memcpy(e + 2, codes, length);
   uint8_t* x = e + 2 + length;
   x[0] = kExtraSize;
-  x[1] = static_cast<uint8_t>(replyLength);
-  x[2] = static_cast<uint8_t>(replyLength >> 8);
-  for (int i = 0; i < 4; ++i) x[3 + i] = static_cast<uint8_t>(offset >> (8 * i));
+  putLe16(x + 1, replyLength);
+  putLe32(x + 3, offset);
   b->used = static_cast<uint16_t>(b->used + entrySize);
 }
 

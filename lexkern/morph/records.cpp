@@ -5,6 +5,7 @@
 #include "morph.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/status.h"
+#include "qvx/bytes.h"
 
 namespace qvx::lex {
 namespace {
@@ -77,7 +78,7 @@ void choose(const Record& r, int subNumber, std::vector<BaseRef>& out) {
   if (!chosen || !chosen->replaces) out.insert(out.end(), r.defaults.begin(), r.defaults.end());
 }
 
-uint32_t get24(const uint8_t* p) { return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]; }
+uint32_t get24(const uint8_t* p) { return getBe24(p); }
 
 // One list of values: a nibble number that is the single value, or 0, a
 // count of at most five and the values.

@@ -15,6 +15,7 @@
 #include "lexalloc.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/os.h"
+#include "qvx/path.h"
 
 namespace qvx::lex {
 namespace {
@@ -24,12 +25,6 @@ bool exists(const std::string& path, int& err) {
   if (stat(path.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
   err = errno;
   return false;
-}
-
-std::string joinPath(std::string_view dir, std::string_view name) {
-  std::string path(dir);
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path.append(name);
 }
 
 // The name as written, else the first entry of the folder equal to it

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "bitmap.h"
+#include "qvx/artbitmap/bitmap.h"
 #include "picfilter.h"
 
 namespace qvx::picfilter {

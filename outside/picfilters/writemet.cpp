@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "picfilter.h"
+#include "qvx/bytes.h"
 
 namespace qvx::picfilter {
 namespace {
@@ -13,10 +14,7 @@ namespace {
 using namespace qvx::picmeta;
 using Bytes = std::vector<uint8_t>;
 
-void put16(Bytes& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value >> 8));
-  out.push_back(static_cast<uint8_t>(value));
-}
+void put16(Bytes& out, uint32_t value) { qvx::appendBe16(out, static_cast<uint16_t>(value)); }
 
 class FieldWriter {
  public:

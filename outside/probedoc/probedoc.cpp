@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "qvx/bytes.h"
 
 namespace {
 
@@ -36,10 +37,8 @@ bool readAt(FILE* f, uint64_t offset, void* buffer, size_t size) {
   return std::fread(buffer, 1, size, f) == size;
 }
 
-uint32_t le32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t le32(const unsigned char* p) { return qvx::getLe32(p); }
+uint16_t le16(const unsigned char* p) { return qvx::getLe16(p); }
 
 // A compound document: a header of 512 bytes, sectors of 512 (or 4096)
 // bytes, an allocation table that chains them, and a directory of 128-byte

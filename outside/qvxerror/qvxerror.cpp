@@ -10,7 +10,7 @@
 #include <string>
 
 #include "qvx/msghead.h"
-#include "qvx/oemtext.h"
+#include "qvx/codepage/oemtext.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ std::string insertList(const char* format, va_list args) {
 // are in code page 850; the terminal wants UTF-8.
 void writeToStderr(int number, const std::string& text) {
   std::string line = qvx::messageHead(number);
-  if (!text.empty()) line += ' ' + qvx::plat::oemToUtf8(text, 850);
+  if (!text.empty()) line += ' ' + qvx::codepage::oemToUtf8(text, 850);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);
 }

@@ -8,7 +8,7 @@
 
 #include "qvx/buildcmn/language.h"
 #include "qvx/msghead.h"
-#include "qvx/oemtext.h"
+#include "qvx/codepage/oemtext.h"
 #include "qvx/buildcmn/paths.h"
 #include "qvx/buildcmn/settings.h"
 #include "qvx/msgnumbers.h"
@@ -95,7 +95,7 @@ void dictionaryHint(const BUILDINFO& build, std::string& what, std::string& wher
   LANGDATA* node = nullptr;
   uint16_t count = 0;
   if (GetLangInfo(&node, id, &count, installDir) == 0 && node != nullptr) {
-    if (node->pName != nullptr) language = qvx::plat::oemToUtf8(node->pName) + " (" + id + ")";
+    if (node->pName != nullptr) language = qvx::codepage::oemToUtf8(node->pName) + " (" + id + ")";
     if (node->pLEXFile != nullptr) file = node->pLEXFile;
   }
   FreeLangInfo(node);

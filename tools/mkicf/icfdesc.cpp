@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <vector>
+#include "qvx/path.h"
 
 namespace qvx::icf {
 
@@ -267,7 +268,7 @@ class Description {
     } else if (keyword == "picture") {
       std::string file = quoted(text);
       if (file.empty()) fail("picture \"FILE\" TYPE");
-      if (file.front() != '/' && !pictureFolder_.empty()) file = pictureFolder_ + "/" + file;
+      if (file.front() != '/' && !pictureFolder_.empty()) file = joinPath(pictureFolder_, file);
       out_.picture(file, number(text));
     } else if (keyword == "header" || keyword == "footer") {
       Placement pages = placementOf(word(text));

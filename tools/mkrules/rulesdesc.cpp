@@ -9,7 +9,7 @@
 
 #include "qvx/buildcmn/oswrap.h"
 #include "qvx/buildcmn/paths.h"
-#include "qvx/oemtext.h"
+#include "qvx/codepage/oemtext.h"
 
 namespace qvx::mkrules {
 namespace {
@@ -161,7 +161,7 @@ bool codePageLine(std::span<const Token> tokens, RULESDATA& rules, std::string& 
 bool nameInCodePage(const std::string& utf8, uint32_t codePage, std::string& name,
                     std::string& error) {
   std::string missing;
-  if (qvx::plat::utf8ToCodePage(utf8, codePage, name, missing)) return true;
+  if (qvx::codepage::utf8ToCodePage(utf8, codePage, name, missing)) return true;
   error = missing.empty() ? "the style name \"" + utf8 + "\" is not UTF-8"
                           : "the style name \"" + utf8 + "\" holds \"" + missing +
                                 "\", which code page " + std::to_string(codePage) + " lacks";

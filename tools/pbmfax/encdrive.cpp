@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "encline.h"
+#include "qvx/artbilevel/encline.h"
 
 namespace qvx::pbmfax {
 

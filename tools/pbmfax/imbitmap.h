@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "monodith.h"
+#include "qvx/artbilevel/monodith.h"
 #include "pnm.h"
 
 namespace qvx::pbmfax {

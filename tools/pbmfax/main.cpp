@@ -6,9 +6,9 @@
 #include <string>
 
 #include "encdrive.h"
-#include "encline.h"
+#include "qvx/artbilevel/encline.h"
 #include "imbitmap.h"
-#include "monodith.h"
+#include "qvx/artbilevel/monodith.h"
 #include "pnm.h"
 
 namespace {

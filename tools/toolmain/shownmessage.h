@@ -3,7 +3,7 @@
 #include <string>
 
 #include "qvx/buildcmn/messages.h"
-#include "qvx/oemtext.h"
+#include "qvx/codepage/oemtext.h"
 
 namespace qvx::tools {
 
@@ -22,7 +22,7 @@ inline std::string shownText(int number, const char* insertList) {
   static const char kNoInserts[2] = {'\0', '\0'};
   char text[QVX_MSG_TEXT_SIZE];
   compileErrMsg(number, insertList != nullptr ? insertList : kNoInserts, text, nullptr);
-  std::string shown = qvx::plat::oemToUtf8(text, 850);
+  std::string shown = qvx::codepage::oemToUtf8(text, 850);
   shown.erase(shown.find_last_not_of(' ') + 1);
   return shown;
 }

@@ -7,7 +7,7 @@
 
 #include "bilevel_support.h"
 #include "encdrive.h"
-#include "encline.h"
+#include "qvx/artbilevel/encline.h"
 
 namespace qvx::artconv {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "imread.h"
-#include "monodith.h"
+#include "qvx/artbilevel/monodith.h"
 
 namespace qvx::artconv {
 namespace {

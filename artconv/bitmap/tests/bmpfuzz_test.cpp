@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "bitmap.h"
+#include "qvx/artbitmap/bitmap.h"
 #include "bmpfixture.h"
 
 namespace qvx::artconv {

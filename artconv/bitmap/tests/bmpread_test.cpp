@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "bilevel_support.h"
-#include "bitmap.h"
+#include "qvx/artbitmap/bitmap.h"
 #include "bmpfixture.h"
 
 namespace qvx::bitmaptest {

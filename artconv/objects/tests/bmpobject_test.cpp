@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "bilevel_support.h"
-#include "bitmap.h"
+#include "qvx/artbitmap/bitmap.h"
 #include "bmpfixture.h"
 #include "bmpobject.h"
 #include "bmpsource.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "bitmap.h"
+#include "qvx/artbitmap/bitmap.h"
 #include "bmpfixture.h"
 
 namespace qvx::arttest {

@@ -11,6 +11,7 @@
 #include "qvx/lexkern/morphformat.h"
 #include "qvx/lexkern/wordsection.h"
 #include "wordsection.h"
+#include "qvx/bytes.h"
 
 namespace qvx::dictc {
 namespace {
@@ -44,10 +45,7 @@ struct Image {
 };
 
 void put16At(std::vector<uint8_t>& v, size_t at, uint16_t value) { put16(v.data() + at, value); }
-void push16(std::vector<uint8_t>& v, uint16_t value) {
-  v.push_back(static_cast<uint8_t>(value >> 8));
-  v.push_back(static_cast<uint8_t>(value));
-}
+void push16(std::vector<uint8_t>& v, uint16_t value) { qvx::appendBe16(v, value); }
 
 // The kinds the compiler writes: the binary dictionaries.
 bool isBinaryKind(uint8_t kind) {

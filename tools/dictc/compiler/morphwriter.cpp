@@ -9,6 +9,7 @@
 
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/morphformat.h"
+#include "qvx/bytes.h"
 
 namespace qvx::dictc {
 namespace {
@@ -16,13 +17,8 @@ namespace {
 using namespace lex::morphfmt;
 using Codes = std::vector<uint8_t>;
 
-void push16(std::vector<uint8_t>& v, uint32_t value) {
-  v.push_back(static_cast<uint8_t>(value >> 8));
-  v.push_back(static_cast<uint8_t>(value));
-}
-void push32(std::vector<uint8_t>& v, uint32_t value) {
-  for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<uint8_t>(value >> s));
-}
+void push16(std::vector<uint8_t>& v, uint32_t value) { qvx::appendBe16(v, static_cast<uint16_t>(value)); }
+void push32(std::vector<uint8_t>& v, uint32_t value) { qvx::appendBe32(v, value); }
 void set16(std::vector<uint8_t>& v, size_t at, uint32_t value) { lex::dictfmt::put16(v.data() + at, static_cast<uint16_t>(value)); }
 void set32(std::vector<uint8_t>& v, size_t at, uint32_t value) { lex::dictfmt::put32(v.data() + at, value); }
 

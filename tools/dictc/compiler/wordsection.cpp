@@ -10,6 +10,7 @@
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/wordsection.h"
+#include "qvx/bytes.h"
 
 namespace qvx::dictc {
 namespace {
@@ -150,10 +151,7 @@ class BlockWriter {
   bool open_ = false;
 };
 
-void push16(std::vector<uint8_t>& v, uint32_t value) {
-  v.push_back(static_cast<uint8_t>(value >> 8));
-  v.push_back(static_cast<uint8_t>(value));
-}
+void push16(std::vector<uint8_t>& v, uint32_t value) { qvx::appendBe16(v, static_cast<uint16_t>(value)); }
 
 // A table of 16-bit offsets (from the section start) followed by its records.
 bool appendOffsetTable(std::vector<uint8_t>& t, const std::vector<std::vector<uint8_t>>& records,

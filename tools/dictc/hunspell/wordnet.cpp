@@ -9,6 +9,7 @@
 #include "qvx/hunspell/lemmas.h"
 #include "textfile.h"
 #include "wordnetforms.h"
+#include "qvx/path.h"
 
 namespace qvx::hunspell {
 
@@ -140,7 +141,7 @@ WordNetCounts addWordNet(LemmaList& list, const std::string& dir) {
     ++counts.categoriesSet;
   }
   IrregularForms irregular(list, counts, all);
-  for (const PartOfSpeech& part : kParts) irregular.read(dir + "/" + part.file + ".exc", part.category);
+  for (const PartOfSpeech& part : kParts) irregular.read(qvx::joinPath(dir, std::string(part.file) + ".exc"), part.category);
   counts.inflectionsChanged = applyInflections(list, all, irregular.exceptions());
   return counts;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bitmap.h"
+#include "qvx/artbitmap/bitmap.h"
 
 namespace qvx::bitmaptest {
 

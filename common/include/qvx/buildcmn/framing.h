@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "qvx/export.h"
+#include "qvx/bytes.h"
 
 struct Q7FILEHEADER {
   uint16_t usFileType;     // two letters, first letter in the low byte
@@ -66,20 +67,11 @@ constexpr uint16_t twoChars(const char (&text)[3]) {
                                static_cast<unsigned char>(text[1]) << 8);
 }
 
-inline void putU16(unsigned char* out, uint16_t value) {
-  out[0] = static_cast<unsigned char>(value);
-  out[1] = static_cast<unsigned char>(value >> 8);
-}
-inline void putU32(unsigned char* out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-inline uint16_t getU16(const unsigned char* in) {
-  return static_cast<uint16_t>(in[0] | in[1] << 8);
-}
-inline uint32_t getU32(const unsigned char* in) {
-  return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 |
-         static_cast<uint32_t>(in[2]) << 16 | static_cast<uint32_t>(in[3]) << 24;
-}
+// Work files are little-endian.
+inline void putU16(unsigned char* out, uint16_t value) { putLe16(out, value); }
+inline void putU32(unsigned char* out, uint32_t value) { putLe32(out, value); }
+inline uint16_t getU16(const unsigned char* in) { return getLe16(in); }
+inline uint32_t getU32(const unsigned char* in) { return getLe32(in); }
 
 // Reads fields in order from a byte buffer. A read past the end fails,
 // reads nothing more and leaves ok() false, so a parser checks once at the

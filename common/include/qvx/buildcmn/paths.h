@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "qvx/export.h"
+#include "qvx/path.h"
 
 #define QVX_PATH_SIZE 257
 // The characters any path may hold, whatever its field: the one limit that
@@ -15,15 +16,6 @@
 #define QVX_PATH_LIMIT (QVX_PATH_SIZE - 1)
 
 namespace qvx {
-
-// dir + "/" + name; no second "/" when dir already ends in one; an empty dir
-// (the current folder) gives name alone.
-inline std::string joinPath(std::string_view dir, std::string_view name) {
-  std::string path(dir);
-  if (!path.empty() && path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
 
 // Copies text into a field of `size` bytes, cut to size-1 characters and
 // always NUL-ended. Returns false when the text had to be cut.

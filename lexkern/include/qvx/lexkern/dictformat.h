@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "qvx/bytes.h"
 
 namespace qvx::lex::dictfmt {
 
@@ -57,16 +58,10 @@ enum HeadSlot : int {
 };
 inline constexpr size_t kHeadSize = 64;
 
-inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-inline void put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v >> 8);
-  p[1] = static_cast<uint8_t>(v);
-}
-inline uint32_t get32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-inline void put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
+// Dictionary files are big-endian.
+inline uint16_t get16(const uint8_t* p) { return getBe16(p); }
+inline void put16(uint8_t* p, uint16_t v) { putBe16(p, v); }
+inline uint32_t get32(const uint8_t* p) { return getBe32(p); }
+inline void put32(uint8_t* p, uint32_t v) { putBe32(p, v); }
 
 }  // namespace qvx::lex::dictfmt

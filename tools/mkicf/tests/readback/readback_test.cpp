@@ -12,7 +12,7 @@
 #include "../../../../filters/util/tests/icf_input.h"
 #include "qvx/filt/icfread.h"
 #include "qvx/icf/writer.h"
-#include "qvx/oemtext.h"
+#include "qvx/codepage/oemtext.h"
 
 namespace qvx {
 namespace {
@@ -37,7 +37,7 @@ int peek() {
 }
 
 std::string character(int byte, unsigned codePage) {
-  return plat::oemToUtf8(std::string(1, static_cast<char>(byte)), codePage);
+  return codepage::oemToUtf8(std::string(1, static_cast<char>(byte)), codePage);
 }
 
 // After ESC: a character record gives its character; any other record is

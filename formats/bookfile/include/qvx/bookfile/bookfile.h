@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "qvx/bytes.h"
 
 namespace qvx::book {
 
@@ -19,20 +20,10 @@ inline constexpr uint32_t kMaxBlocks = 0xFFFF;
 inline constexpr uint16_t kFirstBuilderBlock = 0;
 
 // ---- big-endian fields ---------------------------------------------------------
-inline void put16(unsigned char* at, uint16_t value) {
-  at[0] = static_cast<unsigned char>(value >> 8);
-  at[1] = static_cast<unsigned char>(value);
-}
-inline void put32(unsigned char* at, uint32_t value) {
-  put16(at, static_cast<uint16_t>(value >> 16));
-  put16(at + 2, static_cast<uint16_t>(value));
-}
-inline uint16_t get16(const unsigned char* at) {
-  return static_cast<uint16_t>((at[0] << 8) | at[1]);
-}
-inline uint32_t get32(const unsigned char* at) {
-  return (static_cast<uint32_t>(get16(at)) << 16) | get16(at + 2);
-}
+inline void put16(unsigned char* at, uint16_t value) { putBe16(at, value); }
+inline void put32(unsigned char* at, uint32_t value) { putBe32(at, value); }
+inline uint16_t get16(const unsigned char* at) { return getBe16(at); }
+inline uint32_t get32(const unsigned char* at) { return getBe32(at); }
 
 // ---- length prefix ---------------------------------------------------------------
 // Record and entry lengths in the builder part: below 240 one byte; else two

@@ -1,5 +1,5 @@
 // Code-page text converted for the terminal.
-#include "qvx/oemtext.h"
+#include "qvx/codepage/oemtext.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,9 @@ TEST(OemText, BookCodePagesToUtf8) {
       {"\x82", 1252, "\u00e9"},  // other pages read as 850
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(qvx::plat::oemToUtf8(c.text, c.codePage), c.utf8) << c.text << " cp " << c.codePage;
+    EXPECT_EQ(qvx::codepage::oemToUtf8(c.text, c.codePage), c.utf8) << c.text << " cp " << c.codePage;
   }
-  EXPECT_EQ(qvx::plat::oemToUtf8(std::string_view("a\0b", 3)), std::string("a\0b", 3));
+  EXPECT_EQ(qvx::codepage::oemToUtf8(std::string_view("a\0b", 3)), std::string("a\0b", 3));
 }
 
 TEST(OemText, Utf8ToCodePages) {
@@ -53,7 +53,7 @@ TEST(OemText, Utf8ToCodePages) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.utf8) + " cp " + std::to_string(c.codePage));
     std::string out, missing;
-    EXPECT_EQ(qvx::plat::utf8ToCodePage(c.utf8, c.codePage, out, missing), c.converted);
+    EXPECT_EQ(qvx::codepage::utf8ToCodePage(c.utf8, c.codePage, out, missing), c.converted);
     EXPECT_EQ(out, c.out);
     EXPECT_EQ(missing, c.missing);
   }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "encwork.h"
+#include "qvx/artbilevel/encwork.h"
 
 namespace qvx::artconv {
 
