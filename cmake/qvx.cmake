@@ -12,7 +12,7 @@ endfunction()
 
 # qvx_deliverable(<name> [PUBLIC <libs...>] [PRIVATE <libs...>]
 #                 [SHARED_LIBS <libs...>] [SHARED_ONLY <files...>] [EXPORTS <map>]
-#                 [FUZZ_COVERED])
+#                 [FUZZ_COVERED] [INTERNAL_OBJECTS])
 # One deliverable from the folder it is declared in, as six targets:
 #   <name>_headers  its include/ and the libraries its public headers need
 #                   (PUBLIC): what a caller that only names its types links;
@@ -24,14 +24,16 @@ endfunction()
 #   <name>_private  its private folders alone (for a test of a header-only
 #                   part of a shared deliverable);
 #   <name>_internal its private folders and <name>_static, for its tests and
-#                   tools.
+#                   tools; with INTERNAL_OBJECTS the objects themselves, for a
+#                   deliverable whose tests link a stand-in of a library it
+#                   calls (the stand-in's archive would otherwise come first).
 # Sources are gathered from every sub-folder, so that a new one cannot drop
 # out of the library unnoticed; the folders of tests, fuzz targets, include/
 # and of a sub-folder that is a target of its own (a CMakeLists.txt) are not
 # the deliverable's. Every folder holding a header is a private include folder.
 # FUZZ_COVERED: in a fuzz tree, its code gives libFuzzer coverage feedback.
 function(qvx_deliverable name)
-  cmake_parse_arguments(D "FUZZ_COVERED" "EXPORTS" "PUBLIC;PRIVATE;SHARED_LIBS;SHARED_ONLY" ${ARGN})
+  cmake_parse_arguments(D "FUZZ_COVERED;INTERNAL_OBJECTS" "EXPORTS" "PUBLIC;PRIVATE;SHARED_LIBS;SHARED_ONLY" ${ARGN})
   set(room ${CMAKE_CURRENT_SOURCE_DIR})
   list(TRANSFORM D_SHARED_ONLY PREPEND ${room}/)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE ${room}
@@ -93,7 +95,13 @@ function(qvx_deliverable name)
   add_library(${name}_private INTERFACE)
   target_include_directories(${name}_private INTERFACE ${folders})
   add_library(${name}_internal INTERFACE)
-  target_link_libraries(${name}_internal INTERFACE ${name}_private ${name}_static)
+  if(D_INTERNAL_OBJECTS)
+    target_link_libraries(${name}_internal INTERFACE ${name}_private ${name}_headers ${D_PRIVATE}
+      $<TARGET_OBJECTS:${name}_objs>)
+    add_dependencies(${name}_internal ${name}_objs)
+  else()
+    target_link_libraries(${name}_internal INTERFACE ${name}_private ${name}_static)
+  endif()
 
   if(QVX_FUZZ AND D_FUZZ_COVERED)
     target_compile_options(${name}_objs PRIVATE -fsanitize=fuzzer-no-link)
