@@ -2,6 +2,8 @@
 // and read on by the converter's pass 0 without a message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -400,7 +402,9 @@ TEST(RowByRowTables, RowsWithDifferentColumnsGiveOneJoinedGrid) {
 }
 
 // A cell's bytes are taken whole: a zero byte in it cuts nothing off; a
-// row whose table end never comes still gives its table.
+// row whose table end never comes still gives its table. The cell's end
+// never comes either: the stream is cut off inside it, which fails the
+// conversion (7028) after the table is written.
 TEST(RowByRowTables, CellBytesAreTakenWholeAndAnEndlessRowIsKept) {
   Icf s;
   s.record("CDS", {Field::hex(8), Field::dec(1), Field::dec(0), Field::dec(4), Field::dec(0)}).record("BCM").rowStart();
@@ -408,7 +412,9 @@ TEST(RowByRowTables, CellBytesAreTakenWholeAndAnEndlessRowIsKept) {
   std::string stream = s.bytes() + std::string(1, '\0') + "y";
   Written w = Write(stream, "349");
   EXPECT_EQ(Tables(w.body), TableStart(1, 1, 1) + Column(576, 0) + kRow + Entry("xy") + kRowEnd + "\r\n</table>");
-  ExpectPass0Reads(w);
+  EXPECT_EQ(w.result, J7J_ERR_INVALID_DOC);
+  EXPECT_EQ(std::count(w.messages.begin(), w.messages.end(), -7028), 1);
+  ExpectPass0ReadsBif(w.bif);
 }
 
 }  // namespace
