@@ -4,6 +4,8 @@
 // brings the layout up to date.
 #include "state/output.h"
 
+#include <cstdint>
+
 #include "qvx/bif/writer.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/fontwidth.h"
@@ -118,7 +120,11 @@ void NoteParsedCharacter(WriterState& w, int c) {
       ruler.TabPosition = 0;
     }
     state->AnyParagraphText = 1;
-    ruler.CharacterPosition += CharWidth(c);
+    // A tab stop or indent of the stream can stand at the largest position:
+    // the characters after it stay there rather than wrap round.
+    const int32_t width = CharWidth(c);
+    ruler.CharacterPosition = ruler.CharacterPosition > INT32_MAX - width ? INT32_MAX
+                                                                         : ruler.CharacterPosition + width;
     ruler.CharacterPositionFromIndent = 0;
   }
   state->LastParsedChar = c;
