@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,18 +58,18 @@ inline const char* sourceFileName(const char* path) {
 // other fault message 6500; the entry then answers `failed`. Message 6500
 // names the entry's own file and line (where the fault left the body), so
 // that faults of different entries can be told apart; a fault thrown inside
-// the C++ library has no place of its own to report.
+// the C++ library has no place of its own to report. The place comes from
+// the compiler's builtins: the clang of CI has no std::source_location.
 template <typename Body, typename Result>
 Result guarded(BUILDINFO* build, Body body, Result failed,
-               std::source_location entry = std::source_location::current()) noexcept {
+               const char* entryFile = __builtin_FILE(), int entryLine = __builtin_LINE()) noexcept {
   try {
     return body();
   } catch (const qvx::StageExit&) {
   } catch (const std::bad_alloc&) {
     driverMessage(build, -msgno::kNotEnoughMemoryIsAvailableToContinue, "");
   } catch (...) {
-    driverMessage(build, -msgno::kInternalErrorInAtLine, "%s %d", sourceFileName(entry.file_name()),
-                  static_cast<int>(entry.line()));
+    driverMessage(build, -msgno::kInternalErrorInAtLine, "%s %d", sourceFileName(entryFile), entryLine);
   }
   return failed;
 }
