@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 // Calls that must go through qvx::os (its openFile, openStream, renameFile,
 // the memory service ...), so that the fault hook reaches them.
-const std::set<std::string> kCalls = {"open",     "fopen",    "fdopen", "mkstemp",
-                                      "mkostemp", "rename",   "malloc"};
+const std::set<std::string> kCalls = {"open",   "fopen",  "fdopen", "mkstemp", "mkostemp",
+                                      "rename", "malloc", "calloc", "realloc"};
 const std::set<std::string> kStreamTypes = {"ifstream", "ofstream", "fstream"};
 
 // Where such a call may stand, and why.
@@ -39,6 +39,9 @@ const Exception kExceptions[] = {
     // Named pipes and the helper's shared block are channels, not files.
     {"common/os/oswrap_ipc.cpp", "named pipes"},
     {"filters/handover/", "the hand-over's shared block"},
+    // The engine's zeroed blocks ask the hook themselves: the engine reaches
+    // the common services' headers only, not their heap wrappers.
+    {"lexkern/services/lexalloc.cpp", "the engine's zeroed blocks"},
     // The filters' own memory service: its callers test for null.
     {"filters/kernel/services.cpp", "the filters' memory service"},
     {"filters/util/services/tracked.cpp", "the filters' memory service"},
@@ -171,6 +174,7 @@ TEST(SeamCalls, TheScanFindsCallsAroundTheSeamAndOnlyThose) {
       {"FILE* f = std::fopen(p, \"rb\");", 1},
       {"if (fopen (p, \"r\")) {}", 1},
       {"return malloc(n);", 1},
+      {"p = std::calloc(1, n); q = realloc(p, 2 * n);", 2},
       {"std::rename(a, b);", 1},
       {"std::ifstream in(p);", 1},
       {"std::ofstream(p).write(d, n);", 1},
@@ -182,7 +186,7 @@ TEST(SeamCalls, TheScanFindsCallsAroundTheSeamAndOnlyThose) {
       {"// fopen(p) in a comment\n/* malloc(1) */", 0},
       {"report(\"cannot open(\", \"rename(\");", 0},
       {"const char* s = R\"(fopen(x))\";", 0},
-      {"std::ifstreamish x; my_malloc(3);", 0},
+      {"std::ifstreamish x; my_malloc(3); _Q7Calloc(1, n);", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(callsIn(c.code).size(), c.calls) << c.code;
 }

@@ -1,11 +1,11 @@
 // monodith: bitmap to IM image through dithering and the bilevel encoder.
 #include "qvx/artbilevel/monodith.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "qvx/artbilevel/encline.h"
 #include "imfields.h"
+#include "qvx/buildcmn/oswrap.h"
 #include "qvx/os.h"
 
 namespace qvx::artconv {
@@ -31,8 +31,9 @@ uint8_t* align32(uint8_t* p) {
   return p + ((32 - at % 32) % 32);
 }
 
-void* zeroed(size_t size) { return std::calloc(1, size); }
-void release(void* block) { std::free(block); }
+// The heap wrappers: the seam's fault hook may refuse a block, as exhaustion would.
+void* zeroed(size_t size) { return _Q7Calloc(1, size); }
+void release(void* block) { _Q7Free(block); }
 
 void setUpEncoder(ENCLBLOCK& b, uint16_t paddedWidth) {
   ECOMMON& e = b.stEnclCom;  // zeroed: every option not named here is 0

@@ -1,17 +1,30 @@
 // Byte-order helpers of the picture readers.
 #include "byteorder.h"
 
+#include "qvx/bytes.h"
 #include "qvx/os.h"
 
 namespace qvx::artconv {
 
+// A swap is the host's (little-endian) bytes of the value read big-endian.
 uint16_t usSwapBytesShort(uint16_t value, int marker) {
-  return marker == kBigEndianData ? static_cast<uint16_t>((value >> 8) | (value << 8)) : value;
+  if (marker != kBigEndianData) return value;
+  unsigned char bytes[2];
+  putLe16(bytes, value);
+  return getBe16(bytes);
 }
 
 uint32_t ulSwapBytesLong(uint32_t value, int marker) {
   if (marker != kBigEndianData) return value;
-  return (value >> 24) | ((value >> 8) & 0xFF00u) | ((value << 8) & 0xFF0000u) | (value << 24);
+  unsigned char bytes[4];
+  putLe32(bytes, value);
+  return getBe32(bytes);
+}
+
+uint32_t ulFieldInOrder(const unsigned char* bytes, size_t size, int marker) {
+  const bool big = marker == kBigEndianData;
+  if (size == 2) return big ? getBe16(bytes) : getLe16(bytes);
+  return big ? getBe32(bytes) : getLe32(bytes);
 }
 
 uint32_t qvxulQuirkFreadUnSigned(FILE* file, int bits, bool* ok) {
@@ -20,10 +33,13 @@ uint32_t qvxulQuirkFreadUnSigned(FILE* file, int bits, bool* ok) {
   const size_t size = static_cast<size_t>(bits / 8);
   unsigned char bytes[4];
   if (qvx::os::readStream(bytes, size, file) != size) return 0;
-  uint32_t value = 0;
-  for (size_t i = 0; i < size; ++i) value = (value << 8) | bytes[i];
   if (ok != nullptr) *ok = true;
-  return value;
+  switch (size) {
+    case 1: return bytes[0];
+    case 2: return getBe16(bytes);
+    case 3: return getBe24(bytes);
+    default: return getBe32(bytes);
+  }
 }
 
 int32_t qvxlQuirkFreadSigned(FILE* file, int bits, bool* ok) {

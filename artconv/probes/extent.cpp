@@ -44,9 +44,7 @@ bool tiffValue(FILE* file, int order, int bits, uint32_t& value) {
   unsigned char b[4];
   const size_t size = static_cast<size_t>(bits / 8);
   if (!readExactly(file, b, size)) return false;
-  uint32_t v = 0;
-  for (size_t i = 0; i < size; ++i) v = (v << 8) | b[order == kBigEndianData ? i : size - 1 - i];
-  value = v;
+  value = ulFieldInOrder(b, size, order);
   return true;
 }
 

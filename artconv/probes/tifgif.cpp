@@ -22,16 +22,10 @@ struct StreamCloser {
 };
 using Stream = std::unique_ptr<FILE, StreamCloser>;
 
-uint32_t fromBytes(const unsigned char* b, size_t size, int order) {
-  uint32_t v = 0;
-  for (size_t i = 0; i < size; ++i) v = (v << 8) | b[order == kBigEndianData ? i : size - 1 - i];
-  return v;
-}
-
 bool readValue(FILE* file, size_t size, int order, uint32_t& value) {
   unsigned char b[4];
   if (qvx::os::readStream(b, size, file) != size) return false;
-  value = fromBytes(b, size, order);
+  value = ulFieldInOrder(b, size, order);
   return true;
 }
 
@@ -48,15 +42,15 @@ struct Entry {
   unsigned char field[4] = {};
 
   size_t valueSize() const { return type == kShort ? 2 : 4; }
-  uint32_t value(int order) const { return fromBytes(field, valueSize(), order); }
+  uint32_t value(int order) const { return ulFieldInOrder(field, valueSize(), order); }
 };
 
 bool readEntry(FILE* file, int order, Entry& e) {
   unsigned char b[12];
   if (qvx::os::readStream(b, sizeof b, file) != sizeof b) return false;
-  e.tag = static_cast<uint16_t>(fromBytes(b, 2, order));
-  e.type = static_cast<uint16_t>(fromBytes(b + 2, 2, order));
-  e.count = fromBytes(b + 4, 4, order);
+  e.tag = static_cast<uint16_t>(ulFieldInOrder(b, 2, order));
+  e.type = static_cast<uint16_t>(ulFieldInOrder(b + 2, 2, order));
+  e.count = ulFieldInOrder(b + 4, 4, order);
   std::memcpy(e.field, b + 8, 4);
   return true;
 }
@@ -67,11 +61,12 @@ bool readArray(FILE* file, int order, const Entry& e, std::vector<uint32_t>& val
   const size_t size = e.valueSize();
   values.clear();
   if (e.count * size <= 4) {
-    for (uint32_t i = 0; i < e.count; ++i) values.push_back(fromBytes(e.field + i * size, size, order));
+    for (uint32_t i = 0; i < e.count; ++i)
+      values.push_back(ulFieldInOrder(e.field + i * size, size, order));
     return true;
   }
   const long back = std::ftell(file);
-  if (back < 0 || !seekTo(file, fromBytes(e.field, 4, order))) return false;
+  if (back < 0 || !seekTo(file, ulFieldInOrder(e.field, 4, order))) return false;
   for (uint32_t i = 0; i < e.count; ++i) {
     uint32_t v;
     if (!readValue(file, size, order, v)) return false;
@@ -115,7 +110,7 @@ bool takeEntry(FILE* file, const Entry& e, TiffDesc& t, std::vector<uint32_t>& o
     case 320:
       // More than 256 colours cannot be a palette of at most 8 bits.
       t.colourMapCount = e.count;
-      t.colourMapOffset = fromBytes(e.field, 4, t.order);
+      t.colourMapOffset = ulFieldInOrder(e.field, 4, t.order);
       return e.count % 3 == 0 && e.count / 3 <= 256;
     default:
       return false;

@@ -162,6 +162,11 @@ TEST(ByteOrder, SwapsAndBigEndianReads) {
   EXPECT_EQ(usSwapBytesShort(0x1234, 200), 0x1234);
   EXPECT_EQ(ulSwapBytesLong(0x12345678u, 100), 0x78563412u);
   EXPECT_EQ(ulSwapBytesLong(0x12345678u, 0), 0x12345678u);
+  const unsigned char field[4] = {0x12, 0x34, 0x56, 0x78};
+  EXPECT_EQ(ulFieldInOrder(field, 2, 100), 0x1234u);
+  EXPECT_EQ(ulFieldInOrder(field, 2, 200), 0x3412u);
+  EXPECT_EQ(ulFieldInOrder(field, 4, 100), 0x12345678u);
+  EXPECT_EQ(ulFieldInOrder(field, 4, 200), 0x78563412u);
 
   ScratchDir dir;
   const std::string path = dir.write("bytes", std::string("\xFF\x80\x01\x02\x03\x04\x05\x06\x07\x08", 10));

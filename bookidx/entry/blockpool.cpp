@@ -2,13 +2,15 @@
 #include "blockpool.h"
 
 #include <cstdint>
-#include <cstdlib>
+
+#include "qvx/buildcmn/oswrap.h"
 
 namespace qvx::bookidx {
 
 void* BlockPool::take(size_t size) {
   if (size > SIZE_MAX - sizeof(Head)) return nullptr;
-  auto* head = static_cast<Head*>(std::calloc(1, sizeof(Head) + size));
+  // The heap wrappers: the seam's fault hook may refuse the block.
+  auto* head = static_cast<Head*>(_Q7Calloc(1, sizeof(Head) + size));
   if (head == nullptr) return nullptr;
   head->size = size;
   head->next = first_;
@@ -25,13 +27,13 @@ void BlockPool::give(void* block) {
   if (head->next != nullptr) head->next->prev = head->prev;
   if (first_ == head) first_ = head->next;
   held_ -= head->size;
-  std::free(head);
+  _Q7Free(head);
 }
 
 void BlockPool::clear() {
   while (first_ != nullptr) {
     Head* next = first_->next;
-    std::free(first_);
+    _Q7Free(first_);
     first_ = next;
   }
   held_ = 0;

@@ -15,7 +15,8 @@ class BlockPool {
   BlockPool& operator=(const BlockPool&) = delete;
   ~BlockPool() { clear(); }
 
-  // A zeroed block of size bytes, aligned to 16; null when the heap has none.
+  // A zeroed block of size bytes, aligned to 16; null when the heap has none
+  // (or the seam's fault hook refuses it).
   void* take(size_t size);
   // Releases one block of take(); nothing for null.
   void give(void* block);

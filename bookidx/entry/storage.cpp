@@ -3,16 +3,14 @@
 #include <cstdint>
 
 #include "builder.h"
-#include "qvx/os.h"
 
 namespace qvx::bookidx {
 
 void* bldgstor(const char* name, size_t size, XG& xg) {
   bldabort(xg);
-  void* block = nullptr;
-  // The OS seam's hook may refuse the block, as exhaustion would.
-  if (size <= INT32_MAX && !qvx::os::callFails(qvx::os::Call::Allocation))
-    block = xg.pool.take(size);
+  // The pool's heap may refuse the block (the OS seam's hook does, too), as
+  // exhaustion would.
+  void* block = size <= INT32_MAX ? xg.pool.take(size) : nullptr;
   if (block == nullptr) bldretn(name, "Main storage exceeded", BLDX_NO_STORAGE, xg);
   xg.stg = static_cast<int32_t>(xg.pool.bytesHeld());
   return block;

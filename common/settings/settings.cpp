@@ -213,11 +213,13 @@ HQVXINI wrap(std::unique_ptr<SettingsKey> key) {
 
 using namespace qvx::cmn;
 
+// Blocks of the heap wrappers, so that the seam's fault hook reaches them
+// (they are blocks of the standard heap: free() still frees them).
 QVX_API SETINFO* InitSetInfo(void) {
-  auto* s = static_cast<SETINFO*>(std::calloc(1, sizeof(SETINFO)));
+  auto* s = static_cast<SETINFO*>(_Q7Calloc(1, sizeof(SETINFO)));
   if (s == nullptr) return nullptr;
-  s->pQ7TmpSet = static_cast<DEFAULTINFO*>(std::calloc(1, sizeof(DEFAULTINFO)));
-  s->pS4TmpSet = static_cast<SKIM4INFO*>(std::calloc(1, sizeof(SKIM4INFO)));
+  s->pQ7TmpSet = static_cast<DEFAULTINFO*>(_Q7Calloc(1, sizeof(DEFAULTINFO)));
+  s->pS4TmpSet = static_cast<SKIM4INFO*>(_Q7Calloc(1, sizeof(SKIM4INFO)));
   if (s->pQ7TmpSet == nullptr || s->pS4TmpSet == nullptr) {
     FreeSetInfo(s);
     return nullptr;
@@ -226,14 +228,14 @@ QVX_API SETINFO* InitSetInfo(void) {
 }
 
 QVX_API MODULEINFO* GetInitModuleInfo(void) {
-  return static_cast<MODULEINFO*>(std::calloc(1, sizeof(MODULEINFO)));
+  return static_cast<MODULEINFO*>(_Q7Calloc(1, sizeof(MODULEINFO)));
 }
 
 QVX_API void FreeSetInfo(SETINFO* settings) {
   if (settings == nullptr) return;
-  std::free(settings->pQ7TmpSet);
-  std::free(settings->pS4TmpSet);
-  std::free(settings);
+  _Q7Free(settings->pQ7TmpSet);
+  _Q7Free(settings->pS4TmpSet);
+  _Q7Free(settings);
 }
 
 QVX_API uint16_t QvxQueryProfileString(HQVXINI key, const char* /*section*/, const char* name,

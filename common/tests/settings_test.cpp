@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "qvx/namedmutex.h"
+#include "qvx/os.h"
 #include "qvx/buildcmn/settings.h"
 #include "qvx/settingsstore.h"
 #include "scratchdir.h"
@@ -102,6 +103,25 @@ TEST_F(SettingsTest, FirstUseCopiesDefaultsOnceAndKeepsLaterUserChanges) {
   Settings again = read();
   EXPECT_STREQ(again->pQ7TmpSet->szBookLang, "FRA");
   EXPECT_STREQ(again->pQ7TmpSet->szDocumentDir, "/data/docs/");
+}
+
+// Each of the record's blocks may be refused: the caller gets null and the
+// blocks already taken go back (the leak checker of the sanitizer build
+// sees any that does not).
+TEST(SettingsRecord, ARefusedBlockGivesNullAndKeepsNothing) {
+  qvx::os::clearFaults();
+  Settings whole(InitSetInfo());
+  const unsigned long blocks = qvx::os::callsMade(qvx::os::Call::Allocation);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(blocks, 3u) << "the record and its two parts come from the heap wrappers";
+  for (unsigned long n = 1; n <= blocks; ++n) {
+    qvx::os::failCall(qvx::os::Call::Allocation, n);
+    EXPECT_EQ(Settings(InitSetInfo()), nullptr) << "block " << n << " refused";
+    qvx::os::clearFaults();
+  }
+  qvx::os::failCall(qvx::os::Call::Allocation, 1);
+  EXPECT_EQ(GetInitModuleInfo(), nullptr);
+  qvx::os::clearFaults();
 }
 
 TEST_F(SettingsTest, MissingValuesTakeTheirDefaults) {

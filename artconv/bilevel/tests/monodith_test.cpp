@@ -8,6 +8,7 @@
 
 #include "imread.h"
 #include "qvx/artbilevel/monodith.h"
+#include "qvx/os.h"
 
 namespace qvx::artconv {
 namespace {
@@ -227,6 +228,21 @@ TEST(MonodithLimits, FailedAllocationsGiveTheirResultWithNothingWritten) {
     EXPECT_EQ(sink.closes, 1);
   }
   failAt = 0;
+}
+
+// The default blocks are the heap wrappers', which the seam's fault hook
+// reaches, so a picture build's fault walk reaches them too.
+TEST(MonodithLimits, TheSeamsHookRefusesTheDefaultBlocks) {
+  std::vector<_METRGB> greys(256, kGrey);
+  Bitmap b(20, 4, 8, greys, 20);
+  for (auto [n, result] : {std::pair{1ul, kMonoNoBlock}, {2ul, kMonoFailed}, {3ul, kMonoFailed}}) {
+    SCOPED_TRACE(n);
+    Sink sink;
+    qvx::os::failCall(qvx::os::Call::Allocation, n);
+    EXPECT_EQ(monodith(nullptr, b.image, sink.open()), result);
+    qvx::os::clearFaults();
+    EXPECT_TRUE(sink.bytes.empty());
+  }
 }
 
 TEST(MonodithLimits, ShortWritesGive5908) {

@@ -1,6 +1,7 @@
 // The presentation stream of one slide call: bytes from the compound stream
 // or the plain file, numbers in the stream's order, records by entry.
 #include "qvx/filt/oslayer.h"
+#include "qvx/slid/byteorder.h"
 #include "qvx/slid/compound.h"
 #include "qvx/slid/sourceout.h"
 #include "reader.h"
@@ -36,16 +37,17 @@ uint32_t PresStream::byte() {
 }
 
 uint32_t PresStream::u16() {
-  uint32_t a = byte(), b = byte();
+  unsigned char b[2];
+  for (unsigned char& c : b) c = static_cast<unsigned char>(byte());
   if (damaged_) return kPastEnd;
-  return r_.order == 1 ? (a << 8 | b) : (b << 8 | a);
+  return GetUWord16(b, r_.order);
 }
 
-// Two 16-bit halves, the low one first in little-endian order.
 uint32_t PresStream::u32() {
-  uint32_t a = u16(), b = u16();
+  unsigned char b[4];
+  for (unsigned char& c : b) c = static_cast<unsigned char>(byte());
   if (damaged_) return 0xFFFFFFFF;
-  return r_.order == 1 ? (a << 16 | b) : (b << 16 | a);
+  return static_cast<uint32_t>(GetWord32(b, r_.order));
 }
 
 void PresStream::skip(int64_t n) {
