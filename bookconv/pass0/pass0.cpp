@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "abort.h"
 #include "bif_format.h"
@@ -65,6 +66,32 @@ void acceptTopLevelText(const MessageSink& sink, const char* text) {
   Q7Abort(msgno::kTextStandsOutsideAnyBlockOfDocument);
 }
 
+namespace {
+
+// Whether the document element that a BIF opens is closed before the end
+// of its input: a BIF cut off anywhere after its start tag is not.
+struct DocumentEnds {
+  bool opened = false, closed = false;
+  void see(int16_t token) {
+    if (token == TAG_QUIREPK) opened = true;
+    if (token == TAG_E_QUIREPK) closed = true;
+  }
+  bool cutOff() const { return opened && !closed; }
+};
+
+// A cut-off input would make a book of its first part and replace the
+// whole book with it: the conversion fails and says where the input ends.
+[[noreturn]] void refuseCutOff(ConverterState& conv, FILE* in) {
+  const char* name = conv.info != nullptr && conv.info->pszInFile != nullptr ? conv.info->pszInFile
+                                                                           : "standard input";
+  std::fseek(in, 0, SEEK_END);
+  const std::string at = std::to_string(std::ftell(in));
+  convMessage(conv.sink, kCompTok, -msgno::kInputEndsInsideItsDocumentAtByte, "%s %s", name, at.c_str());
+  Q7Abort(msgno::kInputEndsInsideItsDocumentAtByte);
+}
+
+}  // namespace
+
 int16_t BIFFormatter(ConverterState& conv) {
   Q7Global& g = conv.g;
   conv.pass0.lineNumber = 1;
@@ -78,8 +105,10 @@ int16_t BIFFormatter(ConverterState& conv) {
   GetToken(token.get(), in, conv);  // the document type declaration
   int16_t sToken = GetToken(token.get(), in, conv);
   int16_t rc = HANDLER_OK;
+  DocumentEnds ends;
   while (sToken != TOK_EOF) {
     if (cancelled(conv.info)) break;
+    ends.see(sToken);
     if (sToken == TOK_TEXT) {
       acceptTopLevelText(conv.sink, token->bufferPtr);
       sToken = GetToken(token.get(), in, conv);
@@ -98,6 +127,7 @@ int16_t BIFFormatter(ConverterState& conv) {
   work.reset();
   if (cancelled(conv.info)) Q7Abort(msgno::kBookConversionWasCancelled);
   if (rc != HANDLER_OK) Q7Abort(-msgno::kBookBuildWasStopped);
+  if (ends.cutOff()) refuseCutOff(conv, in);
   return 0;
 }
 

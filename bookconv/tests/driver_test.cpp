@@ -454,8 +454,8 @@ TEST_F(Conversion, TwoConversionsInOneProcessGiveTheSameResultWhateverRanBefore)
   stages.pass0 = pass0Stage;
   const std::string head = "<!DOCTYPE Quirepk Public \"x\"><Quirepk>\r\n"
                            "<version level='1.2' codepage=850>\r\n";
-  const std::string heading = bif(head + "<h1>A heading that sets the wide layout\r\n", "heading.bif");
-  const std::string bordered = bif(head + "<p tborder='solid'>\r\n<p>x\r\n", "bordered.bif");
+  const std::string heading = bif(head + "<h1>A heading that sets the wide layout\r\n</Quirepk>\r\n", "heading.bif");
+  const std::string bordered = bif(head + "<p tborder='solid'>\r\n<p>x\r\n</Quirepk>\r\n", "bordered.bif");
   // Debug mode keeps the pass-0 file; the later stages do nothing.
   auto pass0File = [&](const std::string& input) {
     convtest::TempFolder folder;
@@ -487,9 +487,9 @@ TEST_F(Conversion, WholeInterchangeFileIsTheSameWhateverRanBefore) {
                                        "<table colcount=2 rowcount=1>\r\n<tblcol width=1440>\r\n"
                                        "<tblcol width=2880>\r\n<tblrow>\r\n<tblentry>cell\r\n</tblentry>\r\n"
                                        "<tblentry>two\r\n</tblentry>\r\n</tblrow>\r\n</table>\r\n"
-                                       "<p tborder='solid'>see <hdref refid=w>\r\n",
+                                       "<p tborder='solid'>see <hdref refid=w>\r\n</Quirepk>\r\n",
                                 "other.bif");
-  const std::string book = bif(head + "<h1>Book<i1>Apple</i1>\r\n<p tborder='solid'>\r\n<p>x\r\n", "book.bif");
+  const std::string book = bif(head + "<h1>Book<i1>Apple</i1>\r\n<p tborder='solid'>\r\n<p>x\r\n</Quirepk>\r\n", "book.bif");
   auto interchange = [&](const std::string& input) {
     convtest::TempFolder folder;
     Job job(input, folder.path());

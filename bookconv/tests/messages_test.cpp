@@ -16,7 +16,7 @@ TEST(ConverterMessages, EveryNumberTheConverterWritesHasAText) {
   auto text = reinterpret_cast<QvxResStringFn>(qvx::plat::moduleEntry(module, QVX_RES_STRING_ENTRY));
   ASSERT_NE(text, nullptr);
   const unsigned numbers[] = {502,  5002, 5004, 5006, 5008, 5010, 5012, 5014, 5016, 5018,
-                              5042, 5044, 5046, 5048,
+                              5019, 5042, 5044, 5046, 5048,
                               5020, 5026, 5028, 5030, 5038, 5040, 5043, 5045, 5047, 5049,
                               5051, 5053, 5055, 5057, 5088, 5090, 5094, 5108, 5109, 5138,
                               // pass 0: the BIF readers, their driver, the text formatter

@@ -36,7 +36,8 @@ TEST(DocumentHead, GoldenLines) {
       "<revision id='R1' char='|'>\r\n"
       "<ldesc id='L1' docid='D' object='o' objtype='t' data='d'>\r\n"
       "<docdesc id='D1' num='7' level='1'>\r\n"
-      "</front>\r\n");
+      "</front>\r\n"
+      "</Quirepk>\r\n");
   EXPECT_EQ(run.code, 0);
   EXPECT_TRUE(run.messages.empty());
   EXPECT_EQ(run.fif, records({

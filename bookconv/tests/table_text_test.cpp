@@ -53,7 +53,7 @@ struct TableCase {
 // must end within the guard's time, or the test ends at once.
 int16_t convertTable(const TableCase& c, const convtest::TempFolder& source, const convtest::TempFolder& work) {
   const std::string bif = source.write(
-      "table.bif", convtest::bifHead() + "</front>\r\n<body>\r\n<h1 id=t>Tables\r\n" + c.table + "\r\n");
+      "table.bif", convtest::bifHead() + "</front>\r\n<body>\r\n<h1 id=t>Tables\r\n" + c.table + "\r\n</body>\r\n</Quirepk>\r\n");
   auto run = std::async(std::launch::async, [&] {
     convtest::Job job(bif, work.path());
     job.stages = defaultConverterStages();

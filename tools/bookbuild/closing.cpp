@@ -63,7 +63,7 @@ const Hint kHints[] = {
       qvx::msgno::kDocumentCannotBeOpened},
      "the document",
      "look at the notebook's Document Name (a relative name is taken in the settings' DocumentDir)"},
-    {{qvx::msgno::kIntermediateStreamEndsInsideRecordThatStartsAt},
+    {{qvx::msgno::kIntermediateStreamEndsInsideRecordThatStartsAt, qvx::msgno::kInputEndsInsideItsDocumentAtByte},
      "the document is cut off or damaged",
      "no book was made of it and the old book is kept; build again from a whole copy of the document"},
     {{qvx::msgno::kLinguisticLibrarysLockInCannotBeTaken},
