@@ -22,6 +22,12 @@ enum : int {
   kMsgNotConverted = msgno::kPictureWasNotConverted,
   kMsgTypeNotConverted = msgno::kPictureIsOfTypeWhichBuildDoesNot,  // the reason: no import for the picture's type
   kMsgMemberTooLarge = msgno::kPictureIsTooLargeForPicturePartOf,   // the reason: too large for the book's picture part
+  // The reasons a picture gets no low-resolution image or no object data.
+  kMsgImageTooWide = msgno::kPictureGetsNoLowResolutionImageItIs,
+  kMsgImageTooSmall = msgno::kPictureGetsNoLowResolutionImageItIs5774,
+  kMsgImageBitmapDamaged = msgno::kPictureGetsNoLowResolutionImageBitmapOf,
+  kMsgImageNotWritten = msgno::kPictureGetsNoLowResolutionImageImageFile,
+  kMsgObjectNotMade = msgno::kPictureGetsNoObjectDataFileCannotBe,
   kMsgFilterFatal = -msgno::kPictureFilterFailedOnAndConversionOfPictures,
   kMsgFilterMemory = -msgno::kPictureFilterRanOutOfStorageOn,
 };

@@ -117,15 +117,34 @@ bool describeObject(const std::string& base, const std::string& objectType) {
   return false;
 }
 
+// Says why the metafile's bitmap gave no IM image (qvxMetToCDPS's answer
+// rc), with the figures of the limit it passed.
+void reportNoImage(const bldginit& block, const std::string& picture, const std::string& met,
+                   const std::string& image, const MetBitmap& bitmap, int rc) {
+  const bldgimage& size = bitmap.image;
+  if (rc == kMonoTooWide) {
+    message(block.hfMessagePipe, kMsgImageTooWide, "%s %u %u", picture.c_str(),
+            unsigned{size.usWidth}, unsigned{kMonoMaxWidth});
+  } else if (!bitmap.complete) {
+    message(block.hfMessagePipe, kMsgImageBitmapDamaged, "%s %s", picture.c_str(), met.c_str());
+  } else if (size.usWidth < kSmallestImageSide && size.usHeight < kSmallestImageSide) {
+    message(block.hfMessagePipe, kMsgImageTooSmall, "%s %u %u %u", picture.c_str(),
+            unsigned{size.usWidth}, unsigned{size.usHeight}, kSmallestImageSide - 1u);
+  } else {
+    message(block.hfMessagePipe, kMsgImageNotWritten, "%s %s", picture.c_str(), image.c_str());
+  }
+}
+
 // The low-resolution form of an exported metafile: the IM image of its
-// bitmap, or vector graphics data.
-int lowForm(const bldginit& block, const std::string& base, QvxPicMetafile& metafile,
-            MetBitmap& bitmap, char& low) {
+// bitmap, or vector graphics data (whose export says its own failure).
+int lowForm(const bldginit& block, const std::string& picture, const std::string& base,
+            QvxPicMetafile& metafile, MetBitmap& bitmap, char& low) {
   const std::string met = base + member::kMetafile;
   if (qvxlExamineMet(met.c_str()) == kMetOneBitmap) {
     const std::string image = base + member::kImage;
-    const bool made = qvxMetToCDPS(block, met.c_str(), image.c_str(), bitmap) == kImageWritten;
-    low = made ? kLetterImage : kLetterNone;
+    const int rc = qvxMetToCDPS(block, met.c_str(), image.c_str(), bitmap);
+    low = rc == kImageWritten ? kLetterImage : kLetterNone;
+    if (rc != kImageWritten) reportNoImage(block, picture, met, image, bitmap, rc);
   } else {
     low = qvxExportMetafile(block, kGraphicsExport, base + member::kGraphics, metafile) == 0
               ? kLetterGraphics
@@ -187,15 +206,18 @@ int qvxGenerateMetafile(const bldginit& block, const char* moduleName, const std
   MetBitmap bitmap;
   if (qvxExportMetafile(block, kMetafileExport, base + member::kMetafile, metafile) == 0) {
     high = kLetterObject;
-    result = lowForm(block, base, metafile, bitmap, low);
+    result = lowForm(block, picture, base, metafile, bitmap, low);
   } else {
     high = kLetterNone;
     result = kMsgNotConverted;
   }
 
   objectType = makeObject(block, type, picture, base, bitmap, metafile);
-  if (objectType.empty() || !describeObject(base, objectType)) {
+  const bool made = !objectType.empty();
+  if (!made || !describeObject(base, objectType)) {
     // Without its object data the picture has no high-resolution form.
+    const std::string file = base + (made ? member::kDescription : member::kObject);
+    message(block.hfMessagePipe, kMsgObjectNotMade, "%s %s", picture.c_str(), file.c_str());
     high = kLetterNone;
     if (result == 0) result = kMsgNotConverted;
   }

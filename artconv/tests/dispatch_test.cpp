@@ -102,6 +102,44 @@ TEST_F(Dispatch, EightByEightGetsNoImageAndIsLeftOut) {
   EXPECT_EQ(marker(), file + " ? O\n");
 }
 
+// A picture left out for a form it did not get says why, with the figures
+// of the limit it passed, before the converter says it was not converted.
+TEST_F(Dispatch, AFormNotMadeNamesItsReason) {
+  const std::string cdp = pictures.member("00000001.cdp"), obd = pictures.member("00000001.obd");
+  const struct {
+    const char* what;
+    size_t width, height;
+    std::string blocked;  // a member made a folder, so that it cannot be written
+    char low, high;
+    int number;
+    std::string inserts;  // after the picture's name
+  } rows[] = {
+      {"wider than an image may be", 4096, 9, "", '?', 'O', 5772, " 4096 4095"},
+      {"too small for an image", 8, 8, "", '?', 'O', 5774, " 8 8 8"},
+      {"image file not writable", 9, 9, cdp, '?', 'O', 5778, " " + cdp},
+      {"object file not writable", 9, 9, obd, 'I', '?', 5780, " " + obd},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<std::string> bitmap = square(row.height);
+    for (std::string& line : bitmap) line.resize(row.width, '.');
+    if (!row.blocked.empty()) {
+      fs::remove(row.blocked);  // the member an earlier row made
+      fs::create_directory(row.blocked);
+    }
+    const std::string file = put("a.bmp", arttest::oneBitBmp(bitmap));
+    const size_t before = pictures.messages().size();
+    const Outcome o = convert("BMP", file);
+    EXPECT_EQ(o.rc, 5766);
+    EXPECT_EQ(o.low, row.low);
+    EXPECT_EQ(o.high, row.high);
+    const std::vector<Message> all = pictures.messages();
+    EXPECT_EQ(std::vector<Message>(all.begin() + before, all.end()),
+              (std::vector<Message>{{row.number, file + row.inserts}}));
+    if (!row.blocked.empty()) fs::remove(row.blocked);
+  }
+}
+
 TEST_F(Dispatch, GifKeepsItsOwnBytesAsObjectEvenWhenItsImageFails) {
   const arttest::Bytes gif = arttest::noiseGif(8, 8, 5);
   const std::string file = put("small.gif", gif);
