@@ -256,9 +256,11 @@ uint16_t NlpRetEntryDam(uint16_t moduleValue, uint32_t dictionary, uint32_t, uin
 uint16_t NlpCompTermsDam(uint16_t, uint32_t, uint32_t, const uint8_t* key, uint16_t keyLength,
                          const uint8_t* word, uint16_t wordLength, uint16_t* result) {
   if (!result || (!key && keyLength) || (!word && wordLength)) return kQvxDamFailed;
+  // A walk in term order stops at the first word past every word that
+  // begins with the key: 2 there, 1 while it may still reach or is inside
+  // the key's range.
   size_t common = std::min(keyLength, wordLength);
   int order = common ? std::memcmp(word, key, common) : 0;
-  if (order == 0 && wordLength >= keyLength) *result = 0;
-  else *result = order < 0 || (order == 0 && wordLength < keyLength) ? 1 : 2;
+  *result = order > 0 ? 2 : 1;
   return kQvxDamOk;
 }

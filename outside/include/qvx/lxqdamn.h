@@ -53,7 +53,9 @@ typedef uint16_t (*NlpDelEntryDamFn)(uint16_t moduleValue, uint32_t dictionary, 
                                      uint16_t termLength);
 typedef uint16_t (*NlpRetEntryDamFn)(uint16_t moduleValue, uint32_t dictionary, uint32_t, uint32_t,
                                      uint16_t* entryLength, uint8_t* buffer, uint16_t* flags);
-// *result: 0 the word begins with the key, 1 it sorts before the key, 2 after.
+// *result: 2 when the word sorts after every word that begins with the key
+// (a walk in term order is past the key), else 1 (the key is a prefix of
+// the word, or the walk has not reached the key yet).
 typedef uint16_t (*NlpCompTermsDamFn)(uint16_t moduleValue, uint32_t dictionary, uint32_t,
                                       const uint8_t* key, uint16_t keyLength, const uint8_t* word,
                                       uint16_t wordLength, uint16_t* result);

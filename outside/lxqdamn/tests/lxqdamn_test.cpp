@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -196,11 +197,13 @@ TEST_F(AccessModule, EntryIsCopiedOnlyIntoABufferThatHoldsIt) {
 
 TEST_F(AccessModule, ComparisonTellsWhereTheWordLiesFromTheKey) {
   auto compare = entry<NlpCompTermsDamFn>("NlpCompTermsDam");
+  // 1: the key is a prefix of the word (or the walk has not reached it);
+  // 2: the walk is past every word that begins with the key.
   const struct {
     const char* key;
     const char* word;
     uint16_t result;
-  } cases[] = {{"ca", "cat", 0}, {"ca", "ca", 0}, {"", "x", 0}, {"ca", "c", 1},
+  } cases[] = {{"ca", "cat", 1}, {"ca", "ca", 1}, {"", "x", 1}, {"ca", "c", 1},
                {"ca", "bz", 1}, {"ca", "cb", 2}, {"ca", "d", 2}};
   for (const auto& c : cases) {
     uint16_t result = 9;
@@ -209,6 +212,85 @@ TEST_F(AccessModule, ComparisonTellsWhereTheWordLiesFromTheKey) {
               kQvxDamOk);
     EXPECT_EQ(result, c.result) << c.key << " " << c.word;
   }
+}
+
+// What the library relies on, one row per promise, in the order the rows run
+// (each row sees the dictionary the rows before it left).
+TEST_F(AccessModule, ContractHoldsRowByRow) {
+  std::string path = (dir_.path() / "contract").string();
+  std::string foreign = dir_.write("foreign.add", "QVXWL1.0 K4\x1cUS\nword\n");
+  uint32_t d = build(path);
+  for (const char* t : {"bee", "car", "dog"}) ASSERT_EQ(insert(d, t), kQvxDamOk);
+  auto del = entry<NlpDelEntryDamFn>("NlpDelEntryDam");
+  auto validate = [&](const std::string& file) {
+    uint16_t result = 9, language = 0;
+    uint8_t kind = 0, level = 0;
+    uint16_t rc = entry<NlpValidateDamFn>("NlpValidateDam")(file.c_str(), &result, &kind, &level, &language);
+    return std::make_pair(rc, std::to_string(result));
+  };
+  using Row = std::pair<uint16_t, std::string>;
+  std::string term;
+  const struct {
+    const char* what;
+    std::function<Row()> run;
+    uint16_t rc;
+    std::string seen;
+  } rows[] = {
+      {"insert a new term", [&] { return Row(insert(d, "cat", 4, {1, 2}), ""); }, kQvxDamOk, ""},
+      {"insert it twice", [&] { return Row(insert(d, "cat"), ""); }, kQvxDamTermThere, ""},
+      {"delete a missing term",
+       [&] { return Row(del(value_, d, reinterpret_cast<const uint8_t*>("cow"), 3), ""); }, kQvxDamNotFound, ""},
+      {"find mode 0: the term itself", [&] { return Row(find(d, kQvxDamExact, "car", &term), term); }, kQvxDamOk,
+       "car"},
+      {"find mode 0: a missing term", [&] { return Row(find(d, kQvxDamExact, "ca", &term), term); },
+       kQvxDamNotFound, ""},
+      {"find mode 1: the first term at or after the key",
+       [&] { return Row(find(d, kQvxDamAtOrAfter, "cb", &term), term); }, kQvxDamOk, "dog"},
+      {"find mode 1: an empty key stands before the first term",
+       [&] {
+         uint16_t rc = find(d, kQvxDamAtOrAfter, "");
+         step(d, 1, &term);
+         return Row(rc, term);
+       },
+       kQvxDamOk, "bee"},
+      {"find mode 2: the first term of the key's first letter",
+       [&] { return Row(find(d, kQvxDamFirstLetter, "cow", &term), term); }, kQvxDamOk, "car"},
+      {"step past the end",
+       [&] {
+         find(d, kQvxDamExact, "dog");
+         return Row(step(d, 1, &term), term);
+       },
+       kQvxDamNoFurther, ""},
+      {"build on an existing file",
+       [&] {
+         uint16_t further = 0;
+         uint32_t other = 0;
+         return Row(entry<NlpBuildDamFn>("NlpBuildDam")(value_, path.c_str(), 0, 0, &further, &other), "");
+       },
+       kQvxDamExists, ""},
+      {"validate its own file", [&] { return validate(path); }, kQvxDamOk, "1"},
+      {"validate a foreign file", [&] { return validate(foreign); }, kQvxDamOk, "0"},
+      {"a term and its information survive close and open",
+       [&] {
+         if (close(d) != kQvxDamOk) return Row(99, "");
+         uint16_t k = 0, l = 0, lang = 0, count = 0, r5 = 0, r6 = 0;
+         uint16_t rc = entry<NlpOpenDamFn>("NlpOpenDam")(value_, path.c_str(), 0, 0, &d, &k, &l, &lang, &count, &r5,
+                                                          &r6);
+         if (rc != kQvxDamOk || find(d, kQvxDamExact, "cat") != kQvxDamOk) return Row(rc, "");
+         uint8_t buffer[16];
+         uint16_t length = sizeof buffer, flags = 0;
+         rc = entry<NlpRetEntryDamFn>("NlpRetEntryDam")(value_, d, 0, 0, &length, buffer, &flags);
+         return Row(rc, std::to_string(count) + " " + std::to_string(flags) + " " +
+                            std::string(buffer, buffer + length));
+       },
+       kQvxDamOk, std::string("4 4 \x03" "cat\x01\x02")},
+  };
+  for (const auto& r : rows) {
+    Row got = r.run();
+    EXPECT_EQ(got.first, r.rc) << r.what;
+    EXPECT_EQ(got.second, r.seen) << r.what;
+  }
+  EXPECT_EQ(close(d), kQvxDamOk);
 }
 
 TEST_F(AccessModule, EndingTheModuleValueDropsUnsavedChanges) {
