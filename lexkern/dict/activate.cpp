@@ -26,16 +26,10 @@ constexpr uint16_t kRcFound100 = 100;
 
 bool loadSucceeded(uint16_t rc) { return rc == kRcOk || rc == kRcFound100 || rc == kRcSomeLeftOut; }
 
-const char* extensionOfKind(const Context& ctx, uint16_t kind) {
-  for (const ExtensionSlot& e : ctx.extensions)
-    if (e.text && e.kind == kind) return e.text;
-  return nullptr;
-}
-
 // The stop-word retry: the same name with the main dictionary's extension.
 bool stopListRetryName(const Context& ctx, const char* name, char* out, size_t size) {
   const char* dot = std::strrchr(name, '.');
-  const char* main = extensionOfKind(ctx, kindNumber(DictKind::Dic));
+  const char* main = dictExtensionOfKind(ctx, kindNumber(DictKind::Dic));
   if (!dot || !main) return false;
   bool stopList = false;
   for (const ExtensionSlot& e : ctx.extensions)
@@ -138,6 +132,12 @@ uint16_t probeHeader(const Context& ctx, char* path, size_t pathSize, bool retri
 }
 
 }  // namespace
+
+const char* dictExtensionOfKind(const Context& ctx, uint16_t kind) {
+  for (const ExtensionSlot& e : ctx.extensions)
+    if (e.text && e.kind == kind) return e.text;
+  return nullptr;
+}
 
 uint16_t NlpProbeDict(const Context& ctx, char* path, size_t pathSize, bool retried, ProbeResult& result) {
   result = {};

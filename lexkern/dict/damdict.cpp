@@ -5,8 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +19,8 @@
 #include "qvx/lexkern/status.h"
 #include "qvx/os.h"
 #include "services/lexalloc.h"
+#include "userdict/textentry.h"
+#include "userdict/userdict.h"
 #include "wordlist.h"
 
 namespace qvx::lex {
@@ -31,27 +32,18 @@ constexpr uint32_t kFaultLoad = 1661;
 constexpr uint32_t kFaultClose = 373;
 constexpr size_t kCopyChunk = 65536;
 
-// A fresh name in the runtime's temporary folder, different in each call
-// and each process.
-bool nextWorkName(char* name) {
-  static std::atomic<uint64_t> counter{static_cast<uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count())};
+// A new work file from mkstemp in the runtime's temporary folder: its
+// descriptor, or -1 (50) when none can be made or its name would pass 65
+// characters.
+int createWorkFile(char* name) {
   const char* dir = std::getenv("TMPDIR");
   if (!dir || !*dir) dir = "/tmp";
-  uint64_t n = counter.fetch_add(0x9E3779B97F4A7C15ull) ^ (static_cast<uint64_t>(getpid()) << 20);
-  int length = std::snprintf(name, kWorkNameSize, "%s/lxq%06llx", dir,
-                             static_cast<unsigned long long>(n & 0xFFFFFF));
-  return length > 0 && static_cast<size_t>(length) < kWorkNameSize;
-}
-
-// Creates a new work file under a fresh name: its descriptor, or -1 (50)
-// when no name can be had within the attempts.
-int createWorkFile(char* name) {
   for (int attempt = 0; attempt < kWorkNameAttempts; ++attempt) {
-    if (!nextWorkName(name)) break;
-    uint16_t rc = kRcOk;
-    int fd = NlpFileCreate(name, 1, &rc);
+    int length = std::snprintf(name, kWorkNameSize, "%s/lxqXXXXXX", dir);
+    if (length <= 0 || static_cast<size_t>(length) >= kWorkNameSize) break;
+    int fd = os::makeTempFile(name);
     if (fd >= 0) return fd;
+    uint16_t rc = NlpErrnoCode(errno);
     if (rc != kRcExists && rc != kRcAccessDenied) break;
   }
   name[0] = '\0';
@@ -85,20 +77,9 @@ uint16_t closeInModule(const Context& ctx, uint32_t value) {
   return damEntry<NlpCloseDamFn>(ctx.dam, kDamClose)(ctx.dam.value, value);
 }
 
-// One entry's letter codes (cut at 63); false when a character has none.
-bool entryCodes(const uint8_t* line, size_t length, const uint16_t* chars, std::vector<uint8_t>& codes) {
-  codes.clear();
-  for (size_t i = 0; i < length; ++i) {
-    uint16_t v = chars[line[i]];
-    if (isWordListBreakMark(v)) continue;
-    if (v == 0 || v >= 256 || v == kLetterInvalid) return false;
-    if (codes.size() < kMaxListEntry) codes.push_back(static_cast<uint8_t>(v));
-  }
-  return true;
-}
+}  // namespace
 
-// Reads the whole list file.
-uint16_t readList(const char* path, std::vector<uint8_t>& bytes) {
+uint16_t readWholeFile(const char* path, std::vector<uint8_t>& bytes) {
   uint16_t rc = kRcOk;
   int fd = NlpFileOpen(path, 1, &rc);
   if (fd < 0) return kRcTooManyFiles;
@@ -113,27 +94,45 @@ uint16_t readList(const char* path, std::vector<uint8_t>& bytes) {
   return rc == kRcOk ? kRcOk : kRcFileError;
 }
 
-// Inserts every entry after the first line: 73, 37 when some were left
-// out, 58 or 86 when the module fails.
-uint16_t readEntries(Context& ctx, uint32_t value, const std::vector<uint8_t>& bytes, size_t from) {
-  auto insert = damEntry<NlpInsEntryDamFn>(ctx.dam, kDamInsEntry);
-  const uint16_t* chars = currentPageChars(ctx);
-  bool leftOut = false;
-  std::vector<uint8_t> codes;
+namespace {
+
+// The lines of the list after the first, each without its line end.
+std::vector<std::vector<uint8_t>> splitLines(const std::vector<uint8_t>& bytes, size_t from) {
+  std::vector<std::vector<uint8_t>> lines;
   while (from < bytes.size()) {
     const uint8_t* line = bytes.data() + from;
     const void* end = std::memchr(line, '\n', bytes.size() - from);
     size_t length = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - line) : bytes.size() - from;
     from += length + 1;
     while (length > 0 && line[length - 1] == '\r') --length;
-    if (length == 0) continue;
-    if (!entryCodes(line, length, chars, codes) || codes.empty()) {
+    lines.emplace_back(line, line + length);
+  }
+  return lines;
+}
+
+// Inserts every entry after the first line (an entry goes on in the lines
+// that begin with the field separator): 73, 37 when some were left out (an
+// entry of more than 63 letters among them, rather than stored cut), 58 or
+// 86 when the module fails.
+uint16_t readEntries(Context& ctx, const userdict::Slot& slot, const std::vector<uint8_t>& bytes, size_t from) {
+  std::vector<std::vector<uint8_t>> lines = splitLines(bytes, from);
+  bool leftOut = false;
+  for (size_t i = 0; i < lines.size();) {
+    if (lines[i].empty()) {
+      ++i;
+      continue;
+    }
+    size_t next = i + 1;
+    while (next < lines.size() && userdict::continuesEntry(ctx, lines[next].data(), lines[next].size())) ++next;
+    std::vector<std::vector<uint8_t>> entryLines(lines.begin() + static_cast<long>(i),
+                                                 lines.begin() + static_cast<long>(next));
+    i = next;
+    userdict::Entry entry;
+    if (!userdict::parseEntry(ctx, entryLines, kMaxListEntry, entry)) {
       leftOut = true;
       continue;
     }
-    uint16_t flags = 0;
-    uint16_t answer = insert(ctx.dam.value, value, codes.data(), static_cast<uint16_t>(codes.size()), nullptr,
-                             0, &flags);
+    uint16_t answer = userdict::insertTerm(ctx, slot, entry.term, entry.info);
     if (answer == kQvxDamTermThere) continue;  // the same word twice
     if (answer == kQvxDamFailed || answer == kQvxDamNotSaved) return kRcFileError;
     if (answer != kQvxDamOk) return answer == kQvxDamNoMemory ? kRcNoMemory : kRcUnexpected;
@@ -180,7 +179,7 @@ uint16_t NlpLoadUserWordList(Context& ctx, DictRecord& r) {
   uint16_t rc = ensureModule(ctx);
   if (rc != kRcOk) return rc;
   std::vector<uint8_t> bytes;
-  if ((rc = readList(r.path, bytes)) != kRcOk) return rc;
+  if ((rc = readWholeFile(r.path, bytes)) != kRcOk) return rc;
   if (bytes.empty()) return kRcFileError;  // no first line
   const void* lineEnd = std::memchr(bytes.data(), '\n', bytes.size());
   ProbeResult list;
@@ -200,7 +199,9 @@ uint16_t NlpLoadUserWordList(Context& ctx, DictRecord& r) {
   uint16_t answer = damEntry<NlpBuildDamFn>(ctx.dam, kDamBuild)(ctx.dam.value, u->workName, 0, 0, &further, &value);
   if (answer == kQvxDamOk) {
     size_t first = lineEnd ? static_cast<size_t>(static_cast<const uint8_t*>(lineEnd) - bytes.data()) + 1 : bytes.size();
-    rc = readEntries(ctx, value, bytes, first);
+    u->value = value;
+    userdict::Slot slot{&r, u};
+    rc = readEntries(ctx, slot, bytes, first);
     if (rc == kRcOk || rc == kRcSomeLeftOut) {
       u->value = value;
       r.impl = u;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace qvx::lex {
 
@@ -12,7 +13,7 @@ struct DictRecord;
 
 inline constexpr size_t kWorkNameSize = 66;  // 65 characters and the NUL
 inline constexpr size_t kUserHeaderSize = 184;
-inline constexpr size_t kMaxListEntry = 63;  // letters kept of a word list entry
+inline constexpr size_t kMaxListEntry = 63;  // letters of a word list entry at most
 
 // The slot's user dictionary: the module's dictionary value, the name of
 // the work copy and the user dictionary header (kind, level, content and
@@ -21,7 +22,13 @@ struct UserDict {
   uint32_t value;
   char workName[kWorkNameSize];
   uint8_t header[kUserHeaderSize];
+  // Where a read-out (function 22) goes on: the last term it delivered.
+  uint8_t readAfter[256];
+  uint16_t readAfterLength;
 };
+
+// Reads a whole file: 73; 50 it cannot be opened; 58 a read failed.
+uint16_t readWholeFile(const char* path, std::vector<uint8_t>& bytes);
 
 // Kinds 8, 9, 11: 73; 50 no work copy or the module cannot open it; 60 no
 // memory; 86 (first fault 1337) another answer of the module; 40 no module.

@@ -108,6 +108,9 @@ uint16_t NlpProbeDict(const Context& ctx, char* path, size_t pathSize, bool retr
                       ProbeResult& result);
 uint16_t NlpResolveDictName(Context& ctx, const char* name, char* fullPath, ProbeResult& result);
 
+// The first extension slot's text (without the dot) of a kind, or null.
+const char* dictExtensionOfKind(const Context& ctx, uint16_t kind);
+
 uint16_t NlpActivateDicts(LX_CB& cb, Context& ctx);
 uint16_t NlpDeactivateDicts(LX_CB& cb, Context& ctx);
 uint16_t deactivateDictSlot(Context& ctx, int slot);

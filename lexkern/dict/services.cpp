@@ -1,20 +1,21 @@
 // The dictionary services' table for the request entry.
 #include "dict.h"
 #include "entry/services.h"
+#include "userdict/userdict.h"
 
 namespace qvx::lex {
 
-// The user dictionaries' own functions are not built yet.
+// Function 20 (aliases) is not built yet.
 constinit const DictServices kDictServices = {
     .activate = NlpActivateDicts,
     .deactivate = NlpDeactivateDicts,
-    .createUserDict = serviceNotAvailable,
-    .addWords = serviceNotAvailable,
+    .createUserDict = userdict::NlpCreateUserDict,
+    .addWords = userdict::NlpAddWords,
     .alias = serviceNotAvailable,
-    .deleteWords = serviceNotAvailable,
-    .readUserDict = serviceNotAvailable,
-    .saveUserDict = serviceNotAvailable,
-    .lookupWords = serviceNotAvailable,
+    .deleteWords = userdict::NlpDeleteWords,
+    .readUserDict = userdict::NlpReadUserDict,
+    .saveUserDict = userdict::NlpSaveUserDict,
+    .lookupWords = userdict::NlpLookupWords,
     .deactivateSlot = deactivateDictSlot,
     .dictionaryTable = builtinDictionaryTable,
 };

@@ -1,103 +1,12 @@
 // User dictionaries activated through the access module: the module's own
 // files (kinds 8, 9, 11) and text word lists read into it (kinds 4, 5, 10),
 // each on a work copy that deactivation removes.
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include "context/accessmodule.h"
-#include "dict/damdict.h"
-#include "dict/dict.h"
-#include "dictfixture.h"
-#include "text/cptables.h"
+#include "userfixture.h"
 
 namespace qvx::lex::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
-
-std::vector<uint8_t> readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A text list's first line: level 0x10, the kind's digit, the language.
-std::string listLine(const char* kind, const char* language) {
-  return std::string("QVXWL1.0 K") + kind + "\x1c" + language + "\n";
-}
-
-std::vector<uint8_t> userDict(uint8_t kind, uint16_t language, const char* lemmas) {
-  std::istringstream in(lemmas);
-  std::vector<dictc::LemmaEntry> entries;
-  std::string error;
-  EXPECT_TRUE(dictc::readLemmaList(in, entries, error)) << error;
-  dictc::CompileOptions o;
-  o.kind = kind;
-  o.level = 16;
-  o.language = language;
-  std::vector<uint8_t> out;
-  EXPECT_TRUE(dictc::compileUserDictionary(entries, o, out, error)) << error;
-  return out;
-}
-
-// Letter codes of an ASCII word in the PC page.
-std::vector<uint8_t> codes(const std::string& word) {
-  std::vector<uint8_t> c;
-  for (char ch : word) c.push_back(static_cast<uint8_t>(findBuiltinPage(850)->chars[static_cast<unsigned char>(ch)]));
-  return c;
-}
-
-class UserDictActivation : public ActivateTest {
- protected:
-  void SetUp() override {
-    // The context binds the module at its start. Work copies go to a folder
-    // of the test's own, so leftovers show.
-    setAccessModuleDir(QVX_BIN_DIR);
-    ActivateTest::SetUp();
-    // Work names are at most 65 characters: the folder's name is short.
-    work_ = fs::temp_directory_path() / ("lxw" + std::to_string(getpid()));
-    fs::remove_all(work_);
-    fs::create_directories(work_);
-    const char* old = std::getenv("TMPDIR");
-    oldTmp_ = old ? old : "";
-    hadTmp_ = old != nullptr;
-    setenv("TMPDIR", work_.c_str(), 1);
-    searchPath();
-  }
-  void TearDown() override {
-    for (LX_HNLPSERV h = 1; h <= contextTableSize(); ++h)
-      if (findContext(h)) endContext(h);
-    EXPECT_EQ(workFiles(), 0) << "context end leaves no work copy";
-    setAccessModuleDir("");
-    if (hadTmp_) setenv("TMPDIR", oldTmp_.c_str(), 1);
-    else unsetenv("TMPDIR");
-    fs::remove_all(work_);
-    ActivateTest::TearDown();
-  }
-  // The user's own folder of named locks (qvx-<uid>) lives in TMPDIR too.
-  long workFiles() const {
-    return std::count_if(fs::directory_iterator(work_), fs::directory_iterator{}, [](const auto& e) {
-      return e.path().filename().string().rfind("qvx-", 0) != 0;
-    });
-  }
-  UserDict* userOf(int token) {
-    return static_cast<UserDict*>(static_cast<DictRecord*>(findContext(handle_)->dicts[token - 1].dictionary)->impl);
-  }
-  // Whether the module's dictionary of that token holds the word.
-  bool holds(int token, const std::string& word) {
-    Context& ctx = *findContext(handle_);
-    std::vector<uint8_t> key = codes(word);
-    uint16_t length = static_cast<uint16_t>(key.size()), flags = 0, entry = 0;
-    return damEntry<NlpFndTermDamFn>(ctx.dam, kDamFndTerm)(ctx.dam.value, userOf(token)->value, kQvxDamExact,
-                                                         key.data(), &length, &flags, &entry) == kQvxDamOk;
-  }
-  fs::path work_;
-  std::string oldTmp_;
-  bool hadTmp_ = false;
-};
+using UserDictActivation = UserDictTest;
 
 TEST_F(UserDictActivation, EveryUserKindActivatesWithItsReply) {
   write("mine.adb", userDict(8, 6011, "walk\tverb\twalks\n"));
@@ -175,12 +84,17 @@ TEST_F(UserDictActivation, FailuresLeaveTheSlotFreeAndNoWorkCopy) {
 
 TEST_F(UserDictActivation, ListEntriesWithoutLetterCodesAreLeftOutWithTheirCode) {
   std::string longWord(70, 'a');
-  write("mixed.add", bytesOf(listLine("4", "US") + "good\n\nno way\r\n" + longWord + "\r\nfine\n"));
+  write("mixed.add", bytesOf(listLine("4", "US") + "good\n\nno way\r\n" + longWord + "\r\nfine\n" +
+                              std::string(63, 'b') + "\n"));
   ASSERT_EQ(activate("mixed.add"), kRcSomeLeftOut);  // the list is active all the same
   EXPECT_EQ(reply_.dict_token, 1);
   EXPECT_TRUE(holds(1, "good"));
   EXPECT_TRUE(holds(1, "fine"));
-  EXPECT_TRUE(holds(1, std::string(63, 'a')));  // long entries are cut, not lost
+  EXPECT_TRUE(holds(1, std::string(63, 'b')));
+  // An entry of more than 63 letters is left out whole: cut, it would be
+  // another word. One of 63 is kept.
+  EXPECT_FALSE(holds(1, std::string(63, 'a')));
+  EXPECT_FALSE(holds(1, longWord));
   EXPECT_EQ(deactivate({1}), kRcOk);
 }
 
