@@ -11,6 +11,7 @@
 #include "qvx/dictc/dictc.h"
 #include "engine/engine.h"
 #include "qvx/lexkern/lxcb.h"
+#include "userdict.h"
 
 namespace {
 
@@ -97,8 +98,13 @@ int usage() {
   std::fprintf(stderr,
                "usage: nlpquery [--path DIRS] --activate NAME [--match] [WORD...]\n"
                "       nlpquery --dict FILE [--match] [WORD...]\n"
+               "       nlpquery [--path DIRS] --userdict < COMMANDS\n"
                "Prints each word's base forms (function 17), or its return code.\n"
-               "  --match   print the entry positions the matcher finds for each word\n");
+               "  --match   print the entry positions the matcher finds for each word\n"
+               "  --userdict  run user-dictionary commands from standard input, one a line:\n"
+               "    create NAME LANGUAGE | activate NAME | deactivate TOKEN\n"
+               "    add TOKEN WORD [syn=X] [morph=X] [hyph=X] [user=X] [eos] | delete TOKEN WORD\n"
+               "    lookup TOKEN[,TOKEN...] WORD | read TOKEN AREASIZE | save TOKEN NAME FORM TYPE\n");
   return 2;
 }
 
@@ -108,10 +114,14 @@ int main(int argc, char** argv) {
   const char* path = nullptr;
   const char* name = nullptr;
   std::vector<const char*> words;
-  bool matching = false;
+  bool matching = false, session = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--match")) {
       matching = true;
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--userdict")) {
+      session = true;
       continue;
     }
     if (!std::strcmp(argv[i], "--path") && i + 1 < argc) path = argv[++i];
@@ -120,7 +130,7 @@ int main(int argc, char** argv) {
     else if (argv[i][0] == '-') return usage();
     else words.push_back(argv[i]);
   }
-  if (!name) return usage();
+  if (!name && !session) return usage();
 
   LX_CB start = request(512, 0);
   NlpEntry(&start);
@@ -130,6 +140,13 @@ int main(int argc, char** argv) {
   }
   LX_HNLPSERV handle = start.lx_serv_area_p;
   if (path) NlpSetSearchPath(handle, path);
+  if (session) {
+    int status = runUserDictSession(handle, stdin);
+    LX_CB end = request(513, handle);
+    NlpEntry(&end);
+    std::printf("end: rc %u\n", end.lx_rc);
+    return end.lx_rc == LX_RC_OK ? status : 1;
+  }
   // The builder's next call; it tests no answer.
   LX_CB next = request(3841, handle);
   next.lx_rqst_type = 1;
