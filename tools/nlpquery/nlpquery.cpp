@@ -12,20 +12,12 @@
 #include "engine/engine.h"
 #include "qvx/lexkern/lxcb.h"
 #include "userdict.h"
+#include "request.h"
 
 namespace {
 
-constexpr LX_USHORT kCodePage = 500;
 
-LX_CB request(LX_USHORT function, LX_HNLPSERV handle) {
-  LX_CB cb;
-  std::memset(&cb, 0, sizeof cb);
-  cb.lx_func_code = function;
-  cb.lx_serv_area_p = handle;
-  cb.lx_num_cpg = kCodePage;
-  cb.lx_elt_format = 1;
-  return cb;
-}
+LX_CB request(LX_USHORT function, LX_HNLPSERV handle) { return queryRequest(function, handle); }
 
 // The base forms of a reply, walked by its counts and lengths as the book
 // file builder walks it; false when the reply is shorter than they say.

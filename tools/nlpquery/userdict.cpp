@@ -1,6 +1,7 @@
 // nlpquery --userdict: user dictionaries created, changed, looked up, read
 // out and saved through the request entry, one command a line.
 #include "userdict.h"
+#include "request.h"
 
 #include <cstring>
 #include <sstream>
@@ -12,20 +13,11 @@
 
 namespace {
 
-constexpr LX_USHORT kCodePage = 500;
 constexpr uint8_t kHyphMark = 112;
 
 using Codes = std::vector<uint8_t>;
 
-LX_CB request(LX_USHORT function, LX_HNLPSERV handle) {
-  LX_CB cb;
-  std::memset(&cb, 0, sizeof cb);
-  cb.lx_func_code = function;
-  cb.lx_serv_area_p = handle;
-  cb.lx_num_cpg = kCodePage;
-  cb.lx_elt_format = 1;
-  return cb;
-}
+LX_CB request(LX_USHORT function, LX_HNLPSERV handle) { return queryRequest(function, handle); }
 
 void useTokens(LX_CB& cb, const std::string& list) {
   std::stringstream in(list);
