@@ -5,13 +5,12 @@
 
 namespace qvx::lex {
 
-// Function 20 (aliases) is not built yet.
 constinit const DictServices kDictServices = {
     .activate = NlpActivateDicts,
     .deactivate = NlpDeactivateDicts,
     .createUserDict = userdict::NlpCreateUserDict,
     .addWords = userdict::NlpAddWords,
-    .alias = serviceNotAvailable,
+    .alias = userdict::NlpUserDictAlias,
     .deleteWords = userdict::NlpDeleteWords,
     .readUserDict = userdict::NlpReadUserDict,
     .saveUserDict = userdict::NlpSaveUserDict,

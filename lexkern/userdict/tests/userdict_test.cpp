@@ -234,6 +234,48 @@ TEST_F(UserDictRequests, TextSaveLeavesOutWhatCannotBeReadBack) {
   EXPECT_EQ(got.hyph, otherHyph.hyph);
 }
 
+// A reply of function 17 with one entry holding these forms.
+std::vector<uint8_t> morphReply(const std::string& word, const std::vector<std::string>& forms) {
+  std::vector<uint8_t> r{static_cast<uint8_t>(word.size())};
+  r.insert(r.end(), word.begin(), word.end());
+  r.push_back(1);
+  std::vector<uint8_t> head(13, 0);
+  head[12] = static_cast<uint8_t>(forms.size());
+  r.insert(r.end(), head.begin(), head.end());
+  for (const std::string& f : forms) {
+    r.push_back(static_cast<uint8_t>(f.size()));
+    r.insert(r.end(), f.begin(), f.end());
+  }
+  r.push_back(0);
+  return r;
+}
+
+TEST_F(UserDictRequests, AliasEntersEachFormWithTheFormOfTheSamePlace) {
+  ASSERT_EQ(create(path("alias")), kRcOk);
+  std::vector<uint8_t> word = morphReply("walks", {"walk", "walks"});
+  auto alias = [&](std::vector<uint8_t> other) {
+    LX_CB cb = block(20, {1});
+    cb.lx_word_morph_reply_p = word.data();
+    cb.lx_word_morph_reply_size = static_cast<LX_USHORT>(word.size());
+    cb.lx_alias_morph_reply_p = other.data();
+    cb.lx_alias_morph_reply_size = static_cast<LX_USHORT>(other.size());
+    NlpEntry(&cb);
+    return cb.lx_rc;
+  };
+  // Different shapes (or a reply that runs past its size) enter nothing.
+  EXPECT_EQ(alias(morphReply("go", {"go"})), 127);
+  std::vector<uint8_t> cut = morphReply("goes", {"go", "goes"});
+  cut.pop_back();
+  EXPECT_EQ(alias(cut), 127);
+  EXPECT_EQ(lookup({1}, "walk"), 87);
+  ASSERT_EQ(alias(morphReply("goes", {"go", "goes"})), kRcOk);
+  Word got;
+  ASSERT_EQ(lookup({1}, "walks", &got), kRcOk);
+  EXPECT_EQ(got.morp, codes("goes"));
+  ASSERT_EQ(lookup({1}, "walk", &got), kRcOk);
+  EXPECT_EQ(got.morp, codes("go"));
+}
+
 TEST_F(UserDictRequests, StoredEntryIsKeptMergedOrOverwrittenAsAsked) {
   Word stored{"walk", {}, codes("walked"), codes("go"), {}};
   Word fresh{"walk", {}, {}, codes("stroll"), {}};
