@@ -1,6 +1,7 @@
 // User dictionaries activated through the access module: the module's own
 // files (kinds 8, 9, 11) and text word lists read into it (kinds 4, 5, 10),
 // each on a work copy that deactivation removes.
+#include "text/codepage.h"
 #include "userfixture.h"
 
 namespace qvx::lex::test {
@@ -95,6 +96,22 @@ TEST_F(UserDictActivation, ListEntriesWithoutLetterCodesAreLeftOutWithTheirCode)
   // another word. One of 63 is kept.
   EXPECT_FALSE(holds(1, std::string(63, 'a')));
   EXPECT_FALSE(holds(1, longWord));
+  EXPECT_EQ(deactivate({1}), kRcOk);
+}
+
+TEST_F(UserDictActivation, DoubleByteLeadAtALineEndTakesNothingFromTheNextLine) {
+  // Page 850 made a double-byte page whose byte 0x81 leads a character.
+  Context& ctx = *findContext(handle_);
+  ASSERT_EQ(NlpSelectCodePage(handle_, 850), kRcOk);
+  CodePageSlot& page = *ctx.currentPage;
+  page.flags |= kPageDoubleByte;
+  page.tables->chars[0x81] = 542;
+  NlpBuildDelimClasses(page.tables->delim, ctx.classTable, page.tables->chars);
+  write("dbcs.add", bytesOf(listLine("4", "US") + "ab\x81\ngood\na\x81" "bc\nfine\n"));
+  EXPECT_EQ(activate("dbcs.add"), kRcSomeLeftOut);
+  EXPECT_TRUE(holds(1, "good"));
+  EXPECT_TRUE(holds(1, "fine"));
+  EXPECT_FALSE(holds(1, "ab"));
   EXPECT_EQ(deactivate({1}), kRcOk);
 }
 
