@@ -225,7 +225,12 @@ bool parseEntry(const Context& ctx, const std::vector<std::vector<uint8_t>>& lin
 }
 
 bool continuesEntry(const Context& ctx, const uint8_t* line, size_t length) {
-  return length > 0 && line[0] == Page(ctx).separator();
+  Page page(ctx);
+  const uint8_t sep = page.separator();
+  const uint8_t* end = line + length;
+  if (length < 2 || line[0] != sep) return false;
+  if (keywordAt(page, line + 1, end) != kFields) return true;
+  return line[1] == sep && keywordAt(page, line + 2, end) == kCont;
 }
 
 }  // namespace qvx::lex::userdict

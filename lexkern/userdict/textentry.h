@@ -23,8 +23,10 @@ bool formatEntry(const Context& ctx, const Entry& entry, std::vector<uint8_t>& o
 bool parseEntry(const Context& ctx, const std::vector<std::vector<uint8_t>>& lines, size_t maxTerm,
                 Entry& entry);
 
-// Whether a line continues the entry before it (it begins with the field
-// separator).
+// Whether a line continues the entry before it: it begins with the field
+// separator and a keyword, or with two and the continuation keyword. Any
+// other line is an entry of its own, so a stray blank before a word costs
+// that word alone.
 bool continuesEntry(const Context& ctx, const uint8_t* line, size_t length);
 
 }  // namespace qvx::lex::userdict

@@ -85,7 +85,7 @@ TEST_F(UserDictActivation, FailuresLeaveTheSlotFreeAndNoWorkCopy) {
 
 TEST_F(UserDictActivation, ListEntriesWithoutLetterCodesAreLeftOutWithTheirCode) {
   std::string longWord(70, 'a');
-  write("mixed.add", bytesOf(listLine("4", "US") + "good\n\nno way\r\n" + longWord + "\r\nfine\n" +
+  write("mixed.add", bytesOf(listLine("4", "US") + "good\n blank\n\nno way\r\n" + longWord + "\r\nfine\n" +
                               std::string(63, 'b') + "\n"));
   ASSERT_EQ(activate("mixed.add"), kRcSomeLeftOut);  // the list is active all the same
   EXPECT_EQ(reply_.dict_token, 1);
