@@ -3,6 +3,7 @@
 // word's base forms, or with --match its entry positions from the engine's
 // matcher, deactivate, end) and prints what it answers.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "qvx/dictc/dictc.h"
 #include "engine/engine.h"
 #include "qvx/lexkern/lxcb.h"
+#include "synonyms.h"
 
 namespace {
 
@@ -98,7 +100,11 @@ int usage() {
                "usage: nlpquery [--path DIRS] --activate NAME [--match] [WORD...]\n"
                "       nlpquery --dict FILE [--match] [WORD...]\n"
                "Prints each word's base forms (function 17), or its return code.\n"
-               "  --match   print the entry positions the matcher finds for each word\n");
+               "  --match   print the entry positions the matcher finds for each word\n"
+               "  --syn     print each word's synonyms (function 5): its entries by type\n"
+               "            (2 part of speech, 1 head form, 7 synonym, 6.n word part)\n"
+               "  --syn-pos N  with --syn, only the groups of part of speech N (1 noun,\n"
+               "            2 verb, 3 adjective, 4 adverb, 5 other; 255 every group)\n");
   return 2;
 }
 
@@ -109,9 +115,22 @@ int main(int argc, char** argv) {
   const char* name = nullptr;
   std::vector<const char*> words;
   bool matching = false;
+  bool synonyms = false;
+  unsigned long synPos = 255;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--match")) {
       matching = true;
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--syn")) {
+      synonyms = true;
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--syn-pos") && i + 1 < argc) {
+      char* end = nullptr;
+      synPos = std::strtoul(argv[++i], &end, 10);
+      if (!*argv[i] || *end || synPos > 255) return usage();
+      synonyms = true;
       continue;
     }
     if (!std::strcmp(argv[i], "--path") && i + 1 < argc) path = argv[++i];
@@ -149,8 +168,17 @@ int main(int argc, char** argv) {
   else
     std::printf("activate: rc %u\n", activate.lx_rc);
 
-  for (const char* w : words)
-    if (active) (matching ? match : baseFormsOf)(handle, reply.dict_token, w);
+  for (const char* w : words) {
+    if (!active) break;
+    if (synonyms) {
+      LX_CB cb = request(5, handle);
+      cb.lx_dict_tkns_ct = 1;
+      cb.lx_dict_tkns[0] = reply.dict_token;
+      printSynonyms(cb, w, static_cast<LX_UCHAR>(synPos));
+    } else {
+      (matching ? match : baseFormsOf)(handle, reply.dict_token, w);
+    }
+  }
 
   int status = active ? 0 : 1;
   if (active) {
