@@ -65,6 +65,12 @@ uint16_t NlpTermLookup(void** workSlot, LX_CB& cb, Context& ctx, uint8_t callerM
     // engine does not have: their dictionaries are passed over.
     if (ctx.currentPage && (ctx.currentPage->flags & kPageDoubleByte) && doubleByteLanguage(r->language))
       continue;
+    // A user dictionary that holds the word ends the call with its answer.
+    if (user) {
+      uint16_t urc = userPath(l, *r, token);
+      if (urc == kRcWordNotFound) continue;
+      return urc;
+    }
     MorphHit hit;
     CodedWord searched;
     uint16_t src = NlpMorphSearch(ctx, token, *r, l.word, hit, searched);
@@ -75,7 +81,6 @@ uint16_t NlpTermLookup(void** workSlot, LX_CB& cb, Context& ctx, uint8_t callerM
     }
     found = true;
     cb.lx_dict_found_in = token;
-    if (user) return userPath(l, *r);
     if (!synonymLevel(r->level)) continue;
     language = r->language;
     rc = mainPath(l, *r, hit);

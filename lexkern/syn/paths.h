@@ -29,7 +29,8 @@ inline constexpr char kModule[] = "LXTERMLK";
 
 // One main dictionary that found the word: 73, 76 or 86.
 uint16_t mainPath(Lookup& l, const DictRecord& r, const MorphHit& hit);
-// The user dictionary that found the word: the call's answer.
-uint16_t userPath(Lookup& l, const DictRecord& r);
+// A user dictionary: 87 when it does not hold the word, else the call's
+// answer (lx_dict_found_in set to its token).
+uint16_t userPath(Lookup& l, const DictRecord& r, uint8_t token);
 
 }  // namespace qvx::lex::syn

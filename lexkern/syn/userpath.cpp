@@ -84,8 +84,9 @@ uint16_t writeAliases(Lookup& l, const Aliases& a, CaseMode mode) {
   return rc;
 }
 
-// The aliases of the word's base forms in the listed main dictionaries.
-uint16_t baseFormAliases(Lookup& l, const DictRecord& user, CaseMode mode) {
+// The aliases of the word's base forms in the listed main dictionaries;
+// the stored word's own are written already.
+uint16_t baseFormAliases(Lookup& l, const DictRecord& user, const UserEntry& word, CaseMode mode) {
   uint16_t rc = kRcOk;
   for (int i = 0; rc == kRcOk && i < l.cb.lx_dict_tkns_ct; ++i) {
     uint8_t token = l.cb.lx_dict_tkns[i];
@@ -99,7 +100,7 @@ uint16_t baseFormAliases(Lookup& l, const DictRecord& user, CaseMode mode) {
     collectBaseForms(*r, hit, l.wa);
     for (int f = 0; rc == kRcOk && f < l.wa.formCount; ++f) {
       const BaseForm& form = l.wa.forms[f];
-      if (form.length == l.word.length && std::memcmp(form.codes, l.word.codes, form.length) == 0) continue;
+      if (form.length == word.termLength && std::memcmp(form.codes, word.term, form.length) == 0) continue;
       UserEntry e;
       if (findEntry(l.ctx, user, form.codes, form.length, e) == kRcOk) rc = writeAliases(l, e.aliases, mode);
     }
@@ -109,18 +110,21 @@ uint16_t baseFormAliases(Lookup& l, const DictRecord& user, CaseMode mode) {
 
 }  // namespace
 
-uint16_t userPath(Lookup& l, const DictRecord& r) {
+uint16_t userPath(Lookup& l, const DictRecord& r, uint8_t token) {
   Reply& reply = l.reply;
   reply.spare = 1;
   reply.outputMap = outputMapOf(l.ctx);
   UserEntry e;
+  // As the caller wrote it, else in small letters (a capitalised word).
   uint16_t rc = findEntry(l.ctx, r, l.word.codes, l.word.length, e);
+  if (rc == kRcWordNotFound) rc = findEntry(l.ctx, r, l.word.small, l.word.length, e);
   if (rc == kRcFault) recordFault(l.ctx, kFaultUserEntry, kModule);
   if (rc != kRcOk) return rc;
+  l.cb.lx_dict_found_in = token;
   CaseMode mode = caseModeOf(l.word.codes, l.word.length, e.term, l.sentenceBegin != 0);
   rc = putWordEntry(reply, kEntryHead, e.term, e.termLength, mode);
   if (rc == kRcOk) rc = writeAliases(l, e.aliases, mode);
-  if (rc == kRcOk) rc = baseFormAliases(l, r, mode);
+  if (rc == kRcOk) rc = baseFormAliases(l, r, e, mode);
   if (rc != kRcOk || reply.count <= 1) {
     rewind(reply, 0, 0);
     return rc == kRcOk ? kRcNoBaseForm : rc;
