@@ -1,7 +1,9 @@
 // Writing synonym reply entries: whole entries or none, and the case modes.
 #include "reply.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "morph/morph.h"
 #include "qvx/lexkern/lettercode.h"
@@ -37,11 +39,20 @@ uint16_t putEntry(Reply& r, uint8_t type, const uint8_t* data, size_t length) {
 
 uint16_t putWordEntry(Reply& r, uint8_t type, const uint8_t* codes, size_t length, CaseMode mode,
                       const uint8_t* prefix, size_t prefixLength) {
-  uint8_t data[2 + kMaxReplyWordText];
+  // An alias of a user dictionary may pass the 64 codes of a dictionary
+  // word: converted 64 at a time, never cut.
   if (prefixLength > 2) prefixLength = 2;
+  std::vector<uint8_t> buffer(prefixLength + 2 * length + 1);
+  uint8_t* data = buffer.data();
   if (prefixLength) std::memcpy(data, prefix, prefixLength);
-  size_t n = convertReplyWord(codes, length, r.outputMap, casingOf(mode), r.content, data + prefixLength);
-  return putEntry(r, type, data, prefixLength + n);
+  size_t n = prefixLength;
+  for (size_t from = 0; from < length; from += morphfmt::kMaxWord) {
+    WordCasing casing = casingOf(mode);
+    if (from) casing.capitalFirst = casing.allCapitals;
+    size_t part = std::min(length - from, morphfmt::kMaxWord);
+    n += convertReplyWord(codes + from, part, r.outputMap, casing, r.content, data + n);
+  }
+  return putEntry(r, type, data, n);
 }
 
 void rewind(Reply& r, uint32_t used, uint32_t count) {

@@ -176,6 +176,49 @@ TEST_F(HandBuilt, GroupMarksOfExtendedItems) {
   EXPECT_EQ(entries(cb), (SynEntries{{2, "pos 3"}, {1, "big"}, {7, "vast"}, {6, "1:ue"}, {7, "huge"}, {4, ""}, {5, ""}}));
 }
 
+// More distinct synonyms than the item table holds, and a synonym of more
+// pieces than it holds: 86 with the table's fault number, never a write
+// past the last slot; what was written before stays counted.
+TEST_F(HandBuilt, RecordsPastTheItemTablesAnswer86) {
+  auto group = [](size_t items) {  // a nibble number, then the last group's head
+    Nibbles n(items / 15, 15);
+    n.push_back(uint8_t(items % 15));
+    n.push_back(8 | 3);
+    return n;
+  };
+  Nibbles many = group(2 * 129);
+  // Two letters each through the first 15 entries of the letter table
+  // (one nibble a letter), so the record fits its block.
+  for (int i = 0; i < 129; ++i)
+    many = many + Nibbles{6, 2, uint8_t(i / 15), uint8_t(i % 15)} + (i == 128 ? kCloseLast : kClose);
+  Nibbles pieces = group(129 + 1);  // 129 pieces and a closer
+  for (int i = 0; i < 129; ++i) pieces = pieces + text({1});
+  pieces = pieces + kCloseLast;
+  for (const Nibbles& record : {many, pieces}) {
+    uint8_t token = activateWith(record);
+    LX_CB cb = synRequest("big", {token});
+    NlpEntry(&cb);
+    EXPECT_EQ(cb.lx_rc, 86);
+    EXPECT_EQ(cb.lx_unexpected_ln, 7163u);
+    EXPECT_EQ(cb.lx_delivered_out_units, record == many ? 2u + 128u : 2u);
+    endContext(handle_);
+    handle_ = startContext();
+    thesaurus_.clear();
+  }
+}
+
+TEST_F(Lookup, NoMemoryForTheWorkArea) {
+  uint8_t token = activateSyn(kSynLemmas, kSynThesaurus);
+  LX_CB cb = synRequest("big", {token});
+  failAllocationAfter(1);
+  NlpEntry(&cb);
+  failAllocationAfter(0);
+  EXPECT_EQ(cb.lx_rc, 60);
+  // The next call gets its area.
+  NlpEntry(&cb);
+  EXPECT_EQ(cb.lx_rc, 73);
+}
+
 TEST_F(Lookup, EndRules) {
   uint8_t plain = activate(kSynLemmas, "plain.dic");
   uint8_t token = activateSyn(kSynLemmas, kSynThesaurus);

@@ -82,5 +82,15 @@ TEST_F(UserPath, AWordWithoutAliasesHasNoSynonyms) {
   EXPECT_EQ(cb.lx_reply_used, 0u);
 }
 
+// An alias longer than a dictionary word (64 letters) is written whole.
+TEST_F(UserPath, LongAliasesAreWrittenWhole) {
+  const std::string alias(100, 'z');
+  uint8_t user = activateUser({{"car", {alias, "auto"}}});
+  LX_CB cb = synRequest("Car", {user});
+  NlpEntry(&cb);
+  ASSERT_EQ(cb.lx_rc, 73);
+  EXPECT_EQ(entries(cb), (SynEntries{{1, "Car"}, {7, "Z" + alias.substr(1)}, {7, "Auto"}}));
+}
+
 }  // namespace
 }  // namespace qvx::lex::test
