@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
 set -euo pipefail
-need=(cmake g++ make python3 hunspell libgtest-dev libgmock-dev libjpeg62-turbo-dev hunspell-en-us hunspell-de-de wordnet-base
+need=(cmake g++ make python3 hunspell libgtest-dev libgmock-dev libjpeg62-turbo-dev hunspell-en-us hunspell-de-de wordnet-base mythes-en-us mythes-de
       libtiff-tools netpbm python3-pil python3-olefile libjpeg-turbo-progs giflib-tools libgif-dev libpng-dev libtiff-dev)
 # A caller may ask for more (CI's clang tree: QVX_EXTRA_PACKAGES="clang ...").
 read -r -a extra <<< "${QVX_EXTRA_PACKAGES:-}"

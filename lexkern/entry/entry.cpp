@@ -84,7 +84,7 @@ const Function kFunctions[] = {
     {2, 2, Format::Word, aid, kSingleByte},
     {3, 3, Format::Word, WORDS(hyphenate), kSingleByte},
     {4, 4, Format::Word, WORDS(func4), kSingleByte},
-    {5, 5, Format::Any, WORDS(termLookup), 0},
+    {5, 5, Format::Any, WORDS(termLookup), kOwnElements},
     {6, 7, Format::Any, nullptr, kSingleByte},
     {8, 8, Format::Word, WORDS(decompose), kSingleByte},
     {9, 9, Format::Any, DICT(activate), 0},

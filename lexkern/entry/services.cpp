@@ -3,6 +3,7 @@
 #include "services.h"
 
 #include "qvx/lexkern/status.h"
+#include "syn/termlookup.h"
 
 namespace qvx::lex {
 namespace {
@@ -35,7 +36,7 @@ constexpr WordServices kNoWordServices = {
     .aid = serviceNotAvailable,
     .hyphenate = serviceNotAvailable,
     .func4 = serviceNotAvailable,
-    .termLookup = serviceNotAvailable,
+    .termLookup = termLookupEntry,
     .decompose = serviceNotAvailable,
     .func26 = serviceNotAvailable,
     .aidValues = noAidValues,

@@ -184,6 +184,12 @@ struct WordCasing {
 // The casing of a coded word; letters without a capital of their own (ß)
 // count as caseless, so "STRAßE" is a word of capitals.
 WordCasing casingOf(const uint8_t* codes, size_t length);
+// A coded word (at most 64 codes) in the output map's characters, cased;
+// `text` takes up to kMaxReplyWordText bytes (ß may double). Answers the
+// bytes written.
+inline constexpr size_t kMaxReplyWordText = 2 * morphfmt::kMaxWord + 1;
+size_t convertReplyWord(const uint8_t* codes, size_t length, const uint8_t* outputMap,
+                        WordCasing casing, uint8_t content, uint8_t* text);
 // One length-prefixed word through the output map: 73, or 93 when it does
 // not fit (nothing written then).
 uint16_t NlpPutReplyWord(ReplyCursor& c, const uint8_t* codes, size_t length,

@@ -33,9 +33,8 @@ WordCasing casingOf(const uint8_t* codes, size_t length) {
   return {wc.capitalFirst, wc.capitalFirst && !wc.smallPresent};
 }
 
-uint16_t NlpPutReplyWord(ReplyCursor& c, const uint8_t* codes, size_t length,
-                         const uint8_t* outputMap, WordCasing casing, uint8_t content) {
-  uint8_t text[2 * morphfmt::kMaxWord + 1];
+size_t convertReplyWord(const uint8_t* codes, size_t length, const uint8_t* outputMap,
+                        WordCasing casing, uint8_t content, uint8_t* text) {
   size_t n = 0;
   for (size_t i = 0; i < length && i < morphfmt::kMaxWord; ++i) {
     uint8_t code = codes[i];
@@ -49,6 +48,13 @@ uint16_t NlpPutReplyWord(ReplyCursor& c, const uint8_t* codes, size_t length,
     }
     text[n++] = outputMap[code];
   }
+  return n;
+}
+
+uint16_t NlpPutReplyWord(ReplyCursor& c, const uint8_t* codes, size_t length,
+                         const uint8_t* outputMap, WordCasing casing, uint8_t content) {
+  uint8_t text[kMaxReplyWordText];
+  size_t n = convertReplyWord(codes, length, outputMap, casing, content, text);
   if (n > 255 || n + 1 > c.remaining) return kRcWriterFull;
   putReplyByte(c, static_cast<uint8_t>(n));
   putReplyBytes(c, text, n);

@@ -23,6 +23,8 @@ void usage() {
                "  --no-wordnet        leave WordNet out\n"
                "  --lexicon FILE      a full-form lexicon (lemma list) whose lemmas win over\n"
                "                      the pair's for every form it knows\n"
+               "  --thesaurus FILE    a thesaurus (mythes data) for the synonym section;\n"
+               "                      prints what it kept and left out\n"
                "  --profile N         1, or 2 for more than 65535 lemmas (1)\n"
                "  --block-size N      bytes per block, 16-2048 (512)\n"
                "  --index-spacing N   word blocks per index point (1)\n"
@@ -49,6 +51,7 @@ struct Args {
   bool wordnetGiven = false;
   std::string wordnet;
   std::string lexicon;
+  std::string thesaurus;
   const char* files[2] = {nullptr, nullptr};
 };
 
@@ -58,6 +61,7 @@ bool parseOption(const char* name, const char* value, Args& a) {
   if (!std::strcmp(name, "--date")) return o.date = value, true;
   if (!std::strcmp(name, "--wordnet")) return a.wordnet = value, a.wordnetGiven = true;
   if (!std::strcmp(name, "--lexicon")) return a.lexicon = value, true;
+  if (!std::strcmp(name, "--thesaurus")) return a.thesaurus = value, true;
   if (!number(value, 65535, n)) return false;
   if (!std::strcmp(name, "--block-size")) o.blockSize = static_cast<uint32_t>(n);
   else if (!std::strcmp(name, "--index-spacing")) o.indexSpacing = static_cast<uint32_t>(n);
@@ -106,6 +110,18 @@ bool readInput(Args& a, std::vector<qvx::dictc::LemmaEntry>& lemmas, std::string
   return qvx::dictc::readLemmaList(in, lemmas, error, &a.options.descriptors);
 }
 
+// The thesaurus named by --thesaurus, into the options.
+bool readThesaurusFile(Args& a, std::vector<qvx::dictc::ThesaurusEntry>& entries,
+                       qvx::dictc::ThesaurusCounts& counts, std::string& error) {
+  if (a.thesaurus.empty()) return true;
+  std::ifstream in(a.thesaurus);
+  if (!in) return error = "cannot read " + a.thesaurus, false;
+  if (!qvx::dictc::readThesaurus(in, entries, counts, error)) return false;
+  a.options.thesaurus = &entries;
+  a.options.thesaurusCounts = &counts;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,12 +135,17 @@ int main(int argc, char** argv) {
   std::string error;
   bool user = qvx::dictc::isUserDictKind(a.options.kind);
   if (user && !a.levelGiven) a.options.level = 16;
-  if (!readInput(a, lemmas, error) ||
+  std::vector<qvx::dictc::ThesaurusEntry> thesaurus;
+  qvx::dictc::ThesaurusCounts counts;
+  if (!readInput(a, lemmas, error) || !readThesaurusFile(a, thesaurus, counts, error) ||
       !(user ? qvx::dictc::compileUserDictionary(lemmas, a.options, image, error)
              : qvx::dictc::compileDictionary(lemmas, a.options, image, error))) {
     std::fprintf(stderr, "dictc: %s: %s\n", a.files[0], error.c_str());
     return 1;
   }
+  if (!a.thesaurus.empty())
+    std::printf("%s: %zu head words, %zu skipped (not a lemma); %zu synonyms, %zu left out\n",
+                a.thesaurus.c_str(), counts.heads, counts.headsSkipped, counts.synonyms, counts.synonymsLeftOut);
   try {
     qvx::hunspell::replaceFile(a.files[1], std::string(image.begin(), image.end()));
   } catch (const std::exception& e) {

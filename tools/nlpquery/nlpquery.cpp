@@ -3,6 +3,7 @@
 // word's base forms, or with --match its entry positions from the engine's
 // matcher, deactivate, end) and prints what it answers.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "qvx/lexkern/lxcb.h"
 #include "userdict.h"
 #include "request.h"
+#include "synonyms.h"
 
 namespace {
 
@@ -96,7 +98,11 @@ int usage() {
                "  --userdict  run user-dictionary commands from standard input, one a line:\n"
                "    create NAME LANGUAGE | activate NAME | deactivate TOKEN\n"
                "    add TOKEN WORD [syn=X] [morph=X] [hyph=X] [user=X] [eos] | delete TOKEN WORD\n"
-               "    lookup TOKEN[,TOKEN...] WORD | read TOKEN AREASIZE | save TOKEN NAME FORM TYPE\n");
+               "    lookup TOKEN[,TOKEN...] WORD | read TOKEN AREASIZE | save TOKEN NAME FORM TYPE\n"
+               "  --syn     print each word's synonyms (function 5): its entries by type\n"
+               "            (2 part of speech, 1 head form, 7 synonym, 6.n word part)\n"
+               "  --syn-pos N  with --syn, only the groups of part of speech N (1 noun,\n"
+               "            2 verb, 3 adjective, 4 adverb, 5 other; 255 every group)\n");
   return 2;
 }
 
@@ -107,6 +113,8 @@ int main(int argc, char** argv) {
   const char* name = nullptr;
   std::vector<const char*> words;
   bool matching = false, session = false;
+  bool synonyms = false;
+  unsigned long synPos = 255;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--match")) {
       matching = true;
@@ -114,6 +122,17 @@ int main(int argc, char** argv) {
     }
     if (!std::strcmp(argv[i], "--userdict")) {
       session = true;
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--syn")) {
+      synonyms = true;
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--syn-pos") && i + 1 < argc) {
+      char* end = nullptr;
+      synPos = std::strtoul(argv[++i], &end, 10);
+      if (!*argv[i] || *end || synPos > 255) return usage();
+      synonyms = true;
       continue;
     }
     if (!std::strcmp(argv[i], "--path") && i + 1 < argc) path = argv[++i];
@@ -158,8 +177,17 @@ int main(int argc, char** argv) {
   else
     std::printf("activate: rc %u\n", activate.lx_rc);
 
-  for (const char* w : words)
-    if (active) (matching ? match : baseFormsOf)(handle, reply.dict_token, w);
+  for (const char* w : words) {
+    if (!active) break;
+    if (synonyms) {
+      LX_CB cb = request(5, handle);
+      cb.lx_dict_tkns_ct = 1;
+      cb.lx_dict_tkns[0] = reply.dict_token;
+      printSynonyms(cb, w, static_cast<LX_UCHAR>(synPos));
+    } else {
+      (matching ? match : baseFormsOf)(handle, reply.dict_token, w);
+    }
+  }
 
   int status = active ? 0 : 1;
   if (active) {

@@ -76,7 +76,10 @@ class MorphTest : public DictTest {
   }
   // Compiles a list with descriptors and activates it: its token.
   uint8_t activate(const char* list, const std::string& name = "en.dic", dictc::CompileOptions o = {}) {
-    std::string path = write(name, compile(list, o));
+    return activateFile(write(name, compile(list, o)));
+  }
+  // Activates a dictionary file: its token.
+  uint8_t activateFile(std::string path) {
     LX_CB cb = request(9, handle_);
     LX_ACTIVATE_REPLY reply{};
     cb.lx_dict_names_p = path.data();

@@ -8,8 +8,10 @@
 #include "qvx/dictc/dictc.h"
 #include "morphwriter.h"
 #include "qvx/lexkern/dictformat.h"
+#include "qvx/lexkern/synsection.h"
 #include "qvx/lexkern/morphformat.h"
 #include "qvx/lexkern/wordsection.h"
+#include "synwriter.h"
 #include "wordsection.h"
 #include "qvx/bytes.h"
 
@@ -238,6 +240,25 @@ bool appendWordSection(Image& img, const std::vector<WordEntry>& words, const Co
   return appendField(img, section.tables, f.start, f.blocks) && img.append(section.blocks, start, count);
 }
 
+// Further section 4: the synonym section when a thesaurus is given (content
+// flag 4 and its block fields in the header), else the one empty ending.
+bool appendSection4(Image& img, const std::vector<std::vector<uint8_t>>& lemmaCodes, const CompileOptions& o) {
+  if (!o.thesaurus) return appendField(img, textTable({""}), kSect4Start, kSect4Blocks);
+  ThesaurusCounts local;
+  ThesaurusCounts& counts = o.thesaurusCounts ? *o.thesaurusCounts : local;
+  std::vector<uint8_t> section;
+  uint16_t headBlocks = 0, start = 0, count = 0;
+  if (!buildSynonymSection(lemmaCodes, *o.thesaurus, o.blockSize, counts, section, headBlocks, img.error) ||
+      !img.append(section, start, count))
+    return false;
+  put16At(img.bytes, kSect4Start, start);
+  put16At(img.bytes, kSect4Blocks, count);
+  put16At(img.bytes, lex::synfmt::kFirstBlockField, start);
+  put16At(img.bytes, lex::synfmt::kHeadBlocksField, headBlocks);
+  img.bytes[kContentByte] |= lex::synfmt::kContentSynonyms;
+  return true;
+}
+
 }  // namespace
 
 bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& o,
@@ -269,7 +290,7 @@ bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptio
   ok = ok && appendField(img, blocks, kSect1Start, kSect1Blocks) &&
        appendField(img, morph.lemmas, kSect2Start, kSect2Blocks) &&
        appendField(img, morph.categories, kSect3Start, kSect3Blocks) &&
-       appendField(img, textTable({""}), kSect4Start, kSect4Blocks) &&
+       appendSection4(img, lemmaCodes, o) &&
        appendField(img, morph.paradigms, kSect5Start, kSect5Blocks) && appendRawSections(img, o) &&
        appendWordSection(img, words, o);
   if (!ok) {

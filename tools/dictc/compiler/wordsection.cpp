@@ -3,6 +3,8 @@
 // the letter table, alphabet map, endings, stem classes and stop list.
 #include "wordsection.h"
 
+#include "lettercoder.h"
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -22,8 +24,6 @@ using lex::dictfmt::put32;
 constexpr size_t kMaxLetters = 64;
 constexpr uint32_t kMaxPointField = 0xFFF;
 
-using Nibbles = std::vector<uint8_t>;
-
 void pushCount(Nibbles& n, uint8_t flag, size_t count) {
   n.push_back(static_cast<uint8_t>(flag | std::min<size_t>(count, 7)));
 }
@@ -33,35 +33,13 @@ void pushExtension(Nibbles& n, size_t count) {
   n.push_back(static_cast<uint8_t>(count));
 }
 
-struct LetterCoder {
-  std::array<int, 256> index{};  // -1: spelled out
-  std::vector<uint8_t> table;    // 30 codes
-
-  explicit LetterCoder(const std::vector<SectionWord>& words) {
-    std::array<size_t, 256> freq{};
-    for (const SectionWord& w : words)
-      for (uint8_t c : w.codes) ++freq[c];
-    std::vector<int> order;
-    for (int c = 1; c < 256; ++c)
-      if (freq[c]) order.push_back(c);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return freq[a] > freq[b]; });
-    index.fill(-1);
-    table.assign(kLetterTableSize, 0);
-    for (size_t i = 0; i < order.size() && i < kLetterTableSize; ++i) {
-      table[i] = static_cast<uint8_t>(order[i]);
-      index[order[i]] = static_cast<int>(i);
-    }
-  }
-  void push(Nibbles& n, uint8_t code) const {
-    int i = index[code];
-    if (i >= 0 && i < 15) return n.push_back(static_cast<uint8_t>(i));
-    n.push_back(15);
-    if (i >= 15) return n.push_back(static_cast<uint8_t>(i - 15));
-    n.push_back(15);
-    n.push_back(code >> 4);
-    n.push_back(code & 15);
-  }
-};
+// The word blocks' letter table: the letters the entries use most.
+LetterCoder lettersOf(const std::vector<SectionWord>& words) {
+  std::array<size_t, 256> freq{};
+  for (const SectionWord& w : words)
+    for (uint8_t c : w.codes) ++freq[c];
+  return LetterCoder(freq);
+}
 
 Nibbles encodeEntry(const SectionWord& w, size_t takeOver, const LetterCoder& letters) {
   Nibbles n;
@@ -291,7 +269,7 @@ bool buildWordSection(const std::vector<SectionWord>& words, const CompileOption
                       uint32_t firstBlock, WordSection& out, std::string& error) {
   if (o.keySize < 1 || o.keySize > kMaxLetters) return error = "key size must be 1-64", false;
   if (o.blockSize < kBlockTail + 16) return error = "the word section needs blocks of 32 bytes or more", false;
-  LetterCoder letters(words);
+  LetterCoder letters = lettersOf(words);
   BlockWriter blocks(o.blockSize, letters);
   size_t longest = 0;
   for (size_t i = 0; i < words.size(); ++i) {

@@ -35,6 +35,29 @@ struct StemEntry {
   uint16_t stemClass = 0;
 };
 
+// A thesaurus (the format of Debian's mythes data): head words, each with
+// its senses as groups of synonyms (UTF-8, words separated by blanks).
+struct SynonymGroup {
+  uint8_t pos = 5;  // noun 1, verb 2, adjective 3, adverb 4, other 5
+  std::vector<std::string> synonyms;
+};
+struct ThesaurusEntry {
+  std::string head;
+  std::vector<SynonymGroup> groups;
+};
+// What reading and compiling a thesaurus kept and left out.
+struct ThesaurusCounts {
+  size_t heads = 0;
+  size_t headsSkipped = 0;     // not a lemma of the dictionary (or no letter codes)
+  size_t synonyms = 0;         // written
+  size_t synonymsLeftOut = 0;  // related terms, no letter codes, over 64 letters
+};
+
+// Reads a thesaurus whose first line names its encoding: false with a
+// message naming the line when it is not one.
+bool readThesaurus(std::istream& in, std::vector<ThesaurusEntry>& out, ThesaurusCounts& counts,
+                   std::string& error);
+
 struct CompileOptions {
   uint32_t blockSize = 512;    // 16-2048
   uint32_t indexSpacing = 1;   // word blocks per index point
@@ -61,6 +84,10 @@ struct CompileOptions {
   std::vector<std::vector<uint16_t>> stemClasses;
   std::vector<StemEntry> stems;
   std::vector<std::string> stopWords;
+  // The synonym section (further section 4, content flag 4) from a
+  // thesaurus; what it kept is counted into thesaurusCounts when given.
+  const std::vector<ThesaurusEntry>* thesaurus = nullptr;
+  ThesaurusCounts* thesaurusCounts = nullptr;
 };
 
 // Reads "lemma<TAB>category<TAB>form..." lines; empty lines and lines

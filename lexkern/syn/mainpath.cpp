@@ -1,0 +1,37 @@
+// The main path: the word's base forms, each one's record located in the
+// dictionary's synonym section and written.
+#include "context/context.h"
+#include "baseforms.h"
+#include "dict/dict.h"
+#include "morph/driver.h"
+#include "paths.h"
+#include "locate.h"
+
+namespace qvx::lex::syn {
+
+uint16_t mainPath(Lookup& l, const DictRecord& r, const MorphHit& hit) {
+  LoadedDict* loaded = loadedDict(r);
+  if (!loaded) return kRcOk;
+  Section s;
+  uint32_t fault = 0;
+  uint16_t rc = openSection(loaded->image, loaded->imageSize, s, fault);
+  if (rc == kRcFault) recordFault(l.ctx, fault, kModule);
+  if (rc != kRcOk) return rc == kRcFault ? rc : kRcOk;
+  l.reply.outputMap = outputMapOf(l.ctx);
+  l.reply.content = r.languageIndex;
+  collectBaseForms(r, hit, l.wa);
+  RecordRequest q{l.word.codes, l.word.length, l.sentenceBegin != 0, l.cb.lx_syn_pos};
+  for (int i = 0; rc == kRcOk && i < l.wa.formCount; ++i) {
+    const BaseForm& form = l.wa.forms[i];
+    Decoder& d = l.wa.decoder;
+    prepareDecoder(s, d);
+    DictStream stream;
+    bool located = false;
+    rc = locateRecord(s, form.wordNumber, d, stream, located);
+    if (rc == kRcOk && located) rc = writeRecord(stream, q, form, l.wa, l.reply);
+    if (rc == kRcFault) recordFault(l.ctx, d.fault, kModule);
+  }
+  return rc;
+}
+
+}  // namespace qvx::lex::syn

@@ -1,0 +1,36 @@
+// The two roads of a look-up once a dictionary knows the word: the main
+// path over a synonym section and the user path over a user dictionary.
+#pragma once
+#include <cstdint>
+
+#include "morph/morph.h"
+#include "record.h"
+#include "reply.h"
+#include "workarea.h"
+
+namespace qvx::lex {
+struct Context;
+struct DictRecord;
+}  // namespace qvx::lex
+
+namespace qvx::lex::syn {
+
+struct Lookup {
+  LX_CB& cb;
+  Context& ctx;
+  WorkArea& wa;
+  Reply reply;
+  CodedWord word;
+  uint8_t sentenceBegin = 0;
+  bool hadSection = false;  // a listed dictionary has a synonym section
+};
+
+inline constexpr char kModule[] = "LXTERMLK";
+
+// One main dictionary that found the word: 73, 76 or 86.
+uint16_t mainPath(Lookup& l, const DictRecord& r, const MorphHit& hit);
+// A user dictionary: 87 when it does not hold the word, else the call's
+// answer (lx_dict_found_in set to its token).
+uint16_t userPath(Lookup& l, const DictRecord& r, uint8_t token);
+
+}  // namespace qvx::lex::syn

@@ -1,0 +1,96 @@
+// The user path of function 5: a word in a user dictionary of the access
+// module, its alias pieces and the aliases of its base forms.
+#include <gtest/gtest.h>
+
+#include "context/accessmodule.h"
+#include "qvx/userdict/userdict.h"
+#include "synfixture.h"
+
+namespace qvx::lex::test {
+namespace {
+
+std::vector<uint8_t> letterCodes(const std::string& word) {
+  std::vector<uint8_t> codes;
+  EXPECT_TRUE(dictc::toLetterCodes(word, codes)) << word;
+  return codes;
+}
+
+// An information block with a Syn piece: the aliases joined by 0x9B.
+std::vector<uint8_t> aliasInfo(const std::vector<std::string>& aliases) {
+  std::vector<uint8_t> syn;
+  for (const std::string& a : aliases) {
+    if (!syn.empty()) syn.push_back(0x9B);
+    std::vector<uint8_t> c = letterCodes(a);
+    syn.insert(syn.end(), c.begin(), c.end());
+  }
+  std::vector<uint8_t> info = {0x00, 0x40, uint8_t(syn.size() >> 8), uint8_t(syn.size())};
+  info.insert(info.end(), syn.begin(), syn.end());
+  return info;
+}
+
+class UserPath : public SynTest {
+ protected:
+  void SetUp() override {
+    setAccessModuleDir(QVX_BIN_DIR);
+    SynTest::SetUp();
+  }
+  void TearDown() override {
+    for (LX_HNLPSERV h = 1; h <= contextTableSize(); ++h)
+      if (findContext(h)) endContext(h);
+    setAccessModuleDir("");
+    SynTest::TearDown();
+  }
+  uint8_t activateUser(const std::map<std::string, std::vector<std::string>>& words) {
+    userdict::Entries entries;
+    for (const auto& [word, aliases] : words) {
+      userdict::Stored s;
+      if (!aliases.empty()) s.info = aliasInfo(aliases);
+      entries[letterCodes(word)] = s;
+    }
+    userdict::Header h;
+    h.kind = 8;
+    h.language = 6011;
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(userdict::write(h, entries, bytes));
+    return activateFile(write("user.adb", bytes));
+  }
+};
+
+TEST_F(UserPath, AliasesOfTheWordAndOfItsBaseForms) {
+  uint8_t user = activateUser({{"bigger", {"grander"}}, {"big", {"huge", "vast"}}, {"zebra", {}}});
+  uint8_t main = activateSyn(kSynLemmas, kSynThesaurus);
+  LX_CB cb = synRequest("bigger", {user, main});
+  NlpEntry(&cb);
+  ASSERT_EQ(cb.lx_rc, 73);
+  EXPECT_EQ(cb.lx_dict_found_in, user);
+  const SynEntries want = {{1, "bigger"}, {7, "grander"}, {7, "huge"}, {7, "vast"}};
+  EXPECT_EQ(entries(cb), want);
+  EXPECT_EQ(cb.lx_delivered_out_units, want.size());
+  // All capitals: the aliases too.
+  cb = synRequest("BIG", {user, main});
+  NlpEntry(&cb);
+  ASSERT_EQ(cb.lx_rc, 73);
+  EXPECT_EQ(entries(cb), (SynEntries{{1, "BIG"}, {7, "HUGE"}, {7, "VAST"}}));
+}
+
+TEST_F(UserPath, AWordWithoutAliasesHasNoSynonyms) {
+  uint8_t user = activateUser({{"zebra", {}}});
+  LX_CB cb = synRequest("zebra", {user});
+  NlpEntry(&cb);
+  EXPECT_EQ(cb.lx_rc, 62);
+  EXPECT_EQ(cb.lx_delivered_out_units, 0u);
+  EXPECT_EQ(cb.lx_reply_used, 0u);
+}
+
+// An alias longer than a dictionary word (64 letters) is written whole.
+TEST_F(UserPath, LongAliasesAreWrittenWhole) {
+  const std::string alias(100, 'z');
+  uint8_t user = activateUser({{"car", {alias, "auto"}}});
+  LX_CB cb = synRequest("Car", {user});
+  NlpEntry(&cb);
+  ASSERT_EQ(cb.lx_rc, 73);
+  EXPECT_EQ(entries(cb), (SynEntries{{1, "Car"}, {7, "Z" + alias.substr(1)}, {7, "Auto"}}));
+}
+
+}  // namespace
+}  // namespace qvx::lex::test
