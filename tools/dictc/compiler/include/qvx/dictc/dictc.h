@@ -61,6 +61,9 @@ struct CompileOptions {
   std::vector<std::vector<uint16_t>> stemClasses;
   std::vector<StemEntry> stems;
   std::vector<std::string> stopWords;
+  // A form record (compileFormRules), written as the version section; it
+  // sets content flag 128.
+  std::vector<uint8_t> formRecord;
 };
 
 // Reads "lemma<TAB>category<TAB>form..." lines; empty lines and lines
@@ -101,6 +104,10 @@ bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptio
 // its own format (docs/dictionary-format.md, "Access-module dictionaries"):
 // every lemma and form a term; kind, level and language from the options.
 bool isUserDictKind(uint8_t kind);
+
+// Reads a word-form rule program (docs/dictionary-format.md, "Form record")
+// into a form record, its tag included; false with a message naming the line.
+bool compileFormRules(std::istream& in, std::vector<uint8_t>& record, std::string& error);
 bool compileUserDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& options,
                            std::vector<uint8_t>& out, std::string& error);
 
