@@ -97,10 +97,12 @@ int distanceOf(AidState& a, const uint8_t* small, size_t n, Candidate& out) {
 }  // namespace
 
 bool prefixCanQualify(const AidState& a, const uint8_t* prefix, size_t n) {
-  // Short candidates are exempt from the prefix: only a block whose words
-  // all have the full prefix can be ruled out by it.
-  if (n < kShortCandidate) return true;
-  if (a.length < 3) return false;
+  // Short candidates are exempt from the prefix: a block whose words need
+  // not all have four letters is ruled out by it only when the word's
+  // length tolerance leaves no short candidate.
+  bool shortOnes = a.length < kShortCandidate + a.tolerance;
+  if (n < kShortCandidate && shortOnes) return true;
+  if (a.length < 3) return n < kShortCandidate;
   return prefixMismatches(a, prefix, n) <= a.prefixAllowance;
 }
 
@@ -108,14 +110,14 @@ void offerCandidate(AidState& a, const uint8_t* word, size_t n) {
   // A candidate that does not fit a slot's text (or the distance's 69
   // letters) is skipped, never copied over its neighbours.
   if (n == 0 || n >= kAidTextSize) return;
+  size_t difference = n > a.length ? n - a.length : a.length - n;
+  if (difference > a.tolerance) return;
   uint8_t small[kAidTextSize];
   for (size_t i = 0; i < n; ++i) small[i] = kSmallMap[word[i]];
   if (n == a.length && std::memcmp(small, a.word, n) == 0) {
     a.correct = true;  // the word itself: it is correct, and no proposal
     return;
   }
-  size_t difference = n > a.length ? n - a.length : a.length - n;
-  if (difference > a.tolerance) return;
   Comparison c;
   if (n < kShortCandidate) {
     if (small[n - 1] == kLetterWordMark) return;
