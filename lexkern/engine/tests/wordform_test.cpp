@@ -129,6 +129,30 @@ TEST(WordForm, EnglishProgramOfTheDictionaries) {
   for (const auto& [word, form] : cases) EXPECT_EQ(rewrite(record, word), form) << word;
 }
 
+TEST(FormRules, RecordIsTheVersionSectionWithContentFlag128) {
+  dictc::CompileOptions o;
+  o.formRecord = compiled("ph -> f");
+  std::vector<dictc::LemmaEntry> lemmas = {{"phone", "n", {}}};
+  std::vector<uint8_t> image;
+  std::string error;
+  ASSERT_TRUE(dictc::compileDictionary(lemmas, o, image, error)) << error;
+  EXPECT_EQ(image[1], 0x20 | 128) << "content byte: the default and the form flag";
+  size_t at = (size_t{image[92]} << 8 | image[93]) * o.blockSize;
+  ASSERT_GT(at, 0u);
+  ASSERT_LE(at + o.formRecord.size(), image.size());
+  EXPECT_EQ(image[at + 4], 0) << "a block count below 256: its high byte is the tag's NUL";
+  EXPECT_EQ(image[at + 5], 1);
+  std::vector<uint8_t> section(image.begin() + static_cast<long>(at),
+                               image.begin() + static_cast<long>(at + o.blockSize));
+  EXPECT_EQ(rewrite(section, "phone"), "fone") << "the section reads as the record";
+
+  o.versionSection = {1, 2, 3};
+  EXPECT_FALSE(dictc::compileDictionary(lemmas, o, image, error)) << "both fill the version section";
+  o.versionSection.clear();
+  o.formRecord[0] = 0;
+  EXPECT_FALSE(dictc::compileDictionary(lemmas, o, image, error)) << "a record without its tag";
+}
+
 TEST(FormRules, BadProgramsNameTheirLine) {
   const char* bad[] = {"ph f", "ph -> f / a", "x -> y state=300", "x -> y room=16,0", "c -> k / _ <NONE>",
                        "passes", "passes 0 0 0 0 0", "class", "class V a\nclass V e", "x -> y bogus"};
