@@ -115,6 +115,8 @@ void prepareWord(Engine& e, AidState& a) {
   a.budget = aidBudget(a.length);
   a.prefixLetters = a.length >= 4 ? 4 : 3;
   a.prefixAllowance = a.budget <= 3 ? 1 : 2;
+  bool capitals = (e.caseFlags & kCaseCapitalFirst) && !(e.caseFlags & kCaseSmall);
+  a.capitalFirst = capitals ? -1 : (e.caseFlags & kCaseCapitalFirst) ? 1 : 0;
 }
 
 uint8_t requiredKind(const Engine& e, const AidRequest& r) {

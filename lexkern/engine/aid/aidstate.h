@@ -20,6 +20,9 @@ struct AidState {
   uint8_t prefixLetters = 3;     // letters compared at the start
   uint8_t prefixAllowance = 1;   // mismatches allowed among them
   uint8_t content = 0;           // the dictionary's language kind
+  // The word's case pattern where capitals carry meaning: -1 a word of
+  // capitals (any first letter fits), else whether its first is a capital.
+  int capitalFirst = -1;
   // the dictionary's form record and the word's form by it
   const uint8_t* formRecord = nullptr;
   size_t formSize = 0;

@@ -14,6 +14,8 @@ constexpr size_t kShortCandidate = 4;   // under this only the length is checked
 constexpr int kMaxDistance = 4;
 constexpr int kMaxFormDistance = 2;
 constexpr int kLastLetterBonus = 1;
+constexpr uint8_t kCasedAlphabet = 3;  // nouns written with a capital
+constexpr int kCasePenalty = 5;
 
 // Mismatches among the first letters; two neighbours the other way round
 // are one, as in the letter comparison below.
@@ -60,9 +62,11 @@ Comparison compareLetters(const AidState& a, const uint8_t* small, size_t n, siz
   return c;
 }
 
-int32_t scoreOf(const AidState& a, const uint8_t* small, size_t n, const Comparison& c) {
+int32_t scoreOf(const AidState& a, const uint8_t* word, const uint8_t* small, size_t n, const Comparison& c) {
   long points = 2 * static_cast<long>(c.matched);
   if (small[n - 1] == a.word[a.length - 1]) points += kLastLetterBonus;
+  if (a.content == kCasedAlphabet && a.capitalFirst >= 0 && isCapital(word[0]) != (a.capitalFirst == 1))
+    points -= kCasePenalty;
   points -= static_cast<long>(c.mismatches);
   points -= 3 * std::labs(static_cast<long>(n) - static_cast<long>(a.length)) / 2;
   return static_cast<int32_t>(points * 65536 + static_cast<long>(c.matched));
@@ -129,7 +133,7 @@ void offerCandidate(AidState& a, const uint8_t* word, size_t n) {
   }
   if (firstLettersRuledOut(a.content, small[0], a.word[0])) return;
   Candidate cand;
-  cand.score = scoreOf(a, small, n, c);
+  cand.score = scoreOf(a, word, small, n, c);
   if (!a.request->single && cand.score <= 0) return;
   int d = distanceOf(a, small, n, cand);
   if (d < 0) return;

@@ -312,6 +312,31 @@ TEST_F(AidTest, RecheckLowersTheCountAndTakesBackAnEmptyGroup) {
   EXPECT_EQ(none.rc, 62);
 }
 
+TEST_F(AidTest, CasedAlphabetWeighsTheFirstCapital) {
+  // German (language kind 3) writes nouns with a capital. By hand against
+  // "halz": "Hals" and "halt" score 5 each; a first letter whose case
+  // disagrees with the word's costs 5, leaving 0, which is no proposal. A
+  // word of capitals fits either, and the tie goes to the text sorting
+  // first ("halt": small codes sort before capitals).
+  dictc::CompileOptions german;
+  german.language = 4841;
+  uint8_t de = dictionary("de.dic", {"Hals", "halt"}, german);
+  uint8_t us = dictionary("us.dic", {"Hals", "halt"});
+  const struct {
+    const char* word;
+    uint8_t token;
+    std::vector<std::string> expected;
+  } rows[] = {
+      {"Halz", de, {"Hals"}}, {"halz", de, {"halt"}}, {"HALZ", de, {"HALT", "HALS"}},
+      {"Halz", us, {"Halt", "Hals"}},
+  };
+  for (const auto& r : rows) {
+    AidOutput out = aid(r.word, {r.token});
+    ASSERT_EQ(out.groups.size(), 1u) << r.word;
+    EXPECT_EQ(out.groups[0].words, r.expected) << r.word << " " << int{r.token};
+  }
+}
+
 TEST_F(AidTest, GroupsFollowTheRequestAndTheRequiredKind) {
   uint8_t first = dictionary("one.dic", {"receive"});
   uint8_t second = dictionary("two.dic", {"relieve", "receive"});
@@ -373,7 +398,10 @@ TEST_F(AidUserDictTest, AddendaCandidatesThroughTheAccessModule) {
   o.level = 16;
   std::vector<uint8_t> file;
   std::string error;
-  ASSERT_TRUE(dictc::compileUserDictionary(lemmasOf({"quarnish", "quirkle", "zebra"}), o, file, error)) << error;
+  // A term of 200 letters does not fit a candidate's 70-byte text: skipped.
+  const std::string longTerm(200, 'q');
+  ASSERT_TRUE(dictc::compileUserDictionary(lemmasOf({"quarnish", "quirkle", "zebra", longTerm}), o, file, error))
+      << error;
   uint8_t user = activate("mine.adb", file);
   uint8_t main = dictionary("main.dic", kWords);
   AidOutput out = aid("quarnich", {main, user});
@@ -388,6 +416,9 @@ TEST_F(AidUserDictTest, AddendaCandidatesThroughTheAccessModule) {
   AidOutput all = aid("quarnich", {user}, 400, single);
   ASSERT_EQ(all.groups.size(), 1u);
   EXPECT_EQ(all.groups[0].words, std::vector<std::string>{"quarnish"}) << "every term walked from the first";
+  single.distanceLimit = 64;
+  AidOutput longOne = aid(std::string(64, 'q'), {user}, 400, single);
+  EXPECT_EQ(longOne.rc, 62) << "the long term is never a candidate";
 }
 
 }  // namespace
