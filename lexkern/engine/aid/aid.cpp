@@ -133,6 +133,12 @@ void NlpEngineAid(Engine& e, AidRequest& r) {
   r.resultByte = 0;
   r.correct = false;
   if ((r.mode & kAidCompoundAuto) && (r.mode & kAidCompoundAt)) raise(e, kStatusBothModes);
+  // The engine state outlives the call: its switches go back as they were.
+  struct KeepSwitches {
+    Engine& e;
+    uint16_t saved;
+    ~KeepSwitches() { e.switches = saved; }
+  } keep{e, e.switches};
   e.switches = kSwFoldCase16;
   NlpEnginePrepare(e);
   NlpEngineStep(e);
