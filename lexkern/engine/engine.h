@@ -73,6 +73,21 @@ struct WordMatch {
   uint8_t dictIndex = 0;             // slot (0-19) of the dictionary
 };
 
+struct Engine;
+
+// The spelling aid's entry walk: when an engine has these hooks, the
+// matcher hands them the word blocks of the dictionary in use in place of
+// searching for the word. Other engines leave them null.
+struct WalkHooks {
+  // Whether a block may hold candidates, given the sort values (through the
+  // alphabet map) of the `n` letters that every word of the block begins
+  // with; null takes every block.
+  bool (*block)(Engine& e, const uint8_t* prefix, size_t n, void* user);
+  // Each usable entry in the dictionary's letter codes; true ends the walk.
+  bool (*entry)(Engine& e, const uint8_t* word, size_t length, void* user);
+  void* user;
+};
+
 // The engine state and its work area, one per context (they live in the
 // context's engine work block, which the context start zeroes).
 struct Engine {
@@ -127,6 +142,7 @@ struct Engine {
   uint8_t* outCursor = nullptr;
   uint16_t outRemaining = 0;
   uint8_t* outWordLength = nullptr;  // length byte of the word being written
+  const WalkHooks* walkHooks = nullptr;  // the aid's entry walk (null: search the word)
 };
 
 // The engine of a context (in its zeroed engine work block).

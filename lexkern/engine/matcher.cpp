@@ -186,6 +186,56 @@ void searchPrefixes(Engine& e, const Section& s) {
   e.length = full;
 }
 
+// The first letter of word block `block`'s first entry: the letter of the
+// last first-letter group that starts before it or opens it.
+uint8_t blockFirstLetter(const Section& s, uint32_t block, uint32_t& record) {
+  while (record + 2 < s.firstLetterCount) {
+    const uint8_t* next = s.firstLetters + (record + 1) * kFirstLetterRecord;
+    uint32_t start = get16(next + 1);
+    if (start < block || (start == block && get16(next + 3) == kGroupStartsBlock)) ++record;
+    else break;
+  }
+  return s.firstLetters[record * kFirstLetterRecord];
+}
+
+// The letters (sort values) known of a block's first word: its first letter
+// and its key, up to the first padding 0.
+size_t blockKnownLetters(const Section& s, uint32_t block, uint32_t& record, uint8_t* out) {
+  out[0] = blockFirstLetter(s, block, record);
+  const uint8_t* key = s.key(block);
+  size_t n = 1;
+  for (size_t k = 0; k < s.keySize && n < kMaxCodes; ++k) {
+    uint8_t c = k == 0 ? key[0] & 0x7F : key[k];
+    if (c == 0) break;
+    out[n++] = c;
+  }
+  return n;
+}
+
+// The aid's walk over every word block: a block is skipped when its hook
+// rules out the letters that all its words share (those of its first word
+// that the next block's first word shares too).
+void walkForAid(Engine& e, const Section& s) {
+  const WalkHooks& h = *e.walkHooks;
+  uint32_t record = 0, nextRecord = 0;
+  uint8_t first[kMaxCodes + 1], next[kMaxCodes + 1];
+  for (uint32_t i = 0; i < s.blockCount; ++i) {
+    uint32_t b = s.firstBlock + i;
+    if (h.block && i + 1 < s.blockCount) {
+      size_t n = blockKnownLetters(s, b, record, first);
+      nextRecord = record;
+      size_t m = blockKnownLetters(s, b + 1, nextRecord, next);
+      size_t common = 0;
+      while (common < n && common < m && first[common] == next[common]) ++common;
+      if (!h.block(e, first, common, h.user)) continue;
+    }
+    EntryReader reader(e, s, fetchBlock(e, s, b), b);
+    Entry entry;
+    while (reader.next(entry))
+      if (entry.usable && h.entry(e, entry.word, entry.length, h.user)) return;
+  }
+}
+
 void buildAlphaForm(Engine& e, const Section& s) {
   for (size_t i = 0; i < e.length; ++i) e.alpha[i] = s.alphabet[e.small[i]];
   e.alpha[e.length] = 0;
@@ -217,6 +267,7 @@ void NlpEngineSearchSection(Engine& e) {
   if (!openSection(e, s)) return;
   if (e.length > s.maxWord && (e.switches & kSwWalk)) return;
   buildAlphaForm(e, s);
+  if (e.walkHooks) return walkForAid(e, s);
   if (e.switches & kSwPrefix) searchPrefixes(e, s);
   else searchWord(e, s);
   if (!(e.control & kCtlStop) && e.alternativeCount > 0 && !(e.switches & kSwCollect)) {

@@ -34,6 +34,8 @@ void usage() {
                "  --language ID       language id (6011)\n"
                "  --content N         content byte (32)\n"
                "  --date MM/DD/YY     build date (01/01/26)\n"
+               "  --form-rules FILE   compile the word-form rule program FILE into the\n"
+               "                      dictionary's form record (sets content flag 128)\n"
                "OUTPUT is replaced only when the new dictionary is complete.\n");
 }
 
@@ -55,6 +57,16 @@ struct Args {
   const char* files[2] = {nullptr, nullptr};
 };
 
+// The rule program's record, or false with a message.
+bool readFormRules(const char* path, qvx::dictc::CompileOptions& o) {
+  std::ifstream in(path);
+  std::string error;
+  if (!in) error = "cannot read the file";
+  else if (qvx::dictc::compileFormRules(in, o.formRecord, error)) return true;
+  std::fprintf(stderr, "dictc: %s: %s\n", path, error.c_str());
+  return false;
+}
+
 bool parseOption(const char* name, const char* value, Args& a) {
   qvx::dictc::CompileOptions& o = a.options;
   unsigned long n = 0;
@@ -62,6 +74,7 @@ bool parseOption(const char* name, const char* value, Args& a) {
   if (!std::strcmp(name, "--wordnet")) return a.wordnet = value, a.wordnetGiven = true;
   if (!std::strcmp(name, "--lexicon")) return a.lexicon = value, true;
   if (!std::strcmp(name, "--thesaurus")) return a.thesaurus = value, true;
+  if (!std::strcmp(name, "--form-rules")) return readFormRules(value, o);
   if (!number(value, 65535, n)) return false;
   if (!std::strcmp(name, "--block-size")) o.blockSize = static_cast<uint32_t>(n);
   else if (!std::strcmp(name, "--index-spacing")) o.indexSpacing = static_cast<uint32_t>(n);

@@ -1,7 +1,8 @@
 // nlpquery: runs the book file builder's road through the linguistic library
 // (start a context on code page 500, activate one dictionary, ask for each
 // word's base forms, or with --match its entry positions from the engine's
-// matcher, deactivate, end) and prints what it answers.
+// matcher, or with --aid the spelling aid's candidates, deactivate, end) and
+// prints what it answers.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "context/context.h"
 #include "qvx/dictc/dictc.h"
+#include "engine/aid/aid.h"
 #include "engine/engine.h"
 #include "qvx/lexkern/lxcb.h"
 #include "userdict.h"
@@ -88,13 +90,62 @@ void match(LX_HNLPSERV handle, LX_UCHAR token, const char* word) {
   }
 }
 
+// What --aid asks: normal or single-dictionary mode and its distance limit.
+struct AidOptions {
+  bool on = false;
+  bool single = false;
+  unsigned distance = 2;
+};
+
+// The spelling aid's candidates for a word, through the library's own call
+// of engine kind 9 (the request entry's function 2 is not wired here): the
+// groups by dictionary token, each candidate with its measure in
+// single-dictionary mode.
+void aid(LX_HNLPSERV handle, LX_UCHAR token, const char* word, const AidOptions& o) {
+  qvx::lex::Context* ctx = qvx::lex::findContext(handle);
+  std::string bytes = qvx::dictc::toPage500(word);
+  LX_ELEMENT element{};
+  element.lx_data_p = reinterpret_cast<LX_UCHAR*>(bytes.data());
+  element.lx_data_len = static_cast<LX_USHORT>(bytes.size());
+  std::vector<unsigned char> output(2048);
+  uint16_t measures[LX_MAX_DICT_TKNS] = {};
+  qvx::lex::engine::AidRequest r;
+  r.single = o.single;
+  r.distanceLimit = static_cast<uint16_t>(o.distance);
+  r.measures = measures;
+  uint16_t status = 0;
+  uint16_t rc = ctx ? qvx::lex::engine::NlpRunAid(*ctx, element, &token, 1, output.data(),
+                                                  static_cast<uint16_t>(output.size()), r, status)
+                    : static_cast<uint16_t>(LX_RC_UNEXPECTED);
+  std::printf("aid %s: rc %u", word, rc);
+  size_t used = ctx ? qvx::lex::engine::engineOf(*ctx).bytesWritten : 0;
+  size_t at = used ? 1 + size_t{output[0]} : 0;  // the word itself
+  unsigned measure = 0;
+  while (rc == LX_RC_OK && at + 5 <= used) {
+    unsigned count = output[at + 4];
+    std::printf("\n  token %u:", output[at]);
+    at += 5;
+    for (unsigned i = 0; i < count && at < used; ++i) {
+      std::string text(reinterpret_cast<const char*>(output.data() + at + 1), output[at]);
+      std::printf(" %s", qvx::dictc::fromPage500(text).c_str());
+      if (o.single && measure < r.measureCount) std::printf("(%u)", measures[measure++]);
+      at += 1 + size_t{output[at]};
+    }
+  }
+  std::printf("\n");
+}
+
 int usage() {
   std::fprintf(stderr,
-               "usage: nlpquery [--path DIRS] --activate NAME [--match] [WORD...]\n"
-               "       nlpquery --dict FILE [--match] [WORD...]\n"
+               "usage: nlpquery [--path DIRS] --activate NAME [--match | --aid [--single [--distance N]]] [WORD...]\n"
+               "       nlpquery --dict FILE [--match | --aid [--single [--distance N]]] [WORD...]\n"
                "       nlpquery [--path DIRS] --userdict < COMMANDS\n"
                "Prints each word's base forms (function 17), or its return code.\n"
                "  --match   print the entry positions the matcher finds for each word\n"
+               "  --aid     print the spelling aid's candidates for each word, best first\n"
+               "  --single  with --aid: single-dictionary mode, each candidate with the\n"
+               "            distance of its letter set to the word's in parentheses\n"
+               "  --distance N  with --single: the largest distance kept (2)\n"
                "  --userdict  run user-dictionary commands from standard input, one a line:\n"
                "    create NAME LANGUAGE | activate NAME | deactivate TOKEN\n"
                "    add TOKEN WORD [syn=X] [morph=X] [hyph=X] [user=X] [eos] | delete TOKEN WORD\n"
@@ -115,6 +166,7 @@ int main(int argc, char** argv) {
   bool matching = false, session = false;
   bool synonyms = false;
   unsigned long synPos = 255;
+  AidOptions aidOptions;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--match")) {
       matching = true;
@@ -133,6 +185,18 @@ int main(int argc, char** argv) {
       synPos = std::strtoul(argv[++i], &end, 10);
       if (!*argv[i] || *end || synPos > 255) return usage();
       synonyms = true;
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--aid") || !std::strcmp(argv[i], "--single")) {
+      aidOptions.on = true;
+      aidOptions.single = aidOptions.single || !std::strcmp(argv[i], "--single");
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--distance") && i + 1 < argc) {
+      char* end = nullptr;
+      unsigned long n = std::strtoul(argv[++i], &end, 10);
+      if (*end || n > 64) return usage();
+      aidOptions.distance = static_cast<unsigned>(n);
       continue;
     }
     if (!std::strcmp(argv[i], "--path") && i + 1 < argc) path = argv[++i];
@@ -184,6 +248,8 @@ int main(int argc, char** argv) {
       cb.lx_dict_tkns_ct = 1;
       cb.lx_dict_tkns[0] = reply.dict_token;
       printSynonyms(cb, w, static_cast<LX_UCHAR>(synPos));
+    } else if (aidOptions.on) {
+      aid(handle, reply.dict_token, w, aidOptions);
     } else {
       (matching ? match : baseFormsOf)(handle, reply.dict_token, w);
     }

@@ -9,6 +9,7 @@
 #include "morphwriter.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/synsection.h"
+#include "qvx/lexkern/formrecord.h"
 #include "qvx/lexkern/morphformat.h"
 #include "qvx/lexkern/wordsection.h"
 #include "synwriter.h"
@@ -60,6 +61,11 @@ bool checkOptions(const CompileOptions& o, std::string& error) {
   else if (o.indexSpacing < 1) error = "index spacing must be at least 1";
   else if (!isBinaryKind(o.kind)) error = "kind must be 0, 1 or 2";
   else if (o.level < 21 || o.level > 23) error = "level must be 21-23";
+  else if (!o.formRecord.empty() && !o.versionSection.empty()) error = "a form record is the version section";
+  else if (!o.formRecord.empty() && (o.formRecord.size() < lex::formfmt::kHeadSize ||
+                                     !std::equal(lex::formfmt::kTag, lex::formfmt::kTag + lex::formfmt::kTagSize,
+                                                 o.formRecord.begin())))
+    error = "a form record starts with its tag";
   else if (o.profile < 1 || o.profile > lex::morphfmt::kWideProfile) error = "profile must be 1 or 2";
   else if (o.date.size() != kDateSize) error = "date must be MM/DD/YY";
   return error.empty();
@@ -155,7 +161,8 @@ bool writeIndexArea(Image& img, const std::vector<const std::vector<uint8_t>*>& 
 
 void writeHeaderBytes(std::vector<uint8_t>& b, const CompileOptions& o) {
   b[kKindByte] = static_cast<uint8_t>(o.kind | kKindBit);
-  b[kContentByte] = o.content;
+  // The form flag tells the engines that the version section is a form record.
+  b[kContentByte] = static_cast<uint8_t>(o.content | (o.formRecord.empty() ? 0 : lex::formfmt::kContentFormFlag));
   b[kLevelByte] = o.level;
   uint8_t index = lex::NlpLangIndex(o.language);
   b[kLanguageIndexByte] = index < 32 ? index : 0;
@@ -185,12 +192,17 @@ bool appendRawSections(Image& img, const CompileOptions& o) {
     if (number < 6 || number > 9) return img.error = "only sections 6-9 can be given raw", false;
     if (!appendField(img, bytes, kSections[number].start, kSections[number].blocks)) return false;
   }
-  if (!o.versionSection.empty()) {
+  // A form record is the version section: its tag is the section's mark and
+  // the high byte of its block count.
+  const std::vector<uint8_t>& body = o.formRecord.empty() ? o.versionSection : o.formRecord;
+  size_t skip = o.formRecord.empty() ? 0 : lex::formfmt::kStartStates;
+  if (!body.empty()) {
     std::vector<uint8_t> v(kVersionMark, kVersionMark + 4);
     push16(v, 0);
-    v.insert(v.end(), o.versionSection.begin(), o.versionSection.end());
+    v.insert(v.end(), body.begin() + static_cast<long>(skip), body.end());
     uint16_t start, count;
     if (!img.append(v, start, count)) return false;
+    if (!o.formRecord.empty() && count > 255) return img.error = "the form record passes 255 blocks", false;
     put16At(img.bytes, kVersionBlock, start);
     put16At(img.bytes, size_t{start} * img.blockSize + 4, count);
   }

@@ -88,6 +88,9 @@ struct CompileOptions {
   // thesaurus; what it kept is counted into thesaurusCounts when given.
   const std::vector<ThesaurusEntry>* thesaurus = nullptr;
   ThesaurusCounts* thesaurusCounts = nullptr;
+  // A form record (compileFormRules), written as the version section; it
+  // sets content flag 128.
+  std::vector<uint8_t> formRecord;
 };
 
 // Reads "lemma<TAB>category<TAB>form..." lines; empty lines and lines
@@ -128,6 +131,10 @@ bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptio
 // its own format (docs/dictionary-format.md, "Access-module dictionaries"):
 // every lemma and form a term; kind, level and language from the options.
 bool isUserDictKind(uint8_t kind);
+
+// Reads a word-form rule program (docs/dictionary-format.md, "Form record")
+// into a form record, its tag included; false with a message naming the line.
+bool compileFormRules(std::istream& in, std::vector<uint8_t>& record, std::string& error);
 bool compileUserDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& options,
                            std::vector<uint8_t>& out, std::string& error);
 

@@ -1,0 +1,198 @@
+// Engine kind 9, the spelling aid: set-up, the walk of every dictionary of
+// the request, the output groups with their re-check, and the end.
+#include <cstring>
+
+#include "aidstate.h"
+#include "context/context.h"
+#include "dict/dict.h"
+#include "engine/engineint.h"
+#include "engine/wordform/wordform.h"
+#include "qvx/buildcmn/stage.h"
+#include "qvx/lexkern/dictformat.h"
+#include "qvx/lexkern/formrecord.h"
+#include "qvx/lexkern/lettercode.h"
+#include "qvx/lexkern/status.h"
+
+namespace qvx::lex::engine {
+namespace {
+
+constexpr uint16_t kStatusAidDone = 0x100;
+constexpr uint16_t kStatusNothing = 0x102;     // a one-letter word, or no candidate (62)
+constexpr uint16_t kStatusBothModes = 0x204;   // both compound modes asked for (86)
+constexpr uint16_t kStatusCorrect = 1;
+constexpr size_t kGroupHead = 5;
+constexpr size_t kEndWord = 4;                 // the zero 32-bit word after the output
+constexpr int32_t kDropBelowBest = 4 << 16;    // candidates this far below the best score go
+// Header bytes of a dictionary whose candidates are checked once more: flag
+// 16 in byte 67 and a low nibble of byte 66 that is neither 4 nor 8 (bytes
+// 64-65 of the header hold section 5's block count in this profile).
+constexpr size_t kRecheckFlagByte = 67, kRecheckKindByte = 66;
+constexpr uint8_t kRecheckFlag = 16;
+
+// The word's set-up for one dictionary: its language kind and form record.
+void bindDictionary(Engine& e, AidState& a) {
+  a.content = dictContent(*e.dict);
+  a.formRecord = nullptr;
+  a.wordForm[0] = 0;
+  const LoadedDict* d = loadedDict(*e.dict);
+  if (!d || !(e.dict->flags & formfmt::kContentFormFlag)) return;
+  a.formRecord = formRecordOf(d->image, d->imageSize, a.formSize);
+  if (!a.formRecord) return;
+  uint8_t text[kAidTextSize];
+  std::memcpy(text, a.word, a.length + 1);
+  NlpBuildWordForm(a.formRecord, a.formSize, text, a.wordForm, sizeof a.wordForm);
+}
+
+bool marksRecheck(const DictRecord& r) {
+  const LoadedDict* d = loadedDict(r);
+  if (!d || !d->image) return false;
+  const uint8_t* h = d->image + dictfmt::kHeadSize;
+  uint8_t kind = h[kRecheckKindByte] & 0x0F;
+  return (h[kRecheckFlagByte] & kRecheckFlag) && kind != 4 && kind != 8;
+}
+
+// Candidates of a marked dictionary that the engine does not find as they
+// stand are taken out of its list.
+void recheck(Engine& e, uint8_t token, CandidateList& list) {
+  for (size_t i = 0; i < list.count;) {
+    const Candidate& c = list.slots[i];
+    MatchResult m = matchWord(*e.ctx, token, c.text, c.length);
+    if (m.status == kStatusOk) ++i;
+    else removeCandidate(list, i);
+  }
+}
+
+// The list as it goes out: sorted, cut, and in normal mode without the
+// candidates that score far below the best of the call.
+void finishList(const AidState& a, CandidateList& list) {
+  sortCandidates(list);
+  if (list.count > a.capacity) list.count = static_cast<uint8_t>(a.capacity);
+  if (a.request->single) return;
+  int32_t floor = (a.bestScore & ~0xFFFF) - kDropBelowBest;
+  if (floor < 0) floor = 0;
+  while (list.count > 0 && list.slots[list.count - 1].score < floor) --list.count;
+}
+
+void put(Engine& e, uint8_t byte) {
+  if (e.outRemaining == 0) raise(e, kStatusOutputFull);
+  *e.outCursor++ = byte;
+  --e.outRemaining;
+  ++e.bytesWritten;
+}
+
+// One group: the head and the candidates. A group that does not fit is
+// taken back whole, so the groups before it stay as they are.
+void writeGroup(Engine& e, uint8_t token, const CandidateList& list, AidRequest& r) {
+  if (e.outRemaining < kGroupHead) raise(e, kStatusOutputFull);
+  uint8_t* start = e.outCursor;
+  uint16_t written = e.bytesWritten, remaining = e.outRemaining;
+  uint8_t measures = r.measureCount;
+  try {
+    put(e, token);
+    put(e, 0);
+    put(e, 0);
+    put(e, list.cliticLength);
+    put(e, list.count);
+    for (size_t i = 0; i < list.count; ++i) {
+      NlpEngineWriteWord(list.slots[i].text, list.slots[i].length, false, e);
+      if (r.single && r.measures && r.measureCount < kAidSingleSlots)
+        r.measures[r.measureCount++] = list.slots[i].measure;
+    }
+  } catch (const StageExit&) {
+    e.outCursor = start;
+    e.bytesWritten = written;
+    e.outRemaining = remaining;
+    r.measureCount = measures;
+    throw;
+  }
+}
+
+void prepareWord(Engine& e, AidState& a) {
+  a.length = e.length;
+  for (size_t i = 0; i < a.length; ++i) a.word[i] = kSmallMap[e.coded[i]];
+  a.word[a.length] = 0;
+  a.tolerance = aidTolerance(a.length);
+  a.budget = aidBudget(a.length);
+  a.prefixLetters = a.length >= 4 ? 4 : 3;
+  a.prefixAllowance = a.budget <= 3 ? 1 : 2;
+  bool capitals = (e.caseFlags & kCaseCapitalFirst) && !(e.caseFlags & kCaseSmall);
+  a.capitalFirst = capitals ? -1 : (e.caseFlags & kCaseCapitalFirst) ? 1 : 0;
+}
+
+uint8_t requiredKind(const Engine& e, const AidRequest& r) {
+  if (r.mode & kAidLanguageKind) return r.languageKind;
+  if (r.mode & kAidCompoundAt) return e.leadingContent;
+  return 0;
+}
+
+}  // namespace
+
+void NlpEngineAid(Engine& e, AidRequest& r) {
+  e.status = kStatusAidDone;
+  r.measureCount = 0;
+  r.resultByte = 0;
+  r.correct = false;
+  if ((r.mode & kAidCompoundAuto) && (r.mode & kAidCompoundAt)) raise(e, kStatusBothModes);
+  // The engine state outlives the call: its switches go back as they were.
+  struct KeepSwitches {
+    Engine& e;
+    uint16_t saved;
+    ~KeepSwitches() { e.switches = saved; }
+  } keep{e, e.switches};
+  e.switches = kSwFoldCase16;
+  NlpEnginePrepare(e);
+  NlpEngineStep(e);
+  if (e.length <= 1) {
+    e.status = kStatusNothing;
+    return;
+  }
+  AidState a;
+  a.request = &r;
+  a.capacity = r.single ? kAidSingleSlots : kAidSlots;
+  prepareWord(e, a);
+  uint8_t required = requiredKind(e, r);
+  for (int i = 0; i < e.dictCount; ++i) {
+    useDictionary(e, e.tokens[i] - 1);
+    if (!e.dict || (required && dictContent(*e.dict) != required)) continue;
+    a.list = i;
+    bindDictionary(e, a);
+    walkDictionary(e, a);
+  }
+  r.correct = a.correct;
+  // The output: the word itself, then a group a dictionary.
+  e.outCursor = e.output;
+  e.outRemaining = e.output ? e.outputSize : 0;
+  e.bytesWritten = 0;
+  e.outWordLength = nullptr;
+  NlpEngineWriteWord(e.coded, e.length, false, e);
+  uint16_t groups = 0;
+  for (int i = 0; i < e.dictCount; ++i) {
+    CandidateList& list = a.lists[i];
+    finishList(a, list);
+    useDictionary(e, e.tokens[i] - 1);
+    if (list.count && e.dict && marksRecheck(*e.dict)) recheck(e, e.tokens[i], list);
+    if (!list.count) continue;
+    writeGroup(e, e.tokens[i], list, r);
+    ++groups;
+  }
+  r.resultByte = a.bestList < 0 ? 0 : static_cast<uint8_t>(a.bestList);
+  e.resultCount = groups;
+  if (groups == 0 && e.status != kStatusCorrect) e.status = kStatusNothing;
+  // The zero word goes after the output only when the area holds it.
+  if (e.outRemaining >= kEndWord) std::memset(e.outCursor, 0, kEndWord);
+}
+
+uint16_t NlpRunAid(Context& ctx, LX_ELEMENT& element, const uint8_t* tokens, uint8_t tokenCount,
+                   uint8_t* output, uint16_t outputSize, AidRequest& request, uint16_t& status) {
+  Engine& e = NlpEngineSetup(9, &element, 1, output, outputSize, tokenCount, tokens, ctx);
+  try {
+    NlpEngineAid(e, request);
+  } catch (const StageExit& exit) {
+    e.status = static_cast<uint16_t>(exit.code());
+  }
+  status = e.status;
+  if (status == kStatusOk || status == kStatusCorrect || status == kStatusAidDone) return kRcOk;
+  return NlpMapEngineStatus(status);
+}
+
+}  // namespace qvx::lex::engine

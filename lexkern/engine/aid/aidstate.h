@@ -1,0 +1,45 @@
+// What one aid call keeps while it walks the dictionaries (on the caller's
+// stack: nothing survives the call but the output).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "candidates.h"
+
+namespace qvx::lex::engine {
+
+struct AidState {
+  AidRequest* request = nullptr;
+  size_t capacity = kAidSlots;  // slots a list holds
+  CandidateList lists[kMaxContents];
+  int list = 0;  // the list of the dictionary being walked
+  // the word: small letters, its length, its tables
+  uint8_t word[kMaxCodes + 1] = {};
+  size_t length = 0;
+  uint8_t tolerance = 0, budget = 0;
+  uint8_t prefixLetters = 3;     // letters compared at the start
+  uint8_t prefixAllowance = 1;   // mismatches allowed among them
+  uint8_t content = 0;           // the dictionary's language kind
+  // The word's case pattern where capitals carry meaning: -1 a word of
+  // capitals (any first letter fits), else whether its first is a capital.
+  int capitalFirst = -1;
+  // the dictionary's form record and the word's form by it
+  const uint8_t* formRecord = nullptr;
+  size_t formSize = 0;
+  uint8_t wordForm[kAidTextSize] = {};
+  // best score of the call and the list that holds it
+  int32_t bestScore = 0;
+  int bestList = -1;
+  bool correct = false;
+};
+
+// Checks, scores and measures one candidate (the dictionary's letter codes)
+// and keeps it in the current list when it qualifies.
+void offerCandidate(AidState& a, const uint8_t* word, size_t length);
+// Whether words that begin with these sort values (n of them) can qualify.
+bool prefixCanQualify(const AidState& a, const uint8_t* prefix, size_t n);
+// Walks the dictionary in use: the binary word section through the matcher's
+// hooks, or a user dictionary's terms through the access module.
+void walkDictionary(Engine& e, AidState& a);
+
+}  // namespace qvx::lex::engine
