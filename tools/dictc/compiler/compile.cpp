@@ -7,8 +7,10 @@
 #include "dict/dict.h"
 #include "qvx/dictc/dictc.h"
 #include "morphwriter.h"
+#include "multiword.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/morphformat.h"
+#include "qvx/lexkern/multiword.h"
 #include "qvx/lexkern/wordsection.h"
 #include "wordsection.h"
 #include "qvx/bytes.h"
@@ -238,6 +240,37 @@ bool appendWordSection(Image& img, const std::vector<WordEntry>& words, const Co
   return appendField(img, section.tables, f.start, f.blocks) && img.append(section.blocks, start, count);
 }
 
+
+// The direct index's words in letter codes, in the order the loader's index
+// table needs: by leading code (bit 7 masked, at most 31), then by codes.
+bool directIndexWords(const std::vector<std::string>& words, std::vector<std::vector<uint8_t>>& out,
+                      std::string& error) {
+  for (const std::string& w : words) {
+    std::vector<uint8_t> codes;
+    if (!toLetterCodes(w, codes) || codes.empty())
+      return error = "no letter codes for the direct index word \"" + w + "\"", false;
+    if (codes.size() > lex::morphfmt::kMaxWord) return error = "\"" + w + "\" is longer than 64 letters", false;
+    out.push_back(codes);
+  }
+  auto lead = [](const std::vector<uint8_t>& c) { return std::min<uint8_t>(c[0] & 0x7F, 31); };
+  std::sort(out.begin(), out.end(), [&](const auto& a, const auto& b) {
+    return lead(a) != lead(b) ? lead(a) < lead(b) : a < b;
+  });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return true;
+}
+
+// The multi-word section after everything else, so the sections before it
+// keep their blocks; the content code says the dictionary has one.
+bool appendMultiWords(Image& img, const CompileOptions& o) {
+  if (o.multiWords.empty()) return true;
+  std::vector<uint8_t> section;
+  if (!buildMultiWordSection(o.multiWords, o.blockSize, section, img.error)) return false;
+  if (!appendField(img, section, lex::multiword::kSectionStart, lex::multiword::kSectionBlocks)) return false;
+  img.bytes[kContentByte] |= lex::multiword::kContentMultiWord;
+  return true;
+}
+
 }  // namespace
 
 bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& o,
@@ -250,7 +283,11 @@ bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptio
   std::vector<const std::vector<uint8_t>*> firsts;
   if (!writeWordBlocks(words, o.blockSize, o.profile >= lex::morphfmt::kWideProfile, blocks, firsts, error)) return false;
   std::vector<const std::vector<uint8_t>*> points;
-  for (size_t i = 0; i < firsts.size(); i += o.indexSpacing) points.push_back(firsts[i]);
+  std::vector<std::vector<uint8_t>> direct;
+  if (!directIndexWords(o.directIndex, direct, error)) return false;
+  for (const auto& d : direct) points.push_back(&d);
+  if (direct.empty())
+    for (size_t i = 0; i < firsts.size(); i += o.indexSpacing) points.push_back(firsts[i]);
   // Every word entry's lemmas: equal forms stand side by side.
   std::vector<std::vector<uint32_t>> refs(words.size());
   for (size_t p = 0, q; p < words.size(); p = q) {
@@ -271,7 +308,7 @@ bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptio
        appendField(img, morph.categories, kSect3Start, kSect3Blocks) &&
        appendField(img, textTable({""}), kSect4Start, kSect4Blocks) &&
        appendField(img, morph.paradigms, kSect5Start, kSect5Blocks) && appendRawSections(img, o) &&
-       appendWordSection(img, words, o);
+       appendWordSection(img, words, o) && appendMultiWords(img, o);
   if (!ok) {
     error = img.error;
     return false;
