@@ -1,7 +1,8 @@
 // nlpquery: runs the book file builder's road through the linguistic library
 // (start a context on code page 500, activate one dictionary, ask for each
 // word's base forms, or with --match its entry positions from the engine's
-// matcher, deactivate, end) and prints what it answers.
+// matcher, with --verify or --multi each text's verification or multi-word
+// look-up, deactivate, end) and prints what it answers.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "qvx/dictc/dictc.h"
 #include "engine/engine.h"
 #include "qvx/lexkern/lxcb.h"
+#include "wordrequests.h"
 
 namespace {
 
@@ -97,8 +99,13 @@ int usage() {
   std::fprintf(stderr,
                "usage: nlpquery [--path DIRS] --activate NAME [--match] [WORD...]\n"
                "       nlpquery --dict FILE [--match] [WORD...]\n"
+               "       nlpquery --dict FILE --verify|--multi [TEXT...]\n"
                "Prints each word's base forms (function 17), or its return code.\n"
-               "  --match   print the entry positions the matcher finds for each word\n");
+               "  --match   print the entry positions the matcher finds for each word\n"
+               "  --verify  verify each TEXT (its words split at blanks): each word's\n"
+               "            return code and the article checker's marks\n"
+               "  --multi   look each TEXT's words up as runs of several words: each\n"
+               "            word's return code and attribute, and the matched runs\n");
   return 2;
 }
 
@@ -109,9 +116,14 @@ int main(int argc, char** argv) {
   const char* name = nullptr;
   std::vector<const char*> words;
   bool matching = false;
+  void (*textRequest)(LX_HNLPSERV, LX_UCHAR, const char*) = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--match")) {
       matching = true;
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--verify") || !std::strcmp(argv[i], "--multi")) {
+      textRequest = argv[i][2] == 'v' ? nlpquery::verifyText : nlpquery::multiWordText;
       continue;
     }
     if (!std::strcmp(argv[i], "--path") && i + 1 < argc) path = argv[++i];
@@ -150,7 +162,7 @@ int main(int argc, char** argv) {
     std::printf("activate: rc %u\n", activate.lx_rc);
 
   for (const char* w : words)
-    if (active) (matching ? match : baseFormsOf)(handle, reply.dict_token, w);
+    if (active) (textRequest ? textRequest : matching ? match : baseFormsOf)(handle, reply.dict_token, w);
 
   int status = active ? 0 : 1;
   if (active) {
