@@ -68,6 +68,14 @@ struct Nibbles {
   }
 };
 
+// The first entry of word block `n` (1-based) against the word: <0, 0, >0.
+int compareFirst(Engine& e, const MultiWordSection& s, uint32_t n, const uint8_t* codes, size_t length, Block& b) {
+  readBlock(e, s, n, b);
+  size_t len = b.bytes[kBlockEntries];
+  if (len == 0 || kBlockEntries + 1 + len > s.blockSize) raiseDamaged(e, kFaultMultiWord);
+  return compareSmall(b.bytes + kBlockEntries + 1, len, codes, length);
+}
+
 }  // namespace
 
 bool openMultiWord(Engine& e, const DictRecord& r, MultiWordSection& s) {
@@ -95,20 +103,27 @@ bool openMultiWord(Engine& e, const DictRecord& r, MultiWordSection& s) {
 }
 
 long findMultiWord(Engine& e, const MultiWordSection& s, const uint8_t* codes, size_t length) {
-  if (length == 0 || length > s.longest) return -1;
+  if (length == 0 || length > s.longest || s.wordBlocks == 0) return -1;
+  // Entries never cross blocks: the word can only be in the last block whose
+  // first entry does not sort after it.
   Block b;
-  long number = 0;
-  for (uint32_t n = 1; n <= s.wordBlocks; ++n) {
-    readBlock(e, s, n, b);
-    for (size_t at = 0; at < s.blockSize && b.bytes[at] != 0;) {
-      size_t len = b.bytes[at];
-      if (at + 1 + len > s.blockSize) raiseDamaged(e, kFaultMultiWord);
-      int c = compareSmall(b.bytes + at + 1, len, codes, length);
-      if (c == 0) return number;
-      if (c > 0) return -1;  // entries come in order of their small forms
-      at += 1 + len;
-      ++number;
-    }
+  uint32_t lo = 1, hi = s.wordBlocks;
+  if (compareFirst(e, s, lo, codes, length, b) > 0) return -1;
+  while (lo < hi) {
+    uint32_t mid = lo + (hi - lo + 1) / 2;
+    if (compareFirst(e, s, mid, codes, length, b) <= 0) lo = mid;
+    else hi = mid - 1;
+  }
+  readBlock(e, s, lo, b);
+  long number = getBe24(b.bytes + kBlockFirstEntry);
+  for (size_t at = kBlockEntries; at < s.blockSize && b.bytes[at] != 0;) {
+    size_t len = b.bytes[at];
+    if (at + 1 + len > s.blockSize) raiseDamaged(e, kFaultMultiWord);
+    int c = compareSmall(b.bytes + at + 1, len, codes, length);
+    if (c == 0) return number;
+    if (c > 0) return -1;  // entries come in order of their small forms
+    at += 1 + len;
+    ++number;
   }
   return -1;
 }

@@ -104,6 +104,18 @@ TEST_F(ServTest, AFaultInsideASubEngineIsMappedAndRecorded) {
   }
 }
 
+TEST_F(ServTest, WhatTheCallerLeftInAnElementIsNotMappedAsAStatus) {
+  uint8_t token = dictionary();
+  for (uint16_t function : {2, 8, 26}) {
+    SCOPED_TRACE(function);
+    WordRequest rq(function, handle_, {"house", "apple"}, {token});
+    rq.withReply(64);
+    for (LX_ELEMENT& e : rq.elements) e.lx_rc = 73;  // the answer of an earlier request
+    rq.run();
+    EXPECT_NE(rq.elements[1].lx_rc, 86);
+  }
+}
+
 TEST_F(ServTest, TokenCountsBeyondTheListAreRefusedBeforeTheEngine) {
   uint8_t token = dictionary();
   static bool ran;

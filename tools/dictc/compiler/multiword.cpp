@@ -61,16 +61,21 @@ bool buildMultiWordSection(const std::vector<MultiWordEntry>& entries, uint32_t 
                           [](const Coded& a, const Coded& b) { return sortKey(a.codes) == sortKey(b.codes); }),
               coded.end());
   if (coded.size() > 0xFFFF) return error = "more than 65535 multi-word entries", false;
-  if (blockSize <= kMaxEntry + 1 && std::any_of(coded.begin(), coded.end(), [&](const Coded& c) {
-        return c.codes.size() + 1 > blockSize;
-      }))
+  if (std::any_of(coded.begin(), coded.end(),
+                  [&](const Coded& c) { return kBlockEntries + c.codes.size() + 1 > blockSize; }))
     return error = "a multi-word entry is longer than a block", false;
 
   std::vector<uint8_t> words;  // the word blocks
   size_t used = blockSize;
   uint8_t longest = 0, most = 0;
-  for (const Coded& c : coded) {
-    if (used + 1 + c.codes.size() > blockSize) padBlock(words, blockSize), used = 0;
+  for (size_t i = 0; i < coded.size(); ++i) {
+    const Coded& c = coded[i];
+    if (used + 1 + c.codes.size() > blockSize) {
+      padBlock(words, blockSize);
+      words.resize(words.size() + kBlockEntries);
+      putBe24(words.data() + words.size() - kBlockEntries + kBlockFirstEntry, static_cast<uint32_t>(i));
+      used = kBlockEntries;
+    }
     words.push_back(static_cast<uint8_t>(c.codes.size()));
     words.insert(words.end(), c.codes.begin(), c.codes.end());
     used += 1 + c.codes.size();

@@ -25,6 +25,10 @@ enum HeadField : uint16_t {
 inline constexpr uint8_t kFlagSecondStep = 1;
 inline constexpr size_t kHeadSize = 12;
 
+// A word block: the 24-bit number of its first entry, then the entries.
+inline constexpr size_t kBlockFirstEntry = 0;
+inline constexpr size_t kBlockEntries = 3;
+
 // Words of an entry are joined by the blank, which no single word holds.
 inline constexpr uint8_t kJoin = 191;
 inline constexpr size_t kMaxEntry = 255;
