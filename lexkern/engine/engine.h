@@ -143,6 +143,10 @@ struct Engine {
   uint16_t outRemaining = 0;
   uint8_t* outWordLength = nullptr;  // length byte of the word being written
   const WalkHooks* walkHooks = nullptr;  // the aid's entry walk (null: search the word)
+  // The measures of the last single-dictionary aid (function 1024), which
+  // the request answers in lx_uint.
+  uint16_t aidMeasures[20] = {};
+  uint8_t aidMeasureCount = 0;
 };
 
 // The engine of a context (in its zeroed engine work block).

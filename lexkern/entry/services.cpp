@@ -3,7 +3,6 @@
 #include "services.h"
 
 #include "qvx/lexkern/status.h"
-#include "syn/termlookup.h"
 
 namespace qvx::lex {
 namespace {
@@ -18,7 +17,6 @@ LX_HTOKEN noTokenHandle(void*, Context&) { return 0; }
 void noFreeTokLanguage(Context&, int) {}
 void noFreeAnalysis(void*) {}
 void noMixedMode(Context&, uint32_t) {}
-int noAidValues(Context&, uint16_t*, int) { return 0; }
 
 constexpr AnalysisServices kNoAnalysis = {
     .setTokLanguage = noTokLanguage,
@@ -31,19 +29,8 @@ constexpr AnalysisServices kNoAnalysis = {
     .setMixedMode = noMixedMode,
 };
 
-constexpr WordServices kNoWordServices = {
-    .verify = serviceNotAvailable,
-    .aid = serviceNotAvailable,
-    .hyphenate = serviceNotAvailable,
-    .func4 = serviceNotAvailable,
-    .termLookup = termLookupEntry,
-    .decompose = serviceNotAvailable,
-    .func26 = serviceNotAvailable,
-    .aidValues = noAidValues,
-};
-
 AnalysisServices analysis = kNoAnalysis;
-WordServices words = kNoWordServices;
+WordServices words = kWordServices;
 DictServices dict = kDictServices;
 MorphServices morph = kMorphServices;
 
@@ -58,7 +45,7 @@ MorphServices& morphServices() { return morph; }
 
 void resetServices() {
   analysis = kNoAnalysis;
-  words = kNoWordServices;
+  words = kWordServices;
   dict = kDictServices;
   morph = kMorphServices;
 }

@@ -63,12 +63,13 @@ struct MorphServices {
   RequestHandler both;      // 25
 };
 
-// The subsystems' own tables (dict/services.cpp, morph/services.cpp).
-// Text analysis and the engine's handlers are not part of the library yet:
-// the entry answers for them with its "not available" tables until they
-// export theirs the same way.
+// The subsystems' own tables (dict/services.cpp, morph/services.cpp,
+// engine/serv/handlers.cpp). Text analysis is not part of the library yet:
+// the entry answers for it with its "not available" table until it exports
+// its own the same way.
 extern const DictServices kDictServices;
 extern const MorphServices kMorphServices;
+extern const WordServices kWordServices;  // engine/serv/handlers.cpp
 
 // The "not available" answers a table member may take.
 uint16_t serviceNotAvailable(LX_CB&, Context&);

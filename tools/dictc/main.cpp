@@ -36,6 +36,10 @@ void usage() {
                "  --date MM/DD/YY     build date (01/01/26)\n"
                "  --form-rules FILE   compile the word-form rule program FILE into the\n"
                "                      dictionary's form record (sets content flag 128)\n"
+               "  --direct-index FILE the index area holds these words (one a line) for\n"
+               "                      verification's direct look-up\n"
+               "  --multiword FILE    a thesaurus data file whose head words of several\n"
+               "                      words make the multi-word section\n"
                "OUTPUT is replaced only when the new dictionary is complete.\n");
 }
 
@@ -54,6 +58,8 @@ struct Args {
   std::string wordnet;
   std::string lexicon;
   std::string thesaurus;
+  std::string directIndex;
+  std::string multiword;
   const char* files[2] = {nullptr, nullptr};
 };
 
@@ -75,6 +81,8 @@ bool parseOption(const char* name, const char* value, Args& a) {
   if (!std::strcmp(name, "--lexicon")) return a.lexicon = value, true;
   if (!std::strcmp(name, "--thesaurus")) return a.thesaurus = value, true;
   if (!std::strcmp(name, "--form-rules")) return readFormRules(value, o);
+  if (!std::strcmp(name, "--direct-index")) return a.directIndex = value, true;
+  if (!std::strcmp(name, "--multiword")) return a.multiword = value, true;
   if (!number(value, 65535, n)) return false;
   if (!std::strcmp(name, "--block-size")) o.blockSize = static_cast<uint32_t>(n);
   else if (!std::strcmp(name, "--index-spacing")) o.indexSpacing = static_cast<uint32_t>(n);
@@ -108,6 +116,27 @@ bool parseArgs(int argc, char** argv, Args& a) {
     }
   }
   return fileCount == 2;
+}
+
+// The direct index's words and the thesaurus's multi-word head words.
+bool readExtras(Args& a, std::string& error) {
+  if (!a.directIndex.empty()) {
+    std::ifstream in(a.directIndex);
+    if (!in) return error = "cannot read " + a.directIndex, false;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) a.options.directIndex.push_back(line);
+    }
+  }
+  if (!a.multiword.empty()) {
+    std::ifstream in(a.multiword);
+    size_t skipped = 0;
+    if (!in) return error = "cannot read " + a.multiword, false;
+    if (!qvx::dictc::readThesaurusMultiWords(in, a.options.multiWords, skipped, error)) return false;
+    std::fprintf(stderr, "dictc: %zu multi-word entries, %zu without letter codes left out\n",
+                 a.options.multiWords.size(), skipped);
+  }
+  return true;
 }
 
 bool readInput(Args& a, std::vector<qvx::dictc::LemmaEntry>& lemmas, std::string& error) {
@@ -150,7 +179,7 @@ int main(int argc, char** argv) {
   if (user && !a.levelGiven) a.options.level = 16;
   std::vector<qvx::dictc::ThesaurusEntry> thesaurus;
   qvx::dictc::ThesaurusCounts counts;
-  if (!readInput(a, lemmas, error) || !readThesaurusFile(a, thesaurus, counts, error) ||
+  if (!readInput(a, lemmas, error) || !readThesaurusFile(a, thesaurus, counts, error) || !readExtras(a, error) ||
       !(user ? qvx::dictc::compileUserDictionary(lemmas, a.options, image, error)
              : qvx::dictc::compileDictionary(lemmas, a.options, image, error))) {
     std::fprintf(stderr, "dictc: %s: %s\n", a.files[0], error.c_str());

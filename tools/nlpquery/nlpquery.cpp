@@ -1,7 +1,8 @@
 // nlpquery: runs the book file builder's road through the linguistic library
 // (start a context on code page 500, activate one dictionary, ask for each
 // word's base forms, or with --match its entry positions from the engine's
-// matcher, or with --aid the spelling aid's candidates, deactivate, end) and
+// matcher, with --aid the spelling aid's candidates, with --verify or --multi
+// each text's verification or multi-word look-up, deactivate, end) and
 // prints what it answers.
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "userdict.h"
 #include "request.h"
 #include "synonyms.h"
+#include "wordrequests.h"
 
 namespace {
 
@@ -139,6 +141,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: nlpquery [--path DIRS] --activate NAME [--match | --aid [--single [--distance N]]] [WORD...]\n"
                "       nlpquery --dict FILE [--match | --aid [--single [--distance N]]] [WORD...]\n"
+               "       nlpquery --dict FILE --verify|--multi [TEXT...]\n"
                "       nlpquery [--path DIRS] --userdict < COMMANDS\n"
                "Prints each word's base forms (function 17), or its return code.\n"
                "  --match   print the entry positions the matcher finds for each word\n"
@@ -146,6 +149,10 @@ int usage() {
                "  --single  with --aid: single-dictionary mode, each candidate with the\n"
                "            distance of its letter set to the word's in parentheses\n"
                "  --distance N  with --single: the largest distance kept (2)\n"
+               "  --verify  verify each TEXT (its words split at blanks): each word's\n"
+               "            return code and the article checker's marks\n"
+               "  --multi   look each TEXT's words up as runs of several words: each\n"
+               "            word's return code and attribute, and the matched runs\n"
                "  --userdict  run user-dictionary commands from standard input, one a line:\n"
                "    create NAME LANGUAGE | activate NAME | deactivate TOKEN\n"
                "    add TOKEN WORD [syn=X] [morph=X] [hyph=X] [user=X] [eos] | delete TOKEN WORD\n"
@@ -167,6 +174,7 @@ int main(int argc, char** argv) {
   bool synonyms = false;
   unsigned long synPos = 255;
   AidOptions aidOptions;
+  void (*textRequest)(LX_HNLPSERV, LX_UCHAR, const char*) = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--match")) {
       matching = true;
@@ -197,6 +205,10 @@ int main(int argc, char** argv) {
       unsigned long n = std::strtoul(argv[++i], &end, 10);
       if (*end || n > 64) return usage();
       aidOptions.distance = static_cast<unsigned>(n);
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--verify") || !std::strcmp(argv[i], "--multi")) {
+      textRequest = argv[i][2] == 'v' ? nlpquery::verifyText : nlpquery::multiWordText;
       continue;
     }
     if (!std::strcmp(argv[i], "--path") && i + 1 < argc) path = argv[++i];
@@ -248,6 +260,8 @@ int main(int argc, char** argv) {
       cb.lx_dict_tkns_ct = 1;
       cb.lx_dict_tkns[0] = reply.dict_token;
       printSynonyms(cb, w, static_cast<LX_UCHAR>(synPos));
+    } else if (textRequest) {
+      textRequest(handle, reply.dict_token, w);
     } else if (aidOptions.on) {
       aid(handle, reply.dict_token, w, aidOptions);
     } else {

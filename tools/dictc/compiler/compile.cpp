@@ -7,10 +7,12 @@
 #include "dict/dict.h"
 #include "qvx/dictc/dictc.h"
 #include "morphwriter.h"
+#include "multiword.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/synsection.h"
 #include "qvx/lexkern/formrecord.h"
 #include "qvx/lexkern/morphformat.h"
+#include "qvx/lexkern/multiword.h"
 #include "qvx/lexkern/wordsection.h"
 #include "synwriter.h"
 #include "wordsection.h"
@@ -271,6 +273,36 @@ bool appendSection4(Image& img, const std::vector<std::vector<uint8_t>>& lemmaCo
   return true;
 }
 
+// The direct index's words in letter codes, in the order the loader's index
+// table needs: by leading code (bit 7 masked, at most 31), then by codes.
+bool directIndexWords(const std::vector<std::string>& words, std::vector<std::vector<uint8_t>>& out,
+                      std::string& error) {
+  for (const std::string& w : words) {
+    std::vector<uint8_t> codes;
+    if (!toLetterCodes(w, codes) || codes.empty())
+      return error = "no letter codes for the direct index word \"" + w + "\"", false;
+    if (codes.size() > lex::morphfmt::kMaxWord) return error = "\"" + w + "\" is longer than 64 letters", false;
+    out.push_back(codes);
+  }
+  auto lead = [](const std::vector<uint8_t>& c) { return std::min<uint8_t>(c[0] & 0x7F, 31); };
+  std::sort(out.begin(), out.end(), [&](const auto& a, const auto& b) {
+    return lead(a) != lead(b) ? lead(a) < lead(b) : a < b;
+  });
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return true;
+}
+
+// The multi-word section after everything else, so the sections before it
+// keep their blocks; the content code says the dictionary has one.
+bool appendMultiWords(Image& img, const CompileOptions& o) {
+  if (o.multiWords.empty()) return true;
+  std::vector<uint8_t> section;
+  if (!buildMultiWordSection(o.multiWords, o.blockSize, section, img.error)) return false;
+  if (!appendField(img, section, lex::multiword::kSectionStart, lex::multiword::kSectionBlocks)) return false;
+  img.bytes[kContentByte] |= lex::multiword::kContentMultiWord;
+  return true;
+}
+
 }  // namespace
 
 bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& o,
@@ -283,7 +315,11 @@ bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptio
   std::vector<const std::vector<uint8_t>*> firsts;
   if (!writeWordBlocks(words, o.blockSize, o.profile >= lex::morphfmt::kWideProfile, blocks, firsts, error)) return false;
   std::vector<const std::vector<uint8_t>*> points;
-  for (size_t i = 0; i < firsts.size(); i += o.indexSpacing) points.push_back(firsts[i]);
+  std::vector<std::vector<uint8_t>> direct;
+  if (!directIndexWords(o.directIndex, direct, error)) return false;
+  for (const auto& d : direct) points.push_back(&d);
+  if (direct.empty())
+    for (size_t i = 0; i < firsts.size(); i += o.indexSpacing) points.push_back(firsts[i]);
   // Every word entry's lemmas: equal forms stand side by side.
   std::vector<std::vector<uint32_t>> refs(words.size());
   for (size_t p = 0, q; p < words.size(); p = q) {
@@ -304,7 +340,7 @@ bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptio
        appendField(img, morph.categories, kSect3Start, kSect3Blocks) &&
        appendSection4(img, lemmaCodes, o) &&
        appendField(img, morph.paradigms, kSect5Start, kSect5Blocks) && appendRawSections(img, o) &&
-       appendWordSection(img, words, o);
+       appendWordSection(img, words, o) && appendMultiWords(img, o);
   if (!ok) {
     error = img.error;
     return false;

@@ -58,6 +58,13 @@ struct ThesaurusCounts {
 bool readThesaurus(std::istream& in, std::vector<ThesaurusEntry>& out, ThesaurusCounts& counts,
                    std::string& error);
 
+// An entry of the multi-word section: words (UTF-8) separated by single
+// blanks, and its attribute bit (1: a common term, 0: a name).
+struct MultiWordEntry {
+  std::string text;
+  uint8_t attribute = 1;
+};
+
 struct CompileOptions {
   uint32_t blockSize = 512;    // 16-2048
   uint32_t indexSpacing = 1;   // word blocks per index point
@@ -91,6 +98,12 @@ struct CompileOptions {
   // A form record (compileFormRules), written as the version section; it
   // sets content flag 128.
   std::vector<uint8_t> formRecord;
+  // The direct index: words (UTF-8) that the index area holds in place of
+  // the word blocks' first forms, for verification's first look-up.
+  std::vector<std::string> directIndex;
+  // The multi-word section (written when not empty; the content code gains
+  // the multi-word flag).
+  std::vector<MultiWordEntry> multiWords;
 };
 
 // Reads "lemma<TAB>category<TAB>form..." lines; empty lines and lines
@@ -121,6 +134,14 @@ bool toLetterCodes(const std::string& text, std::vector<uint8_t>& codes);
 // back; empty when a character has no form in the other.
 std::string toPage500(const std::string& utf8);
 std::string fromPage500(const std::string& page500);
+
+// The head words of several words of a thesaurus data file (first line its
+// encoding, UTF-8 or ISO8859-1; then "word|count" lines, each followed by
+// its sense lines starting with "("). A head word with a capital gets
+// attribute 0. Words without letter codes are left out and counted in
+// `skipped`; false with a message when the file is no thesaurus.
+bool readThesaurusMultiWords(std::istream& in, std::vector<MultiWordEntry>& out, size_t& skipped,
+                             std::string& error);
 
 // Writes the dictionary image; false with a message when the input cannot
 // be represented (too many lemmas, a form longer than a block, bad options).

@@ -1,0 +1,140 @@
+// Verification (function 1, kind 8) on a compiled fixture: the look-up
+// passes, the words accepted without look-up, words over two elements, bad
+// characters, and the article checker within and across requests.
+#include "engine/serv/serv.h"
+#include "text/cptables.h"
+#include "wordrequest.h"
+
+namespace qvx::lex::engine::test {
+namespace {
+
+class VerifyTest : public EngineTest {
+ protected:
+  // "house" and "apple" as lemmas, "zebra" only in the direct index,
+  // "jump" as a stem whose class makes "jumped" and "jumping".
+  uint8_t fixture() {
+    dictc::CompileOptions o;
+    o.blockSize = 64;
+    o.endings = {{0, ""}, {0, "ed"}, {0, "ing"}};
+    o.stemClasses = {{0, 1, 2}};
+    o.stems = {{"jump", 0}};
+    o.directIndex = {"zebra", "house"};
+    return activate("verify.dic", lex::test::compileList("house\tnoun\thouses\napple\tnoun\tapples\n", o));
+  }
+  WordRequest verify(const std::vector<std::string>& words, uint8_t token) {
+    WordRequest rq(1, handle_, words, {token});
+    rq.cb.lx_spell_ver_f = 1;
+    return rq;
+  }
+};
+
+// A printable byte of code page 850 that has no letter code.
+char byteWithoutCode() {
+  const BuiltinPage* page = findBuiltinPage(850);
+  for (int b = 33; b < 127; ++b)
+    if (page->chars[b] >= kNoCharCode || page->chars[b] == 0) return static_cast<char>(b);
+  return 0;
+}
+
+TEST_F(VerifyTest, WordsFoundByEachPassOrAcceptedWithoutLookUp) {
+  uint8_t token = fixture();
+  struct Case {
+    std::vector<std::string> words;
+    uint8_t firstInput;  // lx_input_f of the first element
+    uint16_t rc;
+    std::vector<uint16_t> elements;
+  } cases[] = {
+      {{"house"}, 0, 73, {73}},
+      {{"xylophone"}, 0, 73, {87}},
+      {{"q"}, 0, 73, {73}},                 // one letter
+      {{"1984"}, 0, 73, {73}},              // a number
+      {{"zebra"}, 0, 73, {73}},             // only in the direct index
+      {{"Zebra"}, 0, 73, {73}},             // a capital first still finds it there
+      {{"zEbra"}, 0, 73, {87}},             // an inner capital skips the direct index
+      {{"jumped"}, 0, 73, {73}},            // only a stem and its ending
+      {{"jumpes"}, 0, 73, {87}},
+      {{"hou", "se"}, 128, 73, {73, 73}},   // one word over two elements
+      {{"hou", "se"}, 0, 73, {87, 87}},     // two words
+      {{"apples", "xylophone", "houses"}, 0, 73, {73, 87, 73}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + (c.words.size() > 1 ? " " + c.words[1] : ""));
+    WordRequest rq = verify(c.words, token);
+    rq.elements[0].lx_input_f = c.firstInput;
+    EXPECT_EQ(rq.run(), c.rc);
+    EXPECT_EQ(rq.codes(), c.elements);
+    for (const LX_ELEMENT& e : rq.elements) EXPECT_EQ(e.lx_type, 1);
+  }
+}
+
+TEST_F(VerifyTest, ACharacterWithoutLetterCodeSpoilsOnlyItsWord) {
+  uint8_t token = fixture();
+  char bad = byteWithoutCode();
+  ASSERT_NE(bad, 0);
+  WordRequest rq = verify({"house", std::string("ho") + bad + "use", "xylophone"}, token);
+  EXPECT_EQ(rq.run(), 37);
+  EXPECT_EQ(rq.codes(), (std::vector<uint16_t>{73, 37, 87}));
+}
+
+TEST_F(VerifyTest, TwentyOneTokensAreRefused) {
+  uint8_t token = fixture();
+  WordRequest rq = verify({"house"}, token);
+  rq.cb.lx_dict_tkns_ct = 21;
+  EXPECT_EQ(rq.run(), 12);
+}
+
+TEST_F(VerifyTest, ArticleChecker) {
+  uint8_t token = fixture();
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<uint8_t> bits;  // lx_databyte of each element
+  } cases[] = {
+      {{"a", "apple"}, {1, 2}},
+      {{"an", "apple"}, {0, 0}},
+      {{"a", "hour"}, {1, 2}},
+      {{"an", "hour"}, {0, 0}},
+      {{"a", "one"}, {0, 0}},
+      {{"an", "one"}, {1, 2}},
+      {{"An", "house"}, {1, 2}},
+      {{"a", "8"}, {1, 2}},
+      {{"a", "house", "an", "apple"}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + c.words[1]);
+    WordRequest rq = verify(c.words, token);
+    rq.cb.lx_art_checker_f = 1;
+    EXPECT_EQ(rq.run(), 73);
+    std::vector<uint8_t> bits;
+    for (const LX_ELEMENT& e : rq.elements) bits.push_back(e.lx_databyte);
+    EXPECT_EQ(bits, c.bits);
+  }
+}
+
+TEST_F(VerifyTest, ArticleOfAnEarlierRequestMarksOnlyTheCurrentWord) {
+  uint8_t token = fixture();
+  WordRequest first = verify({"house", "an"}, token);
+  first.cb.lx_art_checker_f = 1;
+  first.cb.lx_txt_cont_f = 1;
+  ASSERT_EQ(first.run(), 73);
+  // The earlier request's elements are the caller's again: nothing may
+  // write there (their buffer is gone; a marker shows any write).
+  first.elements[1].lx_databyte = 0x40;
+  WordRequest second = verify({"book"}, token);
+  second.cb.lx_art_checker_f = 1;
+  second.cb.lx_txt_cont_f = 1;
+  EXPECT_EQ(second.run(), 73);
+  EXPECT_EQ(second.elements[0].lx_databyte, 2);
+  EXPECT_EQ(first.elements[1].lx_databyte, 0x40);
+  // Without text continuation the state of the last request is not used.
+  WordRequest third = verify({"an"}, token);
+  third.cb.lx_art_checker_f = 1;
+  third.cb.lx_txt_cont_f = 1;
+  ASSERT_EQ(third.run(), 73);
+  WordRequest fourth = verify({"book"}, token);
+  fourth.cb.lx_art_checker_f = 1;
+  EXPECT_EQ(fourth.run(), 73);
+  EXPECT_EQ(fourth.elements[0].lx_databyte, 0);
+}
+
+}  // namespace
+}  // namespace qvx::lex::engine::test

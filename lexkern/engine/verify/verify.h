@@ -1,0 +1,32 @@
+// Verification (engine kind 8): each word of the request looked up in the
+// request's dictionaries, and the article checker.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/serv/serv.h"
+
+namespace qvx::lex {
+struct DictRecord;
+}
+
+namespace qvx::lex::engine {
+
+void NlpEngineVerify(Engine& e, EngineRequest& rq);
+
+// The direct index search: the index area of the dictionary in `r` holds
+// the coded word (or, for an entry in small letters, its small form).
+// False when the dictionary has no index area or its longest entry is
+// shorter than the word.
+bool NlpEngineDirectIndex(const Engine& e, const DictRecord& r);
+
+// The article checker's sound classes.
+inline constexpr uint8_t kSoundConsonant = 2;  // wants "a"
+inline constexpr uint8_t kSoundVowel = 3;      // wants "an"
+inline constexpr uint8_t kSoundNone = 4;       // the rule does not apply
+// The initial-sound class of a word (letter codes, `length` of them).
+uint8_t articleSoundClass(const uint8_t* codes, size_t length);
+// The class the word after this one must have: "a" 2, "an" 3, else 0.
+uint8_t articleRequiredClass(const uint8_t* codes, size_t length);
+
+}  // namespace qvx::lex::engine

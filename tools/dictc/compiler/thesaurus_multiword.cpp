@@ -1,0 +1,72 @@
+// Reads the head words of several words from a thesaurus data file, for
+// the multi-word section.
+#include <cctype>
+#include <string>
+
+#include "qvx/dictc/dictc.h"
+
+namespace qvx::dictc {
+namespace {
+
+std::string latin1ToUtf8(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+bool hasCapital(const std::string& s) {
+  for (unsigned char c : s)
+    if (std::isupper(c)) return true;
+  return false;
+}
+
+// "word|count" with a count of digits: the head word, else empty.
+std::string headWord(const std::string& line) {
+  size_t bar = line.rfind('|');
+  if (bar == std::string::npos || bar == 0 || bar + 1 >= line.size() || line[0] == '(') return {};
+  for (size_t i = bar + 1; i < line.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(line[i]))) return {};
+  return line.substr(0, bar);
+}
+
+}  // namespace
+
+bool readThesaurusMultiWords(std::istream& in, std::vector<MultiWordEntry>& out, size_t& skipped,
+                             std::string& error) {
+  std::string encoding;
+  if (!std::getline(in, encoding)) return error = "the thesaurus is empty", false;
+  if (!encoding.empty() && encoding.back() == '\r') encoding.pop_back();
+  bool latin1 = encoding == "ISO8859-1" || encoding == "ISO-8859-1";
+  if (!latin1 && encoding != "UTF-8") return error = "unknown thesaurus encoding \"" + encoding + "\"", false;
+  skipped = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string word = headWord(line);
+    // Only head words of several words, with single blanks between them.
+    if (word.find(' ') == std::string::npos) continue;
+    if (latin1) word = latin1ToUtf8(word);
+    std::vector<uint8_t> probe;
+    bool plain = word.front() != ' ' && word.back() != ' ' && word.find("  ") == std::string::npos;
+    bool coded = true;
+    for (size_t start = 0, end; plain && coded && start <= word.size(); start = end + 1) {
+      end = word.find(' ', start);
+      if (end == std::string::npos) end = word.size();
+      coded = toLetterCodes(word.substr(start, end - start), probe);
+    }
+    if (!plain || !coded || word.size() > 255) {
+      ++skipped;
+      continue;
+    }
+    out.push_back({word, hasCapital(word) ? uint8_t{0} : uint8_t{1}});
+  }
+  return true;
+}
+
+}  // namespace qvx::dictc

@@ -1,0 +1,15 @@
+// nlpquery's requests of word elements: verification (--verify) and the
+// multi-word look-up (--multi) of a text split at its blanks.
+#pragma once
+#include "qvx/lexkern/lxcb.h"
+
+namespace nlpquery {
+
+// Function 1 with spelling verification and the article checker: each
+// element's return code and article bits.
+void verifyText(LX_HNLPSERV handle, LX_UCHAR token, const char* text);
+// Function 26: each element's return code and attribute, then the runs of
+// matched elements.
+void multiWordText(LX_HNLPSERV handle, LX_UCHAR token, const char* text);
+
+}  // namespace nlpquery
