@@ -20,7 +20,7 @@ enum : int {
   kMsgNoModule = -msgno::kPictureFilterModuleCannotBeLoadedModuleAnd,
   kMsgFailed = -msgno::kConversionOfPicturesFailed,
   kMsgNotConverted = msgno::kPictureWasNotConverted,
-  kMsgTypeNotConverted = msgno::kPictureIsOfTypeWhichBuildDoesNot,  // the reason: no import for the picture's type
+  kMsgTypeNotConverted = msgno::kPictureIsOfTypeBuildDoesNotConvert,  // the reason: no import for the picture's type
   kMsgMemberTooLarge = msgno::kPictureIsTooLargeForPicturePartOf,   // the reason: too large for the book's picture part
   // The reasons a picture gets no low-resolution image or no object data.
   kMsgImageTooWide = msgno::kPictureGetsNoLowResolutionImageItIs,
@@ -28,6 +28,9 @@ enum : int {
   kMsgImageBitmapDamaged = msgno::kPictureGetsNoLowResolutionImageBitmapOf,
   kMsgImageNotWritten = msgno::kPictureGetsNoLowResolutionImageImageFile,
   kMsgObjectNotMade = msgno::kPictureGetsNoObjectDataFileCannotBe,
+  // The reasons a filter module cannot do its step.
+  kMsgModuleOfWrongKind = msgno::kPictureFilterModuleIsOfWrongKindFor,
+  kMsgModuleWithoutEntry = msgno::kPictureFilterModuleHasNoEntryPointFor,
   kMsgFilterFatal = -msgno::kPictureFilterFailedOnAndConversionOfPictures,
   kMsgFilterMemory = -msgno::kPictureFilterRanOutOfStorageOn,
 };

@@ -157,8 +157,8 @@ int lowForm(const bldginit& block, const std::string& picture, const std::string
 // picture (-5730, -5732, or the mapped filter code with its message).
 int importPicture(const bldginit& block, FilterModule& module, const std::string& picture,
                   QvxPicMetafile& metafile) {
-  if (module.kind() != kQvxPicImportModule) return kMsgFailed;
-  auto importGR = reinterpret_cast<QvxPicImportFn>(module.entry(QVX_PIC_IMPORT_ENTRY));
+  auto importGR = reinterpret_cast<QvxPicImportFn>(
+      module.entryOfKind(block, kQvxPicImportModule, QVX_PIC_IMPORT_ENTRY, picture));
   if (importGR == nullptr) return kMsgFailed;
   QvxPicCallBlock call = callBlockFor(picture);
   const int32_t code = importGR(QvxGetDeviceContextHandle(), &call, &metafile, &module.data());

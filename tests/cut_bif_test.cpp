@@ -1,5 +1,6 @@
-// The sample BIF cut short through bif2boo: every cut inside its document fails, names
-// where the input ends and keeps the old book; a cut after the document's end tag builds.
+// The sample BIF cut short through bif2boo: every cut inside its document or inside a tag
+// fails, names where the input ends and keeps the old book; a cut after the document's
+// end tag builds.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +34,13 @@ TEST(CutBif, ACutInsideTheDocumentFailsAndKeepsTheOldBook) {
   ASSERT_NE(lastRow, std::string::npos);
   ASSERT_NE(endTag, std::string::npos);
   ASSERT_EQ(endTag + 11, whole.size()) << "the sample ends with its end tag and a line feed";
+  // Where a cut falls inside a tag: just after `what` within the first `tag` of the sample.
+  auto inside = [&](const std::string& tag, const std::string& what) {
+    const size_t at = whole.find(tag);
+    EXPECT_NE(at, std::string::npos) << tag;
+    EXPECT_EQ(tag.compare(0, what.size(), what), 0) << what;
+    return at + what.size();
+  };
 
   const struct {
     const char* what;
@@ -43,9 +51,18 @@ TEST(CutBif, ACutInsideTheDocumentFailsAndKeepsTheOldBook) {
       // One per cent ends inside the document type declaration, before the
       // code page is declared: the prescan refuses it.
       {"one per cent", whole.size() / 100, "QVX5014E", false},
-      // A tag cut in its middle is refused by the check of the tag itself.
-      {"in the middle of a row's end tag", lastRow + 4, "QVX5166E", false},
-      {"one byte short of the end tag", endTag + 9, "QVX5278E", false},
+      // A tag the input ends in, whatever part of it the cut leaves, is a
+      // cut, not a fault of that tag.
+      {"in the middle of a row's end tag", lastRow + 4, "QVX5019E", true},
+      {"one byte short of the end tag", endTag + 9, "QVX5019E", true},
+      {"after a block tag's name", inside("<table id=", "<table"), "QVX5019E", true},
+      {"after a block tag's last attribute", inside("<tblentry morerows=1>", "<tblentry morerows=1"),
+       "QVX5019E", true},
+      {"in a block tag's quoted value", inside("<h2 id='setup'>", "<h2 id='se"), "QVX5019E", true},
+      {"in an inline tag's quoted value", inside("<hdref refid='setup'>", "<hdref refid='se"), "QVX5019E",
+       true},
+      {"in a symbol's value", inside("<sym char=8482>", "<sym char=84"), "QVX5019E", true},
+      {"in an inline end tag", inside("</hp2>", "</hp"), "QVX5019E", true},
       {"before the end tag", endTag, "QVX5019E", true},
       {"one byte short: the line feed after the end tag", whole.size() - 1, nullptr, false},
   };
@@ -79,10 +96,11 @@ TEST(CutBif, ACutInsideTheDocumentFailsAndKeepsTheOldBook) {
     }
     EXPECT_EQ(run.exit, 1) << trace;
     EXPECT_NE(trace.find(row.message), std::string::npos) << trace;
-    if (row.namesTheEnd)
+    if (row.namesTheEnd) {
       EXPECT_NE(trace.find("at byte " + std::to_string(row.length) + ". It is cut off or damaged"),
                 std::string::npos)
           << trace;
+    }
     EXPECT_EQ(readAll(book), kOldBook);
     EXPECT_EQ(trace.find("book: "), std::string::npos) << trace;
   }

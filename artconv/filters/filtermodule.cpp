@@ -16,6 +16,7 @@ FilterModule::~FilterModule() {
 }
 
 int FilterModule::load(const bldginit& block, const char* name) {
+  name_ = name;
   uint32_t code = qvx::plat::kErrInvalidParameter;
   if (block.szInstallDir != nullptr) {
     const std::string path = joinPath(block.szInstallDir, name);
@@ -35,6 +36,21 @@ void* FilterModule::entry(const char* name) const {
 
 int32_t FilterModule::kind() { return qvxGetFilterInfo(*this, data_); }
 
+void* FilterModule::entryOfKind(const bldginit& block, int32_t wanted, const char* entryName,
+                                const std::string& file) {
+  if (kind() != wanted) {
+    const char* kindName = wanted == kQvxPicExportModule ? "export" : "import";
+    message(block.hfMessagePipe, kMsgModuleOfWrongKind, "%s %s %s", name_.c_str(), file.c_str(),
+            kindName);
+    return nullptr;
+  }
+  void* address = entry(entryName);
+  if (address == nullptr)
+    message(block.hfMessagePipe, kMsgModuleWithoutEntry, "%s %s %s", name_.c_str(), file.c_str(),
+            entryName);
+  return address;
+}
+
 int32_t qvxGetFilterInfo(const FilterModule& module, QvxPicFilterData& data) {
   auto info = reinterpret_cast<QvxPicGetFilterInfoFn>(module.entry(QVX_PIC_INFO_ENTRY));
   return info != nullptr ? info(2, 0, &data, 0) : -1;
@@ -52,8 +68,8 @@ int qvxExportMetafile(const bldginit& block, const char* name, const std::string
                       QvxPicMetafile& metafile) {
   FilterModule module;
   if (const int rc = module.load(block, name); rc != 0) return rc;
-  if (module.kind() != kQvxPicExportModule) return kMsgFailed;
-  auto exportGR = reinterpret_cast<QvxPicExportFn>(module.entry(QVX_PIC_EXPORT_ENTRY));
+  auto exportGR = reinterpret_cast<QvxPicExportFn>(
+      module.entryOfKind(block, kQvxPicExportModule, QVX_PIC_EXPORT_ENTRY, output));
   if (exportGR == nullptr) return kMsgFailed;
   QvxPicCallBlock call = callBlockFor(output);
   const int mapped = qvxIMKerrorToBuildGerror(block, exportGR(&call, &metafile, &module.data()));

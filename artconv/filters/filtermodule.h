@@ -24,10 +24,16 @@ class FilterModule {
   int32_t kind();
   // The named entry, or null.
   void* entry(const char* name) const;
+  // The entry `entryName` of a module of kind `wanted` (kQvxPicImportModule
+  // or kQvxPicExportModule) that is to work on `file`; null, after the
+  // message that says why, for a module of another kind or without it.
+  void* entryOfKind(const bldginit& block, int32_t wanted, const char* entryName,
+                    const std::string& file);
   QvxPicFilterData& data() { return data_; }
 
  private:
   void* handle_ = nullptr;
+  std::string name_;  // as loaded, for the messages
   QvxPicFilterData data_{};
 };
 
@@ -40,7 +46,8 @@ QvxPicCallBlock callBlockFor(const std::string& file);
 
 // Loads the export module name, checks its kind, and lets it write
 // metafile to output. 0; -5730; -5732 for the wrong kind or a missing
-// entry; or the mapped filter code, whose message names output.
+// entry (after the message that says which); or the mapped filter code,
+// whose message names output.
 int qvxExportMetafile(const bldginit& block, const char* name, const std::string& output,
                       QvxPicMetafile& metafile);
 

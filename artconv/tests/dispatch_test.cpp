@@ -13,6 +13,7 @@
 #include "bilevel_support.h"
 #include "bmpfixture.h"
 #include "pictures.h"
+#include "qvx/os.h"
 #include "qvx/piclist/piclist.h"
 
 namespace qvx::artconv {
@@ -49,7 +50,7 @@ class Dispatch : public ::testing::Test {
     return test::ScratchDir::read(pictures.member("00000001.nul"));
   }
   // An install folder holding the built modules, with name left out or
-  // standing for another module.
+  // standing for another module (a built one's name, or a path).
   void installWith(const std::string& name, const std::string& standIn = "") {
     const std::string dir = pictures.dir().file("install");
     fs::create_directory(dir);
@@ -58,7 +59,9 @@ class Dispatch : public ::testing::Test {
       if (entry.path().extension() != ".so" || file == name + ".so") continue;
       fs::create_symlink(entry.path(), dir + "/" + file);
     }
-    if (!standIn.empty())
+    if (standIn.find('/') != std::string::npos)
+      fs::create_symlink(standIn, dir + "/" + name + ".so");
+    else if (!standIn.empty())
       fs::create_symlink(std::string(QVX_BIN_DIR) + "/" + standIn + ".so", dir + "/" + name + ".so");
     pictures.installDir(dir);
   }
@@ -106,18 +109,27 @@ TEST_F(Dispatch, EightByEightGetsNoImageAndIsLeftOut) {
 // of the limit it passed, before the converter says it was not converted.
 TEST_F(Dispatch, AFormNotMadeNamesItsReason) {
   const std::string cdp = pictures.member("00000001.cdp"), obd = pictures.member("00000001.obd");
+  const std::string met = pictures.member("00000001.met");
   const struct {
     const char* what;
     size_t width, height;
-    std::string blocked;  // a member made a folder, so that it cannot be written
+    std::string blocked;     // a member made a folder, so that it cannot be written
+    unsigned long failOpen;  // the file opened so many-th by the conversion fails (0: none)
     char low, high;
     int number;
     std::string inserts;  // after the picture's name
+    std::vector<Message> after = {};  // what the reason leads to
   } rows[] = {
-      {"wider than an image may be", 4096, 9, "", '?', 'O', 5772, " 4096 4095"},
-      {"too small for an image", 8, 8, "", '?', 'O', 5774, " 8 8 8"},
-      {"image file not writable", 9, 9, cdp, '?', 'O', 5778, " " + cdp},
-      {"object file not writable", 9, 9, obd, 'I', '?', 5780, " " + obd},
+      {"wider than an image may be", 4096, 9, "", 0, '?', 'O', 5772, " 4096 4095"},
+      {"too small for an image", 8, 8, "", 0, '?', 'O', 5774, " 8 8 8"},
+      // The metafile is examined first, then opened again for its bitmap:
+      // that second open failing leaves the bitmap unread, and with it the
+      // object made from the bitmap (the GIF export that is tried instead
+      // has no stand-in).
+      {"metafile bitmap not read back", 9, 9, "", 2, '?', '?', 5776, " " + met,
+       {{5802, obd}, {5780, pictures.dir().file("a.bmp") + " " + obd}}},
+      {"image file not writable", 9, 9, cdp, 0, '?', 'O', 5778, " " + cdp},
+      {"object file not writable", 9, 9, obd, 0, 'I', '?', 5780, " " + obd},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -129,13 +141,16 @@ TEST_F(Dispatch, AFormNotMadeNamesItsReason) {
     }
     const std::string file = put("a.bmp", arttest::oneBitBmp(bitmap));
     const size_t before = pictures.messages().size();
+    if (row.failOpen != 0) qvx::os::failCall(qvx::os::Call::Open, row.failOpen);
     const Outcome o = convert("BMP", file);
+    qvx::os::clearFaults();
     EXPECT_EQ(o.rc, 5766);
     EXPECT_EQ(o.low, row.low);
     EXPECT_EQ(o.high, row.high);
     const std::vector<Message> all = pictures.messages();
-    EXPECT_EQ(std::vector<Message>(all.begin() + before, all.end()),
-              (std::vector<Message>{{row.number, file + row.inserts}}));
+    std::vector<Message> expected = {{row.number, file + row.inserts}};
+    expected.insert(expected.end(), row.after.begin(), row.after.end());
+    EXPECT_EQ(std::vector<Message>(all.begin() + before, all.end()), expected);
     if (!row.blocked.empty()) fs::remove(row.blocked);
   }
 }
@@ -217,10 +232,50 @@ TEST_F(Dispatch, NoInstallFolderIsAMissingModule) {
   EXPECT_EQ(pictures.messages()[0].number, -5730);
 }
 
-TEST_F(Dispatch, ImportModuleOfTheWrongKind) {
-  installWith("ibbmp2", "emmet2");
-  EXPECT_EQ(convert("BMP", put("a.bmp", arttest::oneBitBmp(square(9)))).rc, -5732);
+// A module that cannot do its step says why: an import ends the loop, an
+// export leaves out the form it was to make.
+struct ModuleRow {
+  const char* what;
+  const char* module;
+  const char* standIn;  // a built module, or one of the test's modules without entries
+  int rc;
+  char high;           // the high form's letter afterwards
+  int number;          // the reason's
+  const char* inserts;  // "@" stands for the picture, "#" for its metafile
+};
+
+void PrintTo(const ModuleRow& row, std::ostream* out) { *out << row.what; }
+
+class ModuleStep : public Dispatch, public ::testing::WithParamInterface<ModuleRow> {};
+
+TEST_P(ModuleStep, SaysWhyBeforeThePictureIsLeftOut) {
+  const ModuleRow& row = GetParam();
+  const std::string standIn = row.standIn[0] == '/' ? std::string(QVX_ARTCONV_TEST_MODULES) + row.standIn
+                                                    : std::string(row.standIn);
+  installWith(row.module, standIn);
+  const std::string file = put("a.bmp", arttest::oneBitBmp(square(9)));
+  std::string inserts;
+  for (const char* c = row.inserts; *c != '\0'; ++c)
+    inserts += *c == '@' ? file : *c == '#' ? pictures.member("00000001.met") : std::string(1, *c);
+  const Outcome o = convert("BMP", file);
+  EXPECT_EQ(o.rc, row.rc);
+  EXPECT_EQ(o.high, row.high);
+  const std::vector<Message> all = pictures.messages();
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.front(), (Message{row.number, inserts})) << "the reason comes first";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Dispatch, ModuleStep,
+    ::testing::Values(
+        ModuleRow{"ImportOfTheWrongKind", "ibbmp2", "emmet2", -5732, 'h', 7200, "ibbmp2.flt @ import"},
+        ModuleRow{"ImportWithoutItsEntry", "ibbmp2", "/artnoentry_import.so", -5732, 'h', 7202,
+                  "ibbmp2.flt @ ImportGR"},
+        ModuleRow{"MetafileExportOfTheWrongKind", "emmet2", "ibbmp2", 5766, '?', 7200,
+                  "emmet2.flt # export"},
+        ModuleRow{"MetafileExportWithoutItsEntry", "emmet2", "/artnoentry_export.so", 5766, '?', 7202,
+                  "emmet2.flt # ExportGR"}),
+    [](const ::testing::TestParamInfo<ModuleRow>& info) { return std::string(info.param.what); });
 
 TEST_F(Dispatch, MetafileExportMissingLeavesNoHighForm) {
   installWith("emmet2");

@@ -9,6 +9,7 @@
 
 #include "bmpfixture.h"
 #include "pictures.h"
+#include "qvx/module.h"
 #include "qvx/os.h"
 
 namespace qvx::artconv {
@@ -71,7 +72,33 @@ Outcome convert(qvx::os::Call kind, unsigned long n) {
   return {result, membersOf(arttest::readBytes(pictures.book())), calls};
 }
 
+// The converter loads a filter module for each step of each picture and
+// unloads it after: with no one else holding them, every run of the walk
+// would map the modules and their picture libraries anew, which took most of
+// its time. Held for the walk's length, they are loaded once; the
+// converter's own loads and file calls stay as they are.
+class HeldModules {
+ public:
+  HeldModules() {
+    for (const char* name : {"ibbmp2", "ibgif2", "emmet2", "emgdf2", "ebgif2"}) {
+      std::string error;
+      void* module = qvx::plat::loadModule(qvx::plat::modulePath(QVX_BIN_DIR, name), &error);
+      EXPECT_NE(module, nullptr) << error;
+      if (module != nullptr) held_.push_back(module);
+    }
+  }
+  ~HeldModules() {
+    for (void* module : held_) qvx::plat::freeModule(module);
+  }
+  HeldModules(const HeldModules&) = delete;
+  HeldModules& operator=(const HeldModules&) = delete;
+
+ private:
+  std::vector<void*> held_;
+};
+
 TEST(PictureFaults, EveryFailedCallLeavesOnlyWholeMembers) {
+  const HeldModules modules;
   const Outcome clean = convert(qvx::os::Call::Open, 0);
   ASSERT_EQ(clean.result, 0);
   ASSERT_EQ(clean.members.size(), 6u);

@@ -1,8 +1,9 @@
 // Every message number the picture converter writes has a text in the
-// resource library.
+// resource library, with its one insert.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pictures.h"
@@ -13,13 +14,18 @@
 
 namespace {
 
-TEST(ArtconvMessages, EveryNumberHasAText) {
+// The converter hands every message its text as one insert: a text that
+// places a second insert would show blanks where its figures belong.
+TEST(ArtconvMessages, EveryNumberHasATextWithOneInsert) {
   std::string error;
   void* module = qvx::plat::loadModule(qvx::plat::modulePath(QVX_BIN_DIR, "QVXRES"), &error);
   ASSERT_NE(module, nullptr) << error;
   auto text = reinterpret_cast<QvxResStringFn>(qvx::plat::moduleEntry(module, QVX_RES_STRING_ENTRY));
   ASSERT_NE(text, nullptr);
-  std::vector<unsigned> numbers = {5700, 5702, 5715, 5716, 5720, 5730, 5732, 5766};
+  std::vector<unsigned> numbers = {5700, 5702, 5715, 5716, 5720, 5730, 5732, 5766, 5768, 5770, 5860};
+  // The reasons a picture is left out.
+  for (unsigned n = 5772; n <= 5780; n += 2) numbers.push_back(n);
+  for (unsigned n : {7200u, 7202u}) numbers.push_back(n);
   // Every number the filter codes map to, grouped or in detail.
   for (unsigned n = 5802; n <= 5818; n += 2) numbers.push_back(n);
   for (unsigned n = 5822; n <= 5858; n += 2) numbers.push_back(n);
@@ -28,6 +34,9 @@ TEST(ArtconvMessages, EveryNumberHasAText) {
   for (unsigned number : numbers) {
     char buffer[257];
     EXPECT_GT(text(number, buffer, sizeof buffer), 0) << "no text for " << number;
+    const std::string_view t(buffer);
+    for (size_t at = t.find('%'); at != t.npos; at = t.find('%', at + 1))
+      EXPECT_EQ(t.substr(at, 2), "%1") << number << ": " << t;
   }
   qvx::plat::freeModule(module);
 }

@@ -8,6 +8,7 @@
 #include "abort.h"
 #include "bif_format.h"
 #include "convmsg.h"
+#include "cutoff.h"
 #include "debugcounts.h"
 #include "symbols.h"
 #include "textfmt_edit.h"
@@ -88,9 +89,17 @@ bool readEqualsAndValue(std::string& value, Input& in, unsigned char tagEnd) {
   return true;
 }
 
+// A tag is cut off when the end of input comes before its end character:
+// refused as a cut, not as a fault of the tag, so the message says where the
+// input ends. (A reader stopped by the end of input leaves the end flag set;
+// every read that stops at a character gives it back, which clears it.)
+void refuseIfCutInsideTag(Input& in) {
+  if (std::feof(in.file)) refuseCutOffInput(in.conv, in.file);
+}
+
 // The attribute reader on a string; `name` receives the attribute's name as
 // read (what a handler that refuses the attribute names in its message).
-int32_t readAttribute(std::string& text, Input& in, std::string* name = nullptr) {
+int32_t readAttributeText(std::string& text, Input& in, std::string* name) {
   const TagMarks marks = tagMarks(in.conv.g);
   text.clear();
   skipSpace(in, nullptr);
@@ -124,6 +133,12 @@ int32_t readAttribute(std::string& text, Input& in, std::string* name = nullptr)
   // next attribute is left whole.
   if (!readEqualsAndValue(text, in, marks.end)) return code;
   if (text.empty() && std::feof(in.file)) return TOK_EOF;
+  return code;
+}
+
+int32_t readAttribute(std::string& text, Input& in, std::string* name = nullptr) {
+  const int32_t code = readAttributeText(text, in, name);
+  if (code != TOK_TAG_END) refuseIfCutInsideTag(in);
   return code;
 }
 
@@ -265,6 +280,7 @@ int16_t GetToken(buffer* tokenBuf, FILE* file, ConverterState& conv) {
     if (c == marks.start) {
       token += static_cast<char>(c);
       readTagText(token, in, marks.end);
+      refuseIfCutInsideTag(in);
       const unsigned char* tagText = reinterpret_cast<const unsigned char*>(token.c_str()) + length;
       int16_t code = isBIFTag(tagText, marks.start, marks.end);
       lastTag = code;

@@ -20,14 +20,16 @@ void skipWhitespace(FILE* in, ConverterState& conv);
 
 // The next token's code: a block tag's code (the buffer then holds the tag
 // text up to its name; its attributes are unread), TOK_TEXT (the buffer
-// holds the text with its inline tags) or TOK_EOF.
+// holds the text with its inline tags) or TOK_EOF. An input that ends
+// inside a tag, block or inline, stops the conversion as cut off.
 int16_t GetToken(buffer* token, FILE* in, ConverterState& conv);
 
 // The next attribute's code with its value in the buffer (quotes kept);
 // TOK_TAG_END at the tag end character (which the buffer then holds);
 // TOK_TEXT for an unknown name (the buffer holds it; its value is read
-// over); TOK_EOF at the end of input. A name without an equals sign has an
-// empty value.
+// over); TOK_EOF only when the input cannot be read further without being
+// at its end. An input that ends before the tag end character stops the
+// conversion as cut off. A name without an equals sign has an empty value.
 int32_t GetAttribute(buffer* value, FILE* in, ConverterState& conv);
 
 }  // namespace qvx::conv

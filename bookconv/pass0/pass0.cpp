@@ -9,6 +9,7 @@
 #include "bif_format.h"
 #include "bif_tokenizer.h"
 #include "convmsg.h"
+#include "cutoff.h"
 #include "pass0_dispatch.h"
 #include "pass0_handlers.h"
 #include "symbols.h"
@@ -79,17 +80,6 @@ struct DocumentEnds {
   bool cutOff() const { return opened && !closed; }
 };
 
-// A cut-off input would make a book of its first part and replace the
-// whole book with it: the conversion fails and says where the input ends.
-[[noreturn]] void refuseCutOff(ConverterState& conv, FILE* in) {
-  const char* name = conv.info != nullptr && conv.info->pszInFile != nullptr ? conv.info->pszInFile
-                                                                           : "standard input";
-  std::fseek(in, 0, SEEK_END);
-  const std::string at = std::to_string(std::ftell(in));
-  convMessage(conv.sink, kCompTok, -msgno::kInputEndsInsideItsDocumentAtByte, "%s %s", name, at.c_str());
-  Q7Abort(msgno::kInputEndsInsideItsDocumentAtByte);
-}
-
 }  // namespace
 
 int16_t BIFFormatter(ConverterState& conv) {
@@ -127,7 +117,7 @@ int16_t BIFFormatter(ConverterState& conv) {
   work.reset();
   if (cancelled(conv.info)) Q7Abort(msgno::kBookConversionWasCancelled);
   if (rc != HANDLER_OK) Q7Abort(-msgno::kBookBuildWasStopped);
-  if (ends.cutOff()) refuseCutOff(conv, in);
+  if (ends.cutOff()) refuseCutOffInput(conv, in);
   return 0;
 }
 

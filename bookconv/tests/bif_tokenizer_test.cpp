@@ -108,13 +108,6 @@ TEST(GetAttribute, ReadsNamesAndValues) {
       {" ID NUM=3>", {{ATTR_ID, ""}, {ATTR_NUM, "3"}, {TOK_TAG_END, ">"}}},
       {" ID>", {{ATTR_ID, ""}, {TOK_TAG_END, ">"}}},
       {" ID\n>", {{ATTR_ID, ""}, {TOK_TAG_END, ">"}}},
-      // The end of input inside an attribute list ends it.
-      {" ID='abc", {{ATTR_ID, "'abc"}, {TOK_EOF, ""}}},
-      {" ID=", {{TOK_EOF, ""}}},
-      // The end of input right after a name: the attribute, then the end.
-      {" ID", {{ATTR_ID, ""}, {TOK_EOF, ""}}},
-      {" ID  ", {{ATTR_ID, ""}, {TOK_EOF, ""}}},
-      {"", {{TOK_EOF, ""}}},
   };
   for (const auto& c : cases) {
     Reader r(c.input);
@@ -130,8 +123,6 @@ TEST(GetAttribute, UnknownNameIsReadWithItsValue) {
       {" class = 'a b>c'>", {{TOK_TEXT, "class"}, {TOK_TAG_END, ">"}}},
       {" =x>", {{TOK_TEXT, "=x"}, {TOK_TAG_END, ">"}}},
       {" bogus ID=1>", {{TOK_TEXT, "bogus"}, {ATTR_ID, "1"}, {TOK_TAG_END, ">"}}},
-      {" bogus", {{TOK_TEXT, "bogus"}, {TOK_EOF, ""}}},
-      {" bogus='abc", {{TOK_TEXT, "bogus"}, {TOK_EOF, ""}}},
   };
   for (const auto& c : cases) {
     Reader r(c.input);
@@ -249,10 +240,6 @@ TEST(GetToken, BadAttributesOnInlineTagsEndTheConversion) {
       {"x<ISPOT NAME=a>", 5184},
       {"x<ISPOT ID=a REFID=b>", 5184},
       {"x<SYM ID=1>", 5182},
-      // The end of input inside an inline tag ends cleanly, with the tag's code.
-      {"abc<HP2 ID='x", 5186},
-      {"abc<ISPOT ", 5184},
-      {"abc<SYM CHAR=1", 5182},
   };
   for (const auto& c : cases) {
     MessageLog log;
@@ -289,11 +276,34 @@ TEST(GetToken, CountsLines) {
   EXPECT_EQ(r.lineNumber(), 4u);
 }
 
-TEST(GetToken, EndOfInputInsideBlockTagAttributes) {
-  Reader r("<P ID=");
-  EXPECT_EQ(r.token(), (Token{TAG_P, "<P"}));
-  EXPECT_EQ(r.attribute().code, TOK_EOF);
-  EXPECT_EQ(r.token().code, TOK_EOF);
+// An input that ends inside a tag, whatever part of the tag is left, is cut
+// off: the conversion stops with the cut's message, which names the byte
+// where the input ends, and not with a fault of the tag.
+TEST(CutOffInput, EndInsideATagStopsTheConversionWhereTheInputEnds) {
+  const char* cases[] = {
+      // block tags: in the name, after it, in an attribute's name or value
+      "<P", "text<P", "<P ", "<P ID", "<P ID  ", "<P ID=", "<P ID='abc", "<P bogus", "<P bogus='abc",
+      "</Quire",
+      // inline tags, in their attributes and in an end tag
+      "abc<HP2 ID='x", "abc<ISPOT ", "abc<SYM CHAR=1", "abc<HP2>x</HP",
+  };
+  for (const std::string input : cases) {
+    MessageLog log;
+    Reader r(input);
+    EXPECT_EQ(convtest::abortCodeOf([&] { r.tokens(); }), 5019) << input;
+    EXPECT_EQ(test::textOf(log, -5019), "standard input " + std::to_string(input.size())) << input;
+  }
+}
+
+// A tag whose end character comes last is whole: nothing is cut.
+TEST(CutOffInput, TagEndingTheInputIsWhole) {
+  for (const char* input : {"<P>", "<P ID=x>", "a<HP2>", "<P ID='a b'>"}) {
+    Reader r(input);
+    std::vector<Token> tokens;
+    EXPECT_EQ(convtest::abortCodeOf([&] { tokens = r.tokens(); }), 0) << input;
+    ASSERT_FALSE(tokens.empty());
+    EXPECT_EQ(tokens.back().code, TOK_EOF) << input;
+  }
 }
 
 TEST(GetToken, ZeroBytesDoNotCutTheText) {

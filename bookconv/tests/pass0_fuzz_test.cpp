@@ -62,7 +62,8 @@ TEST(Pass0Fuzz, ReadersEndOnAnyInput) {
       }
     } catch (const qvx::StageExit& e) {
       ended = true;
-      EXPECT_TRUE(e.code() == 5182 || e.code() == 5184 || e.code() == 5186) << e.code();
+      // An inline tag's refusal, or an input that ends inside a tag.
+      EXPECT_TRUE(e.code() == 5182 || e.code() == 5184 || e.code() == 5186 || e.code() == 5019) << e.code();
     }
     freeBuffer(token);
     EXPECT_TRUE(ended) << "round " << round;

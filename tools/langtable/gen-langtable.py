@@ -18,6 +18,9 @@ import unicodedata
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(os.path.dirname(HERE))
 OUT = os.path.join(TOP, "common", "languages", "langtable_data.cpp")
+sys.dont_write_bytecode = True  # the re-derive tests run it from the source tree
+sys.path.insert(0, os.path.join(TOP, "tools", "genlib"))
+import genlib  # noqa: E402
 
 
 def iconv(data, src, dst):
@@ -110,18 +113,7 @@ def render():
 
 
 def main(argv):
-    if len(argv) == 3 and argv[1] == "--check":
-        with open(argv[2], encoding="ascii") as f:
-            committed = f.read()
-        if committed != render():
-            print("%s differs from what langtable.tsv and glibc iconv give" % argv[2])
-            return 1
-        print("%s matches" % argv[2])
-        return 0
-    with open(OUT, "w", encoding="ascii") as f:
-        f.write(render())
-    print("wrote " + OUT)
-    return 0
+    return genlib.main(argv, render, OUT, "langtable.tsv and glibc iconv", "ascii")
 
 
 if __name__ == "__main__":

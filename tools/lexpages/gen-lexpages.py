@@ -17,6 +17,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(os.path.dirname(HERE))
+sys.dont_write_bytecode = True  # the re-derive tests run it from the source tree
+sys.path.insert(0, os.path.join(TOP, "tools", "genlib"))
+import genlib  # noqa: E402
 
 # (page number, iconv name, flags): flag 8 marks a host (EBCDIC) page.
 PAGES = [(500, "IBM500", 8), (850, "IBM850", 0), (866, "IBM866", 0), (869, "IBM869", 0),
@@ -95,19 +98,8 @@ def render():
 
 
 def main(argv):
-    if len(argv) == 3 and argv[1] == "--check":
-        with open(argv[2], encoding="utf-8") as f:
-            committed = f.read()
-        if committed != render():
-            print("%s differs from what glibc iconv and the charter give" % argv[2])
-            return 1
-        print("%s matches" % argv[2])
-        return 0
-    path = argv[1] if len(argv) > 1 else os.path.join(TOP, "lexkern", "text", "cptables_data.cpp")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(render())
-    print("wrote " + path)
-    return 0
+    path = argv[1] if len(argv) == 2 else os.path.join(TOP, "lexkern", "text", "cptables_data.cpp")
+    return genlib.main(argv, render, path, "glibc iconv and the charter", "utf-8")
 
 
 if __name__ == "__main__":
