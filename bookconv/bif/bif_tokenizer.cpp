@@ -212,6 +212,21 @@ void readTagText(std::string& token, Input& in, unsigned char tagEnd) {
   in.unget(c);
 }
 
+// Gives the tag just read (token from `from` on, its end character already
+// given back) back to the input, so that the next call reads it again. The
+// bytes are still in the stream's buffer, so giving them back costs no
+// system call, where a seek would (the C library moves the descriptor on
+// every seek). A stream that takes back fewer characters is sought instead.
+void giveBackTag(Input& in, const std::string& token, size_t from) {
+  const long here = std::ftell(in.file);
+  for (size_t i = token.size(); i > from; --i) {
+    if (std::ungetc(static_cast<unsigned char>(token[i - 1]), in.file) == EOF) {
+      std::fseek(in.file, here - static_cast<long>(token.size() - from), SEEK_SET);
+      return;
+    }
+  }
+}
+
 bool hasText(const std::string& s, size_t upTo) {
   for (size_t i = 0; i < upTo; ++i)
     if (!isWhitespace(static_cast<unsigned char>(s[i]))) return true;
@@ -273,7 +288,6 @@ int16_t GetToken(buffer* tokenBuf, FILE* file, ConverterState& conv) {
   int16_t result = TOK_TEXT;
   bool done = false;
   while (!done) {
-    const long position = std::ftell(file);
     const size_t length = token.size();
     int c = in.get();
     if (c == EOF) break;
@@ -300,7 +314,7 @@ int16_t GetToken(buffer* tokenBuf, FILE* file, ConverterState& conv) {
       }
       if (!comment && hasText(token, length)) {
         // The block tag ends this text; the next call reads it again.
-        std::fseek(file, position, SEEK_SET);
+        giveBackTag(in, token, length);
         token.resize(length);
         break;
       }

@@ -43,8 +43,6 @@ struct EmphTag {
   int16_t sBegTag;
   int16_t sEndTag;
   uint16_t usState;  // open count
-  std::string pBTagText;
-  std::string pETagText;
 };
 
 // One tab tag whose blanks the word phase computed, by its input position.
@@ -59,12 +57,10 @@ class Formatter {
  public:
   Formatter(TFSTRUCT& tf, ConverterState& conv)
       : tf_(tf), g_(conv.g), strings_(conv.uni), sink_(conv.sink), marks_(tagMarks(conv.g)) {
-    for (const auto& pair : kEmphasis) {
-      EmphTag e{pair[0], pair[1], 0, {}, {}};
-      e.pBTagText = tagText(marks_, pair[0]);
-      e.pETagText = tagText(marks_, pair[1]);
-      emph_.push_back(std::move(e));
-    }
+    // The tags' texts are spelled only where a border needs them: a
+    // formatter is made for every paragraph.
+    emph_.reserve(std::size(kEmphasis));
+    for (const auto& pair : kEmphasis) emph_.push_back(EmphTag{pair[0], pair[1], 0});
   }
 
   int16_t run(const char* text) {
@@ -379,10 +375,10 @@ class Formatter {
   // Border characters stand outside every open emphasis.
   void borderOut(const std::string& chars) {
     for (const auto& e : emph_)
-      if (e.usState != 0) out_ += e.pETagText;
+      if (e.usState != 0) out_ += tagText(marks_, e.sEndTag);
     out_ += chars;
     for (const auto& e : emph_)
-      if (e.usState != 0) out_ += e.pBTagText;
+      if (e.usState != 0) out_ += tagText(marks_, e.sBegTag);
   }
 
   int indentFor(int imageLen) const {

@@ -1,6 +1,7 @@
 // The formatter's input editor and tag helpers.
 #include "textfmt_edit.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -178,7 +179,10 @@ std::string editLineFeeds(const std::string& raw, const TFSTRUCT& tf, TagMarks m
   out.reserve(raw.size() + raw.size() / 8);
   for (size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] != '\n') {
-      out += raw[i];
+      // The text up to the next line feed goes over as it stands, in one piece.
+      const size_t lineEnd = std::min(raw.find('\n', i), raw.size());
+      out.append(raw, i, lineEnd - i);
+      i = lineEnd - 1;
     } else if (tf.bHRT) {
       out += hrt;
     } else if (lineFeedBecomesBlank(raw, i, marks)) {
@@ -194,6 +198,14 @@ std::string editHotLinks(const std::string& text, TagMarks marks) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
   for (size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) != marks.start) {
+      // No tag starts before the next tag start character: the text up to it
+      // goes over as it stands, in one piece.
+      const size_t tagStart = std::min(text.find(static_cast<char>(marks.start), i), text.size());
+      out.append(text, i, tagStart - i);
+      i = tagStart - 1;
+      continue;
+    }
     size_t end = 0;
     int16_t code = bareTagAt(text, i, marks, end);
     if (isHotLinkStart(code)) {

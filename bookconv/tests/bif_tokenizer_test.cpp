@@ -77,6 +77,7 @@ class Reader {
     return all;
   }
   Pass0State& state() { return state_; }
+  FILE* input() const { return in_.get(); }
 
  private:
   Pass0State state_;
@@ -318,6 +319,27 @@ TEST(GetToken, LongTextGrowsTheBuffer) {
   std::string text(5000, 'w');
   Reader r(text + "<P>");
   EXPECT_EQ(r.token(), (Token{TOK_TEXT, text}));
+}
+
+// A block tag that ends a text is read twice: once to see it is one, and
+// again as the next token. Where it straddles the end of the stream's
+// buffer, the second reading must still find it whole, the line count and
+// the input's position (which the table readers mark) where they were.
+TEST(GetToken, BlockTagAfterTextIsReadAgainWholeAcrossTheInputBuffer) {
+  for (size_t lead : {4090u, 4093u, 4095u, 4096u, 4097u, 8188u, 8191u, 8192u}) {
+    SCOPED_TRACE("tag at byte " + std::to_string(lead));
+    const std::string text = "a\n" + std::string(lead - 2, 'w');
+    Reader r(text + "<NOTE ID=x>after\n");
+    EXPECT_EQ(r.token(), (Token{TOK_TEXT, text}));
+    EXPECT_EQ(r.lineNumber(), 2u);
+    EXPECT_EQ(r.token(), (Token{TAG_NOTE, "<NOTE"}));
+    EXPECT_EQ(std::ftell(r.input()), static_cast<long>(lead + 5));
+    EXPECT_EQ(r.attribute(), (Attribute{ATTR_ID, "x"}));
+    EXPECT_EQ(r.attribute().code, TOK_TAG_END);
+    EXPECT_EQ(r.token(), (Token{TOK_TEXT, "after\n"}));
+    EXPECT_EQ(r.token().code, TOK_EOF);
+    EXPECT_EQ(r.lineNumber(), 3u);
+  }
 }
 
 }  // namespace

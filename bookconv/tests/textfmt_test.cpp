@@ -5,6 +5,7 @@
 
 #include "pass0_testkit.h"
 #include "textfmt.h"
+#include "textfmt_edit.h"
 
 namespace qvx::conv {
 namespace {
@@ -328,6 +329,34 @@ TEST(TxtFmt, LinesWiderThanABookLineAreReported) {
   tf = leftText(74);
   format(tf, std::string(255, 'w'), state);
   EXPECT_EQ(quiet.count(5375), 0);
+}
+
+// The input editor copies the text between line feeds and tags in runs;
+// what it changes must still land at the right place in long and short runs.
+TEST(TxtFmtEdit, LineFeedsAndLinksInRunsOfText) {
+  const std::string longRun(300, 'w');
+  struct Case {
+    const char* name;
+    bool keepLines;
+    std::string input;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"line feed between words", false, "one\ntwo\nthree", "one two three"},
+      {"line feed after a blank", false, "one \ntwo", "one two"},
+      {"kept line feeds", true, "one\ntwo\n", "one<HRT>two<HRT>"},
+      {"blanks at the end go", false, "text   ", "text"},
+      {"link parted from the words", false, "see<L>there</L>now", "see <L>there</L> now"},
+      {"link takes the punctuation", false, "see <L>there</L>, now", "see <L>there,</L> now"},
+      {"long runs around a link", false, longRun + "\n" + longRun + "<L>x</L>." + longRun,
+       longRun + " " + longRun + " <L>x.</L> " + longRun},
+      {"a tag start that begins no link", false, "a < b <HP2>c</HP2>", "a < b <HP2>c</HP2>"},
+  };
+  for (const Case& c : cases) {
+    TFSTRUCT tf = test::leftText(60);
+    tf.bHRT = c.keepLines;
+    EXPECT_EQ(EditInBuffer(c.input.c_str(), tf, TagMarks{'<', '>'}), c.expected) << c.name;
+  }
 }
 
 }  // namespace

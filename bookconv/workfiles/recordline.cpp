@@ -43,13 +43,15 @@ void recordTooLong(const MessageSink& sink, const char* record) {
 
 int16_t GetLine(ConverterState& state, char* buffer, int16_t limit, FILE* stream) {
   requireStringService(state);
-  const Q7Global& g = state.g;
+  // A local copy: the stores into buffer would make the compiler load the
+  // flag again for every byte.
+  const bool uniIn = state.g.bUniIn != 0;
   int stored = 0;
   int c;
   bool ended = false;  // the record's end byte was read
   // Unlocked: only the conversion's own thread reads its work files.
   while (stored <= limit && (c = getc_unlocked(stream)) != EOF) {
-    if (g.bUniIn) {
+    if (uniIn) {
       if (c == 0) {
         ended = true;
         break;

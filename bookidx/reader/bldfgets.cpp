@@ -1,4 +1,5 @@
 // Reader of the interchange file: 8192-byte portions, one record at a time.
+#include <algorithm>
 #include <cstdio>
 
 #include "builder.h"
@@ -23,13 +24,6 @@ bool refill(XG& xg) {
             xg);
   if (got < kSourcePortion) xg.src_eof = 1;
   return got > 0;
-}
-
-bool nextByte(XG& xg, unsigned char& byte) {
-  if (xg.bf_bytes == 0 && !refill(xg)) return false;
-  byte = *xg.xbuf++;
-  --xg.bf_bytes;
-  return true;
 }
 
 // After a carriage return: a line feed follows (and is consumed), looking
@@ -57,14 +51,28 @@ int32_t bldfgets(unsigned char* buffer, int32_t max, XG& xg) {
   int32_t stored = 0;
   for (;;) {
     if (stored >= max) return kRecordTooLong;
-    unsigned char byte;
-    if (!nextByte(xg, byte)) return kEndOfSource;
-    if (byte == 0) byte = ' ';
-    if (byte == kCR && takeLineFeed(xg)) {
+    if (xg.bf_bytes == 0 && !refill(xg)) return kEndOfSource;
+    // The plain bytes of this portion in one run, up to a carriage return,
+    // the room or the portion's end: locals, not the reader's members, so
+    // that a byte costs a compare and a store.
+    const unsigned char* from = xg.xbuf;
+    const int32_t run = std::min(xg.bf_bytes, max - stored);
+    int32_t taken = 0;
+    for (; taken < run && from[taken] != kCR; ++taken) {
+      const unsigned char byte = from[taken];
+      buffer[stored + taken] = byte == 0 ? ' ' : byte;
+    }
+    stored += taken;
+    xg.xbuf += taken;
+    xg.bf_bytes -= taken;
+    if (taken == run) continue;
+    ++xg.xbuf;  // the carriage return
+    --xg.bf_bytes;
+    if (takeLineFeed(xg)) {
       buffer[stored++] = kLF;
       return stored;
     }
-    buffer[stored++] = byte;
+    buffer[stored++] = kCR;
   }
 }
 

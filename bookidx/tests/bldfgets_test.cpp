@@ -85,6 +85,20 @@ TEST(Bldfgets, CarriageReturnAtTheEndOfAPortion) {
   EXPECT_EQ(other[32], std::string(31, 'b') + "\rzc\n");
 }
 
+// Records that run across the 8192-byte portions come back whole, their
+// zero bytes as blanks.
+TEST(Bldfgets, RecordsAcrossPortions) {
+  std::string input;
+  std::vector<std::string> expected;
+  for (int i = 0; input.size() < 3 * kSourcePortion; ++i) {
+    const std::string text = std::string(97 + i % 150, static_cast<char>('a' + i % 26)) + std::string(1, '\0') + "z";
+    input += text + "\r\n";
+    expected.push_back(text.substr(0, text.size() - 2) + " z\n");
+  }
+  expected.push_back(kEnd);
+  EXPECT_EQ(readAll(input, kRecordBuffer), expected);
+}
+
 // A read that fails within the file ends the build with its code; it never
 // passes for the end of the file (the book would lose its tail).
 TEST(Bldfgets, AFailedReadIsNoEndOfTheFile) {

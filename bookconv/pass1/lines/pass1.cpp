@@ -4,7 +4,6 @@
 
 #include <strings.h>
 
-#include <cctype>
 #include <cstring>
 
 #include "recordline.h"
@@ -36,6 +35,13 @@ std::string stripped(const char* line) {
   return std::string(begin, static_cast<size_t>(end - begin));
 }
 
+// A letter as strncasecmp compares it (the program runs in the C locale),
+// without a call per letter.
+inline unsigned char foldedLetter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
 }  // namespace
 
 int16_t blockTagOf(const ConverterState& state, const char* line, bool& end, int16_t& nameEnd) {
@@ -48,6 +54,9 @@ int16_t blockTagOf(const ConverterState& state, const char* line, bool& end, int
   }
   for (int16_t tag = 0; tag < state.uni.sNumNILVerb; ++tag) {
     const char* name = state.uni.ppuzUNILVerb[tag];
+    // Most names differ in their first letter: look no further for those
+    // (every text line that starts with a tag runs through this list).
+    if (name[0] != '\0' && foldedLetter(name[0]) != foldedLetter(line[at])) continue;
     const size_t length = std::strlen(name);
     if (strncasecmp(line + at, name, length) != 0) continue;
     if (!endsName(state, static_cast<unsigned char>(line[at + length]))) continue;
