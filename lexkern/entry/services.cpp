@@ -7,28 +7,7 @@
 namespace qvx::lex {
 namespace {
 
-uint16_t noTokLanguage(Context&, uint16_t) { return kRcNoHandler; }
-uint16_t noTokenize(LX_CB&, Context&, void*& first, bool& more) {
-  first = nullptr;
-  more = false;
-  return kRcUnknownFunction;
-}
-LX_HTOKEN noTokenHandle(void*, Context&) { return 0; }
-void noFreeTokLanguage(Context&, int) {}
-void noFreeAnalysis(void*) {}
-void noMixedMode(Context&, uint32_t) {}
 int noAidValues(Context&, uint16_t*, int) { return 0; }
-
-constexpr AnalysisServices kNoAnalysis = {
-    .setTokLanguage = noTokLanguage,
-    .tokenizeElements = serviceNotAvailable,
-    .tokenize = noTokenize,
-    .tokenHandle = noTokenHandle,
-    .analyseText = serviceNotAvailable,
-    .freeTokLanguage = noFreeTokLanguage,
-    .freeAnalysis = noFreeAnalysis,
-    .setMixedMode = noMixedMode,
-};
 
 constexpr WordServices kNoWordServices = {
     .verify = serviceNotAvailable,
@@ -41,7 +20,7 @@ constexpr WordServices kNoWordServices = {
     .aidValues = noAidValues,
 };
 
-AnalysisServices analysis = kNoAnalysis;
+AnalysisServices analysis = kAnalysisServices;
 WordServices words = kNoWordServices;
 DictServices dict = kDictServices;
 MorphServices morph = kMorphServices;
@@ -56,7 +35,7 @@ DictServices& dictServices() { return dict; }
 MorphServices& morphServices() { return morph; }
 
 void resetServices() {
-  analysis = kNoAnalysis;
+  analysis = kAnalysisServices;
   words = kNoWordServices;
   dict = kDictServices;
   morph = kMorphServices;

@@ -21,8 +21,10 @@ struct AnalysisServices {
   uint16_t (*tokenize)(LX_CB& cb, Context& ctx, void*& firstToken, bool& more);
   LX_HTOKEN (*tokenHandle)(void* token, Context& ctx);
   RequestHandler analyseText;
-  void (*freeTokLanguage)(Context& ctx, int flag);
-  void (*freeAnalysis)(void* analysis);
+  // The context's text-analysis state: made at context start (73 or a
+  // code), freed with everything text analysis holds at context end.
+  uint16_t (*startTextAnalysis)(Context& ctx);
+  void (*freeTextAnalysis)(Context& ctx);
   void (*setMixedMode)(Context& ctx, uint32_t value);
 };
 
@@ -63,10 +65,11 @@ struct MorphServices {
   RequestHandler both;      // 25
 };
 
-// The subsystems' own tables (dict/services.cpp, morph/services.cpp).
-// Text analysis and the engine's handlers are not part of the library yet:
-// the entry answers for them with its "not available" tables until they
+// The subsystems' own tables (dict/services.cpp, morph/services.cpp,
+// analysis/services.cpp). The engine's handlers are not part of the library
+// yet: the entry answers for them with its "not available" table until they
 // export theirs the same way.
+extern const AnalysisServices kAnalysisServices;
 extern const DictServices kDictServices;
 extern const MorphServices kMorphServices;
 

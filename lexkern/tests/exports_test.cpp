@@ -21,12 +21,39 @@ std::set<std::string> definedDynamicSymbols(const std::string& lib) {
   return names;
 }
 
+const char* const kTokenQueries[] = {
+    "NlpGetNextToken",    "NlpGetPrevToken",    "NlpGetTokenType",    "NlpGetNumTrail",
+    "NlpGetContent",      "NlpGetStringFlag",   "NlpGetStringAddr",   "NlpGetTokenLen",
+    "NlpGetString",       "NlpGetBeginType",    "NlpGetNumComponent", "NlpGetComponent",
+    "NlpGetFirstProperty", "NlpGetNextProperty", "NlpGetPval"};
+
 TEST(LexkernExports, OnlyTheLibrarysEntries) {
   std::set<std::string> names = definedDynamicSymbols(LEXKERN_SO);
   std::set<std::string> expected = {"NlpEntry",         "NlpSetDictDef",       "NlpSetSearchPath",
                                     "NlpQrySearchPath", "NlpRegisterCodePage", "NlpMixedMode",
                                     "NlpFindDicts"};
+  expected.insert(std::begin(kTokenQueries), std::end(kTokenQueries));
   EXPECT_EQ(names, expected);
+}
+
+// The seam's fakes are a test library: nothing of theirs reaches the
+// shared library, not even as a hidden symbol.
+TEST(LexkernExports, NoFakeInTheLibrary) {
+  char cmd[1024];
+  std::snprintf(cmd, sizeof cmd, "nm -C %s 2>/dev/null", LEXKERN_SO);
+  FILE* p = popen(cmd, "r");
+  ASSERT_NE(p, nullptr);
+  char line[1024];
+  int lines = 0;
+  std::string found;
+  while (fgets(line, sizeof line, p)) {
+    ++lines;
+    std::string s(line);
+    if (s.find("fake::") != std::string::npos || s.find("Fake") != std::string::npos) found += s;
+  }
+  pclose(p);
+  EXPECT_GT(lines, 0) << "the library has no symbol table to read";
+  EXPECT_EQ(found, "");
 }
 
 }  // namespace
