@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -54,6 +55,28 @@ TEST(LexkernExports, NoFakeInTheLibrary) {
   pclose(p);
   EXPECT_GT(lines, 0) << "the library has no symbol table to read";
   EXPECT_EQ(found, "");
+}
+
+// The outside C caller links the library alone: of the libraries it needs,
+// the only one this project builds is liblexkern.so.
+TEST(LexkernExports, TheCCallerNeedsOnlyTheLibrary) {
+  char cmd[1024];
+  std::snprintf(cmd, sizeof cmd, "readelf -d %s", TOKENQUERY_C);
+  FILE* p = popen(cmd, "r");
+  ASSERT_NE(p, nullptr);
+  std::set<std::string> ours;
+  char line[1024];
+  while (fgets(line, sizeof line, p)) {
+    std::string s(line);
+    size_t open = s.find("(NEEDED)");
+    size_t from = s.find('[');
+    size_t to = s.find(']');
+    if (open == std::string::npos || from == std::string::npos || to < from) continue;
+    std::string name = s.substr(from + 1, to - from - 1);
+    if (std::filesystem::exists(std::filesystem::path(QVX_BIN_DIR) / name)) ours.insert(name);
+  }
+  pclose(p);
+  EXPECT_EQ(ours, std::set<std::string>{"liblexkern.so"});
 }
 
 }  // namespace
