@@ -139,6 +139,39 @@ TEST_F(Queries, ShiftComponentsBeforeTheTextAreSkipped) {
   EXPECT_EQ(begin, 1u);  // its first text component begins with a small letter
 }
 
+// The content word ORs 1, 2 and 4 as they are, any other class as 8, and
+// nothing for a two-byte character without a class of its own.
+TEST_F(Queries, TheContentWord) {
+  uint8_t classes[256];
+  std::memset(classes, 8, sizeof classes);
+  classes['a'] = 1;
+  classes['B'] = 2;
+  classes['1'] = 4;
+  classes[' '] = 9;
+  ClassLookup twoByte = [](Context&, uint32_t ch) -> uint16_t { return ch == 0x8260 ? 2 : 256; };
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> text;
+    uint16_t flags;
+    uint16_t content;
+  };
+  const Case cases[] = {
+      {"letters and a digit", {'a', 'B', '1'}, 0, 7},
+      {"a delimiter", {'a', '-'}, 0, 9},
+      {"a blank is another class", {'a', ' '}, 0, 9},
+      {"a two-byte character without a class", {0x81, 0x40}, kFlagTwoByte, 0},
+      {"a two-byte capital", {0x82, 0x60, 0x81, 0x40}, kFlagTwoByte, 2},
+      {"no text", {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<unsigned char> text = c.text;
+    TokenRecord t{1, 0, 0, 0, text.data(), static_cast<uint16_t>(text.size()), 0xFF, c.flags, 0};
+    uint16_t content = 0xFFFF;
+    NlpTokenContent(*ctx_, t, classes, twoByte, content);
+    EXPECT_EQ(content, c.content) << c.what;
+  }
+}
+
 TEST_F(Queries, AnOddHandleAddressesPoolTwo) {
   alignas(8) unsigned char pool2[512] = {};
   usePool(pool2, sizeof pool2, kPool2);
