@@ -144,10 +144,10 @@ TEST_F(Queries, ShiftComponentsBeforeTheTextAreSkipped) {
 TEST_F(Queries, TheContentWord) {
   uint8_t classes[256];
   std::memset(classes, 8, sizeof classes);
-  classes['a'] = 1;
-  classes['B'] = 2;
-  classes['1'] = 4;
-  classes[' '] = 9;
+  classes[unsigned('a')] = 1;
+  classes[unsigned('B')] = 2;
+  classes[unsigned('1')] = 4;
+  classes[unsigned(' ')] = 9;
   ClassLookup twoByte = [](Context&, uint32_t ch) -> uint16_t { return ch == 0x8260 ? 2 : 256; };
   struct Case {
     const char* what;
@@ -218,17 +218,17 @@ TEST_F(Queries, BogusHandlesAnswer35) {
 // An ended context's slot stays within the table's count while another
 // context lives: it answers 28, like a handle beyond the count.
 TEST_F(Queries, AnEndedContextAnswers28) {
-  TokenRecord* t = add(0, 2);
+  LX_HTOKEN token = h(add(0, 2));  // taken while the context lives
   LX_HNLPSERV other = startContext();
   ASSERT_GT(other, handle_);
   ASSERT_EQ(endContext(handle_), 73);
   ASSERT_GE(contextTableSize(), handle_);
   for (LX_HNLPSERV gone : {handle_, LX_HNLPSERV{0}, LX_HNLPSERV(contextTableSize() + 1)}) {
     LX_USHORT v = 7;
-    EXPECT_EQ(NlpGetTokenType(gone, h(t), &v), 28);
+    EXPECT_EQ(NlpGetTokenType(gone, token, &v), 28);
     EXPECT_EQ(v, 0);
     LX_UINT count = 7;
-    EXPECT_EQ(NlpGetNumComponent(gone, h(t), &count), 28);
+    EXPECT_EQ(NlpGetNumComponent(gone, token, &count), 28);
     EXPECT_EQ(count, 0u);
     LX_HTOKEN p = 7;
     EXPECT_EQ(NlpGetNextProperty(gone, 0, 0, &p), 28);
