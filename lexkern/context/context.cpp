@@ -73,15 +73,8 @@ void emptySlot(Context& ctx) {
   dropTableIfEmpty();
 }
 
-void freeBufferList(void**& list) {
-  if (!list) return;
-  for (void** p = list; *p; ++p) lexFree(*p);
-  lexFree(list);
-  list = nullptr;
-}
-
 // Frees everything a context owns but the record itself, in the order the
-// services expect (text analysis last but one, the buffers it hangs here last).
+// services expect (text analysis with one hook, after the engine's blocks).
 void releaseResources(Context& ctx) {
   if (ctx.iter) {
     closeTextIter(ctx.iter->iter);
@@ -102,14 +95,11 @@ void releaseResources(Context& ctx) {
   lexFree(ctx.engine.block);
   lexFree(ctx.engine.request);
   ctx.engine = {};
-  analysisServices().freeAnalysis(ctx.analysis);
-  ctx.analysis = nullptr;
+  analysisServices().freeTextAnalysis(ctx);
   lexFree(ctx.searchPath);
   ctx.searchPath = nullptr;
   ctx.searchPathSize = 0;
   unloadAccessModule(ctx.dam);
-  analysisServices().freeTokLanguage(ctx, 1);
-  for (void**& list : ctx.tokBuffers) freeBufferList(list);
 }
 
 uint16_t setUpIterator(Context& ctx) {
@@ -149,7 +139,8 @@ uint16_t buildContext(LX_CB& cb, Context& ctx) {
   rc = loadAccessModule(ctx);
   if (rc == kRcNoAccessModule) rc = kRcOk;
   if (rc != kRcOk) return rc;
-  return setUpEngine(ctx);
+  if ((rc = setUpEngine(ctx)) != kRcOk) return rc;
+  return analysisServices().startTextAnalysis(ctx);
 }
 
 uint16_t startLocked(LX_CB& cb) {

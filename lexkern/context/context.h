@@ -36,6 +36,8 @@ struct DictSlot {
   void* dictionary;
 };
 
+struct TextAnalysis;  // text analysis's own, opaque here
+
 struct ExtensionSlot {
   char* text;  // owned, without the dot
   uint16_t size;
@@ -53,9 +55,6 @@ struct Context {
   char startEye[6];  // "SA>>>>"
   CodePageSlot* currentPage;
   AccessModule dam;
-  void* tokLanguage;   // owned by text analysis
-  void* chineseBlock;  // owned by text analysis
-  void* japaneseBlock; // owned by text analysis
   const uint8_t* classTable;  // the built-in one unless ownsClassTable
   uint8_t ownsClassTable;
   TokenPool pools[2];
@@ -63,7 +62,7 @@ struct Context {
   uint8_t more;
   DictSlot dicts[kDictSlots];
   IterBlock* iter;
-  void* analysis;  // text analysis's context
+  TextAnalysis* analysis;  // everything text analysis keeps for the context
   uint16_t prevFunction;
   uint8_t prevFormat;
   uint8_t textCont;
@@ -76,7 +75,6 @@ struct Context {
   uint32_t mixedMode;
   uint32_t faultNumber;  // 0: none
   char faultModule[9];
-  void** tokBuffers[2];  // null-terminated lists of buffers text analysis hangs here
   char endEye[6];  // "<<<<SA"
 };
 

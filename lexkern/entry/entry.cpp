@@ -67,6 +67,9 @@ uint16_t tokenize(LX_CB& cb, Context& ctx) {
   uint16_t rc = analysisServices().tokenize(cb, ctx, first, more);
   cb.lx_hFirstToken = first ? analysisServices().tokenHandle(first, ctx) : 0;
   cb.lx_cont_reply_f = more ? 1 : 0;
+  // A first token that has no handle lies outside the pools: the caller
+  // could not walk the list, so the request fails (the fault is recorded).
+  if (first && cb.lx_hFirstToken == 0) return kRcUnexpected;
   return rc;
 }
 uint16_t analyseText(LX_CB& cb, Context& ctx) { return analysisServices().analyseText(cb, ctx); }

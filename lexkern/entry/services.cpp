@@ -1,5 +1,5 @@
-// The services tables in force, and the "not available" tables of the
-// subsystems the library does not have yet.
+// The services tables in force, and the one "not available" answer a
+// table member may take.
 #include "services.h"
 
 #include "qvx/lexkern/status.h"
@@ -7,29 +7,7 @@
 namespace qvx::lex {
 namespace {
 
-uint16_t noTokLanguage(Context&, uint16_t) { return kRcNoHandler; }
-uint16_t noTokenize(LX_CB&, Context&, void*& first, bool& more) {
-  first = nullptr;
-  more = false;
-  return kRcUnknownFunction;
-}
-LX_HTOKEN noTokenHandle(void*, Context&) { return 0; }
-void noFreeTokLanguage(Context&, int) {}
-void noFreeAnalysis(void*) {}
-void noMixedMode(Context&, uint32_t) {}
-
-constexpr AnalysisServices kNoAnalysis = {
-    .setTokLanguage = noTokLanguage,
-    .tokenizeElements = serviceNotAvailable,
-    .tokenize = noTokenize,
-    .tokenHandle = noTokenHandle,
-    .analyseText = serviceNotAvailable,
-    .freeTokLanguage = noFreeTokLanguage,
-    .freeAnalysis = noFreeAnalysis,
-    .setMixedMode = noMixedMode,
-};
-
-AnalysisServices analysis = kNoAnalysis;
+AnalysisServices analysis = kAnalysisServices;
 WordServices words = kWordServices;
 DictServices dict = kDictServices;
 MorphServices morph = kMorphServices;
@@ -44,7 +22,7 @@ DictServices& dictServices() { return dict; }
 MorphServices& morphServices() { return morph; }
 
 void resetServices() {
-  analysis = kNoAnalysis;
+  analysis = kAnalysisServices;
   words = kWordServices;
   dict = kDictServices;
   morph = kMorphServices;

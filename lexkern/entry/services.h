@@ -21,8 +21,10 @@ struct AnalysisServices {
   uint16_t (*tokenize)(LX_CB& cb, Context& ctx, void*& firstToken, bool& more);
   LX_HTOKEN (*tokenHandle)(void* token, Context& ctx);
   RequestHandler analyseText;
-  void (*freeTokLanguage)(Context& ctx, int flag);
-  void (*freeAnalysis)(void* analysis);
+  // The context's text-analysis state: made at context start (73 or a
+  // code), freed with everything text analysis holds at context end.
+  uint16_t (*startTextAnalysis)(Context& ctx);
+  void (*freeTextAnalysis)(Context& ctx);
   void (*setMixedMode)(Context& ctx, uint32_t value);
 };
 
@@ -64,9 +66,8 @@ struct MorphServices {
 };
 
 // The subsystems' own tables (dict/services.cpp, morph/services.cpp,
-// engine/serv/handlers.cpp). Text analysis is not part of the library yet:
-// the entry answers for it with its "not available" table until it exports
-// its own the same way.
+// engine/serv/handlers.cpp, analysis/services.cpp).
+extern const AnalysisServices kAnalysisServices;
 extern const DictServices kDictServices;
 extern const MorphServices kMorphServices;
 extern const WordServices kWordServices;  // engine/serv/handlers.cpp

@@ -12,6 +12,10 @@ namespace {
 
 constexpr unsigned char kShiftOut = 14;
 constexpr unsigned char kShiftIn = 15;
+// Iterator flags that travel with a saved position: whether a character was
+// read yet, and whether it was a double-byte one (the breaker's width test).
+constexpr uint32_t kIterHasChar = 8;
+constexpr uint32_t kIterWide = 16;
 
 TextIter* openIter(TextIter* reuse, const void* text, size_t count, const uint8_t* classes,
                    uint32_t flags, bool elements) {
@@ -24,7 +28,7 @@ TextIter* openIter(TextIter* reuse, const void* text, size_t count, const uint8_
     it->text = static_cast<const unsigned char*>(text);
   it->count = count;
   it->classes = classes;
-  it->flags = flags & kIterMixed;
+  it->flags = flags & (kIterMixed | kIterBreakerSteps);
   return it;
 }
 
@@ -52,10 +56,22 @@ void setCurrent(TextIter& it, uint32_t ch, size_t element, const unsigned char* 
   it.currentAddr = at;
 }
 
+// In breaker mode, a character that starts a later element or differs in
+// width from the one before answers the split code.
+uint16_t breakerAnswer(TextIter& it, size_t start, size_t element, bool wide) {
+  bool had = (it.flags & kIterHasChar) != 0;
+  bool wasWide = (it.flags & kIterWide) != 0;
+  it.flags = (it.flags | kIterHasChar) & ~kIterWide;
+  if (wide) it.flags |= kIterWide;
+  if (!(it.flags & kIterBreakerSteps) || !had) return kRcOk;
+  return (start == 0 && element > 0) || wide != wasWide ? kIterSplitChar : kRcOk;
+}
+
 // Reads one character from data[offset]; a double-byte character whose trail
 // byte is not in the span answers the split code.
 uint16_t readChar(TextIter& it, const Span& span, size_t element) {
   const unsigned char* at = span.data + it.offset;
+  size_t start = it.offset;
   unsigned char byte = *at;
   if (isDoubleByte(it, byte)) {
     if (it.offset + 1 >= span.length) {
@@ -65,12 +81,12 @@ uint16_t readChar(TextIter& it, const Span& span, size_t element) {
     }
     it.offset += 2;
     setCurrent(it, static_cast<uint32_t>(byte) << 8 | at[1], element, at);
-    return kRcOk;
+    return breakerAnswer(it, start, element, true);
   }
   it.offset += 1;
   noteShift(it, byte);
   setCurrent(it, byte, element, at);
-  return kRcOk;
+  return breakerAnswer(it, start, element, false);
 }
 
 uint16_t nextInList(TextIter& it, uint32_t& ch) {

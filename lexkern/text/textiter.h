@@ -11,6 +11,12 @@ namespace qvx::lex {
 inline constexpr uint16_t kIterSplitChar = 0x8001;
 inline constexpr uint32_t kIterShiftOut = 1;  // inside shift-out
 inline constexpr uint32_t kIterMixed = 2;     // mixed single/double-byte mode
+// Open flag of the word breaker: a step that enters a new element or changes
+// between single- and double-byte characters answers kIterSplitChar too, so
+// the breaker delivers what it gathered; the engine's own callers open
+// without it and see the split code only for a character cut by an element
+// end.
+inline constexpr uint32_t kIterBreakerSteps = 4;
 
 struct TextIter;
 

@@ -187,3 +187,30 @@ LX_API LX_USHORT NlpMixedMode(LX_HNLPSERV handle, LX_ULONG value);
 // the bytes written, *count the records.
 LX_API LX_USHORT NlpFindDicts(LX_HNLPSERV handle, LX_UCHAR mode, void* buffer, LX_UINT bufferSize,
                               LX_UINT* used, LX_UINT* count);
+
+// Token queries: walk the token list a tokenizing request left (from
+// lx_hFirstToken) until the next request on the context. Each answers 73,
+// 28 for an unknown context, 35 for a null or bad token handle, 25 for a
+// null out pointer. Addresses and property values are pointer-sized.
+typedef uintptr_t LX_UPTR;
+LX_API LX_USHORT NlpGetNextToken(LX_HNLPSERV handle, LX_HTOKEN token, LX_HTOKEN* next);
+LX_API LX_USHORT NlpGetPrevToken(LX_HNLPSERV handle, LX_HTOKEN token, LX_HTOKEN* prev);
+LX_API LX_USHORT NlpGetTokenType(LX_HNLPSERV handle, LX_HTOKEN token, LX_USHORT* type);
+LX_API LX_USHORT NlpGetNumTrail(LX_HNLPSERV handle, LX_HTOKEN token, LX_USHORT* trail);
+LX_API LX_USHORT NlpGetContent(LX_HNLPSERV handle, LX_HTOKEN token, LX_USHORT* content);
+LX_API LX_USHORT NlpGetStringFlag(LX_HNLPSERV handle, LX_HTOKEN token, LX_USHORT* flags);
+LX_API LX_USHORT NlpGetStringAddr(LX_HNLPSERV handle, LX_HTOKEN token, LX_UPTR* address);
+LX_API LX_USHORT NlpGetTokenLen(LX_HNLPSERV handle, LX_HTOKEN token, LX_USHORT selector,
+                                LX_USHORT* length);
+LX_API LX_USHORT NlpGetString(LX_HNLPSERV handle, LX_HTOKEN token, void* buffer, LX_UINT size,
+                              LX_USHORT selector);
+LX_API LX_USHORT NlpGetBeginType(LX_HNLPSERV handle, LX_HTOKEN token, LX_UINT* type);
+LX_API LX_USHORT NlpGetNumComponent(LX_HNLPSERV handle, LX_HTOKEN token, LX_UINT* count);
+LX_API LX_USHORT NlpGetComponent(LX_HNLPSERV handle, LX_HTOKEN token, LX_UINT n,
+                                 LX_HTOKEN* component);
+LX_API LX_USHORT NlpGetFirstProperty(LX_HNLPSERV handle, LX_HTOKEN token, LX_UINT id,
+                                     LX_HTOKEN* property);
+LX_API LX_USHORT NlpGetNextProperty(LX_HNLPSERV handle, LX_HTOKEN property, LX_UINT id,
+                                    LX_HTOKEN* next);
+LX_API LX_USHORT NlpGetPval(LX_HNLPSERV handle, LX_HTOKEN property, LX_USHORT* id,
+                            LX_UPTR* value);

@@ -1,0 +1,87 @@
+// The engine-services seam: everything text analysis asks of the engine,
+// as one table of function pointers. Context start fills it with the real
+// engine; tests fill it with fakes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "qvx/lexkern/lxcb.h"
+
+namespace qvx::lex {
+
+struct Context;
+struct SeamIter;  // the engine's iterator, or a fake's
+
+// Which answers a text iterator gives: the engine's own (the split code only
+// for a double-byte character cut by an element end) or the word breaker's
+// (also at every new element and every change of character width).
+enum class IterMode : uint8_t { Engine, Breaker };
+
+// A saved iterator position.
+struct IterMark {
+  uint32_t element;
+  uint32_t offset;
+  uint32_t flags;
+  uint32_t previous;
+};
+
+inline constexpr int kMaxLookupHits = 10;
+
+// One hit of a dictionary look-up.
+struct LookupHit {
+  uint16_t category;
+  char tag[8];  // 7 bytes and a NUL
+  uint16_t subCode;
+  uint8_t wordClass;  // 255: none
+};
+
+// The context's look-up list, refilled by every look-up.
+struct LookupList {
+  uint16_t hitCount;
+  uint16_t dictToken;  // 0 when several dictionaries were asked
+  LookupHit* hits[kMaxLookupHits];
+};
+
+struct EngineServices {
+  // Look-ups: every listed dictionary in token order (73 found, 87 none);
+  // the user-dictionary look-up (function 24) on a request block.
+  uint16_t (*lookupAllDicts)(Context& ctx, const uint8_t* tokens, uint16_t count,
+                             const unsigned char* text, LookupList*& list);
+  uint16_t (*lookupWords)(Context& ctx, LX_CB& request);
+  // Base forms (function 17) on a request block of its own.
+  uint16_t (*morphAnalyse)(Context& ctx, LX_CB& request);
+  // Spelling verification (function 1), synonyms (5), decomposition (8).
+  uint16_t (*verify)(Context& ctx, LX_CB& request);
+  uint16_t (*termLookup)(Context& ctx, LX_CB& request);
+  uint16_t (*decompose)(Context& ctx, LX_CB& request);
+  // The text iterator over an element list; its answers follow the mode.
+  SeamIter* (*iterOpen)(Context& ctx, SeamIter* reuse, const LX_ELEMENT* elements, size_t count,
+                        IterMode mode);
+  void (*iterClose)(SeamIter* it);
+  void (*iterSave)(const SeamIter* it, IterMark& mark);
+  void (*iterRestore)(SeamIter* it, const IterMark& mark);
+  uint16_t (*iterNext)(SeamIter* it, uint32_t& ch);
+  int (*iterAtEnd)(const SeamIter* it);
+  uint32_t (*iterPrevChar)(const SeamIter* it);
+  const unsigned char* (*iterAddr)(const SeamIter* it);
+  uint8_t (*iterElemType)(const SeamIter* it);
+  uint32_t (*iterChar)(const SeamIter* it);
+  // Code pages: selection, the current page's class of every byte, the class
+  // of a double-byte character (256 when it has none).
+  uint16_t (*selectCodePage)(Context& ctx, uint16_t codePage);
+  const uint8_t* (*byteClasses)(Context& ctx);
+  uint16_t (*charClass)(Context& ctx, uint32_t ch);
+  // Files.
+  int (*fileOpen)(const char* path, int mode, uint16_t* rc);
+  uint16_t (*fileRead)(int fd, void* buffer, size_t count, size_t* got);
+  uint16_t (*fileSeek)(int fd, int64_t offset, int origin);
+  uint16_t (*fileClose)(int fd);
+  // Memory: a zeroed block (rc 73, 89 for size 0, 47 none left) and its free.
+  void* (*alloc)(Context& ctx, const char* name, size_t size, uint16_t* rc);
+  void (*free)(void* block);
+};
+
+// The table of the real engine.
+const EngineServices& realEngineServices();
+
+}  // namespace qvx::lex

@@ -1,0 +1,26 @@
+// The context's text-analysis state: what text analysis keeps for one
+// context, behind the context record's one opaque member.
+#pragma once
+
+#include "seam/engineservices.h"
+
+namespace qvx::lex {
+
+struct Context;
+
+struct TextAnalysis {
+  EngineServices engine;  // filled with the real engine at context start
+  LookupList lookups;     // the context's look-up list, refilled by each look-up
+  LookupHit hitStore[kMaxLookupHits];
+};
+
+// Made at context start: 73, or 60 when memory is short.
+uint16_t NlpStartTextAnalysis(Context& ctx);
+// Frees everything text analysis holds for the context (context end).
+void NlpFreeTextAnalysis(Context& ctx);
+// The context's look-up list, emptied (null without a state).
+LookupList* lookupListOf(Context& ctx);
+// The seam of a context (the real engine when it has no state).
+const EngineServices& engineServicesOf(Context& ctx);
+
+}  // namespace qvx::lex

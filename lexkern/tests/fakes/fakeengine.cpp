@@ -1,0 +1,229 @@
+// The fakes of the engine-services seam: a map-backed dictionary, scripted
+// function-17 replies, a verifier over a word set and an element iterator
+// over code page 850 (single-byte: every character is one byte).
+#include "fakeengine.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "analysis/state.h"
+#include "context/context.h"
+
+namespace qvx::lex::fake {
+namespace {
+
+constexpr uint16_t kOk = 73;
+constexpr uint16_t kNotFound = 87;
+constexpr uint16_t kReplyFull = 76;
+constexpr uint16_t kEnd = 45;
+constexpr uint16_t kNoData = 31;
+constexpr uint16_t kStepSplit = 0x8001;
+constexpr uint16_t kCodePage = 109;
+constexpr uint32_t kHadChar = 1;
+
+FakeEngine engine;
+
+std::string wordOf(const LX_CB& cb, size_t i = 0) {
+  if (!cb.lx_elements_p || i >= cb.lx_elements_ct) return {};
+  const LX_ELEMENT& e = cb.lx_elements_p[i];
+  return e.lx_data_p ? std::string(reinterpret_cast<const char*>(e.lx_data_p), e.lx_data_len) : "";
+}
+
+const std::vector<LookupHit>* hitsOf(uint8_t token, const std::string& word) {
+  auto d = engine.dictionaries.find(token);
+  if (d == engine.dictionaries.end()) return nullptr;
+  auto w = d->second.find(word);
+  return w == d->second.end() || w->second.empty() ? nullptr : &w->second;
+}
+
+uint16_t lookupAllDicts(Context& ctx, const uint8_t* tokens, uint16_t count,
+                        const unsigned char* text, LookupList*& list) {
+  list = lookupListOf(ctx);
+  if (!list || count == 0 || !tokens || !text) return kNotFound;
+  std::string word(reinterpret_cast<const char*>(text));
+  for (uint16_t i = 0; i < count; ++i) {
+    const std::vector<LookupHit>* hits = hitsOf(tokens[i], word);
+    if (!hits) continue;
+    for (const LookupHit& hit : *hits) {
+      if (list->hitCount == kMaxLookupHits) break;
+      *list->hits[list->hitCount++] = hit;
+    }
+    list->dictToken = count == 1 ? tokens[0] : 0;
+    return kOk;
+  }
+  return kNotFound;
+}
+
+uint16_t lookupWords(Context&, LX_CB& cb) {
+  std::string word = wordOf(cb);
+  for (uint16_t i = 0; i < cb.lx_dict_tkns_ct && i < LX_MAX_DICT_TKNS; ++i) {
+    if (hitsOf(cb.lx_dict_tkns[i], word)) {
+      cb.lx_dict_found_in = cb.lx_dict_tkns[i];
+      return kOk;
+    }
+  }
+  return kNotFound;
+}
+
+uint16_t morphAnalyse(Context&, LX_CB& cb) {
+  auto found = engine.morphReplies.find(wordOf(cb));
+  if (found == engine.morphReplies.end()) return kNotFound;
+  const std::vector<uint8_t>& reply = found->second;
+  if (!cb.lx_reply_p || reply.size() > cb.lx_reply_size) return kReplyFull;
+  std::memcpy(cb.lx_reply_p, reply.data(), reply.size());
+  cb.lx_reply_used = static_cast<LX_UINT>(reply.size());
+  return kOk;
+}
+
+uint16_t verify(Context&, LX_CB& cb) {
+  uint16_t rc = kOk;
+  for (uint16_t i = 0; i < cb.lx_elements_ct; ++i) {
+    bool known = engine.knownWords.count(wordOf(cb, i)) > 0;
+    cb.lx_elements_p[i].lx_rc = known ? kOk : kNotFound;
+    if (!known) rc = kNotFound;
+  }
+  return rc;
+}
+
+uint16_t nothing(Context&, LX_CB&) { return kNotFound; }
+
+// The iterator: elements, where it reads next, and its current character.
+struct Iter {
+  const LX_ELEMENT* elements;
+  size_t count;
+  size_t element;
+  size_t offset;
+  uint32_t flags;
+  uint32_t previous;
+  uint32_t current;
+  size_t currentElement;
+  const unsigned char* addr;
+  bool breaker;
+};
+
+Iter* iterOf(SeamIter* it) { return reinterpret_cast<Iter*>(it); }
+const Iter* iterOf(const SeamIter* it) { return reinterpret_cast<const Iter*>(it); }
+
+SeamIter* iterOpen(Context&, SeamIter* reuse, const LX_ELEMENT* elements, size_t count,
+                   IterMode mode) {
+  Iter* it = reuse ? iterOf(reuse) : new Iter;
+  *it = Iter{elements, count, 0, 0, 0, 0, 0, 0, nullptr, mode == IterMode::Breaker};
+  return reinterpret_cast<SeamIter*>(it);
+}
+void iterClose(SeamIter* it) { delete iterOf(it); }
+void iterSave(const SeamIter* s, IterMark& mark) {
+  const Iter* it = iterOf(s);
+  mark = {static_cast<uint32_t>(it->element), static_cast<uint32_t>(it->offset), it->flags, it->previous};
+}
+void iterRestore(SeamIter* s, const IterMark& mark) {
+  Iter* it = iterOf(s);
+  it->element = mark.element;
+  it->offset = mark.offset;
+  it->flags = mark.flags;
+  it->previous = mark.previous;
+}
+
+void setCurrent(Iter& it, uint32_t ch, size_t element, const unsigned char* at) {
+  it.previous = it.current;
+  it.current = ch;
+  it.currentElement = element;
+  it.addr = at;
+}
+
+uint16_t iterNext(SeamIter* s, uint32_t& ch) {
+  Iter& it = *iterOf(s);
+  ch = 0;
+  while (it.element < it.count) {
+    const LX_ELEMENT& e = it.elements[it.element];
+    if (e.lx_type != 1) {
+      setCurrent(it, 0, it.element, nullptr);
+      ++it.element;
+      it.offset = 0;
+      return kOk;
+    }
+    if (!e.lx_data_p && e.lx_data_len > 0) return kNoData;
+    if (it.offset < e.lx_data_len) {
+      size_t start = it.offset++;
+      setCurrent(it, e.lx_data_p[start], it.element, e.lx_data_p + start);
+      ch = it.current;
+      bool had = (it.flags & kHadChar) != 0;
+      it.flags |= kHadChar;
+      return it.breaker && had && start == 0 && it.element > 0 ? kStepSplit : kOk;
+    }
+    ++it.element;
+    it.offset = 0;
+  }
+  setCurrent(it, 0, it.count, nullptr);
+  return kEnd;
+}
+
+int iterAtEnd(const SeamIter* s) {
+  const Iter& it = *iterOf(s);
+  for (size_t e = it.element; e < it.count; ++e)
+    if (it.elements[e].lx_type != 1 || (e == it.element ? it.offset : 0) < it.elements[e].lx_data_len)
+      return 0;
+  return 1;
+}
+uint32_t iterPrevChar(const SeamIter* s) { return iterOf(s)->previous; }
+const unsigned char* iterAddr(const SeamIter* s) { return iterOf(s)->addr; }
+uint8_t iterElemType(const SeamIter* s) {
+  const Iter& it = *iterOf(s);
+  return it.currentElement < it.count ? it.elements[it.currentElement].lx_type : 0;
+}
+uint32_t iterChar(const SeamIter* s) { return iterElemType(s) == 1 ? iterOf(s)->current : 0; }
+
+uint16_t selectCodePage(Context&, uint16_t codePage) { return codePage == 850 ? kOk : kCodePage; }
+
+// Code page 850's letters, digits and blank; everything else delimits.
+const uint8_t* byteClasses(Context&) {
+  static const auto table = [] {
+    std::vector<uint8_t> t(256, 8);
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = 1;
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = 2;
+    for (int c = '0'; c <= '9'; ++c) t[c] = 4;
+    t[' '] = 9;
+    return t;
+  }();
+  return table.data();
+}
+uint16_t charClass(Context&, uint32_t) { return 256; }
+
+// The real engine's table with the fakes in place; files and memory stay
+// the real ones.
+EngineServices makeFakes() {
+  EngineServices t = realEngineServices();
+  t.lookupAllDicts = lookupAllDicts;
+  t.lookupWords = lookupWords;
+  t.morphAnalyse = morphAnalyse;
+  t.verify = verify;
+  t.termLookup = nothing;
+  t.decompose = nothing;
+  t.iterOpen = iterOpen;
+  t.iterClose = iterClose;
+  t.iterSave = iterSave;
+  t.iterRestore = iterRestore;
+  t.iterNext = iterNext;
+  t.iterAtEnd = iterAtEnd;
+  t.iterPrevChar = iterPrevChar;
+  t.iterAddr = iterAddr;
+  t.iterElemType = iterElemType;
+  t.iterChar = iterChar;
+  t.selectCodePage = selectCodePage;
+  t.byteClasses = byteClasses;
+  t.charClass = charClass;
+  return t;
+}
+
+const EngineServices kFakes = makeFakes();
+
+}  // namespace
+
+FakeEngine& fakeEngine() { return engine; }
+void resetFakeEngine() { engine = FakeEngine{}; }
+const EngineServices& fakeEngineServices() { return kFakes; }
+
+void useFakes(Context& ctx) {
+  if (ctx.analysis) ctx.analysis->engine = kFakes;
+}
+
+}  // namespace qvx::lex::fake

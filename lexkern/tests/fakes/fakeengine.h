@@ -1,0 +1,31 @@
+// Fakes of the engine-services seam: what text analysis's tests put in place
+// of the real engine, each answering from data the test sets.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "analysis/seam/engineservices.h"
+
+namespace qvx::lex::fake {
+
+struct FakeEngine {
+  // Dictionary token -> word -> its hits (a word with no hits is unknown).
+  std::map<uint8_t, std::map<std::string, std::vector<LookupHit>>> dictionaries;
+  // Word -> the function-17 reply bytes; a word without one answers 87.
+  std::map<std::string, std::vector<uint8_t>> morphReplies;
+  // Words the verifier finds.
+  std::set<std::string> knownWords;
+};
+
+// The data the fake table answers from; reset empties it.
+FakeEngine& fakeEngine();
+void resetFakeEngine();
+// The table of fakes.
+const EngineServices& fakeEngineServices();
+// Puts the fakes in place of the real engine for one context.
+void useFakes(Context& ctx);
+
+}  // namespace qvx::lex::fake
