@@ -23,7 +23,6 @@
 namespace {
 
 
-LX_CB request(LX_USHORT function, LX_HNLPSERV handle) { return queryRequest(function, handle); }
 
 // The base forms of a reply, walked by its counts and lengths as the book
 // file builder walks it; false when the reply is shorter than they say.

@@ -7,7 +7,7 @@
 
 inline constexpr LX_USHORT kQueryCodePage = 500;
 
-inline LX_CB queryRequest(LX_USHORT function, LX_HNLPSERV handle) {
+inline LX_CB request(LX_USHORT function, LX_HNLPSERV handle) {
   LX_CB cb;
   std::memset(&cb, 0, sizeof cb);
   cb.lx_func_code = function;

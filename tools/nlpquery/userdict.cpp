@@ -17,7 +17,6 @@ constexpr uint8_t kHyphMark = 112;
 
 using Codes = std::vector<uint8_t>;
 
-LX_CB request(LX_USHORT function, LX_HNLPSERV handle) { return queryRequest(function, handle); }
 
 void useTokens(LX_CB& cb, const std::string& list) {
   std::stringstream in(list);

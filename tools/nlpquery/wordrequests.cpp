@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "qvx/dictc/dictc.h"
+#include "request.h"
 
 namespace nlpquery {
 namespace {
@@ -36,12 +37,7 @@ struct Elements {
 };
 
 LX_CB wordRequest(LX_USHORT function, LX_HNLPSERV handle, LX_UCHAR token, Elements& e) {
-  LX_CB cb;
-  std::memset(&cb, 0, sizeof cb);
-  cb.lx_func_code = function;
-  cb.lx_serv_area_p = handle;
-  cb.lx_num_cpg = 500;
-  cb.lx_elt_format = 1;
+  LX_CB cb = request(function, handle);
   cb.lx_elements_p = e.list.empty() ? nullptr : e.list.data();
   cb.lx_elements_ct = static_cast<LX_USHORT>(e.list.size());
   cb.lx_dict_tkns_ct = 1;

@@ -32,16 +32,6 @@ const Fixture& fixture() {
   return f;
 }
 
-LX_CB request(uint16_t function, LX_HNLPSERV handle) {
-  LX_CB cb;
-  std::memset(&cb, 0, sizeof cb);
-  cb.lx_func_code = function;
-  cb.lx_serv_area_p = handle;
-  cb.lx_num_cpg = 850;
-  cb.lx_elt_format = 1;
-  return cb;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -53,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string path = qvx::fuzz::writeInput("m.dic", bytes.data(), bytes.size());
 
   LX_ACTIVATE_REPLY reply{};
-  LX_CB activate = request(9, ctx->handle);
+  LX_CB activate = fuzz::fuzzRequest(9, ctx->handle);
   activate.lx_dict_names_p = path.data();
   activate.lx_reply_p = &reply;
   activate.lx_reply_size = sizeof reply;
@@ -65,13 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     elements[i].lx_data_p = reinterpret_cast<LX_UCHAR*>(words[i].data());
     elements[i].lx_data_len = static_cast<LX_USHORT>(words[i].size());
   }
-  LX_CB look = request(26, ctx->handle);
+  LX_CB look = fuzz::fuzzRequest(26, ctx->handle);
   look.lx_elements_p = elements;
   look.lx_elements_ct = std::size(words);
   look.lx_dict_tkns_ct = 1;
   look.lx_dict_tkns[0] = reply.dict_token;
   NlpEntry(&look);
-  LX_CB deactivate = request(10, ctx->handle);
+  LX_CB deactivate = fuzz::fuzzRequest(10, ctx->handle);
   deactivate.lx_dict_tkns_ct = 1;
   deactivate.lx_dict_tkns[0] = reply.dict_token;
   NlpEntry(&deactivate);
