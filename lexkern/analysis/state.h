@@ -2,6 +2,7 @@
 // context, behind the context record's one opaque member.
 #pragma once
 
+#include "language.h"
 #include "seam/engineservices.h"
 
 namespace qvx::lex {
@@ -12,6 +13,7 @@ struct TextAnalysis {
   EngineServices engine;  // filled with the real engine at context start
   LookupList lookups;     // the context's look-up list, refilled by each look-up
   LookupHit hitStore[kMaxLookupHits];
+  TokLanguage language;   // the tokenizer's language set-up
 };
 
 // Made at context start: 73, or 60 when memory is short.
