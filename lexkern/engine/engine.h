@@ -49,6 +49,7 @@ enum Control : uint16_t {
   kCtlInnerMark = 0x0002,     // the word holds letter code 28
   kCtlAlternatives = 0x0008,  // case-variant alternatives are stored
   kCtlAccent = 0x0010,        // the accent step changed the word
+  kCtlTypeRules = 0x0020,     // verification: the dictionary's morphology type set this pass's switches
 };
 
 // Switches: how the caller wants the run done.

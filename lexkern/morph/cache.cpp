@@ -16,6 +16,7 @@ constexpr uint16_t kBucketCapacity = 512;
 constexpr uint16_t kBuckets = 31;
 constexpr size_t kReplyBlockSize = 8192;
 constexpr uint8_t kFlagAnalysis = 4;
+constexpr uint8_t kFlagFound = 0;  // a word verification found: no extra bytes
 constexpr uint8_t kExtraSize = 6;  // 16-bit reply length, 32-bit offset
 
 }  // namespace
@@ -62,28 +63,55 @@ void freeMorphCache(DictRecord& r) {
   r.morphCache = nullptr;
 }
 
+namespace {
+
+// The bucket's entry of the given flag byte for the coded word: its extra
+// bytes (after their length byte) and their count, or null.
+const uint8_t* findEntry(const MorphCache::Bucket* b, uint8_t flag, const uint8_t* codes, size_t length,
+                         size_t& extra) {
+  for (size_t at = 0; b && at + 2 <= b->used;) {
+    const uint8_t* e = b->entries + at;
+    size_t wordLength = e[1];
+    size_t extraAt = 2 + wordLength;
+    bool hasExtra = (e[0] & (2 | kFlagAnalysis)) != 0;
+    extra = hasExtra ? e[extraAt] : 0;
+    if (e[0] == flag && wordLength == length && std::memcmp(e + 2, codes, length) == 0)
+      return e + extraAt + (hasExtra ? 1 : 0);
+    at += extraAt + (hasExtra ? 1 + extra : 0);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool cachedReply(const MorphCache* cache, const uint8_t* codes, size_t length,
                  const uint8_t*& reply, uint16_t& replyLength) {
   const MorphCache::Bucket* b = bucketOf(cache, codes, length);
   if (!b || !cache->replies) return false;
-  for (size_t at = 0; at + 2 <= b->used;) {
-    const uint8_t* e = b->entries + at;
-    size_t wordLength = e[1];
-    size_t extraAt = 2 + wordLength;
-    size_t extra = (e[0] & (2 | kFlagAnalysis)) ? e[extraAt] : 0;
-    size_t size = extraAt + ((e[0] & (2 | kFlagAnalysis)) ? 1 + extra : 0);
-    if (e[0] == kFlagAnalysis && wordLength == length && extra == kExtraSize &&
-        std::memcmp(e + 2, codes, length) == 0) {
-      const uint8_t* x = e + extraAt + 1;
-      uint32_t offset = getLe32(x + 2);
-      replyLength = getLe16(x);
-      if (offset + replyLength > cache->repliesUsed) return false;
-      reply = cache->replies + offset;
-      return true;
-    }
-    at += size;
-  }
-  return false;
+  size_t extra = 0;
+  const uint8_t* x = findEntry(b, kFlagAnalysis, codes, length, extra);
+  if (!x || extra != kExtraSize) return false;
+  uint32_t offset = getLe32(x + 2);
+  replyLength = getLe16(x);
+  if (offset + replyLength > cache->repliesUsed) return false;
+  reply = cache->replies + offset;
+  return true;
+}
+
+bool cachedWord(const MorphCache* cache, const uint8_t* codes, size_t length) {
+  size_t extra = 0;
+  return findEntry(bucketOf(cache, codes, length), kFlagFound, codes, length, extra) != nullptr;
+}
+
+void saveWord(MorphCache* cache, const uint8_t* codes, size_t length) {
+  MorphCache::Bucket* b = bucketOf(cache, codes, length);
+  size_t entrySize = 2 + length;
+  if (!b || length > 255 || b->used + entrySize > cache->capacity || cachedWord(cache, codes, length)) return;
+  uint8_t* e = b->entries + b->used;
+  e[0] = kFlagFound;
+  e[1] = static_cast<uint8_t>(length);
+  std::memcpy(e + 2, codes, length);
+  b->used = static_cast<uint16_t>(b->used + entrySize);
 }
 
 void saveReply(MorphCache* cache, const uint8_t* codes, size_t length, const uint8_t* reply,

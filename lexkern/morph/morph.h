@@ -207,6 +207,10 @@ bool cachedReply(const MorphCache* cache, const uint8_t* codes, size_t length,
 // Saves a reply; a full bucket or block, or a word without a bucket, saves nothing.
 void saveReply(MorphCache* cache, const uint8_t* codes, size_t length, const uint8_t* reply,
                size_t replyLength);
+// Words that verification found: whether the coded word is entered, and
+// entering it (a full bucket, or a word without a bucket, enters nothing).
+bool cachedWord(const MorphCache* cache, const uint8_t* codes, size_t length);
+void saveWord(MorphCache* cache, const uint8_t* codes, size_t length);
 
 // ---- the word engine the driver uses -----------------------------------------
 

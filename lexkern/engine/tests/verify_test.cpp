@@ -1,7 +1,15 @@
 // Verification (function 1, kind 8) on a compiled fixture: the look-up
 // passes, the words accepted without look-up, words over two elements, bad
 // characters, and the article checker within and across requests.
+#include <fstream>
+#include <map>
+
+#include "context/context.h"
+#include "dict/dict.h"
+#include "engine/engineint.h"
+#include "engine/langdata.h"
 #include "engine/serv/serv.h"
+#include "morph/morph.h"
 #include "text/cptables.h"
 #include "wordrequest.h"
 
@@ -134,6 +142,98 @@ TEST_F(VerifyTest, ArticleOfAnEarlierRequestMarksOnlyTheCurrentWord) {
   fourth.cb.lx_art_checker_f = 1;
   EXPECT_EQ(fourth.run(), 73);
   EXPECT_EQ(fourth.elements[0].lx_databyte, 0);
+}
+
+}  // namespace
+}  // namespace qvx::lex::engine::test
+
+namespace qvx::lex::engine::test {
+namespace {
+
+// The last pass under a dictionary's morphology type (its language), and
+// the cache of found words.
+class VerifyTypeTest : public EngineTest {
+ protected:
+  static constexpr uint8_t kRules = 0x20 | 4;  // searchable, the language's rules apply
+  void SetUp() override {
+    EngineTest::SetUp();
+    setLanguageDataDir(dir_.string());
+    std::ofstream(dir_ / "lang07.txt") << "accent e=<36>\n";
+    std::ofstream(dir_ / "lang13.txt") << "clitic lo\n";
+  }
+  void TearDown() override {
+    setLanguageDataDir("");
+    EngineTest::TearDown();
+  }
+  uint8_t dictionary(uint16_t language, uint8_t content = kRules) {
+    dictc::CompileOptions o;
+    o.blockSize = 64;
+    o.language = language;
+    o.content = content;
+    o.stopWords = {"zut"};
+    return activateLemmas("lang" + std::to_string(language) + ".dic",
+                          bareLemmas({"house", "dar", "perch\xC3\xA9", "etc."}), o);
+  }
+  uint16_t verifyOne(const std::string& word, uint8_t token, char trail = 0) {
+    WordRequest rq(1, handle_, {word}, {token});
+    rq.cb.lx_spell_ver_f = 1;
+    rq.elements[0].lx_trail = static_cast<uint8_t>(trail);
+    EXPECT_EQ(rq.run(), 73) << word;
+    return rq.elements[0].lx_rc;
+  }
+  bool cached(uint8_t token, const std::string& word) {
+    std::vector<uint8_t> c;
+    for (char ch : word) c.push_back(ch == '-' ? uint8_t{28} : codesOf(std::string(1, ch))[0]);
+    return cachedWord(recordOf(*ctx_, token)->morphCache, c.data(), c.size());
+  }
+};
+
+TEST_F(VerifyTypeTest, EachTypeFindsWhatItsRulesAllow) {
+  struct Case {
+    uint16_t language;  // its index is the morphology type
+    const char* word;
+    char trail;
+    uint16_t rc;
+  } cases[] = {
+      {6011, "hOuse", 0, 87},    // type 1: an inner capital is a fault
+      {17919, "hOuse", 0, 73},   // type 25 compares small forms
+      {5942, "hOuse", 0, 73},    // type 15 folds case
+      {7011, "hOuse", 0, 87},    // type 5 does neither
+      {9771, "perche", '\'', 73},  // type 7: the apostrophe stands for the accent
+      {9771, "perche", 0, 87},
+      {6011, "perche", '\'', 87},  // only type 7 reads it so
+      {16077, "dar-lo", 0, 73},  // type 13 cuts its clitic
+      {6011, "dar-lo", 0, 87},
+      {7011, "zut", 0, 73},      // a type other than 0 accepts its stop list
+      {7011, "etc", '.', 73},    // an abbreviation before its full stop
+      {7011, "etc", 0, 87},
+  };
+  std::map<uint16_t, uint8_t> tokens;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.language) + " " + c.word);
+    uint8_t& token = tokens[c.language];
+    if (!token) token = dictionary(c.language);
+    EXPECT_EQ(verifyOne(c.word, token, c.trail), c.rc);
+  }
+}
+
+TEST_F(VerifyTypeTest, FoundWordsAreCachedOnlyWhenTheDictionaryAsks) {
+  uint8_t plain = dictionary(6011);
+  EXPECT_EQ(verifyOne("house", plain), 73);
+  EXPECT_FALSE(cached(plain, "house"));
+
+  uint8_t caching = dictionary(16077, kRules | 8);
+  EXPECT_EQ(verifyOne("house", caching), 73);
+  EXPECT_TRUE(cached(caching, "house"));
+  EXPECT_EQ(verifyOne("dar", caching, '\''), 73);  // before an apostrophe: not entered
+  EXPECT_FALSE(cached(caching, "dar"));
+  EXPECT_EQ(verifyOne("dar-lo", caching), 73);     // entered as it stands, not as searched
+  EXPECT_TRUE(cached(caching, "dar-lo"));
+  EXPECT_FALSE(cached(caching, "dar"));
+  // An entered word is accepted without a search.
+  std::vector<uint8_t> c = codesOf("zyzzy");
+  saveWord(morphCacheOf(*recordOf(*ctx_, caching)), c.data(), c.size());
+  EXPECT_EQ(verifyOne("zyzzy", caching), 73);
 }
 
 }  // namespace

@@ -48,15 +48,9 @@ bool numberWord(const Engine& e) {
   return true;
 }
 
-// Pass 4: the language's rewrites of the word, each tried in the dictionary.
-bool languageRules(Engine& e) {
-  if (NlpEngineSecondTries(e) || NlpEngineSharpS(e)) return true;
-  return std::memchr(e.coded, kLetterWordMark, e.length) && NlpEngineElision(e);
-}
-
 // Looks the coded word up in the listed dictionaries, pass by pass; the
 // first hit ends the look-up and names the dictionary's list position.
-bool lookUp(Engine& e, EngineRequest& rq) {
+bool lookUp(Engine& e, EngineRequest& rq, uint16_t& switchesAtHit) {
   for (int pass = 1; pass <= 3; ++pass) {
     if (pass == 1 && (e.caseFlags & kCaseCapitalLater)) continue;
     for (uint8_t i = 0; i < e.dictCount; ++i) {
@@ -70,7 +64,7 @@ bool lookUp(Engine& e, EngineRequest& rq) {
         useDictionary(e, e.tokens[i] - 1);
         e.leadingContent = dictContent(*r);
         if (pass == 2) NlpEngineMatch(0, e);
-        hit = pass == 2 ? (e.control & kCtlStop) != 0 : languageRules(e);
+        hit = pass == 2 ? (e.control & kCtlStop) != 0 : NlpVerifyTypedRules(e, switchesAtHit);
       }
       if (hit) {
         rq.foundIndex = static_cast<uint8_t>(i + 1);
@@ -84,7 +78,11 @@ bool lookUp(Engine& e, EngineRequest& rq) {
 bool accepted(Engine& e, EngineRequest& rq) {
   if (e.length == 1 && rq.mode == 0) return true;
   if ((e.caseFlags & kCaseDigit) && numberWord(e)) return true;
-  return lookUp(e, rq);
+  if (NlpVerifyCachedWord(e, rq)) return true;
+  uint16_t switchesAtHit = e.switches;
+  if (!lookUp(e, rq, switchesAtHit)) return false;
+  NlpVerifyEnterFound(e, rq.foundIndex, switchesAtHit);
+  return true;
 }
 
 void checkArticle(Engine& e, ArticleState& st, Run word) {

@@ -20,6 +20,18 @@ void NlpEngineVerify(Engine& e, EngineRequest& rq);
 // shorter than the word.
 bool NlpEngineDirectIndex(const Engine& e, const DictRecord& r);
 
+// The last look-up pass in the dictionary in use, under its morphology type
+// (its language index): the type's switches, the language's rewrites and
+// the type's checks. `switchesAtHit` takes the switches the pass ran under.
+bool NlpVerifyTypedRules(Engine& e, uint16_t& switchesAtHit);
+// The letter code of the current element's trailing character (0: none).
+uint8_t trailCode(const Engine& e);
+// The cache of found words: whether a listed dictionary that keeps them
+// holds the coded word (rq.foundIndex takes its list position), and
+// entering a word found in the dictionary at list position `listPosition`.
+bool NlpVerifyCachedWord(Engine& e, EngineRequest& rq);
+void NlpVerifyEnterFound(Engine& e, uint8_t listPosition, uint16_t switchesAtHit);
+
 // The article checker's sound classes.
 inline constexpr uint8_t kSoundConsonant = 2;  // wants "a"
 inline constexpr uint8_t kSoundVowel = 3;      // wants "an"
