@@ -188,6 +188,10 @@ void useDictionary(Engine& e, int slot);
 // 4 or 5), and the capital "SS" read as sharp s for verification.
 bool NlpEngineSecondTries(Engine& e);
 bool NlpEngineSharpS(Engine& e);
+// The letter rewrites of the second tries (substitution, capital
+// transcription) on a word of `length` codes, for a dictionary of language
+// index `content`: whether they changed it (`length` may shrink).
+bool NlpEngineRewriteLetters(uint8_t content, uint8_t* codes, size_t& length);
 // The elision split at letter code 27 (found flag 2).
 bool NlpEngineElision(Engine& e);
 // The dictionary's stop list: sets the stop mark when it holds the word.

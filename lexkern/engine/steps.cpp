@@ -58,38 +58,49 @@ uint8_t withCaseOf(uint8_t original, uint8_t small) {
   return original != kSmallMap[original] && isSmallWithCapital(small) ? small + kCapitalOffset : small;
 }
 
-bool substitute(Engine& e, const LanguageData& d) {
-  SavedWord saved(e);
+// Every letter through the language's substitution map, keeping its case.
+bool substituteLetters(const LanguageData& d, uint8_t* codes, size_t length) {
   bool changed = false;
-  for (size_t i = 0; i < e.length; ++i) {
-    uint8_t small = kSmallMap[e.coded[i]], to = d.substitute[small];
+  for (size_t i = 0; i < length; ++i) {
+    uint8_t small = kSmallMap[codes[i]], to = d.substitute[small];
     if (to == small) continue;
-    e.coded[i] = withCaseOf(e.coded[i], to);
+    codes[i] = withCaseOf(codes[i], to);
     changed = true;
   }
-  return changed && tryRewritten(e, saved, 3);
+  return changed;
 }
 
 // Capital vowels followed by e are read as the umlauts they transcribe.
-bool transcribeCapitals(Engine& e) {
-  SavedWord saved(e);
+bool transcribeLetters(uint8_t* codes, size_t& length) {
   size_t done = 0;
-  for (size_t i = e.length; i-- > 1 && done < kMaxTranscriptions;) {
+  for (size_t i = length; i-- > 1 && done < kMaxTranscriptions;) {
     size_t p = i - 1;
-    if (kSmallMap[e.coded[i]] != 5) continue;
+    if (kSmallMap[codes[i]] != 5) continue;
     uint8_t to = 0;
-    if (e.coded[p] == 129 &&
-        !(i + 2 < e.length && kSmallMap[e.coded[i + 1]] == 18 && kSmallMap[e.coded[i + 2]] == 15))
+    if (codes[p] == 129 && !(i + 2 < length && kSmallMap[codes[i + 1]] == 18 && kSmallMap[codes[i + 2]] == 15))
       to = 173;
-    else if (e.coded[p] == 143) to = 176;
-    else if (e.coded[p] == 149) to = 177;
+    else if (codes[p] == 143) to = 176;
+    else if (codes[p] == 149) to = 177;
     if (!to) continue;
-    e.coded[p] = to;
-    std::memmove(e.coded + i, e.coded + i + 1, e.length - i);
-    --e.length;
+    codes[p] = to;
+    std::memmove(codes + i, codes + i + 1, length - i);
+    --length;
     ++done;
   }
-  return done && tryRewritten(e, saved, 4);
+  return done > 0;
+}
+
+bool substitute(Engine& e, const LanguageData& d) {
+  SavedWord saved(e);
+  return substituteLetters(d, e.coded, e.length) && tryRewritten(e, saved, 3);
+}
+
+bool transcribeCapitals(Engine& e) {
+  SavedWord saved(e);
+  size_t length = e.length;
+  bool changed = transcribeLetters(e.coded, length);
+  e.length = static_cast<uint8_t>(length);
+  return changed && tryRewritten(e, saved, 4);
 }
 
 bool cutClitic(Engine& e, const LanguageData& d) {
@@ -134,6 +145,14 @@ bool NlpEngineSecondTries(Engine& e) {
     case 4: case 16: case 22: return substitute(e, d);
     case 21: return transcribeCapitals(e);
     case 13: case 20: return cutClitic(e, d);
+    default: return false;
+  }
+}
+
+bool NlpEngineRewriteLetters(uint8_t content, uint8_t* codes, size_t& length) {
+  switch (content) {
+    case 4: case 16: case 22: return substituteLetters(languageData(content), codes, length);
+    case 21: return transcribeLetters(codes, length);
     default: return false;
   }
 }

@@ -27,7 +27,10 @@ void openSections(Engine& e, MultiDicts& m) {
     const DictRecord* r = recordOf(*e.ctx, e.tokens[i]);
     if (!r || !openMultiWord(e, *r, m.sections[m.count])) continue;
     const MultiWordSection& s = m.sections[m.count++];
-    if (s.longest > m.longest) m.longest = s.longest;
+    // A rewrite may shorten the run: a section that asks for the second
+    // step takes runs up to any entry's length.
+    size_t longest = (s.flags & multiword::kFlagSecondStep) ? multiword::kMaxEntry : s.longest;
+    if (longest > m.longest) m.longest = longest;
     if (s.mostWords > m.mostWords) m.mostWords = s.mostWords;
   }
 }
@@ -69,10 +72,16 @@ uint16_t buildRun(const Engine& e, const MultiDicts& m, uint16_t first, uint8_t*
 
 bool separator(const LX_ELEMENT& el) { return el.lx_trail == kClassJoin || el.lx_trail == kClassBreak; }
 
-// The first dictionary that holds the run: its section and the entry.
+// The first dictionary that holds the run: its section and the entry. The
+// dictionaries that ask for it are then searched for the run as their
+// language's letter rewrites give it.
 bool lookUpRun(Engine& e, const MultiDicts& m, const uint8_t* run, size_t length, int& dict, long& entry) {
   for (int i = 0; i < m.count; ++i) {
     entry = findMultiWord(e, m.sections[i], run, length);
+    if (entry >= 0) return dict = i, true;
+  }
+  for (int i = 0; i < m.count; ++i) {
+    entry = NlpMultiWordSecondStep(e, m.sections[i], run, length);
     if (entry >= 0) return dict = i, true;
   }
   return false;

@@ -29,6 +29,10 @@ struct MultiWordSection {
 bool openMultiWord(Engine& e, const DictRecord& r, MultiWordSection& s);
 // The entry number (from 0) whose letters equal `codes` in small form, or -1.
 long findMultiWord(Engine& e, const MultiWordSection& s, const uint8_t* codes, size_t length);
+// The second look-up step, for a section whose head asks for it: the entry
+// number of the run as the dictionary language's letter rewrites give it,
+// or -1 (also when the section does not ask, or nothing was rewritten).
+long NlpMultiWordSecondStep(Engine& e, const MultiWordSection& s, const uint8_t* codes, size_t length);
 // The entry attribute reader: 1 or 0 for entry `entry`; a damaged attribute
 // part raises the damage fault, never reading past a block.
 uint8_t NlpReadEntryAttribute(Engine& e, const MultiWordSection& s, uint32_t entry);

@@ -110,5 +110,37 @@ TEST_F(Kind14Test, ADamagedAttributePartIsAFaultNeverAReadPastTheBlock) {
   }
 }
 
+TEST_F(Kind14Test, TheSecondStepSearchesTheRunAsTheLanguageRewritesIt) {
+  // A language whose rewrite reads a capital U followed by E as Ü.
+  auto image = [](uint16_t language, bool secondStep) {
+    dictc::CompileOptions o;
+    o.blockSize = kBlock;
+    o.language = language;
+    o.multiWords = {{"Z\xC3\xBCrich See", 1}};
+    std::vector<uint8_t> b = lex::test::compileList("see\tnoun\n", o);
+    if (secondStep) b[layoutOf(b).head + multiword::kFlags] |= multiword::kFlagSecondStep;
+    return b;
+  };
+  struct Case {
+    uint16_t language;
+    bool secondStep;
+    std::vector<std::string> words;
+    uint16_t rc;
+  } cases[] = {
+      {4839, true, {"ZUERICH", "SEE"}, 73},
+      {4839, true, {"z\x81rich", "see"}, 73},  // as it stands, by the first step (page 850)
+      {4839, false, {"ZUERICH", "SEE"}, 87},    // the section does not ask for the step
+      {6011, true, {"ZUERICH", "SEE"}, 87},     // a language without the rewrite
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words[0] + " " + std::to_string(c.language) + (c.secondStep ? " step" : ""));
+    uint8_t token = activate("second" + std::to_string(n++) + ".dic", image(c.language, c.secondStep));
+    WordRequest rq = lookUp(c.words, token);
+    EXPECT_EQ(rq.run(), c.rc);
+    EXPECT_EQ(rq.codes(), std::vector<uint16_t>(2, c.rc == 73 ? 73 : 87));
+  }
+}
+
 }  // namespace
 }  // namespace qvx::lex::engine::test
