@@ -17,6 +17,7 @@ namespace {
 using namespace syn;
 
 constexpr uint16_t kRcNotAvailable = 95;
+constexpr uint16_t kRcNoInflection = 128;  // the word's inflection could not be analysed
 constexpr uint8_t kNoDictionary = 255;
 constexpr uint32_t kFewestEntries = 3;
 
@@ -27,6 +28,9 @@ bool synonymLevel(uint8_t level) { return level >= 21 && level <= 23; }
 bool doubleByteLanguage(uint16_t language) {
   return language == 11438 || language == 10564 || language == 4030 || language == 4029;
 }
+// The inflection analysis answered what the synonyms can follow: found,
+// nothing to analyse (65), or its answers 101 and 102.
+bool analysisUsable(uint16_t rc) { return rc == kRcOk || rc == kRcNoMainDict || rc == 101 || rc == 102; }
 bool inflectsSynonyms(uint16_t language) { return language == 6011 || language == 5991 || language == 5997; }
 
 void deliver(LX_CB& cb, const Reply& reply) {
@@ -49,9 +53,10 @@ uint16_t NlpTermLookup(void** workSlot, LX_CB& cb, Context& ctx, uint8_t callerM
   l.reply.base = static_cast<uint8_t*>(cb.lx_reply_p);
   l.reply.size = cb.lx_reply_size;
   if ((rc = morphEngine().code(ctx, cb.lx_elements_p, cb.lx_elements_ct, l.word)) != kRcOk) return rc;
-  // Text analysis asks without the inflection analysis; this library reads
-  // no inflection data, so either caller gets the plain synonyms.
-  (void)callerMode;
+  // Text analysis asks without the inflection analysis. No section carries
+  // inflection data, so either caller gets the plain synonyms; the
+  // analysis only tells the end rules whether the word could be inflected.
+  l.callerMode = callerMode;
   bool found = false;
   uint16_t language = 0;
   for (int i = 0; i < cb.lx_dict_tkns_ct && rc == kRcOk; ++i) {
@@ -83,6 +88,7 @@ uint16_t NlpTermLookup(void** workSlot, LX_CB& cb, Context& ctx, uint8_t callerM
     cb.lx_dict_found_in = token;
     if (!synonymLevel(r->level)) continue;
     language = r->language;
+    l.inflection = analyseInflection(l, token, *r);
     rc = mainPath(l, *r, hit);
   }
   // A full reply is answered as such, with what it holds, so the caller
@@ -98,6 +104,7 @@ uint16_t NlpTermLookup(void** workSlot, LX_CB& cb, Context& ctx, uint8_t callerM
   } else if (cb.lx_syn_inflect_f == 1 && !inflectsSynonyms(language)) {
     rc = kRcNotAvailable;
   }
+  if ((rc == kRcOk || rc == kRcNotAvailable) && !analysisUsable(l.inflection)) rc = kRcNoInflection;
   deliver(cb, l.reply);
   return rc;
 }

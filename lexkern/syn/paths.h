@@ -23,12 +23,22 @@ struct Lookup {
   CodedWord word;
   uint8_t sentenceBegin = 0;
   bool hadSection = false;  // a listed dictionary has a synonym section
+  uint8_t callerMode = 0;   // SynCaller
+  // The answer of the last inflection analysis; 65 when none ran.
+  uint16_t inflection = kRcNoMainDict;
 };
+
+// The record flag of a dictionary with morphology.
+inline constexpr uint16_t kFlagMorphology = 32;
 
 inline constexpr char kModule[] = "LXTERMLK";
 
 // One main dictionary that found the word: 73, 76 or 86.
 uint16_t mainPath(Lookup& l, const DictRecord& r, const MorphHit& hit);
+// The inflection analysis of the word in the main dictionary `token` (in
+// caller mode 0, for a dictionary with morphology; else 65 without one):
+// the morphology's analysis answer.
+uint16_t analyseInflection(Lookup& l, uint8_t token, const DictRecord& r);
 // A user dictionary: 87 when it does not hold the word, else the call's
 // answer (lx_dict_found_in set to its token).
 uint16_t userPath(Lookup& l, const DictRecord& r, uint8_t token);

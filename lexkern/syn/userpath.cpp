@@ -16,7 +16,6 @@ namespace qvx::lex::syn {
 namespace {
 
 constexpr uint8_t kAliasSeparator = 0x9B;
-constexpr uint16_t kFlagMorphology = 32;
 constexpr size_t kEntryBuffer = 1 + 255 + 65535;
 // The pieces of an entry's information block in their stored order, by
 // flag; the alias string is the Syn piece.

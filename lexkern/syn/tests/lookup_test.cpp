@@ -3,7 +3,10 @@
 // case modes, and damaged sections.
 #include <gtest/gtest.h>
 
+#include "context/context.h"
 #include "synfixture.h"
+#include "syn/termlookup.h"
+#include "text/codepage.h"
 
 namespace qvx::lex::test {
 namespace {
@@ -254,6 +257,36 @@ TEST_F(Lookup, InflectedSynonymsAskedOfAnotherLanguage) {
   NlpEntry(&cb);
   EXPECT_EQ(cb.lx_rc, 95);
   EXPECT_EQ(cb.lx_delivered_out_units, 5u);  // delivered all the same
+}
+
+// The word's inflection is analysed (in a 2,048-byte area) when the
+// request comes through NlpEntry; an analysis that fails turns a delivered
+// look-up into 128. Text analysis (caller mode 1) skips the analysis.
+TEST_F(Lookup, AFailedInflectionAnalysisAnswers128) {
+  // "big" a form of so many lemmas that their analysis passes the area.
+  std::string lemmas = kSynLemmas;
+  for (char a = 'a'; a <= 'f'; ++a)
+    for (char b = 'a'; b <= 'z'; ++b) lemmas += std::string("big") + a + b + "\tnoun\tbig\n";
+  uint8_t token = activateSyn(lemmas.c_str(), kSynThesaurus);
+  struct Case {
+    uint8_t callerMode;
+    uint8_t inflect;
+    uint16_t rc;
+  } cases[] = {{kSynFromEntry, 0, 128}, {kSynFromEntry, 1, 128}, {kSynFromAnalysis, 0, 73}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.callerMode));
+    LX_CB cb = synRequest("big", {token});
+    cb.lx_syn_inflect_f = c.inflect;
+    Context* ctx = findContext(handle_);
+    ASSERT_EQ(NlpSelectCodePage(ctx->handle, cb.lx_num_cpg), 73);  // as the request entry does
+    EXPECT_EQ(NlpTermLookup(&ctx->termWork, cb, *ctx, c.callerMode, 0), c.rc);
+    EXPECT_EQ(entries(cb), (SynEntries{{2, "pos 3"}, {1, "big"}, {7, "large"}, {7, "great with child"},
+                                       {2, "pos 1"}, {1, "big"}, {7, "big deal"}}));
+  }
+  // A word whose analysis fits answers as before.
+  LX_CB cb = synRequest("car", {token});
+  NlpEntry(&cb);
+  EXPECT_EQ(cb.lx_rc, 73);
 }
 
 // 76 is answered before the end rules: the caller grows its area and asks
