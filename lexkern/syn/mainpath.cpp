@@ -15,12 +15,14 @@ uint16_t mainPath(Lookup& l, const DictRecord& r, const MorphHit& hit) {
   Section s;
   uint32_t fault = 0;
   uint16_t rc = openSection(loaded->image, loaded->imageSize, s, fault);
+  WordStore store;
+  if (rc == kRcOk) rc = openWordStore(s, store, fault);
   if (rc == kRcFault) recordFault(l.ctx, fault, kModule);
   if (rc != kRcOk) return rc == kRcFault ? rc : kRcOk;
   l.reply.outputMap = outputMapOf(l.ctx);
   l.reply.content = r.languageIndex;
   collectBaseForms(r, hit, l.wa);
-  RecordRequest q{l.word.codes, l.word.length, l.sentenceBegin != 0, l.cb.lx_syn_pos};
+  RecordRequest q{l.word.codes, l.word.length, l.sentenceBegin != 0, l.cb.lx_syn_pos, &store};
   for (int i = 0; rc == kRcOk && i < l.wa.formCount; ++i) {
     const BaseForm& form = l.wa.forms[i];
     Decoder& d = l.wa.decoder;

@@ -127,8 +127,12 @@ uint16_t takeItem(RecordWriter& w, const Item& item) {
     uint16_t rc = endSynonym(w);
     return rc == kRcOk && item.kind == kExtended ? extendedMarks(w, item) : rc;
   }
-  // Stored-word items name words of the dictionary's word store, which this
-  // profile's sections do not use: they are read and passed over.
+  if (namesStoredWord(item) && !suppressed(w.wa.decoder) && w.q.store) {
+    Item word = item;
+    uint32_t number = 0;
+    if (uint16_t rc = resolveStoredWord(*w.q.store, w.wa.decoder, word, number); rc != kRcOk) return rc;
+    return word.length ? addPiece(w, word) : kRcOk;
+  }
   if (!isText(item) || isMarkUp(item) || suppressed(w.wa.decoder) || item.length == 0) return kRcOk;
   return addPiece(w, item);
 }

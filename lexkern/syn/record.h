@@ -6,6 +6,7 @@
 
 #include "reply.h"
 #include "locate.h"
+#include "storedword.h"
 #include "workarea.h"
 
 namespace qvx::lex::syn {
@@ -17,6 +18,7 @@ struct RecordRequest {
   size_t wordLength = 0;
   bool sentenceBegin = false;
   uint8_t posFilter = 255;
+  const WordStore* store = nullptr;  // the section's word store (stored-word items)
 };
 
 // Whether a group of part-of-speech `code` passes the filter.

@@ -5,6 +5,7 @@
 
 #include "context/context.h"
 #include "synfixture.h"
+#include "syn/storedword.h"
 #include "syn/termlookup.h"
 #include "text/codepage.h"
 
@@ -204,6 +205,110 @@ TEST_F(HandBuilt, RecordsPastTheItemTablesAnswer86) {
     EXPECT_EQ(cb.lx_rc, 86);
     EXPECT_EQ(cb.lx_unexpected_ln, 7163u);
     EXPECT_EQ(cb.lx_delivered_out_units, record == many ? 2u + 128u : 2u);
+    endContext(handle_);
+    handle_ = startContext();
+    thesaurus_.clear();
+  }
+}
+
+// Stored-word items name words of the section's word store: a block (or,
+// for a reference, a fixed-width record) where the word begins after the
+// block's word number, or where the store's table says, bounded by byte B.
+class StoredWords : public HandBuilt {
+ protected:
+  // Where the store's description lies: after the section's index.
+  static size_t descriptionOf(const std::vector<uint8_t>& b) {
+    using dictfmt::get16;
+    size_t section = size_t{get16(b.data() + dictfmt::kSect4Start)} * get16(b.data() + dictfmt::kBlockSize);
+    return section + synfmt::kIndexAt + 3 * size_t{get16(b.data() + section + synfmt::kIndexCount)};
+  }
+  static Nibbles word(const std::vector<uint8_t>& codes) {  // a nibble count, the letters spelled out
+    Nibbles n{uint8_t(codes.size())};
+    for (uint8_t c : codes) n = n + Nibbles{15, 15, uint8_t(c >> 4), uint8_t(c & 15)};
+    return n;
+  }
+  static void put(std::vector<uint8_t>& b, size_t at, const Nibbles& n) {
+    for (size_t i = 0; i < n.size(); ++i) b[at + i / 2] |= static_cast<uint8_t>(i % 2 ? n[i] : n[i] << 4);
+  }
+  // The fixture with the record and a store of two blocks after the first
+  // record block; "large" gets synonyms enough that the section has them.
+  // `damage` may change the file once everything is in place.
+  uint8_t activateStore(const Nibbles& record, void (*damage)(std::vector<uint8_t>&, size_t, size_t) = nullptr) {
+    std::string thesaurus = std::string(kSynThesaurus) + "large|1\n(adj)";
+    for (int i = 0; i < 120; ++i) thesaurus += "|longsynonym" + std::string(1, char('a' + i / 26)) + char('a' + i % 26);
+    std::istringstream in(thesaurus + "\n");
+    std::string error;
+    EXPECT_TRUE(dictc::readThesaurus(in, thesaurus_, counts_, error)) << error;
+    dictc::CompileOptions o;
+    o.thesaurus = &thesaurus_;
+    std::vector<uint8_t> file = compile(kSynLemmas, o);
+    std::vector<uint8_t> stream(kBigNumber - 1, 0);
+    stream.insert(stream.end(), record.begin(), record.end());
+    patchRecords(file, stream);
+    using dictfmt::get16;
+    size_t block = get16(file.data() + dictfmt::kBlockSize);
+    size_t section = size_t{get16(file.data() + dictfmt::kSect4Start)} * block;
+    size_t head = get16(file.data() + section + synfmt::kHeadBlocks);
+    EXPECT_GE(get16(file.data() + dictfmt::kSect4Blocks), head + 3) << "no room for the store";
+    size_t desc = descriptionOf(file);
+    size_t store = section + (head + 1) * block;
+    const uint8_t description[] = {0, uint8_t(head + 1), 0, 2, 0, 16, 0, 0, 0, 2,
+                                   0, 1, 0, 200, 0, 0, 7, 0,   // value 1: at 200, word number 7
+                                   0, 1, 0, 100, 0, 0, 8, 0};  // value 1: at 100, word number 8
+    std::copy(std::begin(description), std::end(description), file.begin() + desc);
+    file[store + 2] = 42;                                   // block 0: word number 42, then "vast"
+    put(file, store + 3, word(kVast));
+    put(file, store + 32 + 3, word({13, 5, 7, 1}));         // record 2 (16 bytes each): "mega"
+    put(file, store + block + 100, word({7, 18, 1, 14, 4}));  // "grand"
+    put(file, store + block + 200, word(kHuge));
+    if (damage) damage(file, store, block);
+    return activateFile(write("store.dic", file));
+  }
+  // A plain item (kind 0) naming value A with bound B; an attributed one
+  // (kind 4, no numbers without inflection data); a reference (kind 5).
+  static Nibbles plain(uint8_t a, uint8_t b) { return Nibbles{0, uint8_t(a >> 4), uint8_t(a & 15), uint8_t(b >> 4), uint8_t(b & 15), 0}; }
+  static Nibbles attributed(uint8_t a, uint8_t b) { return Nibbles{4, 0, uint8_t(a >> 4), uint8_t(a & 15), uint8_t(b >> 4), uint8_t(b & 15)}; }
+  static Nibbles reference(uint8_t a) { return Nibbles{5, uint8_t(a >> 4), uint8_t(a & 15), 0, 0}; }
+};
+
+TEST_F(StoredWords, ItemsResolveToTheWordsTheyName) {
+  Nibbles record = Nibbles{10, 8 | 3} + plain(0, 0) + kClose +  // block 0 after its word number
+                   attributed(1, 150) + kClose +                // the table's entry below the bound
+                   plain(1, 0) + kClose +                       // the table's first entry
+                   reference(2) + text(kHuge) + kClose +        // a record, then a second piece
+                   plain(0, 0) + kCloseLast;                    // the same word again: once
+  uint8_t token = activateStore(record);
+  LX_CB cb = synRequest("BIG", {token});
+  NlpEntry(&cb);
+  ASSERT_EQ(cb.lx_rc, 73) << cb.lx_unexpected_ln;
+  EXPECT_EQ(entries(cb), (SynEntries{{2, "pos 3"}, {1, "BIG"}, {7, "VAST"}, {7, "GRAND"}, {7, "HUGE"},
+                                     {7, "MEGA HUGE"}}));
+}
+
+TEST_F(StoredWords, WordsOutsideTheStoreAnswer86) {
+  struct Case {
+    const char* what;
+    Nibbles item;
+    void (*damage)(std::vector<uint8_t>&, size_t, size_t);
+  } cases[] = {
+      {"a block past the store", plain(2, 0), nullptr},
+      {"a record past the store", reference(64), nullptr},
+      {"a word past its bound", plain(0, 6), nullptr},
+      {"a word past its block", plain(1, 0),
+       [](std::vector<uint8_t>& b, size_t store, size_t block) {
+         b[descriptionOf(b) + 12] = 0x01, b[descriptionOf(b) + 13] = 0xFE;  // value 1 at 510
+         b[store + 2 * block - 2] = 0x4F;
+       }},
+      {"a store past the section", plain(0, 0),
+       [](std::vector<uint8_t>& b, size_t, size_t) { b[descriptionOf(b) + 2] = 0x7F; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint8_t token = activateStore(Nibbles{2, 8 | 3} + c.item + kCloseLast, c.damage);
+    LX_CB cb = synRequest("big", {token});
+    NlpEntry(&cb);
+    EXPECT_EQ(cb.lx_rc, 86);
+    EXPECT_EQ(cb.lx_unexpected_ln, syn::kFaultStoredWord);
     endContext(handle_);
     handle_ = startContext();
     thesaurus_.clear();
