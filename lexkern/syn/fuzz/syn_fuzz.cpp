@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary bytes as a dictionary's synonym section (its first
 // four bytes set the header's record-block fields and the word number), a
-// record located and written into a small reply.
+// record located and written into a small reply, its stored words resolved
+// through the section's word store.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   syn::Section s;
   uint32_t fault = 0;
   if (syn::openSection(image.data(), image.size(), s, fault) != kRcOk) return 0;
+  syn::WordStore store;
+  if (syn::openWordStore(s, store, fault) != kRcOk) return 0;
   static syn::WorkArea wa;
   wa = syn::WorkArea{};
   syn::BaseForm& form = wa.forms[0];
@@ -55,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reply.base = out.data();
   reply.size = static_cast<uint32_t>(out.size());
   reply.outputMap = map;
-  syn::RecordRequest q{form.codes, form.length, false, 255};
+  syn::RecordRequest q{form.codes, form.length, false, 255, &store};
   syn::writeRecord(stream, q, form, wa, reply);
   return 0;
 }
