@@ -94,6 +94,8 @@ struct DictRecord {
 
 // The loaded image of a binary dictionary (kinds 0-2), null for any other.
 LoadedDict* loadedDict(const DictRecord& r);
+// The companion loaded with an English main dictionary (its ".def" file), or null.
+LoadedDict* companionDict(const DictRecord& r);
 
 // The probe's findings about a file.
 struct ProbeResult {

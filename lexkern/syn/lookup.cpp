@@ -64,7 +64,7 @@ uint16_t NlpTermLookup(void** workSlot, LX_CB& cb, Context& ctx, uint8_t callerM
     DictRecord* r = morphDict(ctx, token);
     if (!r) continue;
     bool user = userKind(r->kind);
-    if (!user && !(r->flags & synfmt::kContentSynonyms)) continue;
+    if (!user && !synonymImage(*r)) continue;
     if (!user) l.hadSection = true;
     // The double-byte languages need the segmenters' conversion, which the
     // engine does not have: their dictionaries are passed over.

@@ -6,11 +6,23 @@
 #include "morph/driver.h"
 #include "paths.h"
 #include "locate.h"
+#include "qvx/lexkern/dictformat.h"
+#include "qvx/lexkern/synsection.h"
 
 namespace qvx::lex::syn {
 
+const LoadedDict* synonymImage(const DictRecord& r) {
+  if (r.flags & synfmt::kContentSynonyms) return loadedDict(r);
+  // An English main dictionary may leave its synonyms to its companion,
+  // which numbers the words as it does.
+  const LoadedDict* c = companionDict(r);
+  bool held = c && c->image && c->imageSize > dictfmt::kHeadSize + dictfmt::kContentByte &&
+              (c->image[dictfmt::kHeadSize + dictfmt::kContentByte] & synfmt::kContentSynonyms);
+  return held ? c : nullptr;
+}
+
 uint16_t mainPath(Lookup& l, const DictRecord& r, const MorphHit& hit) {
-  LoadedDict* loaded = loadedDict(r);
+  const LoadedDict* loaded = synonymImage(r);
   if (!loaded) return kRcOk;
   Section s;
   uint32_t fault = 0;

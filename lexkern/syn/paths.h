@@ -11,6 +11,7 @@
 namespace qvx::lex {
 struct Context;
 struct DictRecord;
+struct LoadedDict;
 }  // namespace qvx::lex
 
 namespace qvx::lex::syn {
@@ -33,6 +34,9 @@ inline constexpr uint16_t kFlagMorphology = 32;
 
 inline constexpr char kModule[] = "LXTERMLK";
 
+// The loaded image that holds a main dictionary's synonym section: its
+// own, or its companion's; null when neither has one.
+const LoadedDict* synonymImage(const DictRecord& r);
 // One main dictionary that found the word: 73, 76 or 86.
 uint16_t mainPath(Lookup& l, const DictRecord& r, const MorphHit& hit);
 // The inflection analysis of the word in the main dictionary `token` (in

@@ -98,4 +98,8 @@ LoadedDict* loadedDict(const DictRecord& r) {
   return r.ops && r.ops->open == openBinary && r.impl ? &static_cast<BinaryDict*>(r.impl)->loaded : nullptr;
 }
 
+LoadedDict* companionDict(const DictRecord& r) {
+  return r.ops && r.ops->open == openBinary && r.impl ? static_cast<BinaryDict*>(r.impl)->companion : nullptr;
+}
+
 }  // namespace qvx::lex

@@ -34,6 +34,34 @@ TEST_F(Lookup, BigThroughTheCompiledSection) {
   EXPECT_EQ(entries(cb)[1], (SynEntry{1, "big"}));
 }
 
+// An English main dictionary may leave its synonym section to its
+// companion (the ".def" file of the same build date, numbering the words as
+// it does): the section is read there.
+TEST_F(Lookup, TheCompanionHoldsTheSection) {
+  std::istringstream in(kSynThesaurus);
+  std::string error;
+  ASSERT_TRUE(dictc::readThesaurus(in, thesaurus_, counts_, error)) << error;
+  dictc::CompileOptions withSynonyms;
+  withSynonyms.thesaurus = &thesaurus_;
+  dictc::CompileOptions main;  // no synonym section of its own
+  struct Case {
+    const char* name;
+    const char* companionDate;
+    uint16_t rc;
+    size_t entries;
+  } cases[] = {{"a", "01/01/26", 73, 7}, {"b", "02/01/26", 65, 0}};  // another date: no companion
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    withSynonyms.date = c.companionDate;
+    write(std::string(c.name) + ".def", compile(kSynLemmas, withSynonyms));
+    uint8_t token = activate(kSynLemmas, std::string(c.name) + ".dic", main);
+    LX_CB cb = synRequest("BIG", {token});
+    NlpEntry(&cb);
+    EXPECT_EQ(cb.lx_rc, c.rc);
+    EXPECT_EQ(cb.lx_delivered_out_units, c.entries);
+  }
+}
+
 TEST_F(Lookup, RequestChecks) {
   uint8_t token = activateSyn(kSynLemmas, kSynThesaurus);
   struct Case {
