@@ -2,12 +2,11 @@
 // then per head word "word|n" and n lines "(pos)|synonym|...". Relations
 // that are no synonyms (generic, related, similar terms, antonyms) are left
 // out, and qualifiers in parentheses are dropped from the rest.
-#include <iconv.h>
-
 #include <cstdlib>
 #include <string>
 
 #include "qvx/dictc/dictc.h"
+#include "thesaurus_text.h"
 
 namespace qvx::dictc {
 namespace {
@@ -15,21 +14,6 @@ namespace {
 // Items marked with these stand for another word than a synonym.
 const char* const kRelations[] = {"(generic term)", "(related term)", "(similar term)", "(antonym)",
                                   "(Oberbegriff)", "(Unterbegriff)", "(Antonym)", "(Gegenwort)"};
-
-std::string toUtf8(const std::string& encoding, const std::string& text, bool& ok) {
-  ok = true;
-  if (encoding == "UTF-8" || encoding == "utf-8") return text;
-  iconv_t cd = iconv_open("UTF-8", encoding.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return ok = false, std::string();
-  std::string in = text, out(text.size() * 4 + 4, '\0');
-  char* ip = in.data();
-  char* op = out.data();
-  size_t il = in.size(), ol = out.size();
-  ok = iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1);
-  iconv_close(cd);
-  out.resize(out.size() - ol);
-  return out;
-}
 
 std::vector<std::string> split(const std::string& line) {
   std::vector<std::string> fields;
@@ -69,24 +53,18 @@ std::string cleanItem(const std::string& item) {
   return out;
 }
 
-bool getLine(std::istream& in, std::string& line) {
-  if (!std::getline(in, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
-}
-
 }  // namespace
 
 bool readThesaurus(std::istream& in, std::vector<ThesaurusEntry>& out, ThesaurusCounts& counts,
                    std::string& error) {
+  ThesaurusText text(in);
   std::string encoding, line;
-  if (!getLine(in, encoding) || encoding.empty()) return error = "thesaurus: no encoding line", false;
+  if (!text.open(encoding) || encoding.empty()) return error = "thesaurus: no encoding line", false;
+  if (!text.known()) return error = "thesaurus: unknown encoding \"" + encoding + "\"", false;
   bool ok = true;
-  toUtf8(encoding, "", ok);
-  if (!ok) return error = "thesaurus: unknown encoding \"" + encoding + "\"", false;
-  for (size_t number = 1; getLine(in, line);) {
+  for (size_t number = 1; text.next(line, ok);) {
     ++number;
-    std::vector<std::string> head = split(toUtf8(encoding, line, ok));
+    std::vector<std::string> head = split(line);
     char* end = nullptr;
     unsigned long senses = head.size() == 2 ? std::strtoul(head[1].c_str(), &end, 10) : 0;
     if (!ok || head.size() != 2 || !end || *end || senses == 0)
@@ -95,8 +73,8 @@ bool readThesaurus(std::istream& in, std::vector<ThesaurusEntry>& out, Thesaurus
     // read over.
     ThesaurusEntry entry{head[0], {}};
     for (unsigned long k = 0; k < senses; ++k, ++number) {
-      if (!getLine(in, line)) return error = "thesaurus: \"" + head[0] + "\" lacks senses", false;
-      std::vector<std::string> fields = split(toUtf8(encoding, line, ok));
+      if (!text.next(line, ok)) return error = "thesaurus: \"" + head[0] + "\" lacks senses", false;
+      std::vector<std::string> fields = split(line);
       SynonymGroup group{posCode(fields[0]), {}};
       for (size_t f = 1; f < fields.size(); ++f) {
         std::string synonym = cleanItem(fields[f]);

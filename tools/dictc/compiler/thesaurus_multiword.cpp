@@ -4,22 +4,10 @@
 #include <string>
 
 #include "qvx/dictc/dictc.h"
+#include "thesaurus_text.h"
 
 namespace qvx::dictc {
 namespace {
-
-std::string latin1ToUtf8(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
 
 bool hasCapital(const std::string& s) {
   for (unsigned char c : s)
@@ -40,18 +28,17 @@ std::string headWord(const std::string& line) {
 
 bool readThesaurusMultiWords(std::istream& in, std::vector<MultiWordEntry>& out, size_t& skipped,
                              std::string& error) {
+  ThesaurusText text(in);
   std::string encoding;
-  if (!std::getline(in, encoding)) return error = "the thesaurus is empty", false;
-  if (!encoding.empty() && encoding.back() == '\r') encoding.pop_back();
+  if (!text.open(encoding)) return error = "the thesaurus is empty", false;
   bool latin1 = encoding == "ISO8859-1" || encoding == "ISO-8859-1";
   if (!latin1 && encoding != "UTF-8") return error = "unknown thesaurus encoding \"" + encoding + "\"", false;
   skipped = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  bool converted = true;
+  for (std::string line; text.next(line, converted);) {
     std::string word = headWord(line);
     // Only head words of several words, with single blanks between them.
     if (word.find(' ') == std::string::npos) continue;
-    if (latin1) word = latin1ToUtf8(word);
     std::vector<uint8_t> probe;
     bool plain = word.front() != ' ' && word.back() != ' ' && word.find("  ") == std::string::npos;
     bool coded = true;
