@@ -176,7 +176,8 @@ uint16_t abbreviationTest(Context& ctx, const StreamRequest& rq, TokenRecord* de
 
 uint16_t NlpFirstCode(Context& ctx, const TokenRecord& token) {
   if (!token.text || token.length == 0) return 0;
-  if (token.flags & 2) return static_cast<uint16_t>(token.text[0] << 8 | token.text[1]);
+  if ((token.flags & 2) && token.length >= 2)
+    return static_cast<uint16_t>(token.text[0] << 8 | token.text[1]);
   const CodePageSlot* page = ctx.currentPage;
   return page && page->tables ? page->tables->chars[token.text[0]] : token.text[0];
 }

@@ -70,6 +70,13 @@ TEST_F(StreamPass, AbbreviationMarksSayWhereTheyCameFrom) {
   EXPECT_EQ(t[0].value(kPropUnitElement), reinterpret_cast<uintptr_t>(elements_.data()));
 }
 
+TEST_F(StreamPass, GreekEndsAtTheSemicolonNotTheQuestionMark) {
+  fake::fakeEngine().knownWords.insert("Oxi");
+  addText("Ti; Nai? Oxi.");
+  EXPECT_EQ(shown(units(5942)), "/ Ti ; / Nai ? Oxi .");
+  EXPECT_EQ(shown(units(6011)), "/ Ti ; Nai ? / Oxi .");
+}
+
 TEST_F(StreamPass, NonTextElementsCut) {
   addText("one two");
   add(2);
