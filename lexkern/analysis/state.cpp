@@ -5,6 +5,7 @@
 #include "context/context.h"
 #include "qvx/lexkern/status.h"
 #include "services/lexalloc.h"
+#include "tokenizer/tokenizer.h"
 
 namespace qvx::lex {
 
@@ -18,6 +19,7 @@ uint16_t NlpStartTextAnalysis(Context& ctx) {
 }
 
 void NlpFreeTextAnalysis(Context& ctx) {
+  if (ctx.analysis) NlpFreeTokenizer(ctx);
   lexFree(ctx.analysis);
   ctx.analysis = nullptr;
 }

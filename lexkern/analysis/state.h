@@ -4,6 +4,7 @@
 
 #include "language.h"
 #include "seam/engineservices.h"
+#include "tokenizer/tokstate.h"
 
 namespace qvx::lex {
 
@@ -14,6 +15,7 @@ struct TextAnalysis {
   LookupList lookups;     // the context's look-up list, refilled by each look-up
   LookupHit hitStore[kMaxLookupHits];
   TokLanguage language;   // the tokenizer's language set-up
+  TokState tokenizer;     // the tokenizer between calls of a request
 };
 
 // Made at context start: 73, or 60 when memory is short.

@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"deactivate skips the code page", 10, 1, 0, 437, 0, 0, 12},
         Refusal{"3841 as continuation", 3841, 0, 1, 500, 0, 0, 27},
         Refusal{"continuation without more", 1, 1, 1, 850, 0, 0, 27},
-        Refusal{"tokenizer language not bound", 258, 0, 0, 850, 0, 0, 22}));
+        Refusal{"tokenize without elements", 258, 0, 0, 850, 0, 0, 13}));
 
 TEST_F(Entry, ContinuationChecksAgainstThePreviousRequest) {
   LX_HNLPSERV h = startContext();

@@ -34,6 +34,7 @@ TEST(LexkernExports, OnlyTheLibrarysEntries) {
                                     "NlpQrySearchPath", "NlpRegisterCodePage", "NlpMixedMode",
                                     "NlpFindDicts"};
   expected.insert(std::begin(kTokenQueries), std::end(kTokenQueries));
+  expected.insert({"NlpIsDelimiter", "NlpSetDelimTable", "NlpQryDelimTable"});
   EXPECT_EQ(names, expected);
 }
 

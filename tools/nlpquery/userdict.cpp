@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "entry/services.h"
 #include "qvx/dictc/dictc.h"
 
 namespace {
@@ -196,16 +195,9 @@ class Session {
   LX_HNLPSERV handle_;
 };
 
-// Function 11 sets the tokenizer's language first; the library answers 22
-// for every language while it has no tokenizer of its own, so the session
-// stands in for one that knows them all.
-uint16_t anyTokLanguage(qvx::lex::Context&, uint16_t) { return LX_RC_OK; }
-
 }  // namespace
 
 int runUserDictSession(LX_HNLPSERV handle, std::FILE* in) {
-  if (qvx::lex::analysisServices().tokenizeElements == qvx::lex::serviceNotAvailable)
-    qvx::lex::analysisServices().setTokLanguage = anyTokLanguage;
   Session session(handle);
   int status = 0;
   char line[1024];

@@ -79,6 +79,8 @@ struct EngineServices {
   // Memory: a zeroed block (rc 73, 89 for size 0, 47 none left) and its free.
   void* (*alloc)(Context& ctx, const char* name, size_t size, uint16_t* rc);
   void (*free)(void* block);
+  // Function 26 (kind 14) over a list of word elements.
+  uint16_t (*func26)(Context& ctx, LX_CB& request);
 };
 
 // The table of the real engine.

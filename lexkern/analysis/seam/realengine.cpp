@@ -113,6 +113,7 @@ uint16_t morphAnalyse(Context& ctx, LX_CB& cb) { return morphServices().analyse(
 uint16_t verify(Context& ctx, LX_CB& cb) { return wordServices().verify(cb, ctx); }
 uint16_t termLookup(Context& ctx, LX_CB& cb) { return wordServices().termLookup(cb, ctx); }
 uint16_t decompose(Context& ctx, LX_CB& cb) { return wordServices().decompose(cb, ctx); }
+uint16_t func26(Context& ctx, LX_CB& cb) { return wordServices().func26(cb, ctx); }
 
 const uint8_t* byteClasses(Context& ctx) {
   return ctx.currentPage && ctx.currentPage->tables ? ctx.currentPage->tables->delim
@@ -179,6 +180,7 @@ constexpr EngineServices kRealEngine = {
     .fileClose = NlpFileClose,
     .alloc = alloc,
     .free = NlpFreeBlock,
+    .func26 = func26,
 };
 
 }  // namespace

@@ -214,3 +214,14 @@ LX_API LX_USHORT NlpGetNextProperty(LX_HNLPSERV handle, LX_HTOKEN property, LX_U
                                     LX_HTOKEN* next);
 LX_API LX_USHORT NlpGetPval(LX_HNLPSERV handle, LX_HTOKEN property, LX_USHORT* id,
                             LX_UPTR* value);
+
+// Delimiter table and boundary rule of the word breaker. NlpIsDelimiter
+// answers 97 when the character (a byte of the current code page, or a
+// two-byte value) delimits between its neighbours, 98 when it does not, 108
+// for a hyphen between two non-delimiters that are not both digits; the
+// caller keeps the pair state (start 0). 28 unknown context, 5 null table,
+// buffer or pair state, 60 no memory.
+LX_API LX_USHORT NlpIsDelimiter(LX_HNLPSERV handle, LX_ULONG previous, LX_ULONG character,
+                                LX_ULONG next, LX_ULONG reserved, LX_ULONG* pairState);
+LX_API LX_USHORT NlpSetDelimTable(LX_HNLPSERV handle, const void* table, LX_ULONG length);
+LX_API LX_USHORT NlpQryDelimTable(LX_HNLPSERV handle, void* buffer, LX_ULONG length);

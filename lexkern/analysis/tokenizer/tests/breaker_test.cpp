@@ -1,0 +1,86 @@
+// The word breaker through function 257: pieces, trails, compound tokens
+// over element ends, two-byte blanks and shift characters.
+#include <cstring>
+
+#include "tokfix.h"
+
+namespace qvx::lex::test {
+namespace {
+
+class Breaker : public TokFixture {
+ protected:
+  // The texts of the words the request delivers, with the trail count
+  // after each one that has blanks.
+  std::string words(const LX_CB& cb) {
+    std::string s;
+    for (const Tok& k : tokens(cb)) {
+      if (!s.empty()) s += '|';
+      s += k.text;
+      if (k.trail) s += "+" + std::to_string(k.trail);
+    }
+    return s;
+  }
+};
+
+TEST_F(Breaker, CutsWordsDelimitersAndRepeats) {
+  addText("don't stop-it 3.5 .5 wait... (x)");
+  LX_CB cb = send(req(257));
+  EXPECT_EQ(cb.lx_rc, 45);
+  EXPECT_EQ(cb.lx_cont_reply_f, 0);
+  EXPECT_EQ(words(cb), "don't+1|stop|-|it+1|3.5+1|.5+1|wait|...+1|(|x|)");
+  std::vector<Tok> t = tokens(cb);
+  EXPECT_EQ(t[0].content, 9);  // letters and the apostrophe
+  EXPECT_EQ(t[2].content, 8);  // a delimiter alone
+  EXPECT_EQ(t[4].content, 12);  // digits and the full stop
+}
+
+TEST_F(Breaker, WordOverTwoElementsIsOneCompound) {
+  addText("an exam");
+  addText("ple here");
+  LX_CB cb = send(req(257));
+  std::vector<Tok> t = tokens(cb);
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[1].text, "example");
+  EXPECT_EQ(t[1].components, 2u);
+  EXPECT_EQ(t[1].trail, 1);
+}
+
+TEST_F(Breaker, TrailingBlanksThenTheEnd) {
+  addText("end  ");
+  LX_CB cb = send(req(257));
+  EXPECT_EQ(words(cb), "end+2");
+  EXPECT_EQ(cb.lx_rc, 45);
+}
+
+TEST_F(Breaker, TwoByteBlankCountsTwo) {
+  // A page whose byte 0x81 leads two-byte characters; 0x8140 is a blank.
+  uint16_t chars[256];
+  std::memcpy(chars, ctx_->currentPage->tables->chars, sizeof chars);
+  chars[0x81] = 542;
+  ASSERT_EQ(NlpRegisterCodePage(handle_, 60001, chars), 73);
+  ctx_->analysis->engine.charClass = [](Context&, uint32_t ch) -> uint16_t {
+    return ch == 0x8140 ? 9 : 256;
+  };
+  addText("ab\x81\x40" "cd");
+  LX_CB cb = req(257);
+  cb.lx_num_cpg = 60001;
+  cb = send(cb);
+  EXPECT_EQ(words(cb), "ab+2|cd");
+}
+
+TEST_F(Breaker, LoneShiftOutInShiftModeIsTypeEight) {
+  ctx_->iter->shiftMode = 1;
+  addText("ab \x0E");
+  LX_CB cb = send(req(257));
+  std::vector<Tok> t = tokens(cb);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[1].type, 8);
+  uint16_t length = 0;
+  LX_HTOKEN second = 0;
+  ASSERT_EQ(NlpGetNextToken(handle_, cb.lx_hFirstToken, &second), 73);
+  ASSERT_EQ(NlpGetTokenLen(handle_, second, 255, &length), 73);
+  EXPECT_EQ(length, 1);
+}
+
+}  // namespace
+}  // namespace qvx::lex::test

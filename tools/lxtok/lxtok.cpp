@@ -1,0 +1,239 @@
+// lxtok: sends a text through the linguistic library's tokenizer (functions
+// 1, 26 and 256-259) and prints each word element or token it delivers,
+// batch by batch, through the exported queries.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "qvx/lexkern/lxcb.h"
+
+namespace {
+
+struct Options {
+  LX_USHORT function = 258;
+  LX_USHORT codePage = 850;
+  LX_USHORT language = 6011;
+  LX_UINT outUnits = 0;
+  LX_UINT replySize = 16384;
+  const char* path = nullptr;
+  std::vector<const char*> dicts;
+  std::vector<const char*> abbrs;
+  const char* input = nullptr;
+};
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: lxtok [--func N] [--cp N] [--lang N] [--out-units N] [--reply-size N]\n"
+               "             [--path DIRS] [--dict NAME]... [--abbr NAME]... [FILE]\n"
+               "Sends the text of FILE (or standard input) to the tokenizer and prints\n"
+               "what it delivers. Each line is one text element (its line end a blank);\n"
+               "an empty line is an element of type 2.\n"
+               "  --func N        256 to 259 (default 258), or 1 or 26 with element format 0\n"
+               "  --cp N          code page of the text (default 850)\n"
+               "  --lang N        language id (default 6011)\n"
+               "  --out-units N   most units (or words) a call delivers; 0 no limit\n"
+               "  --reply-size N  bytes of the reply area (default 16384); doubled\n"
+               "                  after an answer 93\n"
+               "  --path DIRS     the dictionaries' search path\n"
+               "  --dict NAME     activates a dictionary for the request's dictionary tokens\n"
+               "  --abbr NAME     activates a dictionary for its abbreviation tokens\n"
+               "Each call prints \"call: rc R more M units U\", then one line per token:\n"
+               "type, trail, content, flags, the text in quotes and the properties\n"
+               "(id=value); for 1, 26 and 256 one line per word element: the text,\n"
+               "input flags, the character after it and the element's own code.\n");
+  return 2;
+}
+
+bool number(const char* text, unsigned long max, unsigned long& out) {
+  char* end = nullptr;
+  out = std::strtoul(text, &end, 10);
+  return end && *end == '\0' && end != text && out <= max;
+}
+
+int parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    bool hasValue = i + 1 < argc;
+    unsigned long n = 0;
+    auto value = [&](unsigned long max) { return hasValue && number(argv[++i], max, n); };
+    if (a == "--func" && value(65535)) o.function = static_cast<LX_USHORT>(n);
+    else if (a == "--cp" && value(65535)) o.codePage = static_cast<LX_USHORT>(n);
+    else if (a == "--lang" && value(65535)) o.language = static_cast<LX_USHORT>(n);
+    else if (a == "--out-units" && value(0xFFFFFFFF)) o.outUnits = static_cast<LX_UINT>(n);
+    else if (a == "--reply-size" && value(0x7FFFFFFF)) o.replySize = static_cast<LX_UINT>(n);
+    else if (a == "--path" && hasValue) o.path = argv[++i];
+    else if (a == "--dict" && hasValue) o.dicts.push_back(argv[++i]);
+    else if (a == "--abbr" && hasValue) o.abbrs.push_back(argv[++i]);
+    else if (a[0] != '-' && !o.input) o.input = argv[i];
+    else return usage();
+  }
+  return 0;
+}
+
+LX_CB block(LX_USHORT function, LX_HNLPSERV handle, LX_USHORT codePage) {
+  LX_CB cb;
+  std::memset(&cb, 0, sizeof cb);
+  cb.lx_func_code = function;
+  cb.lx_serv_area_p = handle;
+  cb.lx_num_cpg = codePage;
+  return cb;
+}
+
+// The text's lines as elements; the strings stay where they are.
+void readElements(std::FILE* in, std::vector<std::string>& lines, std::vector<LX_ELEMENT>& out) {
+  char buffer[4096];
+  std::string line;
+  while (std::fgets(buffer, sizeof buffer, in)) {
+    line += buffer;
+    if (line.back() != '\n' && !std::feof(in)) continue;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    lines.push_back(line.empty() ? line : line + ' ');
+    line.clear();
+  }
+  for (std::string& l : lines) {
+    LX_ELEMENT e{};
+    e.lx_data_p = reinterpret_cast<LX_UCHAR*>(l.data());
+    e.lx_data_len = static_cast<LX_USHORT>(l.size());
+    e.lx_type = l.empty() ? 2 : 1;
+    out.push_back(e);
+  }
+}
+
+bool activate(LX_HNLPSERV handle, const Options& o, const char* name, LX_UCHAR& token) {
+  LX_CB cb = block(9, handle, o.codePage);
+  std::string names = name;
+  LX_ACTIVATE_REPLY reply{};
+  cb.lx_dict_names_p = names.data();
+  cb.lx_reply_p = &reply;
+  cb.lx_reply_size = sizeof reply;
+  NlpEntry(&cb);
+  if (cb.lx_rc != LX_RC_OK) {
+    std::fprintf(stderr, "lxtok: %s: activation answers %u\n", name, cb.lx_rc);
+    return false;
+  }
+  token = reply.dict_token;
+  return true;
+}
+
+std::string quoted(const char* text, size_t length) {
+  std::string s = "\"";
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') s += '\\';
+    if (c < 0x20 || c >= 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      s += hex;
+    } else {
+      s += static_cast<char>(c);
+    }
+  }
+  return s + "\"";
+}
+
+void printTokens(LX_HNLPSERV handle, LX_HTOKEN first, const std::vector<LX_ELEMENT>& elements) {
+  for (LX_HTOKEN t = first; t;) {
+    LX_USHORT type = 0, trail = 0, content = 0, flags = 0;
+    NlpGetTokenType(handle, t, &type);
+    NlpGetNumTrail(handle, t, &trail);
+    NlpGetContent(handle, t, &content);
+    NlpGetStringFlag(handle, t, &flags);
+    std::vector<char> text(65536);
+    NlpGetString(handle, t, text.data(), static_cast<LX_UINT>(text.size()), 255);
+    std::printf("%u %u %u 0x%X %s", type, trail, content, flags,
+                quoted(text.data(), std::strlen(text.data())).c_str());
+    LX_HTOKEN p = 0;
+    for (LX_USHORT rc = NlpGetFirstProperty(handle, t, 0, &p); rc == LX_RC_OK;
+         rc = NlpGetNextProperty(handle, p, 0, &p)) {
+      LX_USHORT id = 0;
+      LX_UPTR value = 0;
+      NlpGetPval(handle, p, &id, &value);
+      if (id == 1) continue;  // components are part of the text
+      // An element address shows as the element's number.
+      if (id == 0x3012 && !elements.empty() && value >= reinterpret_cast<LX_UPTR>(elements.data()))
+        std::printf(" %X=e%zu", id,
+                    (value - reinterpret_cast<LX_UPTR>(elements.data())) / sizeof(LX_ELEMENT));
+      else
+        std::printf(" %X=%#llx", id, static_cast<unsigned long long>(value));
+    }
+    std::printf("\n");
+    LX_HTOKEN next = 0;
+    if (NlpGetNextToken(handle, t, &next) != LX_RC_OK) break;
+    t = next;
+  }
+}
+
+void printElements(const void* reply, LX_UINT used) {
+  const auto* e = static_cast<const LX_ELEMENT*>(reply);
+  for (LX_UINT i = 0; i < used / sizeof(LX_ELEMENT); ++i)
+    std::printf("%s 0x%02X %s %u\n",
+                quoted(reinterpret_cast<const char*>(e[i].lx_data_p), e[i].lx_data_len).c_str(),
+                e[i].lx_input_f, quoted(reinterpret_cast<const char*>(&e[i].lx_trail), 1).c_str(),
+                e[i].lx_rc);
+}
+
+bool tokenRoad(LX_USHORT function) { return function >= 257 && function <= 259; }
+
+int run(LX_HNLPSERV handle, const Options& o, std::vector<LX_ELEMENT>& elements) {
+  LX_CB cb = block(o.function, handle, o.codePage);
+  for (const char* name : o.dicts)
+    if (cb.lx_dict_tkns_ct < LX_MAX_DICT_TKNS && !activate(handle, o, name, cb.lx_dict_tkns[cb.lx_dict_tkns_ct++]))
+      return 1;
+  for (const char* name : o.abbrs)
+    if (cb.lx_abbr_tkns_ct < LX_MAX_DICT_TKNS && !activate(handle, o, name, cb.lx_abbr_tkns[cb.lx_abbr_tkns_ct++]))
+      return 1;
+  std::vector<unsigned char> reply(o.replySize);
+  cb.lx_lang_code = o.language;
+  cb.lx_out_units = o.outUnits;
+  cb.lx_elements_p = elements.data();
+  cb.lx_elements_ct = static_cast<LX_USHORT>(elements.size());
+  for (int calls = 0; calls < 1000000; ++calls) {
+    cb.lx_reply_p = reply.data();
+    cb.lx_reply_size = static_cast<LX_UINT>(reply.size());
+    NlpEntry(&cb);
+    std::printf("call: rc %u more %u units %u\n", cb.lx_rc, cb.lx_cont_reply_f, cb.lx_delivered_out_units);
+    if (tokenRoad(o.function)) printTokens(handle, cb.lx_hFirstToken, elements);
+    else printElements(reply.data(), cb.lx_reply_used);
+    if (!cb.lx_cont_reply_f) break;
+    if (cb.lx_rc == 93) {
+      if (reply.size() >= 0x40000000) return 1;
+      reply.resize(reply.empty() ? 64 : reply.size() * 2);
+    }
+    cb.lx_rqst_type = 1;
+  }
+  bool ok = cb.lx_rc == LX_RC_OK || cb.lx_rc == 45 || cb.lx_rc == 87;
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (int rc = parse(argc, argv, o)) return rc;
+  std::FILE* in = o.input ? std::fopen(o.input, "rb") : stdin;
+  if (!in) {
+    std::fprintf(stderr, "lxtok: cannot open %s\n", o.input);
+    return 1;
+  }
+  std::vector<std::string> lines;
+  std::vector<LX_ELEMENT> elements;
+  readElements(in, lines, elements);
+  if (in != stdin) std::fclose(in);
+  LX_CB start = block(512, 0, o.codePage);
+  NlpEntry(&start);
+  if (start.lx_rc != LX_RC_OK) {
+    std::fprintf(stderr, "lxtok: the context does not start: %u\n", start.lx_rc);
+    return 1;
+  }
+  LX_HNLPSERV handle = start.lx_serv_area_p;
+  if (o.path && NlpSetSearchPath(handle, o.path) != LX_RC_OK) {
+    std::fprintf(stderr, "lxtok: bad search path %s\n", o.path);
+    return 1;
+  }
+  int status = run(handle, o, elements);
+  LX_CB end = block(513, handle, o.codePage);
+  NlpEntry(&end);
+  return status;
+}
