@@ -108,6 +108,11 @@ inline constexpr char eora[] = "\xB4\xE1\x9C\x61";  // 어라
 inline constexpr char eo[] = "\xB4\xE1";  // 어
 inline constexpr char a[] = "\xB4\x61";  // 아
 inline constexpr char yeo[] = "\xB5\x61";  // 여
+inline constexpr char eul[] = "\xB7\x69";  // 을
+inline constexpr char eup[] = "\xB7\x73";  // 읍
+inline constexpr char seup[] = "\xAF\x73";  // 습
+inline constexpr char deung[] = "\x97\x77";  // 등
+inline constexpr char seureon[] = "\xAF\x61\x9C\xE5";  // 스런
 }  // namespace kw
 
 }  // namespace qvx::lex::ko

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "analysis/ko/korean.h"
 #include "kojohab.h"
