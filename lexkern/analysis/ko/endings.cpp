@@ -316,6 +316,45 @@ int NlpKoEndingFallback(KoRun& run, const Text& stem, const Text& ending, KoBase
   return 0;
 }
 
+bool NlpKoAuxiliaryVerb(const Text& stemForm, Text& ending, Text& stem, Text& auxiliary) {
+  if (chars(stemForm) < 2) return false;
+  Text last = one(lastOf(stemForm));
+  if (chars(stemForm) >= 4 && inList(longAuxiliaries, stemForm.substr(stemForm.size() - 4)))
+    auxiliary = stemForm.substr(stemForm.size() - 4);
+  else if (inList(auxiliaries, last) || last == kw::ha || last == kw::sip)
+    auxiliary = last;
+  else
+    return false;
+  Text main = stemForm.substr(0, stemForm.size() - auxiliary.size());
+  uint16_t c = lastOf(main);
+  if (!isSyllable(c)) return false;
+  if (auxiliary == kw::ha || auxiliary == kw::sip) {
+    // After a connective whose last sound is a final ㄴ or ㄹ (먹는가 싶, 갈까 하).
+    if (finalOf(c) != kFinN && finalOf(c) != kFinL) return false;
+    if (chars(main) < 2) return false;
+    stem = main;
+    setLast(stem, withFinal(c, kNoFinal));
+    ending = one(loneFinal(finalOf(c)));
+    return true;
+  }
+  Text connective = one(c);
+  if (chars(main) >= 2 && (connective == kw::go || connective == kw::ge || connective == kw::ji ||
+                           (initialOf(c) == kNg && !hasFinal(c) &&
+                            (vowelOf(c) == kEo || vowelOf(c) == kA || vowelOf(c) == kYeo)))) {
+    stem = cutLast(main);
+    ending = connective;
+    return true;
+  }
+  // The connective 아 or 어 fused into the main verb's last syllable.
+  KoCandidate fused[1];
+  int n = 0;
+  fusedVowel(main, {}, c, fused, n, 1);
+  if (n == 0) return false;
+  stem = fused[0].stem;
+  ending = fused[0].ending;
+  return true;
+}
+
 Text NlpKoSpellEnding(const Text& ending) {
   if (ending.empty()) return ending;
   if (ending == kw::yeo) return kw::eo;

@@ -34,6 +34,9 @@ int NlpKoRestoreStems(const Text& stem, KoStemForm* out, int capacity);
 int NlpKoAnalyseEndings(KoRun& run, const Text& stem, const Text& ending, KoBase* out, int capacity);
 // The compound-verb fallback (negation + verb, noun + verb).
 int NlpKoEndingFallback(KoRun& run, const Text& stem, const Text& ending, KoBase* out, int capacity);
+// An auxiliary verb at the end of a stem form: the main verb's stem form and
+// its connective ending, and the auxiliary; false when none.
+bool NlpKoAuxiliaryVerb(const Text& stemForm, Text& ending, Text& stem, Text& auxiliary);
 // The ending as stored: its first character spelled as a full syllable.
 Text NlpKoSpellEnding(const Text& ending);
 // Whether a tail fits the copula after a noun ending in a vowel.

@@ -113,6 +113,8 @@ inline constexpr char eup[] = "\xB7\x73";  // 읍
 inline constexpr char seup[] = "\xAF\x73";  // 습
 inline constexpr char deung[] = "\x97\x77";  // 등
 inline constexpr char seureon[] = "\xAF\x61\x9C\xE5";  // 스런
+inline constexpr char sip[] = "\xAF\xBC";  // 싶
+inline constexpr char ji[] = "\xBB\xA1";  // 지
 }  // namespace kw
 
 }  // namespace qvx::lex::ko

@@ -195,6 +195,29 @@ void particleAndCopula(WordRun& r, const KoCandidate* cands, int nc) {
   }
 }
 
+// e: an auxiliary verb after the main verb's connective form; the ending
+// text is the connective, the auxiliary and the ending as written.
+void auxiliaryVerb(WordRun& r, const KoCandidate* cands, int nc) {
+  for (int c = 0; c < nc && !r.early; ++c) {
+    KoStemForm forms[kForms];
+    int nf = NlpKoRestoreStems(cands[c].stem, forms, kForms);
+    for (int f = 0; f < nf && !r.early; ++f) {
+      Text connective, stem, auxiliary;
+      if (!NlpKoAuxiliaryVerb(forms[f].stem, connective, stem, auxiliary)) continue;
+      KoBase bases[kBases];
+      int nb = NlpKoAnalyseEndings(r.run, stem, connective, bases, kBases);
+      bool pre = !forms[f].preFinal.empty();
+      Text ending = NlpKoSpellEnding(connective) + auxiliary + cands[c].ending;
+      for (int i = 0; i < nb && !r.early; ++i) {
+        if (r.confirm(kAuxiliary)) return;
+        bool noun = derivedNoun(bases[i]);
+        uint16_t rule = noun ? (pre ? 28 : 27) : (pre ? 15 : 14);
+        baseBlock(r, bases[i], noun ? 1 : kKoRebuilt, rule, ending, forms[f].preFinal, {});
+      }
+    }
+  }
+}
+
 // f: a noun ending in a vowel whose copula 이 was dropped before the ending.
 void droppedCopula(WordRun& r, size_t split) {
   Text stem = r.w.substr(0, split), tail = r.w.substr(split);
@@ -226,6 +249,7 @@ void splits(WordRun& r) {
     if (nc == 0) continue;
     verbAndEnding(r, cands, nc);
     if (r.confirmations == before && !r.early) particleAndCopula(r, cands, nc);
+    if (r.confirmations == before && !r.early) auxiliaryVerb(r, cands, nc);
     if (s > 0 && s < L && !r.early) droppedCopula(r, s);
   }
 }

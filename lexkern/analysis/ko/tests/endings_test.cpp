@@ -92,5 +92,20 @@ TEST_F(KoreanEndings, TheCompoundVerbFallbackOnlyFromDepthThree) {
   EXPECT_EQ(analyseUtf8("학교가다", 1, 2), 87);
 }
 
+TEST_F(KoreanEndings, AuxiliaryVerbsAfterAConnective) {
+  for (const char* word : {"먹어보다", "먹고있다", "먹어버리다"}) {
+    EXPECT_EQ(analyseUtf8(word, 1, 3), 73) << word;
+    EXPECT_EQ(result_.count, 1) << word;
+  }
+  EXPECT_THAT(shows(), Contains("먹|101|14|||어버리다|"));
+  EXPECT_EQ(analyseUtf8("가버리다"), 87);  // 버리 needs a stem form of four syllables
+  EXPECT_EQ(analyseUtf8("먹어보다"), 73);
+  EXPECT_THAT(shows(), Contains("먹|101|14|||어보다|"));
+  EXPECT_EQ(analyseUtf8("먹고있다"), 73);
+  EXPECT_THAT(shows(), Contains("먹|101|14|||고있다|"));
+  // Not confirmed by the stem alone: below depth 3 the word is not analysed.
+  EXPECT_EQ(analyseUtf8("먹어보다", 1, 2), 87);
+}
+
 }  // namespace
 }  // namespace qvx::lex::test
