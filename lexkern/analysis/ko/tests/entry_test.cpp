@@ -116,6 +116,15 @@ TEST_F(KoreanEntry, WordsThatMustNotHurt) {
   EXPECT_EQ(analyse(std::string("\0\0", 2)), 87);
 }
 
+TEST_F(KoreanEntry, AtMostTwelveAnalyses) {
+  // Ten B-irregular readings of the stem and ten adverb readings of the word.
+  stem("돕", {VT_RBV, VT_RBV, VT_RBV, VT_RBV, VT_RBV, VT_RBV, VT_RBV, VT_RBV, VT_RBV, VT_RBV});
+  stem("도와", {AVA, AVA, AVA, AVA, AVA, AVA, AVA, AVA, AVA, AVA});
+  EXPECT_EQ(analyseUtf8("도와"), 73);
+  EXPECT_EQ(result_.count, 12);
+  for (const KoAnalysis* a : result_.blocks) ASSERT_NE(a, nullptr);
+}
+
 TEST_F(KoreanEntry, NoMemoryForABlockAnswers60) {
   failAllocationAfter(1);
   EXPECT_EQ(analyseUtf8("학교에서"), 60);
