@@ -9,7 +9,6 @@ namespace {
 struct Anchor {
   LoadingState loading;
   FilterCore resting{loading};
-  FilterCore* current = &resting;
 };
 
 Anchor& anchor() {
@@ -19,9 +18,12 @@ Anchor& anchor() {
 
 }  // namespace
 
-FilterCore& Core() { return *anchor().current; }
+namespace detail {
+FilterCore* runningCore = nullptr;
+FilterCore& RestingCore() { return anchor().resting; }
+}  // namespace detail
 
-ActiveCore::ActiveCore(FilterCore& core) { anchor().current = &core; }
-ActiveCore::~ActiveCore() { anchor().current = &anchor().resting; }
+ActiveCore::ActiveCore(FilterCore& core) { detail::runningCore = &core; }
+ActiveCore::~ActiveCore() { detail::runningCore = nullptr; }
 
 }  // namespace qvx::filt

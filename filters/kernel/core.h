@@ -41,7 +41,17 @@ struct FilterCore {
 // The one process-wide pointer of a loading, read by the public entries
 // only: the running conversion's core, or between conversions a resting
 // core that serves calls made outside any conversion.
-FilterCore& Core();
+// The byte services ask for it for every character, so it is a plain load
+// of a pointer that needs no guard (hidden, so each loading of the library
+// has its own); null stands for the resting core, made at its first use.
+namespace detail {
+extern FilterCore* runningCore;
+FilterCore& RestingCore();
+}  // namespace detail
+inline FilterCore& Core() {
+  FilterCore* running = detail::runningCore;
+  return running ? *running : detail::RestingCore();
+}
 
 // Makes `core` the running one for its lifetime (DoConversion's), and the
 // resting core the running one again after it.

@@ -36,12 +36,7 @@ std::string massageText(std::string_view text, size_t size, int mode) {
 std::string literalText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    if (c == '<')
-      out += "<<>";
-    else
-      out += c;
-  }
+  for (const char& c : text) out += literalCharacter(c);
   return out;
 }
 

@@ -19,6 +19,7 @@
 #include "qvx/lexkern/status.h"
 #include "qvx/os.h"
 #include "services/lexalloc.h"
+#include "userdict/chartable.h"
 #include "userdict/textentry.h"
 #include "userdict/userdict.h"
 #include "wordlist.h"
@@ -113,8 +114,11 @@ std::vector<std::vector<uint8_t>> splitLines(const std::vector<uint8_t>& bytes, 
 // Inserts every entry after the first line (an entry goes on in the lines
 // that begin with the field separator): 73, 37 when some were left out (an
 // entry of more than 63 letters among them, rather than stored cut), 58 or
-// 86 when the module fails.
-uint16_t readEntries(Context& ctx, const userdict::Slot& slot, const std::vector<uint8_t>& bytes, size_t from) {
+// 86 when the module fails. Entries pass through the character table of
+// the list's language; one with a letter the language does not write is
+// left out too.
+uint16_t readEntries(Context& ctx, const userdict::Slot& slot, uint16_t language, const std::vector<uint8_t>& bytes,
+                     size_t from) {
   std::vector<std::vector<uint8_t>> lines = splitLines(bytes, from);
   bool leftOut = false;
   for (size_t i = 0; i < lines.size();) {
@@ -128,7 +132,7 @@ uint16_t readEntries(Context& ctx, const userdict::Slot& slot, const std::vector
                                                  lines.begin() + static_cast<long>(next));
     i = next;
     userdict::Entry entry;
-    if (!userdict::parseEntry(ctx, entryLines, kMaxListEntry, entry)) {
+    if (!userdict::parseEntry(ctx, entryLines, kMaxListEntry, entry) || !userdict::convertEntry(language, entry)) {
       leftOut = true;
       continue;
     }
@@ -201,7 +205,7 @@ uint16_t NlpLoadUserWordList(Context& ctx, DictRecord& r) {
     size_t first = lineEnd ? static_cast<size_t>(static_cast<const uint8_t*>(lineEnd) - bytes.data()) + 1 : bytes.size();
     u->value = value;
     userdict::Slot slot{&r, u};
-    rc = readEntries(ctx, slot, bytes, first);
+    rc = readEntries(ctx, slot, list.language, bytes, first);
     if (rc == kRcOk || rc == kRcSomeLeftOut) {
       u->value = value;
       r.impl = u;

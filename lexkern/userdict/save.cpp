@@ -67,7 +67,7 @@ uint16_t saveTextList(Context& ctx, const Slot& s, const char* target, uint8_t k
   bytes.push_back('\n');
   bool skipped = false;
   uint16_t rc = walkEntries(ctx, s, {}, [&](const Entry& e) {
-    if (!formatEntry(ctx, e, bytes)) skipped = true;
+    if (!formatEntry(ctx, e, s.record->language, bytes)) skipped = true;
     return true;
   });
   if (rc == kRcOk) rc = replaceWhole(target, bytes);

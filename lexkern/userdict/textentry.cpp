@@ -9,6 +9,7 @@
 #include "dict/wordlist.h"
 #include "qvx/lexkern/lettercode.h"
 #include "text/cptables.h"
+#include "chartable.h"
 
 namespace qvx::lex::userdict {
 namespace {
@@ -153,7 +154,7 @@ bool sameInfo(const Info& a, const Info& b) {
 
 }  // namespace
 
-bool formatEntry(const Context& ctx, const Entry& entry, std::vector<uint8_t>& out) {
+bool formatEntry(const Context& ctx, const Entry& entry, uint16_t language, std::vector<uint8_t>& out) {
   for (uint8_t b : entry.info.user)
     if (b == '\n' || b == '\r') return false;
   Page page(ctx);
@@ -175,9 +176,9 @@ bool formatEntry(const Context& ctx, const Entry& entry, std::vector<uint8_t>& o
   if (!entry.info.dbpc.empty()) fold.field(kDbpc, valueBytes(page, entry.info.dbpc));
   if (!entry.info.morp.empty()) fold.field(kMorp, valueBytes(page, entry.info.morp));
   if (!entry.info.user.empty()) fold.field(kUser, entry.info.user);
-  // What would not read back as this entry (a letter the page cannot show,
-  // a value that holds a keyword after a blank, an over-long term) is not
-  // written at all.
+  // What would not read back as this entry (a letter the page cannot show
+  // or the list's language spells otherwise, a value that holds a keyword
+  // after a blank, an over-long term) is not written at all.
   std::vector<std::vector<uint8_t>> split;
   for (size_t at = 0; at <= lines.size();) {
     const void* nl = at < lines.size() ? std::memchr(lines.data() + at, '\n', lines.size() - at) : nullptr;
@@ -186,7 +187,7 @@ bool formatEntry(const Context& ctx, const Entry& entry, std::vector<uint8_t>& o
     at = end + 1;
   }
   Entry back;
-  if (!parseEntry(ctx, split, kMaxListEntry, back) || back.term != entry.term || !sameInfo(back.info, entry.info))
+  if (!parseEntry(ctx, split, kMaxListEntry, back) || !convertEntry(language, back) || back.term != entry.term || !sameInfo(back.info, entry.info))
     return false;
   fold.end();
   out.insert(out.end(), lines.begin(), lines.end());

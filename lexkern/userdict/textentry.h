@@ -13,8 +13,9 @@ inline constexpr size_t kLineBytes = 80;
 
 // Appends the entry's lines, each ended by byte 10, in the bytes of the
 // context's current page. False (nothing appended) when the entry cannot be
-// written so that it reads back the same (its User value holds a line end).
-bool formatEntry(const Context& ctx, const Entry& entry, std::vector<uint8_t>& out);
+// written so that a list of `language` reads it back the same (its User
+// value holds a line end, or the language's character table changes it).
+bool formatEntry(const Context& ctx, const Entry& entry, uint16_t language, std::vector<uint8_t>& out);
 
 // Reads one entry from its lines (the first line and the folded lines after
 // it, line ends removed): its term and information. False when the term or

@@ -78,8 +78,8 @@ void WriteNL(WriterState& w, int toParagraph) {
 }
 
 void PutTextCharacter(WriterState& w, int c) {
-  char byte = static_cast<char>(c);
-  PutString(w, qvx::bif::literalText(std::string_view(&byte, 1)), 1);
+  const char byte = static_cast<char>(c);
+  PutString(w, qvx::bif::literalCharacter(byte), 1);
 }
 
 void PutParsedCharacter(WriterState& w, int c) {
@@ -148,8 +148,13 @@ void MakePendingCharacterAttributesCurrent(WriterState& w) {
 
 // ---- buffer moves --------------------------------------------------------------------
 
+// Buffers are moved a run at a time: every character of the document
+// passes through two or three of these moves.
+constexpr int32_t kMoveRun = 4096;
+
 void MoveBuffer(int from, int to) {
-  for (int c = bufget(from); c != -1; c = bufget(from)) bufput(c, to);
+  unsigned char run[kMoveRun];
+  for (int32_t got; (got = bufgets(from, run, kMoveRun)) > 0;) bufputs(to, run, got);
 }
 
 void FromBufferToDocument(WriterState& w, int buffer) {
@@ -180,7 +185,9 @@ void ResetBuffer(WriterState& w, int buffer) {
 }
 
 void FromBufferToFile(int buffer) {
-  for (int c = bufget(buffer); c != -1; c = bufget(buffer)) b_putc(c);
+  unsigned char run[kMoveRun];
+  for (int32_t got; (got = bufgets(buffer, run, kMoveRun)) > 0;)
+    for (int32_t i = 0; i < got; ++i) b_putc(run[i]);
 }
 
 int OpenBuffer(int32_t size) { return bufopen(size); }

@@ -150,16 +150,11 @@ void bufput(int c, int n) {
   s->area[s->write++] = static_cast<unsigned char>(c);
 }
 
-int bufget(int n) {
-  core::UtilityState& u = Core().utils;
-  Spill* s = spill(u.spills, n);
-  if (!s) return -1;
-  if (s->chain != -1) return takeFromChain(*s);
-  if (s->empty()) {
-    s->read = s->write = 0;
-    return -1;
-  }
-  int c = s->area[s->read++];
+namespace {
+
+// The reader has just taken bytes up to `read`: at the end of the first
+// half the next file block (or the second half) comes into it.
+void afterTake(core::UtilityState& u, Spill* s, int n) {
   if (s->read == s->half) {
     if (s->blocksOnFile() > 0) {
       readBlock(u, *s, n, s->blocksIn, s->area.data());
@@ -174,6 +169,24 @@ int bufget(int n) {
     }
   }
   if (s->empty()) s->read = s->write = 0;
+}
+
+// Where the run of bytes the reader can take in one piece ends.
+int32_t runEnd(const Spill& s) { return s.blocksOnFile() > 0 ? s.half : std::min(s.write, s.half); }
+
+}  // namespace
+
+int bufget(int n) {
+  core::UtilityState& u = Core().utils;
+  Spill* s = spill(u.spills, n);
+  if (!s) return -1;
+  if (s->chain != -1) return takeFromChain(*s);
+  if (s->empty()) {
+    s->read = s->write = 0;
+    return -1;
+  }
+  int c = s->area[s->read++];
+  afterTake(u, s, n);
   return c;
 }
 
@@ -216,12 +229,45 @@ void bufunget(int c, int n) {
   bufput(c, s->chain);
 }
 
+// As bufget and bufput a byte at a time, but a run of bytes at once.
 int32_t bufgets(int n, unsigned char* buffer, int32_t count) {
-  return takeBytes(bufget, n, buffer, count);
+  core::UtilityState& u = Core().utils;
+  Spill* s = spill(u.spills, n);
+  if (!s) return 0;
+  int32_t got = 0;
+  while (got < count && s->chain != -1) {
+    int c = takeFromChain(*s);
+    if (c < 0) break;
+    buffer[got++] = static_cast<unsigned char>(c);
+  }
+  while (got < count && !s->empty()) {
+    int32_t take = std::min(count - got, runEnd(*s) - s->read);
+    if (take <= 0) break;
+    std::memcpy(buffer + got, s->area.data() + s->read, static_cast<size_t>(take));
+    s->read += take;
+    got += take;
+    afterTake(u, s, n);
+  }
+  if (s->empty()) s->read = s->write = 0;
+  return got;
 }
 
 void bufputs(int n, const unsigned char* buffer, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) bufput(buffer[i], n);
+  core::UtilityState& u = Core().utils;
+  Spill* s = spill(u.spills, n);
+  if (!s) return;
+  const int32_t size = 2 * s->half;
+  for (int32_t done = 0; done < count;) {
+    if (s->write == size) {
+      writeBlock(u, *s, n, s->blocksOut, s->area.data() + s->half);
+      ++s->blocksOut;
+      s->write = s->half;
+    }
+    int32_t put = std::min(count - done, size - s->write);
+    std::memcpy(s->area.data() + s->write, buffer + done, static_cast<size_t>(put));
+    s->write += put;
+    done += put;
+  }
 }
 
 int32_t bufunputs(int n, unsigned char* buffer, int32_t count) {

@@ -49,6 +49,8 @@ void dspcheck(int64_t bytes) {
   Progress& p = u.progress;
   if (bytes < 0 || p.step == 0) return;
   p.count += bytes;
+  // Counted for every byte read: most calls reach no step and need no division.
+  if (p.count < p.step) return;
   int64_t steps = p.count / p.step;
   p.count %= p.step;
   for (int64_t i = 0; i < std::min<int64_t>(steps, 100); ++i) advancePercent(u);

@@ -85,6 +85,37 @@ TEST_F(Spill, MixedGetsTakeBacksAndPushBacks) {
   EXPECT_EQ(middle, pushed + bytes.substr(300, 500));
 }
 
+// Runs in and out (of sizes that straddle the halves and the file's blocks),
+// mixed with single bytes and bytes pushed back in front, give the bytes in
+// the order a byte at a time would; a run from an empty buffer is 0 bytes.
+TEST_F(Spill, RunsInAndOutKeepTheOrderAcrossTheFile) {
+  std::string back;
+  bool fileUsed = false;
+  run([&] {
+    int n = bufopen(256);
+    size_t at = 0;
+    for (size_t run : {1u, 127u, 128u, 300u, 1000u, 2444u}) {
+      bufputs(n, reinterpret_cast<const unsigned char*>(bytes.data() + at), static_cast<int32_t>(run));
+      at += run;
+    }
+    putAll(n, bytes.substr(at, 5000 - at));
+    fileUsed = !dir.names().empty();
+    unsigned char area[700];
+    back += static_cast<char>(bufget(n));
+    bufunget('x', n);
+    bufunget('y', n);
+    for (int32_t got; (got = bufgets(n, area, 333)) > 0;) {
+      back.append(reinterpret_cast<char*>(area), static_cast<size_t>(got));
+      if (back.size() > 2000 && back.size() < 2400) back += static_cast<char>(bufget(n));
+    }
+    EXPECT_EQ(bufgets(n, area, sizeof area), 0);
+    EXPECT_EQ(BufNumStored(n), 0);
+    EXPECT_TRUE(dir.names().empty());
+  });
+  EXPECT_TRUE(fileUsed);
+  EXPECT_EQ(back, bytes.substr(0, 1) + "yx" + bytes.substr(1, 4999));
+}
+
 TEST_F(Spill, SixHundredAtMostAndTheLowestFreeNumber) {
   run([&] {
     std::vector<int> numbers;

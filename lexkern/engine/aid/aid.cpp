@@ -32,6 +32,7 @@ constexpr uint8_t kRecheckFlag = 16;
 // The word's set-up for one dictionary: its language kind and form record.
 void bindDictionary(Engine& e, AidState& a) {
   a.content = dictContent(*e.dict);
+  bindWord(e, a);
   a.formRecord = nullptr;
   a.wordForm[0] = 0;
   const LoadedDict* d = loadedDict(*e.dict);
@@ -108,13 +109,9 @@ void writeGroup(Engine& e, uint8_t token, const CandidateList& list, AidRequest&
 }
 
 void prepareWord(Engine& e, AidState& a) {
-  a.length = e.length;
-  for (size_t i = 0; i < a.length; ++i) a.word[i] = kSmallMap[e.coded[i]];
-  a.word[a.length] = 0;
-  a.tolerance = aidTolerance(a.length);
-  a.budget = aidBudget(a.length);
-  a.prefixLetters = a.length >= 4 ? 4 : 3;
-  a.prefixAllowance = a.budget <= 3 ? 1 : 2;
+  a.smallLength = e.length;
+  std::memcpy(a.coded, e.coded, e.length);
+  for (size_t i = 0; i < a.smallLength; ++i) a.small[i] = kSmallMap[e.coded[i]];
   bool capitals = (e.caseFlags & kCaseCapitalFirst) && !(e.caseFlags & kCaseSmall);
   a.capitalFirst = capitals ? -1 : (e.caseFlags & kCaseCapitalFirst) ? 1 : 0;
 }

@@ -13,7 +13,15 @@ struct AidState {
   size_t capacity = kAidSlots;  // slots a list holds
   CandidateList lists[kMaxContents];
   int list = 0;  // the list of the dictionary being walked
-  // the word: small letters, its length, its tables
+  // the word as the request gives it: letter codes and small letters
+  uint8_t coded[kMaxCodes + 1] = {};
+  uint8_t small[kMaxCodes + 1] = {};
+  size_t smallLength = 0;
+  // the word as the dictionary being walked spells it (bindWord): through
+  // `map` (a letter code to the dictionary's sort value), a leading clitic
+  // set aside; its length and its tables
+  uint8_t map[256] = {};
+  uint8_t sortMap[256] = {};  // the block keys' sort values to the ones compared
   uint8_t word[kMaxCodes + 1] = {};
   size_t length = 0;
   uint8_t tolerance = 0, budget = 0;
@@ -33,6 +41,9 @@ struct AidState {
   bool correct = false;
 };
 
+// Spells the word for the dictionary in use (`content` and `list` set):
+// the map, the word, its clitic length in the list, its tables.
+void bindWord(Engine& e, AidState& a);
 // Checks, scores and measures one candidate (the dictionary's letter codes)
 // and keeps it in the current list when it qualifies.
 void offerCandidate(AidState& a, const uint8_t* word, size_t length);

@@ -107,7 +107,10 @@ bool prefixCanQualify(const AidState& a, const uint8_t* prefix, size_t n) {
   bool shortOnes = a.length < kShortCandidate + a.tolerance;
   if (n < kShortCandidate && shortOnes) return true;
   if (a.length < 3) return n < kShortCandidate;
-  return prefixMismatches(a, prefix, n) <= a.prefixAllowance;
+  uint8_t sorted[kMaxCodes + 1];
+  size_t m = n < kMaxCodes ? n : kMaxCodes;
+  for (size_t i = 0; i < m; ++i) sorted[i] = a.sortMap[prefix[i]];
+  return prefixMismatches(a, sorted, m) <= a.prefixAllowance;
 }
 
 void offerCandidate(AidState& a, const uint8_t* word, size_t n) {
@@ -117,7 +120,7 @@ void offerCandidate(AidState& a, const uint8_t* word, size_t n) {
   size_t difference = n > a.length ? n - a.length : a.length - n;
   if (difference > a.tolerance) return;
   uint8_t small[kAidTextSize];
-  for (size_t i = 0; i < n; ++i) small[i] = kSmallMap[word[i]];
+  for (size_t i = 0; i < n; ++i) small[i] = a.map[word[i]];
   if (n == a.length && std::memcmp(small, a.word, n) == 0) {
     a.correct = true;  // the word itself: it is correct, and no proposal
     return;

@@ -1,14 +1,17 @@
 // The spelling aid on compiled fixtures: candidates and their order, the
 // output area's bounds, single-dictionary mode, the form record, user
 // dictionaries through the access module and the re-check.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "context/accessmodule.h"
 #include "context/context.h"
 #include "engine/aid/aid.h"
 #include "engine/aid/candidates.h"
+#include "engine/langdata.h"
 #include "enginefixture.h"
 
 namespace qvx::lex::engine::test {
@@ -335,6 +338,67 @@ TEST_F(AidTest, CasedAlphabetWeighsTheFirstCapital) {
     ASSERT_EQ(out.groups.size(), 1u) << r.word;
     EXPECT_EQ(out.groups[0].words, r.expected) << r.word << " " << int{r.token};
   }
+}
+
+// Every dictionary gets the word in its own spelling. Page 850: 0x82 é.
+// A dictionary's own alphabet map that sorts é as e finds "cafe" for
+// "café" (the word is correct there); the built-in alphabet of language
+// kind 15 takes é as e too; another dictionary proposes "cafe".
+TEST_F(AidTest, EachDictionarySpellsTheWordThroughItsAlphabet) {
+  const std::vector<std::string> words = {"cafe", "zebra"};
+  auto eAsE = [](std::vector<uint8_t>& image) {
+    const uint8_t mark[] = {0xE6, 0xD9, 0xC4, 0xF1};  // the word section's "WRD1"
+    auto at = std::search(image.begin(), image.end(), std::begin(mark), std::end(mark));
+    ASSERT_NE(at, image.end());
+    size_t section = static_cast<size_t>(at - image.begin());
+    size_t map = section + (size_t{image[section + 86]} << 8 | image[section + 87]);
+    image[map + 36] = 5;  // é sorts as e
+  };
+  dictc::CompileOptions greek;
+  greek.language = 5942;  // language kind 15
+  const struct {
+    const char* name;
+    dictc::CompileOptions options;
+    std::function<void(std::vector<uint8_t>&)> patch;
+    bool correct;
+  } rows[] = {
+      {"own.dic", {}, eAsE, true},
+      {"builtin.dic", greek, {}, true},
+      {"plain.dic", {}, {}, false},
+  };
+  for (const auto& r : rows) {
+    uint8_t token = dictionary(r.name, words, r.options, r.patch);
+    AidOutput out = aid("caf\x82", {token});
+    EXPECT_EQ(out.request.correct, r.correct) << r.name;
+    bool proposed = !out.groups.empty() && out.groups[0].words == std::vector<std::string>{"cafe"};
+    EXPECT_EQ(proposed, !r.correct) << r.name;
+  }
+}
+
+// A dictionary whose language elides prefixes before the apostrophe gets
+// the word without its elided prefix; the group head gives the letters set
+// aside. A dictionary of another language keeps the word whole.
+TEST_F(AidTest, LeadingCliticIsSetAsideForItsLanguage) {
+  setLanguageDataDir(dir_.string());
+  std::ofstream(dir_ / "lang05.txt") << "prefix l d qu\n";
+  dictc::CompileOptions french;
+  french.language = 7011;  // language kind 5
+  uint8_t fr = dictionary("fr.dic", {"avion", "arbre"}, french);
+  uint8_t us = dictionary("us.dic", {"avion", "arbre"});
+  AidOutput out = aid("l'avoin", {fr, us});
+  setLanguageDataDir("");
+  ASSERT_EQ(out.groups.size(), 1u) << "the whole word is too far from any English word";
+  EXPECT_EQ(out.groups[0].token, fr);
+  EXPECT_EQ(out.groups[0].clitic, 2);
+  EXPECT_EQ(out.groups[0].words, std::vector<std::string>{"avion"});
+  EXPECT_EQ(out.word, "l'avoin") << "the request word goes out as it came";
+  // A prefix the language does not list, or too short a rest: nothing set aside.
+  setLanguageDataDir(dir_.string());
+  AidOutput other = aid("x'avoin", {fr});
+  AidOutput shortRest = aid("l'ab", {fr});
+  setLanguageDataDir("");
+  for (const Group& g : other.groups) EXPECT_EQ(g.clitic, 0);
+  for (const Group& g : shortRest.groups) EXPECT_EQ(g.clitic, 0);
 }
 
 TEST_F(AidTest, GroupsFollowTheRequestAndTheRequiredKind) {

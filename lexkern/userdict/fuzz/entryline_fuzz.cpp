@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   userdict::Entry entry;
   if (!userdict::parseEntry(*ctx, lines, kMaxListEntry, entry)) return 0;
   std::vector<uint8_t> out;
-  if (!userdict::formatEntry(*ctx, entry, out)) return 0;
+  if (!userdict::formatEntry(*ctx, entry, 0, out)) return 0;
   if (out.empty() || out.back() != '\n') std::abort();
   return 0;
 }

@@ -393,6 +393,49 @@ TEST_F(UserDictRequests, TextListSavedAsModuleFileKeepsItsWordsAndLanguage) {
   EXPECT_EQ(reply_.dict_type, 9);
 }
 
+// Entries pass through the character table of their list's language (page
+// 850 bytes: 0x9B ø, 0x94 ö, 0x91 æ, 0x84 ä, 0x82 é): a letter the language
+// spells otherwise is stored as its own letter, one it does not write costs
+// the entry (37), and the other entries load.
+TEST_F(UserDictRequests, EntriesPassTheCharacterTableOfTheirLanguage) {
+  struct Row {
+    const char* language;
+    std::string entry, lookedUp;
+    uint16_t activation, found;
+  } rows[] = {
+      {"SVENSK", "sj\x9b", "sj\x94", kRcOk, kRcOk},  // ø is ö in Swedish
+      {"SVENSK", "sj\x9b", "sj\x9b", kRcOk, 87},
+      {"SUOMI", "p\x91", "p\x84", kRcOk, kRcOk},     // æ is ä in Finnish
+      {"ISLENSK", "l\x91r", "l\x91r", kRcOk, kRcOk},  // Icelandic keeps æ...
+      {"ISLENSK", "h\x9b", "h\x94", kRcOk, kRcOk},    // ...but writes ö
+      {"US", "caf\x82", "caf\x82", kRcOk, kRcOk},    // the default: every Latin letter
+      {"DANSK", "sj\x9b", "sj\x9b", kRcOk, kRcOk},
+      {"RUSSIAN", "caf\x82", "caf\x82", 37, 87},     // no accented Latin in Russian
+      {"RUSSIAN", "Moskva", "Moskva", kRcOk, kRcOk},  // plain Latin names are fine
+      {"HELLAS", "caf\x82", "caf\x82", 37, 87},
+      {"L19621", "caf\x82", "caf\x82", kRcOk, kRcOk},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.language) + " " + r.entry);
+    write("lang.add", bytesOf(listLine("4", r.language) + r.entry + "\nplain\n"));
+    ASSERT_EQ(activate("lang.add"), r.activation);
+    uint8_t token = reply_.dict_token;
+    EXPECT_EQ(lookup({token}, r.lookedUp), r.found);
+    EXPECT_EQ(lookup({token}, "plain"), kRcOk);
+    ASSERT_EQ(deactivate({token}), kRcOk);
+  }
+}
+
+// A save writes nothing that its language's table would read back as
+// another word: a Swedish list's "sjø" is left out (37), not turned into
+// "sjö" at the next activation.
+TEST_F(UserDictRequests, TextSaveLeavesOutWhatTheLanguageSpellsOtherwise) {
+  ASSERT_EQ(create(path("sv"), 18835), kRcOk);
+  ASSERT_EQ(add(1, {{"sj\x9b"}, {"hus"}}), kRcOk);
+  ASSERT_EQ(save(1, path("sv.txt"), 1, 2), 37);
+  EXPECT_EQ(text("sv.txt"), std::string("QVXWL1.0 K4\x1cSVENSK\n") + "hus\n");
+}
+
 TEST_F(UserDictRequests, AbbreviationListFindsItsAbbreviations) {
   write("mine.abr", bytesOf(listLine("A", "US") + "Dr. ABBR.EOS\netc.\n"));
   ASSERT_EQ(activate("mine.abr"), kRcOk);

@@ -17,6 +17,11 @@ std::string massageText(std::string_view text, size_t size, int mode);
 
 // Text that cannot open a tag: every "<" becomes the literal tag "<<>".
 std::string literalText(std::string_view text);
+// The literal text of one character (a view of `c` itself, or of its
+// escape), for writers that go a character at a time.
+inline std::string_view literalCharacter(const char& c) {
+  return c == '<' ? std::string_view("<<>") : std::string_view(&c, 1);
+}
 
 // A tag or an attribute as a writer spells it: the table's spelling in
 // lower case (readers compare names without regard to case); an end tag
