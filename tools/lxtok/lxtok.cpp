@@ -30,7 +30,8 @@ int usage() {
                "Sends the text of FILE (or standard input) to the tokenizer and prints\n"
                "what it delivers. Each line is one text element (its line end a blank);\n"
                "an empty line is an element of type 2.\n"
-               "  --func N        256 to 259 (default 258), or 1 or 26 with element format 0\n"
+               "  --func N        256 to 259 (default 258), or 1 (spelling verification) or\n"
+               "                  26 (kind 14) with element format 0\n"
                "  --cp N          code page of the text (default 850)\n"
                "  --lang N        language id (default 6011)\n"
                "  --out-units N   most units (or words) a call delivers; 0 no limit\n"
@@ -187,6 +188,7 @@ int run(LX_HNLPSERV handle, const Options& o, std::vector<LX_ELEMENT>& elements)
   std::vector<unsigned char> reply(o.replySize);
   cb.lx_lang_code = o.language;
   cb.lx_out_units = o.outUnits;
+  cb.lx_spell_ver_f = o.function == 1 ? 1 : 0;  // function 1 verifies the words' spelling
   cb.lx_elements_p = elements.data();
   cb.lx_elements_ct = static_cast<LX_USHORT>(elements.size());
   for (int calls = 0; calls < 1000000; ++calls) {

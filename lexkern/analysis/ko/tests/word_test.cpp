@@ -34,6 +34,21 @@ TEST_F(KoreanWords, NounsWithParticlesAndSuffixes) {
   }
 }
 
+TEST_F(KoreanWords, NominalisedVerbsAndTheCopula) {
+  struct Case {
+    const char* word;
+    const char* block;
+  } cases[] = {
+      {"먹기는", "먹|101|23||는|기|"},            // a nominalised verb before a particle
+      {"학교다", "학교|1|10||이||"},               // the copula dropped after a vowel
+      {"학교에서입니다", "학교|1|16||에서||"},     // particle + copula + ending
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(analyseUtf8(c.word), 73) << c.word;
+    EXPECT_THAT(shows(), ::testing::Contains(c.block)) << c.word;
+  }
+}
+
 TEST_F(KoreanWords, ParticleAgreementWithTheStem) {
   using namespace qvx::lex::ko;
   struct Case {
