@@ -8,19 +8,6 @@
 namespace qvx::dictc {
 namespace {
 
-std::string latin1ToUtf8(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | c >> 6);
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 bool hasCapital(const std::string& s) {
   for (unsigned char c : s)
     if (std::isupper(c)) return true;
