@@ -43,6 +43,8 @@ void usage() {
                "  --hyphen FILE       hyphenation patterns (Debian's hyphen data) applied to\n"
                "                      every word: their points as the hyphenation section;\n"
                "                      prints what it kept and dropped\n"
+               "  --hyphen-rules FILE compile the hyphenation rule program FILE into the\n"
+               "                      algorithmic hyphenation part\n"
                "OUTPUT is replaced only when the new dictionary is complete.\n");
 }
 
@@ -77,6 +79,16 @@ bool readFormRules(const char* path, qvx::dictc::CompileOptions& o) {
   return false;
 }
 
+// The hyphenation rule program's part, or false with a message.
+bool readHyphenRules(const char* path, qvx::dictc::CompileOptions& o) {
+  std::ifstream in(path);
+  std::string error;
+  if (!in) error = "cannot read the file";
+  else if (qvx::dictc::compileHyphenRules(in, o.hyphenRulePart, error)) return true;
+  std::fprintf(stderr, "dictc: %s: %s\n", path, error.c_str());
+  return false;
+}
+
 bool parseOption(const char* name, const char* value, Args& a) {
   qvx::dictc::CompileOptions& o = a.options;
   unsigned long n = 0;
@@ -88,6 +100,7 @@ bool parseOption(const char* name, const char* value, Args& a) {
   if (!std::strcmp(name, "--direct-index")) return a.directIndex = value, true;
   if (!std::strcmp(name, "--multiword")) return a.multiword = value, true;
   if (!std::strcmp(name, "--hyphen")) return a.hyphen = value, true;
+  if (!std::strcmp(name, "--hyphen-rules")) return readHyphenRules(value, o);
   if (!number(value, 65535, n)) return false;
   if (!std::strcmp(name, "--block-size")) o.blockSize = static_cast<uint32_t>(n);
   else if (!std::strcmp(name, "--index-spacing")) o.indexSpacing = static_cast<uint32_t>(n);

@@ -248,6 +248,7 @@ int main(int argc, char** argv) {
   activate.lx_dict_names_p = dictName.data();
   activate.lx_reply_p = &reply;
   activate.lx_reply_size = sizeof reply;
+  activate.lx_alg_hyph_f = hyphOptions.on;  // hyphenation loads the rule part
   NlpEntry(&activate);
   bool active = activate.lx_rc == LX_RC_OK;
   if (active)

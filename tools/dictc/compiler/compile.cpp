@@ -326,6 +326,11 @@ bool appendHyphenation(Image& img, const std::vector<WordEntry>& words, const Co
          (buildKindSection(codes, o.hyphenKinds, kinds, img.error) && appendField(img, kinds, kSect9Start, kSect9Blocks));
 }
 
+// The algorithmic hyphenation part, last: a sub-file named by field 86.
+bool appendHyphenRules(Image& img, const CompileOptions& o) {
+  return appendField(img, o.hyphenRulePart, kHyphenBlock, 0);
+}
+
 }  // namespace
 
 bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& o,
@@ -363,7 +368,8 @@ bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptio
        appendField(img, morph.categories, kSect3Start, kSect3Blocks) &&
        appendSection4(img, lemmaCodes, o) &&
        appendField(img, morph.paradigms, kSect5Start, kSect5Blocks) && appendRawSections(img, o) &&
-       appendWordSection(img, words, o) && appendMultiWords(img, o) && appendHyphenation(img, words, o);
+       appendWordSection(img, words, o) && appendMultiWords(img, o) && appendHyphenation(img, words, o) &&
+       appendHyphenRules(img, o);
   if (!ok) {
     error = img.error;
     return false;

@@ -3,8 +3,11 @@
 // and what they make of damaged data.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "context/context.h"
 #include "engine/hyph/hyph.h"
+#include "engine/hyph/rulereader.h"
 #include "qvx/buildcmn/stage.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/hyphformat.h"
@@ -324,6 +327,88 @@ TEST(HyphGaps, CompilerCodingReadsBack) {
   hyph::startMarked(m, letters.data(), letters.size());
   ASSERT_EQ(hyph::readGaps({section.data(), section.size()}, kBlock, 1, m), 0u);
   for (size_t p = 1; p < m.length; ++p) EXPECT_EQ(m.marks[p] != 0, p == 8 || p == 9) << p;
+}
+
+// A rule program larger than the reader's buffer, with more letter groups
+// than its descriptors: every letter of the charter's Latin alphabets has a
+// rule that never applies; b's group alone passes 8160 bytes before its
+// one rule that does; b and d take a hyphen between vowels.
+std::string bigRuleProgram() {
+  std::string p = "class V a e i o u y \xc3\xb8\n";
+  const char* letters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p",
+                           "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "\xc3\xa0", "\xc3\xa1",
+                           "\xc3\xa2", "\xc3\xa4", "\xc3\xa8", "\xc3\xa9", "\xc3\xaa", "\xc3\xab",
+                           "\xc3\xac", "\xc3\xad", "\xc3\xae", "\xc3\xaf", "\xc3\xb2", "\xc3\xb3",
+                           "\xc3\xb4", "\xc3\xb6", "\xc3\xb9", "\xc3\xba", "\xc3\xbb", "\xc3\xbc",
+                           "\xc3\xbd", "\xc3\xa7", "\xc3\xa3", "\xc3\xb1", "\xc3\xb5", "\xc3\xa5",
+                           "\xc3\xa6", "\xc3\xb8", "\xc3\xb0", "\xc3\xbe"};
+  for (const char* l : letters) p += std::string(l) + "qqqq -> " + l + "\n";
+  for (int i = 0; i < 60; ++i) p += "b" + std::string(140, 'q') + " -> b\n";
+  p += "b -> -b / <V> _ <V>\nd -> -d / <V> _ <V>\n";
+  return p;
+}
+
+std::vector<uint8_t> bigRulePart() {
+  std::istringstream in(bigRuleProgram());
+  std::vector<uint8_t> part;
+  std::string error;
+  EXPECT_TRUE(dictc::compileHyphenRules(in, part, error)) << error;
+  return part;
+}
+
+bool fromMemory(void* source, uint64_t offset, uint8_t* buffer, size_t count) {
+  const auto& bytes = *static_cast<const std::vector<uint8_t>*>(source);
+  if (offset > bytes.size() || count > bytes.size() - offset) return false;
+  std::copy_n(bytes.begin() + static_cast<long>(offset), count, buffer);
+  return true;
+}
+
+TEST(HyphRuleReader, PagesGroupsThroughTheBuffer) {
+  std::vector<uint8_t> part = bigRulePart();
+  ASSERT_GT(part.size(), hyph::kRuleBufferSize);
+  size_t directory = 40 + dictfmt::get16(part.data() + 18);
+  hyph::RulePart rp{part.data(), directory, part.size(), fromMemory, &part};
+  hyph::PagedRules rules(rp);
+  const uint8_t* rule = nullptr;
+  const uint8_t* end = nullptr;
+  // b's group does not fit: it comes alone and cut, and the rest is read
+  // after the rules that were in the buffer.
+  ASSERT_TRUE(rules.first(2, rule, end));
+  EXPECT_EQ(rules.groupsHeld(), 1u);
+  int count = 1;
+  while (rules.next(rule, end)) ++count;
+  EXPECT_EQ(count, 62);
+  // From d on, 48 groups fit; the letter after them needs a load of its own.
+  ASSERT_TRUE(rules.first(4, rule, end));
+  EXPECT_EQ(rules.groupsHeld(), hyph::kMaxGroups);
+  unsigned loads = rules.loads();
+  ASSERT_TRUE(rules.first(5, rule, end));
+  EXPECT_EQ(rules.loads(), loads);  // e is held
+  ASSERT_TRUE(rules.first(59, rule, end));  // o with stroke
+  EXPECT_EQ(rules.loads(), loads + 1);
+  EXPECT_FALSE(rules.first(81, rule, end));  // a letter without rules
+  // A group that names bytes past the part is not read.
+  std::vector<uint8_t> cut(part.begin(), part.begin() + static_cast<long>(directory) + 100);
+  hyph::RulePart short_{cut.data(), directory, cut.size(), fromMemory, &cut};
+  hyph::PagedRules damaged(short_);
+  EXPECT_FALSE(damaged.first(26, rule, end));
+}
+
+// Rule-based marking of a word no dictionary holds, through function 3
+// with the part loaded at activation.
+TEST_F(HyphTest, RuleBasedMarking) {
+  dictc::CompileOptions o;
+  o.hyphenRulePart = bigRulePart();
+  std::vector<uint8_t> image;
+  std::string error;
+  ASSERT_TRUE(dictc::compileDictionary(bareLemmas({"table"}), o, image, error)) << error;
+  uint8_t token = activate("rules.dic", image, true);
+  Hyphenated h = hyphenate(handle_, token, "abad\x9b", 0);
+  EXPECT_EQ(h.rc, 81);
+  EXPECT_EQ(h.word, "a-ba-d\x9b");
+  // Activated without the flag, the part stays on disk: nothing marks the word.
+  uint8_t plain = activate("rules2.dic", image);
+  EXPECT_EQ(hyphenate(handle_, plain, "abad\x9b", 0).rc, 87);
 }
 
 }  // namespace

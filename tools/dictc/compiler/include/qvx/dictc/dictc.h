@@ -137,6 +137,9 @@ struct CompileOptions {
   std::map<uint8_t, std::vector<uint8_t>> hyphenEndings;
   // Kinds of the points of words (UTF-8): 206, 77, 155, or 28 for none.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> hyphenKinds;
+  // The algorithmic hyphenation part (compileHyphenRules), named by header
+  // field 86.
+  std::vector<uint8_t> hyphenRulePart;
 };
 
 // Reads "lemma<TAB>category<TAB>form..." lines; empty lines and lines
@@ -191,6 +194,9 @@ bool isUserDictKind(uint8_t kind);
 // Reads a word-form rule program (docs/dictionary-format.md, "Form record")
 // into a form record, its tag included; false with a message naming the line.
 bool compileFormRules(std::istream& in, std::vector<uint8_t>& record, std::string& error);
+// Reads a hyphenation rule program (the word-form rules' language; hyphens
+// the rules insert are points) into the algorithmic hyphenation part.
+bool compileHyphenRules(std::istream& in, std::vector<uint8_t>& part, std::string& error);
 bool compileUserDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& options,
                            std::vector<uint8_t>& out, std::string& error);
 
