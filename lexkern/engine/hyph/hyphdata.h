@@ -21,7 +21,6 @@ enum HyphFault : uint32_t {
   kFaultReplacement = 7243,  // a replacement reads past the word or its entry
   kFaultException = 7244,  // an exception entry lies outside the section
   kFaultKinds = 7245,      // a kinds record lies outside its section
-  kFaultRulePart = 7246,   // the rule part's directory or a rule group is damaged
 };
 
 // A word with its hyphen points: marks[p] is the mark before letter p (0:

@@ -56,7 +56,10 @@ bool markByRules(Engine& e, Marked& m) {
   const LoadedDict* d = firstRulePart(e);
   if (!d) return false;
   FileSource file{d->fd, d->hyphPartAt, d->hyphPartLimit};
-  RulePart part{d->hyphPart, d->hyphPartSize, d->hyphPartLimit, fetch, &file};
+  return markWithPart({d->hyphPart, d->hyphPartSize, d->hyphPartLimit, fetch, &file}, m);
+}
+
+bool markWithPart(const RulePart& part, Marked& m) {
   PagedRules rules(part);
   uint8_t word[kMaxCodes + 1] = {};
   for (size_t i = 0; i < m.length; ++i) word[i] = kSmallMap[m.letters[i]];
