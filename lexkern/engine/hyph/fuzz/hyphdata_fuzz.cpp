@@ -10,6 +10,7 @@
 namespace {
 
 using namespace qvx::lex::engine::hyph;
+using qvx::lex::engine::kMaxCodes;
 constexpr uint32_t kBlock = 64;
 
 }  // namespace
