@@ -5,6 +5,8 @@ need=(cmake g++ make python3 hunspell libgtest-dev libgmock-dev libjpeg62-turbo-
       libtiff-tools netpbm python3-pil python3-olefile libjpeg-turbo-progs giflib-tools libgif-dev libpng-dev libtiff-dev)
 # The thesaurus's head words of several words make US.DIC's multi-word section.
 need+=(mythes-en-us)
+# Their hyphenation patterns make US.DIC's and DEUTSCH.DIC's hyphenation sections.
+need+=(hyphen-en-us hyphen-de)
 # A caller may ask for more (CI's clang tree: QVX_EXTRA_PACKAGES="clang ...").
 read -r -a extra <<< "${QVX_EXTRA_PACKAGES:-}"
 need+=("${extra[@]}")

@@ -33,6 +33,12 @@ struct LoadedDict {
   uint8_t* engine = nullptr;
   uint8_t* work = nullptr;
   int fd = -1;
+  // The algorithmic hyphenation part (when loaded): its head and directory,
+  // where it starts in the file and how many bytes of the file it may use.
+  uint8_t* hyphPart = nullptr;
+  size_t hyphPartSize = 0;
+  uint64_t hyphPartAt = 0;
+  uint64_t hyphPartLimit = 0;
 };
 
 // What a load answers: the kind, level and language of the file and the
@@ -45,6 +51,7 @@ struct LoadAnswer {
   uint16_t flags = 0;
 };
 
+inline constexpr uint16_t kFlagAlgHyph = 64;  // the algorithmic hyphenation part is loaded
 inline constexpr uint16_t kFlagEntryOffset = 256;
 inline constexpr uint16_t kFlagDataArea = 512;
 inline constexpr uint16_t kFlagIndexBlocks = 1024;

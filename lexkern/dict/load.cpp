@@ -282,8 +282,9 @@ uint16_t loadEngineBuffers(const Plan& p, bool algHyph, LoadedDict& dict) {
 }
 
 // The algorithmic hyphenation part: its head must carry the mark and a
-// directory below 3072 bytes that lies inside the file.
-uint16_t checkHyphenPart(int fd, const Plan& p) {
+// directory below 3072 bytes that lies inside the file; the head and the
+// directory stay in memory, the rules are read from the file as needed.
+uint16_t loadHyphenPart(int fd, const Plan& p, LoadedDict& dict) {
   uint32_t block = get16(p.header + kHyphenBlock);
   if (!withinFile(p, block, 1)) return kRcUnknownForm;
   uint8_t head[40];
@@ -293,6 +294,13 @@ uint16_t checkHyphenPart(int fd, const Plan& p) {
   uint32_t dir = get16(head + 18);
   if (std::memcmp(head, kVersionMark, 4) != 0 || dir >= 3072 || at + sizeof head + dir > p.fileBytes)
     return kRcUnknownForm;
+  uint16_t rc = kRcOk;
+  dict.hyphPart = static_cast<uint8_t*>(NlpAlloc(nullptr, "dict hyphenation part", sizeof head + dir, &rc));
+  if (rc != kRcOk) return kRcDictNoMemory;
+  if (readFileAt(fd, at, dict.hyphPart, sizeof head + dir) != kRcOk) return kRcUnknownForm;
+  dict.hyphPartSize = sizeof head + dir;
+  dict.hyphPartAt = at;
+  dict.hyphPartLimit = p.fileBytes - at;
   return kRcOk;
 }
 
@@ -326,12 +334,13 @@ uint16_t loadImage(int fd, Plan& p, bool algHyph, LoadedDict& dict, LoadAnswer& 
     if ((rc = loadDataArea(fd, p, dict)) != kRcOk) return rc;
     setHead(dict.image, kHeadData, 1);  // the data block is dict.data
   }
-  if (algHyph && get16(p.header + kHyphenBlock) && (rc = checkHyphenPart(fd, p)) != kRcOk)
+  if (algHyph && get16(p.header + kHyphenBlock) && (rc = loadHyphenPart(fd, p, dict)) != kRcOk)
     return rc;
   if ((rc = loadEngineBuffers(p, algHyph, dict)) != kRcOk) return rc;
   if (p.entries && (rc = preloadParadigm(dict)) != kRcOk)
     return rc == kRcDictNoMemory ? rc : kRcUnknownForm;  // a paradigm named but unreadable is damage
   fillAnswer(p, answer);
+  if (dict.hyphPart) answer.flags |= kFlagAlgHyph;
   return kRcOk;
 }
 
@@ -422,6 +431,7 @@ uint16_t NlpLoadDict(const char* path, bool algHyph, LoadedDict& dict, LoadAnswe
 }
 
 uint16_t NlpUnloadDict(LoadedDict& dict) {
+  NlpFreeBlock(dict.hyphPart);
   NlpFreeBlock(dict.work);
   NlpFreeBlock(dict.engine);
   NlpFreeBlock(dict.morph);

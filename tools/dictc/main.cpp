@@ -40,6 +40,11 @@ void usage() {
                "                      verification's direct look-up\n"
                "  --multiword FILE    a thesaurus data file whose head words of several\n"
                "                      words make the multi-word section\n"
+               "  --hyphen FILE       hyphenation patterns (Debian's hyphen data) applied to\n"
+               "                      every word: their points as the hyphenation section;\n"
+               "                      prints what it kept and dropped\n"
+               "  --hyphen-rules FILE compile the hyphenation rule program FILE into the\n"
+               "                      algorithmic hyphenation part\n"
                "OUTPUT is replaced only when the new dictionary is complete.\n");
 }
 
@@ -60,6 +65,7 @@ struct Args {
   std::string thesaurus;
   std::string directIndex;
   std::string multiword;
+  std::string hyphen;
   const char* files[2] = {nullptr, nullptr};
 };
 
@@ -69,6 +75,16 @@ bool readFormRules(const char* path, qvx::dictc::CompileOptions& o) {
   std::string error;
   if (!in) error = "cannot read the file";
   else if (qvx::dictc::compileFormRules(in, o.formRecord, error)) return true;
+  std::fprintf(stderr, "dictc: %s: %s\n", path, error.c_str());
+  return false;
+}
+
+// The hyphenation rule program's part, or false with a message.
+bool readHyphenRules(const char* path, qvx::dictc::CompileOptions& o) {
+  std::ifstream in(path);
+  std::string error;
+  if (!in) error = "cannot read the file";
+  else if (qvx::dictc::compileHyphenRules(in, o.hyphenRulePart, error)) return true;
   std::fprintf(stderr, "dictc: %s: %s\n", path, error.c_str());
   return false;
 }
@@ -83,6 +99,8 @@ bool parseOption(const char* name, const char* value, Args& a) {
   if (!std::strcmp(name, "--form-rules")) return readFormRules(value, o);
   if (!std::strcmp(name, "--direct-index")) return a.directIndex = value, true;
   if (!std::strcmp(name, "--multiword")) return a.multiword = value, true;
+  if (!std::strcmp(name, "--hyphen")) return a.hyphen = value, true;
+  if (!std::strcmp(name, "--hyphen-rules")) return readHyphenRules(value, o);
   if (!number(value, 65535, n)) return false;
   if (!std::strcmp(name, "--block-size")) o.blockSize = static_cast<uint32_t>(n);
   else if (!std::strcmp(name, "--index-spacing")) o.indexSpacing = static_cast<uint32_t>(n);
@@ -164,6 +182,18 @@ bool readThesaurusFile(Args& a, std::vector<qvx::dictc::ThesaurusEntry>& entries
   return true;
 }
 
+// The patterns named by --hyphen, into the options.
+bool readHyphenFile(Args& a, qvx::dictc::HyphenPatterns& patterns, qvx::dictc::HyphenCounts& counts,
+                    std::string& error) {
+  if (a.hyphen.empty()) return true;
+  std::ifstream in(a.hyphen);
+  if (!in) return error = "cannot read " + a.hyphen, false;
+  if (!qvx::dictc::readHyphenPatterns(in, patterns, error)) return error = a.hyphen + ": " + error, false;
+  a.options.hyphenPatterns = &patterns;
+  a.options.hyphenCounts = &counts;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,7 +209,10 @@ int main(int argc, char** argv) {
   if (user && !a.levelGiven) a.options.level = 16;
   std::vector<qvx::dictc::ThesaurusEntry> thesaurus;
   qvx::dictc::ThesaurusCounts counts;
+  qvx::dictc::HyphenPatterns patterns;
+  qvx::dictc::HyphenCounts hyphenCounts;
   if (!readInput(a, lemmas, error) || !readThesaurusFile(a, thesaurus, counts, error) || !readExtras(a, error) ||
+      !readHyphenFile(a, patterns, hyphenCounts, error) ||
       !(user ? qvx::dictc::compileUserDictionary(lemmas, a.options, image, error)
              : qvx::dictc::compileDictionary(lemmas, a.options, image, error))) {
     std::fprintf(stderr, "dictc: %s: %s\n", a.files[0], error.c_str());
@@ -188,6 +221,11 @@ int main(int argc, char** argv) {
   if (!a.thesaurus.empty())
     std::printf("%s: %zu head words, %zu skipped (not a lemma); %zu synonyms, %zu left out\n",
                 a.thesaurus.c_str(), counts.heads, counts.headsSkipped, counts.synonyms, counts.synonymsLeftOut);
+  if (!a.hyphen.empty())
+    std::printf("%s: %zu patterns (%zu without letter codes left out); %zu words, %zu points stored, "
+                "%zu dropped (the gap coding cannot hold them)\n",
+                a.hyphen.c_str(), patterns.table.size(), patterns.skipped, hyphenCounts.words, hyphenCounts.points,
+                hyphenCounts.dropped);
   try {
     qvx::hunspell::replaceFile(a.files[1], std::string(image.begin(), image.end()));
   } catch (const std::exception& e) {

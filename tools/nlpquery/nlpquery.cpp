@@ -17,6 +17,7 @@
 #include "qvx/lexkern/lxcb.h"
 #include "userdict.h"
 #include "request.h"
+#include "hyphenate.h"
 #include "synonyms.h"
 #include "wordrequests.h"
 
@@ -50,17 +51,9 @@ bool baseForms(const unsigned char* reply, size_t used, std::vector<std::string>
 
 void baseFormsOf(LX_HNLPSERV handle, LX_UCHAR token, const char* word) {
   std::string bytes = qvx::dictc::toPage500(word);
-  LX_ELEMENT element{};
-  element.lx_data_p = reinterpret_cast<LX_UCHAR*>(bytes.data());
-  element.lx_data_len = static_cast<LX_USHORT>(bytes.size());
+  LX_ELEMENT element;
   std::vector<unsigned char> reply(4096);
-  LX_CB cb = request(17, handle);
-  cb.lx_elements_p = &element;
-  cb.lx_elements_ct = 1;
-  cb.lx_dict_tkns_ct = 1;
-  cb.lx_dict_tkns[0] = token;
-  cb.lx_reply_p = reply.data();
-  cb.lx_reply_size = static_cast<LX_UINT>(reply.size());
+  LX_CB cb = oneWordRequest(17, handle, token, bytes, element, reply);
   cb.lx_morph_mask_f = cb.lx_morph_paradigm_f = cb.lx_morph_pcode_f = cb.lx_morph_pos_f = 1;
   NlpEntry(&cb);
   std::printf("%s: rc %u", word, cb.lx_rc);
@@ -159,7 +152,12 @@ int usage() {
                "  --syn     print each word's synonyms (function 5): its entries by type\n"
                "            (2 part of speech, 1 head form, 7 synonym, 6.n word part)\n"
                "  --syn-pos N  with --syn, only the groups of part of speech N (1 noun,\n"
-               "            2 verb, 3 adjective, 4 adverb, 5 other; 255 every group)\n");
+               "            2 verb, 3 adjective, 4 adverb, 5 other; 255 every group)\n"
+               "  --hyph    hyphenate each word (function 3): its return code, preferred\n"
+               "            position and the word with its marks\n"
+               "  --line-end N  with --hyph: the characters before the line end (0: none)\n"
+               "  --preferred   with --hyph: choose by the kind of point; --range N its range\n"
+               "  --alg-only    with --hyph: the rule part only\n");
   return 2;
 }
 
@@ -174,7 +172,13 @@ int main(int argc, char** argv) {
   unsigned long synPos = 255;
   AidOptions aidOptions;
   void (*textRequest)(LX_HNLPSERV, LX_UCHAR, const char*) = nullptr;
+  nlpquery::HyphOptions hyphOptions;
   for (int i = 1; i < argc; ++i) {
+    bool badOption = false;
+    if (nlpquery::hyphOption(argc, argv, i, hyphOptions, badOption)) {
+      if (badOption) return usage();
+      continue;
+    }
     if (!std::strcmp(argv[i], "--match")) {
       matching = true;
       continue;
@@ -244,6 +248,7 @@ int main(int argc, char** argv) {
   activate.lx_dict_names_p = dictName.data();
   activate.lx_reply_p = &reply;
   activate.lx_reply_size = sizeof reply;
+  activate.lx_alg_hyph_f = hyphOptions.on;  // hyphenation loads the rule part
   NlpEntry(&activate);
   bool active = activate.lx_rc == LX_RC_OK;
   if (active)
@@ -261,6 +266,8 @@ int main(int argc, char** argv) {
       printSynonyms(cb, w, static_cast<LX_UCHAR>(synPos));
     } else if (textRequest) {
       textRequest(handle, reply.dict_token, w);
+    } else if (hyphOptions.on) {
+      nlpquery::hyphenateWord(handle, reply.dict_token, w, hyphOptions);
     } else if (aidOptions.on) {
       aid(handle, reply.dict_token, w, aidOptions);
     } else {

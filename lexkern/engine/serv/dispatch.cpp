@@ -2,6 +2,7 @@
 // sub-engine of its kind, catching the engine's fatal exit once.
 #include "engine/aid/aid.h"
 #include "engine/engineint.h"
+#include "engine/hyph/hyph.h"
 #include "engine/kind14/kind14.h"
 #include "engine/verify/verify.h"
 #include "qvx/buildcmn/stage.h"
@@ -43,11 +44,11 @@ struct KindRow {
 };
 
 // The kinds that have an engine; every other kind (0-7, 12, 13, 15 and,
-// until their engines come, 10 hyphenation and 16 decomposition) is
-// answered as a bad kind. One row adds an engine.
+// until its engine comes, 16 decomposition) is answered as a bad kind. One row adds an engine.
 constexpr KindRow kEngines[] = {
     {8, NlpEngineVerify},
     {9, kind9},
+    {10, NlpEngineHyphKind},
     {11, kind11},
     {14, NlpEngineKind14},
 };

@@ -42,6 +42,9 @@ struct EngineRequest {
   // Function 1024: the distance measure and whether it is asked for.
   uint16_t distance = 0;
   uint8_t distanceFlag = 0;
+  // Kind 10: the least letters before and after a hyphen (below 2 act as 2).
+  uint8_t minBefore = 0;
+  uint8_t minAfter = 0;
 };
 
 // A sub-engine: answers in the engine state and the request; a fault

@@ -32,8 +32,9 @@ class EngineTest : public DictTest {
     ctx_ = findContext(handle_);
     ASSERT_EQ(NlpSetSearchPath(handle_, dir_.c_str()), 73);
   }
-  // Writes the dictionary and activates it: its token.
-  uint8_t activate(const std::string& name, const std::vector<uint8_t>& image) {
+  // Writes the dictionary and activates it (with its algorithmic
+  // hyphenation part when asked): its token.
+  uint8_t activate(const std::string& name, const std::vector<uint8_t>& image, bool algHyph = false) {
     write(name, image);
     LX_CB cb = lex::test::request(9, handle_);
     std::string n = name;
@@ -41,6 +42,7 @@ class EngineTest : public DictTest {
     cb.lx_dict_names_p = n.data();
     cb.lx_reply_p = &reply;
     cb.lx_reply_size = sizeof reply;
+    cb.lx_alg_hyph_f = algHyph;
     NlpEntry(&cb);
     EXPECT_EQ(cb.lx_rc, 73) << name;
     return reply.dict_token;

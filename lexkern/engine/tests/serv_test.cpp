@@ -41,7 +41,7 @@ TEST_F(ServTest, ChecksBeforeTheEngineAndKindsWithoutOne) {
       {"multi-word, no elements", 26, 0, false, 13},
       {"aid of a known word", 2, 64, true, 73},
       {"distance aid of a known word", 1024, 64, true, 73},
-      {"hyphenation has no engine yet", 3, 64, true, 19},
+      {"hyphenation without a line end", 3, 64, true, 81},
       {"decomposition has no engine yet", 8, 64, true, 19},
       {"function 4 codes the word", 4, 64, true, 73},
   };

@@ -44,26 +44,34 @@ struct Rule {
   const uint8_t* end = nullptr;  // first byte after the rule
 };
 
-// Where a letter's rules lie: [from, to) of the record.
-struct RuleRange {
-  size_t from = 0, to = 0;
-};
-
-// The first-letter index: the letter's rules, or an empty range.
-RuleRange rulesOf(const Record& r, uint8_t letter) {
-  size_t count = r.bytes[kIndexCount];
-  size_t index = get16(r.bytes + kLetterIndex);
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* entry = r.bytes + index + i * kIndexEntry;
-    if (entry[0] != letter) continue;
-    const uint8_t* next = entry + kIndexEntry;
-    RuleRange range{size_t{entry[1]} << 16 | size_t{entry[2]} << 8 | entry[3],
-                    size_t{next[1]} << 16 | size_t{next[2]} << 8 | next[3]};
-    if (range.to < range.from || range.to > r.size) return {};
-    return range;
+// The record's own rules: a letter's range of the record, read in place.
+class RecordRules : public RuleSource {
+ public:
+  explicit RecordRules(const Record& r) : r_(r) {}
+  bool first(uint8_t letter, const uint8_t*& rule, const uint8_t*& end) override {
+    size_t count = r_.bytes[kIndexCount];
+    size_t index = get16(r_.bytes + kLetterIndex);
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t* entry = r_.bytes + index + i * kIndexEntry;
+      if (entry[0] != letter) continue;
+      const uint8_t* next = entry + kIndexEntry;
+      size_t from = size_t{entry[1]} << 16 | size_t{entry[2]} << 8 | entry[3];
+      size_t to = size_t{next[1]} << 16 | size_t{next[2]} << 8 | next[3];
+      if (to < from || to > r_.size) return false;
+      rule = r_.bytes + from;
+      end = r_.bytes + to;
+      return from < to;
+    }
+    return false;
   }
-  return {};
-}
+  bool next(const uint8_t*& rule, const uint8_t*& end) override {
+    rule += 1 + size_t{*rule};
+    return rule < end && size_t{*rule} < static_cast<size_t>(end - rule);
+  }
+
+ private:
+  const Record& r_;
+};
 
 // Skips one pattern element at `p` (before `end`): the byte after it, or
 // null when it runs out of the rule.
@@ -81,16 +89,13 @@ const uint8_t* skipContext(const uint8_t* p, const uint8_t* end) {
   return p;
 }
 
-// Reads the rule at `at`: false when its length or a part runs out of the
-// letter's range (the rule is then not applied; `next` still says where the
-// next rule starts when the length byte itself fits).
-bool readRule(const Record& r, size_t at, size_t to, Rule& rule, size_t& next) {
-  next = to;
+// Reads the rule whose length byte is at `at` (its bytes before `to`):
+// false when its length or a part runs out (the rule is then not applied).
+bool readRule(const uint8_t* at, const uint8_t* to, Rule& rule) {
   if (at >= to) return false;
-  size_t length = r.bytes[at];
-  if (length > to - at - 1) return false;
-  next = at + 1 + length;
-  const uint8_t* p = r.bytes + at + 1;
+  size_t length = *at;
+  if (length > static_cast<size_t>(to - at) - 1) return false;
+  const uint8_t* p = at + 1;
   const uint8_t* end = p + length;
   if (end - p < 4) return false;
   rule.state = p[0];
@@ -216,7 +221,7 @@ bool applies(const Record& r, const Rule& rule, const Word& w, size_t pos, int s
 
 // One pass from `in` into `out` (capacity bytes): false when the output
 // would pass the capacity.
-bool runPass(const Record& r, int state, const Word& in, uint8_t* out, size_t capacity) {
+bool runPass(const Record& r, RuleSource& rules, int state, const Word& in, uint8_t* out, size_t capacity) {
   size_t written = 0;
   auto put = [&](const uint8_t* bytes, size_t n) {
     if (n > capacity - 1 - written) return false;
@@ -225,12 +230,12 @@ bool runPass(const Record& r, int state, const Word& in, uint8_t* out, size_t ca
     return true;
   };
   for (size_t pos = 0; pos < in.length;) {
-    RuleRange range = rulesOf(r, in.letters[pos]);
+    const uint8_t* at = nullptr;
+    const uint8_t* to = nullptr;
     bool applied = false;
-    for (size_t at = range.from, next = 0; at < range.to && !applied; at = next) {
+    for (bool more = rules.first(in.letters[pos], at, to); more && !applied; more = !applied && rules.next(at, to)) {
       Rule rule;
-      if (!readRule(r, at, range.to, rule, next)) continue;
-      if (!applies(r, rule, in, pos, state)) continue;
+      if (!readRule(at, to, rule) || !applies(r, rule, in, pos, state)) continue;
       if (!put(rule.replacement, rule.replacementLength)) return false;
       pos += 1 + rule.matchLength;
       if (rule.newState != -1) state = rule.newState;
@@ -259,8 +264,8 @@ size_t boundedLength(const uint8_t* word, size_t limit) {
 
 }  // namespace
 
-void NlpBuildWordForm(const uint8_t* record, size_t recordSize, const uint8_t* input, uint8_t* output,
-                      size_t capacity) {
+void NlpRunFormPasses(const uint8_t* record, size_t recordSize, RuleSource& rules, const uint8_t* input,
+                      uint8_t* output, size_t capacity) {
   if (!output || capacity == 0) return;
   output[0] = 0;
   Record r{record, recordSize};
@@ -268,7 +273,7 @@ void NlpBuildWordForm(const uint8_t* record, size_t recordSize, const uint8_t* i
   if (capacity > kMaxForm) capacity = kMaxForm;
   size_t length = boundedLength(input, kMaxForm);
   if (length >= capacity) return;
-  if (!runPass(r, static_cast<int8_t>(record[kStartStates]), {input, length}, output, capacity)) {
+  if (!runPass(r, rules, static_cast<int8_t>(record[kStartStates]), {input, length}, output, capacity)) {
     output[0] = 0;
     return;
   }
@@ -278,11 +283,18 @@ void NlpBuildWordForm(const uint8_t* record, size_t recordSize, const uint8_t* i
     if (state == -1) break;
     length = std::strlen(reinterpret_cast<const char*>(output));
     std::memcpy(work, output, length + 1);
-    if (!runPass(r, state, {work, length}, output, capacity)) {
+    if (!runPass(r, rules, state, {work, length}, output, capacity)) {
       output[0] = 0;
       return;
     }
   }
+}
+
+void NlpBuildWordForm(const uint8_t* record, size_t recordSize, const uint8_t* input, uint8_t* output,
+                      size_t capacity) {
+  Record r{record, recordSize};
+  RecordRules rules(r);
+  NlpRunFormPasses(record, recordSize, rules, input, output, capacity);
 }
 
 const uint8_t* formRecordOf(const uint8_t* image, size_t imageSize, size_t& size) {

@@ -7,10 +7,12 @@
 #include "dict/dict.h"
 #include "qvx/dictc/dictc.h"
 #include "morphwriter.h"
+#include "hyphwriter.h"
 #include "multiword.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/synsection.h"
 #include "qvx/lexkern/formrecord.h"
+#include "qvx/lexkern/hyphformat.h"
 #include "qvx/lexkern/morphformat.h"
 #include "qvx/lexkern/multiword.h"
 #include "qvx/lexkern/wordsection.h"
@@ -303,6 +305,32 @@ bool appendMultiWords(Image& img, const CompileOptions& o) {
   return true;
 }
 
+// The hyphenation sections after everything else, for the word section's
+// entries in its order (the numbers the matcher answers).
+bool appendHyphenation(Image& img, const std::vector<WordEntry>& words, const CompileOptions& o) {
+  if (!o.hyphenPatterns && o.hyphenExceptions.empty() && o.hyphenEndings.empty() && o.hyphenKinds.empty())
+    return true;
+  if (o.rawSections.count(lex::hyphfmt::kGapSection) || o.rawSections.count(lex::hyphfmt::kKindSection))
+    return img.error = "hyphenation data and raw sections 7 or 9 exclude each other", false;
+  std::vector<SectionWord> entries;
+  if (!sectionWords(words, o, entries, img.error)) return false;
+  std::vector<const std::vector<uint8_t>*> codes;
+  for (const SectionWord& e : entries) codes.push_back(&e.codes);
+  HyphenCounts local;
+  std::vector<uint8_t> gaps, kinds;
+  if (!buildHyphenSection(codes, {o.hyphenPatterns, o.hyphenEndings, o.hyphenExceptions}, o.blockSize,
+                          o.hyphenCounts ? *o.hyphenCounts : local, gaps, img.error) ||
+      !appendField(img, gaps, kSect7Start, kSect7Blocks))
+    return false;
+  return o.hyphenKinds.empty() ||
+         (buildKindSection(codes, o.hyphenKinds, kinds, img.error) && appendField(img, kinds, kSect9Start, kSect9Blocks));
+}
+
+// The algorithmic hyphenation part, last: a sub-file named by field 86.
+bool appendHyphenRules(Image& img, const CompileOptions& o) {
+  return appendField(img, o.hyphenRulePart, kHyphenBlock, 0);
+}
+
 }  // namespace
 
 bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& o,
@@ -340,7 +368,8 @@ bool compileDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptio
        appendField(img, morph.categories, kSect3Start, kSect3Blocks) &&
        appendSection4(img, lemmaCodes, o) &&
        appendField(img, morph.paradigms, kSect5Start, kSect5Blocks) && appendRawSections(img, o) &&
-       appendWordSection(img, words, o) && appendMultiWords(img, o);
+       appendWordSection(img, words, o) && appendMultiWords(img, o) && appendHyphenation(img, words, o) &&
+       appendHyphenRules(img, o);
   if (!ok) {
     error = img.error;
     return false;

@@ -42,4 +42,17 @@ bool toLetterCodes(const std::string& text, std::vector<uint8_t>& codes) {
   return !codes.empty();
 }
 
+std::string latin1ToUtf8(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 }  // namespace qvx::dictc

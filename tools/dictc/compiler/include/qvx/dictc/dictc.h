@@ -65,6 +65,27 @@ struct MultiWordEntry {
   uint8_t attribute = 1;
 };
 
+// Hyphenation patterns (the format of Debian's hyphen data: a first line
+// naming the encoding, then letters with digits between them, "." for the
+// word's edge). Only the last level of a file with NEXTLEVEL is kept.
+struct HyphenPatterns {
+  std::map<std::string, std::vector<uint8_t>> table;  // small letter codes (0: edge) -> values
+  size_t longest = 0;
+  uint8_t leftMin = 2;
+  uint8_t rightMin = 2;
+  size_t skipped = 0;  // patterns with characters that have no letter code
+};
+bool readHyphenPatterns(std::istream& in, HyphenPatterns& out, std::string& error);
+// The points (letters before each) the patterns give a word of letter codes.
+std::vector<uint8_t> hyphenPoints(const HyphenPatterns& patterns, const std::vector<uint8_t>& codes);
+
+// What writing the hyphenation sections kept and left out.
+struct HyphenCounts {
+  size_t words = 0;     // word entries
+  size_t points = 0;    // points stored (read back by the engine's reader)
+  size_t dropped = 0;   // points the vowel-relative gap coding cannot hold
+};
+
 struct CompileOptions {
   uint32_t blockSize = 512;    // 16-2048
   uint32_t indexSpacing = 1;   // word blocks per index point
@@ -104,6 +125,21 @@ struct CompileOptions {
   // The multi-word section (written when not empty; the content code gains
   // the multi-word flag).
   std::vector<MultiWordEntry> multiWords;
+  // The hyphenation sections (docs/dictionary-format.md, "Hyphenation
+  // sections"): the patterns' points of every word entry as section 7's
+  // gaps; counted into hyphenCounts when given.
+  const HyphenPatterns* hyphenPatterns = nullptr;
+  HyphenCounts* hyphenCounts = nullptr;
+  // Exception entries: marked forms (UTF-8, "=" at each point).
+  std::vector<std::string> hyphenExceptions;
+  // The per-letter ending table: per first letter (a letter code), its
+  // entries as stored (head byte, pattern, replacement).
+  std::map<uint8_t, std::vector<uint8_t>> hyphenEndings;
+  // Kinds of the points of words (UTF-8): 206, 77, 155, or 28 for none.
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> hyphenKinds;
+  // The algorithmic hyphenation part (compileHyphenRules), named by header
+  // field 86.
+  std::vector<uint8_t> hyphenRulePart;
 };
 
 // Reads "lemma<TAB>category<TAB>form..." lines; empty lines and lines
@@ -134,6 +170,8 @@ bool toLetterCodes(const std::string& text, std::vector<uint8_t>& codes);
 // back; empty when a character has no form in the other.
 std::string toPage500(const std::string& utf8);
 std::string fromPage500(const std::string& page500);
+// ISO 8859-1 text in UTF-8.
+std::string latin1ToUtf8(const std::string& s);
 
 // The head words of several words of a thesaurus data file (first line its
 // encoding, UTF-8 or ISO8859-1; then "word|count" lines, each followed by
@@ -156,6 +194,9 @@ bool isUserDictKind(uint8_t kind);
 // Reads a word-form rule program (docs/dictionary-format.md, "Form record")
 // into a form record, its tag included; false with a message naming the line.
 bool compileFormRules(std::istream& in, std::vector<uint8_t>& record, std::string& error);
+// Reads a hyphenation rule program (the word-form rules' language; hyphens
+// the rules insert are points) into the algorithmic hyphenation part.
+bool compileHyphenRules(std::istream& in, std::vector<uint8_t>& part, std::string& error);
 bool compileUserDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& options,
                            std::vector<uint8_t>& out, std::string& error);
 
