@@ -104,6 +104,18 @@ struct CompileOptions {
   // The multi-word section (written when not empty; the content code gains
   // the multi-word flag).
   std::vector<MultiWordEntry> multiWords;
+  // Compound flags of words (UTF-8; kCompound* bits), stored as the value
+  // field of the words' entries in the word section. Only a dictionary
+  // without stems holds them (its value fields are otherwise stem classes).
+  std::map<std::string, uint16_t> compoundFlags;
+};
+
+// Compound flags of a word: where it may stand in a compound.
+enum CompoundFlag : uint16_t {
+  kCompoundBegin = 1,   // as a compound's first part
+  kCompoundMiddle = 2,  // inside a compound
+  kCompoundEnd = 4,     // as a compound's last part
+  kCompoundOnly = 8,    // only inside compounds
 };
 
 // Reads "lemma<TAB>category<TAB>form..." lines; empty lines and lines

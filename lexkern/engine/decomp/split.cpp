@@ -1,0 +1,198 @@
+// The decomposition search: the compound split of the word, one language
+// kind of the listed dictionaries after the other, level by level with
+// backtracking, and what it hands to the writer.
+#include <cstring>
+
+#include "boundary.h"
+#include "candidates.h"
+#include "search.h"
+
+namespace qvx::lex::engine {
+namespace {
+
+constexpr size_t kLeastWord = 5;  // shorter words are not decomposed
+constexpr size_t kLeastTail = 2;
+
+struct Alternative {
+  PartCandidate part;
+};
+
+struct Split {
+  Engine& e;
+  DecompSearch& s;
+  uint8_t kind;
+  uint8_t kindClass;
+  const uint8_t* word;
+  size_t length;
+  Decomposition current;
+  int overflows = 0;
+  bool stop = false;      // the whole search ends
+  bool kindDone = false;  // this kind's split ends
+  // part ends of the decompositions written, without further decomposition
+  uint8_t keptEnds[kDecompKeptEnds][kDecompLevels] = {};
+  uint8_t keptCount[kDecompKeptEnds] = {};
+  int kept = 0;
+
+  BoundaryView view() const { return {word, length, kind, kindClass, current.parts}; }
+
+  size_t minimumFinal(size_t start) const {
+    size_t tail = length - start;
+    return s.shortFinal && tail > 1 ? tail - 1 : tail;
+  }
+
+  bool accepted(const PartCandidate& c, size_t start) const {
+    if (c.length >= minimumFinal(start)) return c.type == kPartFull;
+    return c.type == kPartLetter || c.type == kPartFull;
+  }
+
+  // The level's alternatives: accepted candidates, at most six, one a length.
+  int alternatives(size_t start, Alternative* out) {
+    PartCandidate cands[kDecompCandidates];
+    int n = collectCandidates(e, kind, word + start, length - start, cands);
+    int count = 0;
+    uint8_t lastLength = 0;
+    for (int i = 0; i < n && count < kDecompAlternatives; ++i) {
+      if (!accepted(cands[i], start) || cands[i].length == lastLength) continue;
+      lastLength = cands[i].length;
+      out[count++].part = cands[i];
+    }
+    return count;
+  }
+
+  void noteBest(int level, size_t covered) {
+    if (covered <= s.bestCovered) return;
+    s.bestCovered = static_cast<uint8_t>(covered);
+    s.best = current;
+    s.best.kind = kind;
+    s.best.count = static_cast<uint8_t>(level + 1);
+  }
+
+  void markEnd(int level, size_t end) {
+    uint8_t& m = s.endMarks[end];
+    if (m == 0 || m > level + 1) m = static_cast<uint8_t>(level + 1);
+  }
+
+  // Whether the decomposition's part ends add anything to those written.
+  bool addsEnds() const {
+    for (int p = 0; p + 1 < current.count; ++p) {
+      uint8_t end = static_cast<uint8_t>(current.parts[p].start + current.parts[p].length);
+      bool seen = false;
+      for (int d = 0; d < kept && !seen; ++d)
+        seen = std::memchr(keptEnds[d], end, keptCount[d]) != nullptr;
+      if (!seen) return true;
+    }
+    return kept == 0;
+  }
+
+  void keepEnds() {
+    for (int p = 0; p + 1 < current.count; ++p)
+      keptEnds[kept][p] = static_cast<uint8_t>(current.parts[p].start + current.parts[p].length);
+    keptCount[kept] = static_cast<uint8_t>(current.count - 1);
+    ++kept;
+  }
+
+  // A complete decomposition whose last part is at `level`.
+  void complete(int level) {
+    current.count = static_cast<uint8_t>(level + 1);
+    current.kind = kind;
+    if (level == 0) {
+      if (!s.writeRecords) s.found = stop = true;
+      return;
+    }
+    uint8_t marks = 0;
+    for (int k = 1; k <= level; ++k) {
+      uint8_t m = boundaryMark(view(), k);
+      s.boundaryMarks[k] = m;
+      if (m) ++marks;
+    }
+    if (marks) {
+      s.markCount = marks;
+      kindDone = true;
+      return;
+    }
+    if (!s.writeRecords) {
+      s.found = stop = true;
+      return;
+    }
+    s.found = true;
+    if (!s.further) {
+      if (!addsEnds()) return;
+      if (kept == kDecompKeptEnds) {
+        s.status = kStatusNoDecomp;
+        stop = true;
+        return;
+      }
+      keepEnds();
+    }
+    uint16_t status = s.write ? s.write(e, current, s.user) : 0;
+    if (status != 0) {
+      s.status = status;
+      stop = true;
+      return;
+    }
+    ++s.written;
+  }
+
+  bool ended() const { return stop || kindDone; }
+
+  // Level `level` with its part starting at `start`; `retried` when it
+  // starts one letter earlier than the part before ends.
+  void level(int level, size_t start, bool retried) {
+    if (ended()) return;
+    if (level >= kDecompLevels) {
+      if (++overflows >= kDecompOverflows) kindDone = true;
+      return;
+    }
+    if (length - start < kLeastTail) return;
+    Alternative alts[kDecompAlternatives];
+    int count = alternatives(start, alts);
+    for (int a = 0; a < count && !ended(); ++a) {
+      DecompPart& part = current.parts[level];
+      part.start = static_cast<uint8_t>(start);
+      part.length = alts[a].part.length;
+      part.type = alts[a].part.type;
+      part.slot = alts[a].part.slot;
+      part.flags = alts[a].part.flags;
+      size_t end = start + part.length;
+      if (a == 0) noteBest(level, end);
+      if (s.markEnds) markEnd(level, end);
+      if (end < length && part.length < minimumFinal(start)) this->level(level + 1, end, false);
+      else complete(level);
+    }
+    if (ended() || retried || level < 1 || kindClass > 3) return;
+    if (count > 0) current.parts[level].start = static_cast<uint8_t>(start);
+    if (retryAllowed(view(), start, level)) this->level(level, start - 1, true);
+  }
+};
+
+}  // namespace
+
+uint8_t decompKindClass(uint8_t kind) {
+  switch (kind) {
+    case 3: case 21: return 1;
+    case 9: case 12: case 23: return 2;
+    case 16: return 3;
+    default: return 9;
+  }
+}
+
+void NlpDecompSearch(Engine& e, DecompSearch& s) {
+  s.found = false;
+  s.status = 0;
+  s.written = 0;
+  s.bestCovered = 0;
+  s.best = {};
+  s.markCount = 0;
+  std::memset(s.endMarks, 0, sizeof s.endMarks);
+  std::memset(s.boundaryMarks, 0, sizeof s.boundaryMarks);
+  if (e.length < kLeastWord || !e.ctx) return;
+  uint8_t word[kMaxCodes + 1];
+  std::memcpy(word, e.coded, e.length);
+  for (int k = 0; k < e.contentCount && k < kDecompLevels && e.contents[k] != 0; ++k) {
+    Split split{e, s, e.contents[k], decompKindClass(e.contents[k]), word, e.length, {}};
+    split.level(0, 0, false);
+    if (split.stop || s.found) return;
+  }
+}
+
+}  // namespace qvx::lex::engine
