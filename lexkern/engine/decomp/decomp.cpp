@@ -43,7 +43,7 @@ uint16_t writeRecord(Engine& e, const Decomposition& d, void*) {
     e.outCursor[2] = part.slot;
     e.outCursor[3] = part.length;
     e.outCursor += kPartHead;
-    for (size_t i = 0; i < part.length; ++i) *e.outCursor++ = characterOf(e, e.coded[part.start + i]);
+    for (size_t i = 0; i < part.length; ++i) *e.outCursor++ = characterOf(e, d.word[part.start + i]);
     e.outRemaining = static_cast<uint16_t>(e.outRemaining - kPartHead - part.length);
   }
   return 0;

@@ -32,6 +32,7 @@ struct DecompPart {
 };
 
 struct Decomposition {
+  const uint8_t* word = nullptr;  // the letter codes the parts' positions count in
   uint8_t kind = 0;   // the dictionaries' language kind (content byte)
   uint8_t count = 0;
   DecompPart parts[kDecompLevels];
@@ -47,6 +48,7 @@ struct DecompSearch {
   bool further = true;
   bool markEnds = false;    // mark every alternative's end position (compound aid)
   bool shortFinal = false;  // a last part may leave the word's last letter
+  uint8_t onlyKind = 0;     // not 0: split for this language kind only
   // Writes one decomposition: 0 goes on, any other engine status ends the
   // search with it (518 when the output is full).
   uint16_t (*write)(Engine& e, const Decomposition& d, void* user) = nullptr;
@@ -61,6 +63,7 @@ struct DecompSearch {
   uint8_t endMarks[kMaxCodes + 1] = {};  // with markEnds: level + 1 at each part end
   uint8_t boundaryMarks[kDecompLevels] = {};  // per level: 1 or 2 when the boundary check marked it
   uint8_t markCount = 0;
+  Decomposition marked;  // the decomposition whose boundaries were marked
 };
 
 // Splits the engine's prepared word (e.coded, e.small, e.length) into
@@ -69,6 +72,9 @@ struct DecompSearch {
 // the dictionaries through matchWord, so the engine's word and flags stay
 // as they are. Throws nothing: a dictionary fault ends that kind's split.
 void NlpDecompSearch(Engine& e, DecompSearch& s);
+// The same for another word (letter codes, `length` of them): a part of the
+// engine's word, or the word with letters left out.
+void NlpDecompSearchWord(Engine& e, const uint8_t* word, size_t length, DecompSearch& s);
 
 // The part kind class of a language kind: 1 (kinds 3, 21), 2 (9, 12, 23),
 // 3 (16), else 9.

@@ -64,6 +64,7 @@ struct Split {
     s.bestCovered = static_cast<uint8_t>(covered);
     s.best = current;
     s.best.kind = kind;
+    s.best.word = nullptr;  // the search's own copy does not outlive it
     s.best.count = static_cast<uint8_t>(level + 1);
   }
 
@@ -95,6 +96,7 @@ struct Split {
   void complete(int level) {
     current.count = static_cast<uint8_t>(level + 1);
     current.kind = kind;
+    current.word = word;
     if (level == 0) {
       if (!s.writeRecords) s.found = stop = true;
       return;
@@ -107,9 +109,12 @@ struct Split {
     }
     if (marks) {
       s.markCount = marks;
+      s.marked = current;
+      s.marked.word = nullptr;
       kindDone = true;
       return;
     }
+    noteBest(level, length);
     if (!s.writeRecords) {
       s.found = stop = true;
       return;
@@ -176,20 +181,24 @@ uint8_t decompKindClass(uint8_t kind) {
   }
 }
 
-void NlpDecompSearch(Engine& e, DecompSearch& s) {
+void NlpDecompSearch(Engine& e, DecompSearch& s) { NlpDecompSearchWord(e, e.coded, e.length, s); }
+
+void NlpDecompSearchWord(Engine& e, const uint8_t* codes, size_t length, DecompSearch& s) {
   s.found = false;
   s.status = 0;
   s.written = 0;
   s.bestCovered = 0;
   s.best = {};
   s.markCount = 0;
+  s.marked = {};
   std::memset(s.endMarks, 0, sizeof s.endMarks);
   std::memset(s.boundaryMarks, 0, sizeof s.boundaryMarks);
-  if (e.length < kLeastWord || !e.ctx) return;
+  if (length < kLeastWord || length > kMaxCodes || !e.ctx) return;
   uint8_t word[kMaxCodes + 1];
-  std::memcpy(word, e.coded, e.length);
+  std::memcpy(word, codes, length);
   for (int k = 0; k < e.contentCount && k < kDecompLevels && e.contents[k] != 0; ++k) {
-    Split split{e, s, e.contents[k], decompKindClass(e.contents[k]), word, e.length, {}};
+    if (s.onlyKind && e.contents[k] != s.onlyKind) continue;
+    Split split{e, s, e.contents[k], decompKindClass(e.contents[k]), word, length, {}};
     split.level(0, 0, false);
     if (split.stop || s.found) return;
   }
