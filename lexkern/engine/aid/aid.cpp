@@ -5,6 +5,7 @@
 #include "aidstate.h"
 #include "context/context.h"
 #include "dict/dict.h"
+#include "engine/decomp/position.h"
 #include "engine/engineint.h"
 #include "engine/wordform/wordform.h"
 #include "qvx/buildcmn/stage.h"
@@ -24,11 +25,6 @@ constexpr uint8_t kCompoundLanguage = 3;       // the kind whose own words get t
 constexpr size_t kGroupHead = 5;
 constexpr size_t kEndWord = 4;                 // the zero 32-bit word after the output
 constexpr int32_t kDropBelowBest = 4 << 16;    // candidates this far below the best score go
-// Header bytes of a dictionary whose candidates are checked once more: flag
-// 16 in byte 67 and a low nibble of byte 66 that is neither 4 nor 8 (bytes
-// 64-65 of the header hold section 5's block count in this profile).
-constexpr size_t kRecheckFlagByte = 67, kRecheckKindByte = 66;
-constexpr uint8_t kRecheckFlag = 16;
 
 // The word's set-up for one dictionary: its language kind and form record.
 void bindDictionary(Engine& e, AidState& a) {
@@ -42,14 +38,6 @@ void bindDictionary(Engine& e, AidState& a) {
   uint8_t text[kAidTextSize];
   std::memcpy(text, a.word, a.length + 1);
   NlpBuildWordForm(a.formRecord, a.formSize, text, a.wordForm, sizeof a.wordForm);
-}
-
-bool marksRecheck(const DictRecord& r) {
-  const LoadedDict* d = loadedDict(r);
-  if (!d || !d->image) return false;
-  const uint8_t* h = d->image + dictfmt::kHeadSize;
-  uint8_t kind = h[kRecheckKindByte] & 0x0F;
-  return (h[kRecheckFlagByte] & kRecheckFlag) && kind != 4 && kind != 8;
 }
 
 // Candidates of a marked dictionary that the engine does not find as they
@@ -196,7 +184,7 @@ void NlpEngineAid(Engine& e, AidRequest& r) {
     CandidateList& list = a.lists[i];
     finishList(a, list);
     useDictionary(e, e.tokens[i] - 1);
-    if (list.count && e.dict && marksRecheck(*e.dict)) recheck(e, e.tokens[i], list);
+    if (list.count && e.dict && dictMarksRecheck(*e.dict)) recheck(e, e.tokens[i], list);
     if (!list.count) continue;
     const uint8_t head[] = {e.tokens[i], 0, 0, list.cliticLength};
     writeGroup(e, head, list, r);

@@ -6,6 +6,7 @@
 #include "dict/dict.h"
 #include "engine/engineint.h"
 #include "engine/section.h"
+#include "position.h"
 #include "qvx/buildcmn/stage.h"
 #include "qvx/lexkern/lettercode.h"
 
@@ -14,19 +15,35 @@ namespace {
 
 constexpr size_t kLetterFull = 5;  // a part this long is a full part without flags
 
-// In a dictionary without stem classes a full form's value field holds its
-// compound flags (docs/dictionary-format.md); in one with stem classes it
-// is a stem class and says nothing about compounds.
-bool valuesAreFlags(Context& ctx, int slot) {
-  Engine probe;
-  probe.ctx = &ctx;
-  useDictionary(probe, slot);
-  if (!probe.dict) return false;
+// What a dictionary's entries tell the search: in one without stem
+// classes a full form's value field holds its compound flags
+// (docs/dictionary-format.md), in one with stem classes it is a stem class
+// and says nothing about compounds; a dictionary marked for a re-check
+// gives its parts the type of the entry that word-number positioning finds.
+struct DictView {
+  bool flags = false;
+  bool recheck = false;
+};
+
+DictView viewOf(Engine& probe) {
+  DictView v;
+  if (!probe.dict) return v;
+  v.recheck = dictMarksRecheck(*probe.dict);
   Section s;
   try {
-    return openSection(probe, s) && s.classCount == 0;
+    v.flags = openSection(probe, s) && s.classCount == 0;
   } catch (const StageExit&) {
-    return false;
+    v.flags = false;
+  }
+  return v;
+}
+
+// A damaged section gives no type, so the part is not taken.
+uint8_t positionedType(Engine& probe, uint32_t position) {
+  try {
+    return NlpPositionedPartType(probe, position);
+  } catch (const StageExit&) {
+    return 0;
   }
 }
 
@@ -44,15 +61,18 @@ int collectCandidates(Engine& e, uint8_t kind, const uint8_t* tail, size_t tailL
   for (int d = 0; d < e.dictCount && count < kDecompCandidates; ++d) {
     DictRecord* r = recordOf(*e.ctx, e.tokens[d]);
     if (!r || dictContent(*r) != kind) continue;
-    bool flagged = valuesAreFlags(*e.ctx, e.tokens[d] - 1);
+    Engine probe;
+    probe.ctx = e.ctx;
+    useDictionary(probe, e.tokens[d] - 1);
+    DictView view = viewOf(probe);
     for (size_t n = tailLength; n >= 1 && count < kDecompCandidates; --n) {
       MatchResult m = matchWord(*e.ctx, e.tokens[d], folded, n, kSwFoldCase);
       if (m.status != kStatusOk) continue;
       PartCandidate& c = out[count++];
       c.length = static_cast<uint8_t>(n);
       c.slot = static_cast<uint8_t>(e.tokens[d] - 1);
-      c.flags = flagged ? m.matches[0].value : 0;
-      c.type = partType(n, c.flags);
+      c.flags = view.flags ? m.matches[0].value : 0;
+      c.type = view.recheck ? positionedType(probe, m.matches[0].position) : partType(n, c.flags);
     }
   }
   return count;

@@ -21,6 +21,7 @@ enum PartType : uint8_t {
   kPartShort = 1,    // under 5 letters, no compound flags: only as a word's last part
   kPartLetter = 2,   // one letter
   kPartFull = 3,     // 5 letters or more, or flagged as a compound part
+  kPartOnly = 4,     // (re-checked dictionaries) a word only inside compounds: never a last part
 };
 
 struct DecompPart {

@@ -42,7 +42,7 @@ struct Split {
 
   bool accepted(const PartCandidate& c, size_t start) const {
     if (c.length >= minimumFinal(start)) return c.type == kPartFull;
-    return c.type == kPartLetter || c.type == kPartFull;
+    return c.type == kPartLetter || c.type == kPartFull || c.type == kPartOnly;
   }
 
   // The level's alternatives: accepted candidates, at most six, one a length.

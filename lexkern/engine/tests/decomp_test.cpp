@@ -3,7 +3,13 @@
 // a full output area and the word of each request.
 #include <cstring>
 
+#include "engine/decomp/position.h"
 #include "engine/decomp/search.h"
+#include "engine/engineint.h"
+#include "engine/section.h"
+#include "qvx/buildcmn/stage.h"
+#include "qvx/lexkern/dictformat.h"
+#include "qvx/lexkern/wordsection.h"
 #include "wordrequest.h"
 
 namespace qvx::lex::engine::test {
@@ -154,6 +160,100 @@ TEST_F(DecompTest, NotAWordAndNoDictionary) {
   uint8_t de = german();
   EXPECT_EQ(decompose("HAUS T\x9AR", {de}).rc, 37);
   EXPECT_EQ(decompose("HAUST\x9AR", {}).rc, 12);
+}
+
+// Word-number positioning over many blocks: every word's entry position
+// leads back to the word, through the key index and the index points.
+class PositionTest : public DecompTest {
+ protected:
+  std::vector<std::string> words() {
+    std::vector<std::string> w;
+    for (char a = 'a'; a <= 'z'; ++a)
+      for (char b : std::string("aeiou")) w.push_back(std::string(1, a) + b + "nt" + a);
+    return w;
+  }
+  std::vector<uint8_t> image(const std::vector<std::string>& w) {
+    dictc::CompileOptions o;
+    o.blockSize = 64;
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_TRUE(dictc::compileDictionary(bareLemmas(w), o, out, error)) << error;
+    return out;
+  }
+  // The word at entry `number`, "" past the end, "fault" for damage.
+  std::string positioned(uint8_t token, uint32_t number) {
+    Engine e;
+    e.ctx = ctx_;
+    useDictionary(e, token - 1);
+    Section s;
+    Entry entry;
+    try {
+      if (!openSection(e, s) || !NlpPositionWord(e, s, number, entry)) return "";
+    } catch (const StageExit&) {
+      return "fault";
+    }
+    WordMatch m;
+    m.length = entry.length;
+    std::memcpy(m.word, entry.word, entry.length);
+    return spelled(m);
+  }
+};
+
+TEST_F(PositionTest, EveryPositionLeadsToItsWord) {
+  std::vector<std::string> w = words();
+  uint8_t token = activate("many.dic", image(w));
+  for (const std::string& word : w) {
+    MatchResult m = find(token, word);
+    ASSERT_EQ(m.count, 1u) << word;
+    EXPECT_EQ(positioned(token, m.matches[0].position), word);
+  }
+  EXPECT_EQ(positioned(token, static_cast<uint32_t>(w.size())), "");
+  EXPECT_EQ(positioned(token, 0xFFFFFF), "");
+}
+
+TEST_F(PositionTest, DamagedKeyIndexIsAFault) {
+  // The last block's first entry number raised by two: the two numbers
+  // before it belong to the block before by the index, which ends first.
+  std::vector<std::string> w = words();
+  std::vector<uint8_t> img = image(w);
+  using namespace dictfmt;
+  size_t tables = size_t{get16(img.data() + kSect6Start)} * 64;
+  uint32_t blocks = get16(img.data() + tables + wordfmt::kBlockCount);
+  uint32_t keySize = get16(img.data() + tables + wordfmt::kKeySize);
+  size_t keys = tables + get16(img.data() + tables + wordfmt::kKeyIndex);
+  size_t last = keys + (blocks - 1) * (keySize + 4) + keySize;
+  put32(img.data() + last, get32(img.data() + last) + 2);
+  uint8_t token = activate("damaged.dic", img);
+  EXPECT_EQ(positioned(token, get32(img.data() + last) - 1), "fault");
+}
+
+TEST_F(DecompTest, RecheckTakesThePartTypeFromTheEntry) {
+  // A word only inside compounds: a full part by its flags, but a part only
+  // (type 4) where the dictionary is marked for a re-check (file bytes 66
+  // and 67) and the entry is read by its word number.
+  dictc::CompileOptions o;
+  o.language = kGerman;
+  o.compoundFlags = {{"haus", dictc::kCompoundOnly}, {"tür", dictc::kCompoundEnd}};
+  std::vector<uint8_t> img;
+  std::string error;
+  ASSERT_TRUE(dictc::compileDictionary(bareLemmas({"haus", "tür"}), o, img, error)) << error;
+  struct Case {
+    uint8_t byte66, byte67;
+    bool marked;
+    uint8_t firstType;
+  } cases[] = {{0, 0, false, 3}, {1, 16, true, 4}, {4, 16, false, 3}, {8, 16, false, 3}, {1, 8, false, 3}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    img[66] = c.byte66;
+    img[67] = c.byte67;
+    uint8_t token = activate("d" + std::to_string(n++) + ".dic", img);
+    EXPECT_EQ(dictMarksRecheck(*recordOf(*ctx_, token)), c.marked);
+    WordRequest rq(8, handle_, {"HAUST\x9AR"}, {token});
+    rq.withReply(100);
+    ASSERT_EQ(rq.run(), 73);
+    EXPECT_EQ(rq.reply[2 + 3 + 1], c.firstType);
+  }
 }
 
 }  // namespace
