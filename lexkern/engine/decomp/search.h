@@ -57,6 +57,7 @@ struct DecompSearch {
 
   // answers
   bool found = false;
+  Decomposition first;  // without writeRecords: the decomposition that was found (one part: the word itself)
   uint16_t status = 0;  // 0, 266 or the writer's status
   int written = 0;
   Decomposition best;         // the best partial decomposition

@@ -92,13 +92,20 @@ struct Split {
     ++kept;
   }
 
+  // The first complete decomposition ends the search when none is written.
+  void found() {
+    s.found = stop = true;
+    s.first = current;
+    s.first.word = nullptr;
+  }
+
   // A complete decomposition whose last part is at `level`.
   void complete(int level) {
     current.count = static_cast<uint8_t>(level + 1);
     current.kind = kind;
     current.word = word;
     if (level == 0) {
-      if (!s.writeRecords) s.found = stop = true;
+      if (!s.writeRecords) found();
       return;
     }
     uint8_t marks = 0;
@@ -115,10 +122,7 @@ struct Split {
       return;
     }
     noteBest(level, length);
-    if (!s.writeRecords) {
-      s.found = stop = true;
-      return;
-    }
+    if (!s.writeRecords) return found();
     s.found = true;
     if (!s.further) {
       if (!addsEnds()) return;
@@ -191,6 +195,7 @@ void NlpDecompSearchWord(Engine& e, const uint8_t* codes, size_t length, DecompS
   s.best = {};
   s.markCount = 0;
   s.marked = {};
+  s.first = {};
   std::memset(s.endMarks, 0, sizeof s.endMarks);
   std::memset(s.boundaryMarks, 0, sizeof s.boundaryMarks);
   if (length < kLeastWord || length > kMaxCodes || !e.ctx) return;

@@ -71,6 +71,7 @@ bool lookUp(Engine& e, EngineRequest& rq) {
         e.leadingContent = dictContent(*r);
         if (pass == 2) NlpEngineMatch(0, e);
         hit = pass == 2 ? (e.control & kCtlStop) != 0 : languageRules(e);
+        if (hit && pass == 3) hit = !NlpVerifyRecheckTakesBack(e, *r);
       }
       if (hit) {
         rq.foundIndex = static_cast<uint8_t>(i + 1);
@@ -84,7 +85,7 @@ bool lookUp(Engine& e, EngineRequest& rq) {
 bool accepted(Engine& e, EngineRequest& rq) {
   if (e.length == 1 && rq.mode == 0) return true;
   if ((e.caseFlags & kCaseDigit) && numberWord(e)) return true;
-  return lookUp(e, rq);
+  return lookUp(e, rq) || NlpVerifyCompound(e, rq);
 }
 
 void checkArticle(Engine& e, ArticleState& st, Run word) {
