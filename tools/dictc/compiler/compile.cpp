@@ -225,7 +225,7 @@ bool sectionWords(const std::vector<WordEntry>& words, const CompileOptions& o,
   std::map<std::vector<uint8_t>, uint16_t> flags;
   if (!compoundFlagsByCodes(o, flags, error)) return false;
   for (const WordEntry& w : words) {
-    auto f = flags.find(w.codes);
+    auto f = flags.find(sortKey(w.codes));
     out.push_back({w.codes, f == flags.end() ? uint16_t{0} : f->second});
   }
   for (const StemEntry& s : o.stems) {

@@ -2,6 +2,8 @@
 // field of its word-section entries.
 #include "compoundflags.h"
 
+#include "wordsection.h"
+
 namespace qvx::dictc {
 
 bool compoundFlagsByCodes(const CompileOptions& o, std::map<std::vector<uint8_t>, uint16_t>& out,
@@ -13,7 +15,7 @@ bool compoundFlagsByCodes(const CompileOptions& o, std::map<std::vector<uint8_t>
     std::vector<uint8_t> codes;
     if (!toLetterCodes(word, codes) || codes.empty())
       return error = "no letter codes for the compound word \"" + word + "\"", false;
-    if (flags) out[codes] = flags;
+    if (flags) out[sortKey(codes)] |= flags;
   }
   return true;
 }

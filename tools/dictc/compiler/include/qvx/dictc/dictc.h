@@ -105,8 +105,9 @@ struct CompileOptions {
   // the multi-word flag).
   std::vector<MultiWordEntry> multiWords;
   // Compound flags of words (UTF-8; kCompound* bits), stored as the value
-  // field of the words' entries in the word section. Only a dictionary
-  // without stems holds them (its value fields are otherwise stem classes).
+  // field of the entries of every form with the same small letters. Only a
+  // dictionary without stems holds them (its value fields are otherwise
+  // stem classes).
   std::map<std::string, uint16_t> compoundFlags;
 };
 
