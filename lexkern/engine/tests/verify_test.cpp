@@ -142,7 +142,7 @@ TEST_F(VerifyTest, CompoundsOfTheListedLanguages) {
   // decomposition.
   dictc::CompileOptions de;
   de.language = 4841;
-  de.compoundFlags = {{"Haus", dictc::kCompoundBegin}, {"Tür", dictc::kCompoundEnd}};
+  de.compoundFlags = {{"haus", dictc::kCompoundBegin}, {"tür", dictc::kCompoundEnd}};  // small letters flag "Haus" too
   uint8_t german = activateLemmas("de.dic", bareLemmas({"Haus", "Tür", "Tor", "Weg", "schiff", "fahrt"}), de);
   uint8_t english = activateLemmas("en.dic", bareLemmas({"water", "melon"}), {});
   struct Case {
