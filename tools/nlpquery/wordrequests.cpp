@@ -97,7 +97,8 @@ void decomposeWord(LX_HNLPSERV handle, LX_UCHAR token, const char* word) {
   std::vector<unsigned char> reply(4096);
   cb.lx_reply_p = reply.data();
   cb.lx_reply_size = static_cast<LX_UINT>(reply.size());
-  cb.lx_decompnd_further_f = 1;
+  // Without further decomposition: the first decomposition found.
+  cb.lx_decompnd_further_f = 0;
   NlpEntry(&cb);
   uint16_t count = 0;
   size_t used = std::min<size_t>(cb.lx_reply_used, reply.size());

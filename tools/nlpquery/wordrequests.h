@@ -12,7 +12,8 @@ void verifyText(LX_HNLPSERV handle, LX_UCHAR token, const char* text);
 // Function 26: each element's return code and attribute, then the runs of
 // matched elements.
 void multiWordText(LX_HNLPSERV handle, LX_UCHAR token, const char* text);
-// Function 8: the word's decompositions, their parts and language.
+// Function 8 without further decomposition: the word's first decomposition,
+// its parts and language.
 void decomposeWord(LX_HNLPSERV handle, LX_UCHAR token, const char* word);
 
 }  // namespace nlpquery

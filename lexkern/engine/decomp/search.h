@@ -13,7 +13,6 @@ inline constexpr int kDecompLevels = 10;        // parts of one decomposition
 inline constexpr int kDecompAlternatives = 6;   // alternatives kept a level
 inline constexpr int kDecompCandidates = 12;    // part candidates at one position
 inline constexpr int kDecompOverflows = 25;     // an 11th level this often ends a kind's split
-inline constexpr int kDecompKeptEnds = 5;       // decompositions compared without further decomposition
 inline constexpr uint16_t kStatusNoDecomp = 0x10A;  // nothing decomposed (104)
 
 // Part types: what a part may be.
@@ -44,8 +43,7 @@ struct DecompSearch {
   // Every complete decomposition goes to `write` (else the first one ends
   // the search with `found`).
   bool writeRecords = false;
-  // Without it, a decomposition whose part ends add nothing to those
-  // already written is dropped, and a sixth ends the search with 266.
+  // Without it, the first decomposition written ends the search.
   bool further = true;
   bool markEnds = false;    // mark every alternative's end position (compound aid)
   bool shortFinal = false;  // a last part may leave the word's last letter
@@ -58,7 +56,7 @@ struct DecompSearch {
   // answers
   bool found = false;
   Decomposition first;  // without writeRecords: the decomposition that was found (one part: the word itself)
-  uint16_t status = 0;  // 0, 266 or the writer's status
+  uint16_t status = 0;  // 0 or the writer's status
   int written = 0;
   Decomposition best;         // the best partial decomposition
   uint8_t bestCovered = 0;    // letters it covers

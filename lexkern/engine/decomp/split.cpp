@@ -28,11 +28,6 @@ struct Split {
   int overflows = 0;
   bool stop = false;      // the whole search ends
   bool kindDone = false;  // this kind's split ends
-  // part ends of the decompositions written, without further decomposition
-  uint8_t keptEnds[kDecompKeptEnds][kDecompLevels] = {};
-  uint8_t keptCount[kDecompKeptEnds] = {};
-  int kept = 0;
-
   BoundaryView view() const { return {word, length, kind, kindClass, current.parts}; }
 
   size_t minimumFinal(size_t start) const {
@@ -46,13 +41,17 @@ struct Split {
   }
 
   // The level's alternatives: accepted candidates, at most six, one a length.
-  int alternatives(size_t start, Alternative* out) {
+  // A retried part must reach past the boundary it was retried at: a
+  // one-letter part there would only repeat the shared letter, level after
+  // level.
+  int alternatives(size_t start, bool retried, Alternative* out) {
     PartCandidate cands[kDecompCandidates];
     int n = collectCandidates(e, kind, word + start, length - start, cands);
     int count = 0;
     uint8_t lastLength = 0;
     for (int i = 0; i < n && count < kDecompAlternatives; ++i) {
       if (!accepted(cands[i], start) || cands[i].length == lastLength) continue;
+      if (retried && cands[i].length < 2) continue;
       lastLength = cands[i].length;
       out[count++].part = cands[i];
     }
@@ -71,25 +70,6 @@ struct Split {
   void markEnd(int level, size_t end) {
     uint8_t& m = s.endMarks[end];
     if (m == 0 || m > level + 1) m = static_cast<uint8_t>(level + 1);
-  }
-
-  // Whether the decomposition's part ends add anything to those written.
-  bool addsEnds() const {
-    for (int p = 0; p + 1 < current.count; ++p) {
-      uint8_t end = static_cast<uint8_t>(current.parts[p].start + current.parts[p].length);
-      bool seen = false;
-      for (int d = 0; d < kept && !seen; ++d)
-        seen = std::memchr(keptEnds[d], end, keptCount[d]) != nullptr;
-      if (!seen) return true;
-    }
-    return kept == 0;
-  }
-
-  void keepEnds() {
-    for (int p = 0; p + 1 < current.count; ++p)
-      keptEnds[kept][p] = static_cast<uint8_t>(current.parts[p].start + current.parts[p].length);
-    keptCount[kept] = static_cast<uint8_t>(current.count - 1);
-    ++kept;
   }
 
   // The first complete decomposition ends the search when none is written.
@@ -124,15 +104,6 @@ struct Split {
     noteBest(level, length);
     if (!s.writeRecords) return found();
     s.found = true;
-    if (!s.further) {
-      if (!addsEnds()) return;
-      if (kept == kDecompKeptEnds) {
-        s.status = kStatusNoDecomp;
-        stop = true;
-        return;
-      }
-      keepEnds();
-    }
     uint16_t status = s.write ? s.write(e, current, s.user) : 0;
     if (status != 0) {
       s.status = status;
@@ -140,6 +111,8 @@ struct Split {
       return;
     }
     ++s.written;
+    // Without further decomposition the first one found is the answer.
+    if (!s.further) stop = true;
   }
 
   bool ended() const { return stop || kindDone; }
@@ -154,7 +127,7 @@ struct Split {
     }
     if (length - start < kLeastTail) return;
     Alternative alts[kDecompAlternatives];
-    int count = alternatives(start, alts);
+    int count = alternatives(start, retried, alts);
     for (int a = 0; a < count && !ended(); ++a) {
       DecompPart& part = current.parts[level];
       part.start = static_cast<uint8_t>(start);

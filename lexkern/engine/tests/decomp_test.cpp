@@ -38,7 +38,8 @@ class DecompTest : public EngineTest {
     return activateLemmas(name, bareLemmas(words), o);
   }
   uint8_t german() {
-    return dictionary("de.dic", kGerman, {"haus", "tür", "tor", "schiff", "fahrt", "blumen", "topfen", "blument", "opfen"},
+    return dictionary("de.dic", kGerman,
+                      {"haus", "tür", "tor", "schiff", "fahrt", "f", "blumen", "topfen", "blument", "opfen"},
                       {{"haus", dictc::kCompoundBegin}, {"tür", dictc::kCompoundEnd}});
   }
 
@@ -80,6 +81,7 @@ TEST_F(DecompTest, GermanTable) {
       {"a 4-letter word is not split", "HAUS", 104, {}},
       {"two dictionary words", "HAUST\x9AR", 73, {{"HAUS", "T\x9AR"}}},
       {"small letters keep theirs", "haust\x81r", 73, {{"haus", "t\x81r"}}},
+      // once: a one-letter word ("f") is no retried part
       {"a triple consonant written as two shares its letter", "SCHIFFAHRT", 73, {{"SCHIFF", "FAHRT"}}},
       {"a triple consonant before a vowel is refused", "SCHIFFFAHRT", 104, {}},
       {"a short part without compound flags is no part", "TORHAUS", 104, {}},
@@ -114,6 +116,14 @@ TEST_F(DecompTest, OutputArea) {
   EXPECT_EQ(exact.rc, 73);
   EXPECT_EQ(exact.count, 2);
   EXPECT_EQ(exact.used, 48u);
+}
+
+TEST_F(DecompTest, WithoutFurtherDecompositionTheFirstIsTheAnswer) {
+  uint8_t de = german();
+  Answer first = decompose("BLUMENTOPFEN", {de}, 200, false);
+  EXPECT_EQ(first.rc, 73);
+  ASSERT_EQ(first.count, 1);
+  EXPECT_EQ(first.records[0].parts, (std::vector<std::string>{"BLUMENT", "OPFEN"}));
 }
 
 TEST_F(DecompTest, EachRequestDecomposesItsOwnWord) {
