@@ -2,6 +2,7 @@
 // kind of the listed dictionaries after the other, level by level with
 // backtracking, and what it hands to the writer.
 #include <cstring>
+#include <memory>
 
 #include "boundary.h"
 #include "candidates.h"
@@ -12,22 +13,37 @@ namespace {
 
 constexpr size_t kLeastWord = 5;  // shorter words are not decomposed
 constexpr size_t kLeastTail = 2;
+// Levels visited before a kind's split gives up: with many short words a
+// long word has more splits than any caller can wait for.
+constexpr int kMostVisits = 4000;
 
 struct Alternative {
   PartCandidate part;
 };
 
 struct Split {
+  Split(Engine& engine, DecompSearch& search, uint8_t k, uint8_t cls, const uint8_t* w, size_t n)
+      : e(engine), s(search), kind(k), kindClass(cls), word(w), length(n) {
+    std::memset(candidateCount, -1, sizeof candidateCount);
+  }
   Engine& e;
   DecompSearch& s;
   uint8_t kind;
   uint8_t kindClass;
   const uint8_t* word;
   size_t length;
-  Decomposition current;
+  Decomposition current{};
   int overflows = 0;
+  int visits = 0;
+  int completions = 0;    // complete decompositions reached (written or not)
   bool stop = false;      // the whole search ends
   bool kindDone = false;  // this kind's split ends
+  // The part candidates at each start (the same at any level), found once.
+  PartCandidate candidates[kMaxCodes + 1][kDecompCandidates];
+  int8_t candidateCount[kMaxCodes + 1];
+  // Level visits that reached no complete decomposition, by level, start
+  // and the start of the part before (bit): nothing below them can change.
+  uint64_t dead[kDecompLevels][kMaxCodes + 1] = {};
   BoundaryView view() const { return {word, length, kind, kindClass, current.parts}; }
 
   size_t minimumFinal(size_t start) const {
@@ -45,8 +61,11 @@ struct Split {
   // one-letter part there would only repeat the shared letter, level after
   // level.
   int alternatives(size_t start, bool retried, Alternative* out) {
-    PartCandidate cands[kDecompCandidates];
-    int n = collectCandidates(e, kind, word + start, length - start, cands);
+    if (candidateCount[start] < 0)
+      candidateCount[start] = static_cast<int8_t>(collectCandidates(e, kind, word + start, length - start,
+                                                                    candidates[start]));
+    const PartCandidate* cands = candidates[start];
+    int n = candidateCount[start];
     int count = 0;
     uint8_t lastLength = 0;
     for (int i = 0; i < n && count < kDecompAlternatives; ++i) {
@@ -81,6 +100,7 @@ struct Split {
 
   // A complete decomposition whose last part is at `level`.
   void complete(int level) {
+    ++completions;
     current.count = static_cast<uint8_t>(level + 1);
     current.kind = kind;
     current.word = word;
@@ -126,6 +146,18 @@ struct Split {
       return;
     }
     if (length - start < kLeastTail) return;
+    if (++visits > kMostVisits) {
+      kindDone = true;
+      return;
+    }
+    uint64_t before = level == 0 ? 1 : uint64_t{1} << current.parts[level - 1].start;
+    if (!retried && (dead[level][start] & before)) return;
+    int reached = completions;
+    visit(level, start, retried);
+    if (!retried && completions == reached) dead[level][start] |= before;
+  }
+
+  void visit(int level, size_t start, bool retried) {
     Alternative alts[kDecompAlternatives];
     int count = alternatives(start, retried, alts);
     for (int a = 0; a < count && !ended(); ++a) {
@@ -176,9 +208,9 @@ void NlpDecompSearchWord(Engine& e, const uint8_t* codes, size_t length, DecompS
   std::memcpy(word, codes, length);
   for (int k = 0; k < e.contentCount && k < kDecompLevels && e.contents[k] != 0; ++k) {
     if (s.onlyKind && e.contents[k] != s.onlyKind) continue;
-    Split split{e, s, e.contents[k], decompKindClass(e.contents[k]), word, length, {}};
-    split.level(0, 0, false);
-    if (split.stop || s.found) return;
+    auto split = std::make_unique<Split>(e, s, e.contents[k], decompKindClass(e.contents[k]), word, length);
+    split->level(0, 0, false);
+    if (split->stop || s.found) return;
   }
 }
 
