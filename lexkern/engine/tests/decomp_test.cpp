@@ -166,6 +166,20 @@ TEST_F(DecompTest, DutchBoundaries) {
   }
 }
 
+TEST_F(DecompTest, ManyShortPartsEndTheSearch) {
+  // Words of one to five a's split a long run of a's in more ways than any
+  // caller could wait for; a last letter no word covers makes every way a
+  // dead end. The search ends and answers.
+  uint8_t de = dictionary("aaa.dic", kGerman, {"a", "aa", "aaa", "aaaa", "aaaaa"},
+                          {{"aa", dictc::kCompoundBegin}, {"aaa", dictc::kCompoundBegin},
+                           {"aaaa", dictc::kCompoundBegin}});
+  EXPECT_EQ(decompose(std::string(60, 'a') + "b", {de}).rc, 104);
+  Answer split = decompose(std::string(40, 'a'), {de}, 2000, false);
+  EXPECT_EQ(split.rc, 73);
+  ASSERT_EQ(split.count, 1);
+  EXPECT_EQ(split.records[0].parts.size(), 8u);  // eight of five letters
+}
+
 TEST_F(DecompTest, NotAWordAndNoDictionary) {
   uint8_t de = german();
   EXPECT_EQ(decompose("HAUS T\x9AR", {de}).rc, 37);
