@@ -112,15 +112,29 @@ bool EntryReader::next(Entry& entry) {
   return true;
 }
 
+bool EntryReader::point(size_t k, uint32_t lastNumber, uint32_t& offset, uint32_t& number) {
+  const uint8_t* p = block_ + s_.blockSize - kIndexPointSize * k;
+  offset = uint32_t{p[0]} << 4 | p[1] >> 4;
+  number = static_cast<uint32_t>(p[1] & 0x0F) << 8 | p[2];
+  if (number <= lastNumber) return false;  // no further points
+  if (offset >= end_) raiseDamaged(e_, kFaultIndexPoint);
+  return true;
+}
+
+void EntryReader::seekNumber(uint32_t wanted) {
+  uint32_t lastNumber = 0, offset = 0, number = 0;
+  for (size_t k = 1; k <= kIndexPoints && point(k, lastNumber, offset, number) && number <= wanted; ++k) {
+    at_ = offset;
+    number_ = number;
+    lastNumber = number;
+  }
+}
+
 void EntryReader::seekClosestPoint(const uint8_t* alpha, size_t n) {
-  const uint8_t* tail = block_ + s_.blockSize;
   uint32_t lastNumber = 0;
   for (size_t k = 1; k <= kIndexPoints; ++k) {
-    const uint8_t* p = tail - kIndexPointSize * k;
-    uint32_t offset = uint32_t{p[0]} << 4 | p[1] >> 4;
-    uint32_t number = static_cast<uint32_t>(p[1] & 0x0F) << 8 | p[2];
-    if (number <= lastNumber) return;  // no further points
-    if (offset >= end_) raiseDamaged(e_, kFaultIndexPoint);
+    uint32_t offset = 0, number = 0;
+    if (!point(k, lastNumber, offset, number)) return;
     Entry probe;
     uint32_t savedAt = at_, savedNumber = number_;
     number_ = number;

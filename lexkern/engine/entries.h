@@ -24,6 +24,11 @@ class EntryReader {
   EntryReader(Engine& e, const Section& s, const uint8_t* block, uint32_t blockNumber);
   // Moves to the last index point whose word sorts before `alpha` (length n).
   void seekClosestPoint(const uint8_t* alpha, size_t n);
+  // Moves to the last index point whose entry number in the block is not
+  // above `number`.
+  void seekNumber(uint32_t number);
+  // The entry number in the block of the next entry.
+  uint32_t nextNumber() const { return number_; }
   // The next entry into `entry` (which holds the previous word); false at
   // the block's end.
   bool next(Entry& entry);
@@ -33,6 +38,9 @@ class EntryReader {
   uint32_t count(uint8_t bits);
   void decodeAt(uint32_t nibbleOffset, Entry& entry);
   void applyEnding(uint32_t number, Entry& entry);
+  // Index point k (from 1): false when there is none (its number is not
+  // above `lastNumber`); a point outside the entries is a fault.
+  bool point(size_t k, uint32_t lastNumber, uint32_t& offset, uint32_t& number);
 
   Engine& e_;
   const Section& s_;

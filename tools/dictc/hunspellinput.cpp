@@ -38,6 +38,11 @@ bool readHunspellSource(const HunspellSource& source, std::vector<LemmaEntry>& l
       std::cout << language << ": WordNet: no data in " << source.wordnet << " (package wordnet-base)\n";
   }
   hunspell::writeCounts(std::cout, language, list.counts);
+  if (source.compoundFlags) {
+    for (const std::string& part : list.compoundParts)
+      (*source.compoundFlags)[part] = kCompoundBegin | kCompoundMiddle | kCompoundEnd;
+    std::cout << language << ": " << list.compoundParts.size() << " compound parts\n";
+  }
   lemmas.clear();
   lemmas.reserve(list.entries.size());
   std::vector<LemmaEntry> lexicon;

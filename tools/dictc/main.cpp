@@ -45,6 +45,9 @@ void usage() {
                "                      prints what it kept and dropped\n"
                "  --hyphen-rules FILE compile the hyphenation rule program FILE into the\n"
                "                      algorithmic hyphenation part\n"
+               "  --compound-flags    with --hunspell: the forms the pair allows inside\n"
+               "                      compounds get compound flags, so decomposition\n"
+               "                      takes them as parts\n"
                "OUTPUT is replaced only when the new dictionary is complete.\n");
 }
 
@@ -60,6 +63,7 @@ struct Args {
   bool profileGiven = false;
   bool levelGiven = false;
   bool wordnetGiven = false;
+  bool compoundFlags = false;
   std::string wordnet;
   std::string lexicon;
   std::string thesaurus;
@@ -118,6 +122,8 @@ bool parseArgs(int argc, char** argv, Args& a) {
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--hunspell")) {
       a.hunspell = true;
+    } else if (!std::strcmp(argv[i], "--compound-flags")) {
+      a.compoundFlags = true;
     } else if (!std::strcmp(argv[i], "--no-wordnet")) {
       a.wordnetGiven = true;
       a.wordnet.clear();
@@ -163,7 +169,8 @@ bool readInput(Args& a, std::vector<qvx::dictc::LemmaEntry>& lemmas, std::string
     std::string name = base.substr(base.rfind('/') == std::string::npos ? 0 : base.rfind('/') + 1);
     if (!a.wordnetGiven && name.rfind("en", 0) == 0) a.wordnet = qvx::hunspell::kWordNetDir;
     if (!a.profileGiven) a.options.profile = 2;
-    return qvx::dictc::readHunspellSource({base, a.wordnet, a.lexicon}, lemmas, error);
+    return qvx::dictc::readHunspellSource(
+        {base, a.wordnet, a.lexicon, a.compoundFlags ? &a.options.compoundFlags : nullptr}, lemmas, error);
   }
   std::ifstream in(a.files[0]);
   if (!in) return error = "cannot read the file", false;

@@ -2,8 +2,8 @@
 // (start a context on code page 500, activate one dictionary, ask for each
 // word's base forms, or with --match its entry positions from the engine's
 // matcher, with --aid the spelling aid's candidates, with --verify or --multi
-// each text's verification or multi-word look-up, deactivate, end) and
-// prints what it answers.
+// each text's verification or multi-word look-up, with --decomp each word's
+// decompositions, deactivate, end) and prints what it answers.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -134,6 +134,7 @@ int usage() {
                "usage: nlpquery [--path DIRS] --activate NAME [--match | --aid [--single [--distance N]]] [WORD...]\n"
                "       nlpquery --dict FILE [--match | --aid [--single [--distance N]]] [WORD...]\n"
                "       nlpquery --dict FILE --verify|--multi [TEXT...]\n"
+               "       nlpquery --dict FILE --decomp [WORD...]\n"
                "       nlpquery [--path DIRS] --userdict < COMMANDS\n"
                "Prints each word's base forms (function 17), or its return code.\n"
                "  --match   print the entry positions the matcher finds for each word\n"
@@ -145,6 +146,7 @@ int usage() {
                "            return code and the article checker's marks\n"
                "  --multi   look each TEXT's words up as runs of several words: each\n"
                "            word's return code and attribute, and the matched runs\n"
+               "  --decomp  decompose each WORD (function 8): its decompositions' parts\n"
                "  --userdict  run user-dictionary commands from standard input, one a line:\n"
                "    create NAME LANGUAGE | activate NAME | deactivate TOKEN\n"
                "    add TOKEN WORD [syn=X] [morph=X] [hyph=X] [user=X] [eos] | delete TOKEN WORD\n"
@@ -208,6 +210,10 @@ int main(int argc, char** argv) {
       unsigned long n = std::strtoul(argv[++i], &end, 10);
       if (*end || n > 64) return usage();
       aidOptions.distance = static_cast<unsigned>(n);
+      continue;
+    }
+    if (!std::strcmp(argv[i], "--decomp")) {
+      textRequest = nlpquery::decomposeWord;
       continue;
     }
     if (!std::strcmp(argv[i], "--verify") || !std::strcmp(argv[i], "--multi")) {

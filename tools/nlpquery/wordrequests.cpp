@@ -1,7 +1,8 @@
 // nlpquery's requests of word elements: a text split at its blanks into
-// elements (code page 500), sent as function 1 or 26, answers printed.
+// elements (code page 500), sent as function 1, 8 or 26, answers printed.
 #include "wordrequests.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -83,6 +84,43 @@ void multiWordText(LX_HNLPSERV handle, LX_UCHAR token, const char* text) {
       std::printf(" (attribute %u)\n", e.list[i].lx_databyte);
     }
     i = j;
+  }
+}
+
+}  // namespace nlpquery
+
+namespace nlpquery {
+
+void decomposeWord(LX_HNLPSERV handle, LX_UCHAR token, const char* word) {
+  Elements e(word);
+  LX_CB cb = wordRequest(8, handle, token, e);
+  std::vector<unsigned char> reply(4096);
+  cb.lx_reply_p = reply.data();
+  cb.lx_reply_size = static_cast<LX_UINT>(reply.size());
+  // Without further decomposition: the first decomposition found.
+  cb.lx_decompnd_further_f = 0;
+  NlpEntry(&cb);
+  uint16_t count = 0;
+  size_t used = std::min<size_t>(cb.lx_reply_used, reply.size());
+  if (used >= 2) std::memcpy(&count, reply.data(), 2);
+  std::printf("decomp \"%s\": rc %u, %u decompositions\n", word, cb.lx_rc, count);
+  // Each record: language id, part count, parts (a 4-byte head whose last
+  // byte is the part's length, then its characters).
+  size_t at = 2;
+  for (uint16_t r = 0; r < count && at + 3 <= used; ++r) {
+    uint16_t language = 0;
+    std::memcpy(&language, reply.data() + at, 2);
+    unsigned parts = reply[at + 2];
+    at += 3;
+    std::printf("  %u parts (language %u):", parts, language);
+    for (unsigned p = 0; p < parts && at + 4 <= used; ++p) {
+      size_t n = reply[at + 3];
+      if (at + 4 + n > used) break;
+      std::string text(reinterpret_cast<const char*>(reply.data() + at + 4), n);
+      std::printf(" %s", qvx::dictc::fromPage500(text).c_str());
+      at += 4 + n;
+    }
+    std::printf("\n");
   }
 }
 

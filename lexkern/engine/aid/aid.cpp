@@ -5,6 +5,7 @@
 #include "aidstate.h"
 #include "context/context.h"
 #include "dict/dict.h"
+#include "engine/decomp/position.h"
 #include "engine/engineint.h"
 #include "engine/wordform/wordform.h"
 #include "qvx/buildcmn/stage.h"
@@ -20,14 +21,10 @@ constexpr uint16_t kStatusAidDone = 0x100;
 constexpr uint16_t kStatusNothing = 0x102;     // a one-letter word, or no candidate (62)
 constexpr uint16_t kStatusBothModes = 0x204;   // both compound modes asked for (86)
 constexpr uint16_t kStatusCorrect = 1;
+constexpr uint8_t kCompoundLanguage = 3;       // the kind whose own words get the compound aid
 constexpr size_t kGroupHead = 5;
 constexpr size_t kEndWord = 4;                 // the zero 32-bit word after the output
 constexpr int32_t kDropBelowBest = 4 << 16;    // candidates this far below the best score go
-// Header bytes of a dictionary whose candidates are checked once more: flag
-// 16 in byte 67 and a low nibble of byte 66 that is neither 4 nor 8 (bytes
-// 64-65 of the header hold section 5's block count in this profile).
-constexpr size_t kRecheckFlagByte = 67, kRecheckKindByte = 66;
-constexpr uint8_t kRecheckFlag = 16;
 
 // The word's set-up for one dictionary: its language kind and form record.
 void bindDictionary(Engine& e, AidState& a) {
@@ -42,14 +39,6 @@ void bindDictionary(Engine& e, AidState& a) {
   uint8_t text[kAidTextSize];
   std::memcpy(text, a.word, a.length + 1);
   NlpBuildWordForm(a.formRecord, a.formSize, text, a.wordForm, sizeof a.wordForm);
-}
-
-bool marksRecheck(const DictRecord& r) {
-  const LoadedDict* d = loadedDict(r);
-  if (!d || !d->image) return false;
-  const uint8_t* h = d->image + dictfmt::kHeadSize;
-  uint8_t kind = h[kRecheckKindByte] & 0x0F;
-  return (h[kRecheckFlagByte] & kRecheckFlag) && kind != 4 && kind != 8;
 }
 
 // Candidates of a marked dictionary that the engine does not find as they
@@ -83,16 +72,14 @@ void put(Engine& e, uint8_t byte) {
 
 // One group: the head and the candidates. A group that does not fit is
 // taken back whole, so the groups before it stay as they are.
-void writeGroup(Engine& e, uint8_t token, const CandidateList& list, AidRequest& r) {
+// `head` is the group head's first four bytes; its fifth is the count.
+void writeGroup(Engine& e, const uint8_t* head, const CandidateList& list, AidRequest& r) {
   if (e.outRemaining < kGroupHead) raise(e, kStatusOutputFull);
   uint8_t* start = e.outCursor;
   uint16_t written = e.bytesWritten, remaining = e.outRemaining;
   uint8_t measures = r.measureCount;
   try {
-    put(e, token);
-    put(e, 0);
-    put(e, 0);
-    put(e, list.cliticLength);
+    for (size_t i = 0; i + 1 < kGroupHead; ++i) put(e, head[i]);
     put(e, list.count);
     for (size_t i = 0; i < list.count; ++i) {
       NlpEngineWriteWord(list.slots[i].text, list.slots[i].length, false, e);
@@ -120,6 +107,33 @@ uint8_t requiredKind(const Engine& e, const AidRequest& r) {
   if (r.mode & kAidLanguageKind) return r.languageKind;
   if (r.mode & kAidCompoundAt) return e.leadingContent;
   return 0;
+}
+
+// The compound aid's language kind: the one the request names, else the
+// word's own when that is German; none without the automatic compound aid.
+uint8_t compoundKind(const Engine& e, const AidRequest& r) {
+  if (!(r.mode & kAidCompoundAuto)) return 0;
+  if (r.mode & kAidLanguageKind) return r.languageKind;
+  return e.leadingContent == kCompoundLanguage ? e.leadingContent : 0;
+}
+
+// The compound aid's group (a head of 0, the kind's language id in host
+// byte order, 0 and the count): 1 when written. A word that decomposes
+// completely is correct instead, unless it mixes small letters with
+// capitals after its first.
+uint16_t compoundGroup(Engine& e, AidState& a, AidRequest& r, uint8_t kind) {
+  CandidateList list;
+  if (compoundAid(e, a.word, a.length, kind, list)) {
+    bool mixed = (e.caseFlags & kCaseSmall) && (e.caseFlags & kCaseCapitalLater);
+    if (!mixed) e.status = kStatusCorrect;
+    return 0;
+  }
+  if (!list.count) return 0;
+  uint16_t language = languageOfIndex(kind);
+  uint8_t head[4] = {0, 0, 0, 0};
+  std::memcpy(head + 1, &language, sizeof language);
+  writeGroup(e, head, list, r);
+  return 1;
 }
 
 }  // namespace
@@ -167,11 +181,14 @@ void NlpEngineAid(Engine& e, AidRequest& r) {
     CandidateList& list = a.lists[i];
     finishList(a, list);
     useDictionary(e, e.tokens[i] - 1);
-    if (list.count && e.dict && marksRecheck(*e.dict)) recheck(e, e.tokens[i], list);
+    if (list.count && e.dict && dictMarksRecheck(*e.dict)) recheck(e, e.tokens[i], list);
     if (!list.count) continue;
-    writeGroup(e, e.tokens[i], list, r);
+    const uint8_t head[] = {e.tokens[i], 0, 0, list.cliticLength};
+    writeGroup(e, head, list, r);
     ++groups;
   }
+  uint8_t compound = compoundKind(e, r);
+  if (compound && !a.correct) groups = static_cast<uint16_t>(groups + compoundGroup(e, a, r, compound));
   r.resultByte = a.bestList < 0 ? 0 : static_cast<uint8_t>(a.bestList);
   e.resultCount = groups;
   if (groups == 0 && e.status != kStatusCorrect) e.status = kStatusNothing;

@@ -52,5 +52,9 @@ bool prefixCanQualify(const AidState& a, const uint8_t* prefix, size_t n);
 // Walks the dictionary in use: the binary word section through the matcher's
 // hooks, or a user dictionary's terms through the access module.
 void walkDictionary(Engine& e, AidState& a);
+// The compound aid for a word (small letter codes) of language kind `kind`:
+// true when the word decomposes completely (it is correct as it stands),
+// else its candidates (at most 4) in `out`.
+bool compoundAid(Engine& e, const uint8_t* word, size_t length, uint8_t kind, CandidateList& out);
 
 }  // namespace qvx::lex::engine

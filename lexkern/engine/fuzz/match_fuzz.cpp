@@ -1,5 +1,5 @@
-// Fuzz target: the matcher on a compiled dictionary whose word blocks (or
-// word-section tables) the input overwrites.
+// Fuzz target: the matcher and word-number positioning on a compiled
+// dictionary whose word blocks (or word-section tables) the input overwrites.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,7 +11,10 @@
 #include "dict/dict.h"
 #include "dict/kinds/binary.h"
 #include "qvx/dictc/dictc.h"
+#include "engine/decomp/position.h"
 #include "engine/engine.h"
+#include "engine/section.h"
+#include "qvx/buildcmn/stage.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/wordsection.h"
 
@@ -47,6 +50,24 @@ const Fixture& fixture() {
     return x;
   }();
   return f;
+}
+
+// Every entry number the section may hold, and a few past it, through the
+// key index's entry numbers and the blocks' index points.
+void positionAll(Context& ctx) {
+  static engine::Engine e;
+  e = {};
+  e.ctx = &ctx;
+  engine::useDictionary(e, 0);
+  try {
+    engine::Section s;
+    if (!engine::openSection(e, s)) return;
+    for (uint32_t n = 0; n < 2 * kWords.size() + 8; ++n) {
+      engine::Entry entry;
+      engine::NlpPositionWord(e, s, n, entry);
+    }
+  } catch (const qvx::StageExit&) {
+  }
 }
 
 }  // namespace
@@ -91,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qvx::dictc::toLetterCodes(w, codes);
     engine::matchWord(ctx, 1, codes.data(), codes.size());
   }
+  positionAll(ctx);
   NlpUnloadDict(binary.loaded);
   return 0;
 }

@@ -1,6 +1,7 @@
 // NlpEngineDispatch: prepares the engine for one request and runs the
 // sub-engine of its kind, catching the engine's fatal exit once.
 #include "engine/aid/aid.h"
+#include "engine/decomp/decomp.h"
 #include "engine/engineint.h"
 #include "engine/hyph/hyph.h"
 #include "engine/kind14/kind14.h"
@@ -38,19 +39,31 @@ void kind9(Engine& e, EngineRequest& rq) {
   rq.result3 = a.resultByte;
 }
 
+// Kind 16 answers the bytes used even when the area filled up.
+void kind16(Engine& e, EngineRequest& rq) {
+  try {
+    NlpEngineDecomp(e, rq.param1 != 0);
+  } catch (const StageExit&) {
+    rq.result1 = static_cast<int16_t>(e.bytesWritten);
+    throw;
+  }
+  rq.result1 = static_cast<int16_t>(e.bytesWritten);
+}
+
 struct KindRow {
   uint8_t kind;
   SubEngine run;
 };
 
-// The kinds that have an engine; every other kind (0-7, 12, 13, 15 and,
-// until its engine comes, 16 decomposition) is answered as a bad kind. One row adds an engine.
+// The kinds that have an engine; every other kind (0-7, 12, 13, 15) is
+// answered as a bad kind. One row adds an engine.
 constexpr KindRow kEngines[] = {
     {8, NlpEngineVerify},
     {9, kind9},
     {10, NlpEngineHyphKind},
     {11, kind11},
     {14, NlpEngineKind14},
+    {16, kind16},
 };
 
 SubEngine engineOfKind(uint8_t kind) {

@@ -3,6 +3,7 @@
 // dictionaries through the access module and the re-check.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -399,6 +400,46 @@ TEST_F(AidTest, LeadingCliticIsSetAsideForItsLanguage) {
   setLanguageDataDir("");
   for (const Group& g : other.groups) EXPECT_EQ(g.clitic, 0);
   for (const Group& g : shortRest.groups) EXPECT_EQ(g.clitic, 0);
+TEST_F(AidTest, CompoundAidBuildsFromTheKnownParts) {
+  // German parts; the ordinary aid proposes nothing for these compounds,
+  // so the only group is the compound aid's (token byte 0).
+  dictc::CompileOptions german;
+  german.language = 4841;
+  german.compoundFlags = {{"haus", dictc::kCompoundBegin}, {"tür", dictc::kCompoundEnd}};
+  uint8_t de = dictionary("de.dic", {"fenster", "rahmen", "haus", "tür", "schlüssel"}, german);
+  AidRequest automatic;
+  automatic.mode = kAidCompoundAuto;
+  const struct {
+    const char* what;
+    const char* word;
+    uint16_t rc;
+    std::vector<std::string> compound;  // the compound group's words
+  } rows[] = {
+      {"a stray letter between the parts is left out", "FENSTERXRAHMEN", 73, {"FENSTERRAHMEN"}},
+      {"a stray last letter: the covered word", "fensterrahmenx", 73, {"fensterrahmen"}},
+      {"three parts, a letter between the second and third", "haust\x81rqschl\x81ssel", 73,
+       {"haust\x81rschl\x81ssel"}},
+      {"a word that decomposes is correct", "fensterrahmen", 73, {}},
+      {"too short for the compound aid (the ordinary aid has \"haus\")", "hausx", 73, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    AidOutput out = aid(r.word, {de}, 400, automatic);
+    EXPECT_EQ(out.rc, r.rc);
+    std::vector<std::string> compound;
+    for (const Group& g : out.groups)
+      if (g.token == 0) compound = g.words;
+    EXPECT_EQ(compound, r.compound);
+  }
+  // Without the automatic mode there is no compound aid.
+  EXPECT_EQ(aid("FENSTERXRAHMEN", {de}).rc, 62);
+  // The compound group names the language in its head.
+  AidOutput out = aid("FENSTERXRAHMEN", {de}, 400, automatic);
+  ASSERT_FALSE(out.groups.empty());
+  size_t head = out.area[0] + 1u;
+  uint16_t language = 0;
+  std::memcpy(&language, out.area.data() + head + 1, 2);
+  EXPECT_EQ(language, 4841);
 }
 
 TEST_F(AidTest, GroupsFollowTheRequestAndTheRequiredKind) {

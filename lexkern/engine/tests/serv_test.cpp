@@ -42,7 +42,7 @@ TEST_F(ServTest, ChecksBeforeTheEngineAndKindsWithoutOne) {
       {"aid of a known word", 2, 64, true, 73},
       {"distance aid of a known word", 1024, 64, true, 73},
       {"hyphenation without a line end", 3, 64, true, 81},
-      {"decomposition has no engine yet", 8, 64, true, 19},
+      {"decomposition of a word that is no compound", 8, 64, true, 104},
       {"function 4 codes the word", 4, 64, true, 73},
   };
   for (const Case& c : cases) {

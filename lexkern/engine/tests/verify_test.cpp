@@ -144,6 +144,36 @@ TEST_F(VerifyTest, ArticleOfAnEarlierRequestMarksOnlyTheCurrentWord) {
   EXPECT_EQ(fourth.elements[0].lx_databyte, 0);
 }
 
+TEST_F(VerifyTest, CompoundsOfTheListedLanguages) {
+  // German parts: a word written as two capitalised words, a compound the
+  // decomposition splits, and one it does not. An English list takes no
+  // decomposition.
+  dictc::CompileOptions de;
+  de.language = 4841;
+  de.compoundFlags = {{"haus", dictc::kCompoundBegin}, {"tür", dictc::kCompoundEnd}};  // small letters flag "Haus" too
+  uint8_t german = activateLemmas("de.dic", bareLemmas({"Haus", "Tür", "Tor", "Weg", "schiff", "fahrt"}), de);
+  uint8_t english = activateLemmas("en.dic", bareLemmas({"water", "melon"}), {});
+  struct Case {
+    std::string word;
+    uint8_t token;
+    uint16_t rc;
+  } cases[] = {
+      {"HausT\x81r", german, 73},     // split at its inner capital
+      {"TorWeg", german, 73},         // the same: short words without compound flags
+      {"Torweg", german, 87},         // which the decomposition does not take
+      {"Haust\x81r", german, 73},     // decomposed
+      {"Schiffahrt", german, 73},     // decomposed with the shared letter
+      {"Hausschiff", german, 73},
+      {"Schiffxfahrt", german, 87},   // a letter no part covers
+      {"watermelon", english, 87},
+  };
+  for (const Case& c : cases) {
+    WordRequest rq = verify({c.word}, c.token);
+    EXPECT_EQ(rq.run(), 73) << c.word;
+    EXPECT_EQ(rq.elements[0].lx_rc, c.rc) << c.word;
+  }
+}
+
 }  // namespace
 }  // namespace qvx::lex::engine::test
 

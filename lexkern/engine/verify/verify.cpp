@@ -65,6 +65,7 @@ bool lookUp(Engine& e, EngineRequest& rq, uint16_t& switchesAtHit) {
         e.leadingContent = dictContent(*r);
         if (pass == 2) NlpEngineMatch(0, e);
         hit = pass == 2 ? (e.control & kCtlStop) != 0 : NlpVerifyTypedRules(e, switchesAtHit);
+        if (hit && pass == 3) hit = !NlpVerifyRecheckTakesBack(e, *r);
       }
       if (hit) {
         rq.foundIndex = static_cast<uint8_t>(i + 1);
@@ -80,7 +81,7 @@ bool accepted(Engine& e, EngineRequest& rq) {
   if ((e.caseFlags & kCaseDigit) && numberWord(e)) return true;
   if (NlpVerifyCachedWord(e, rq)) return true;
   uint16_t switchesAtHit = e.switches;
-  if (!lookUp(e, rq, switchesAtHit)) return false;
+  if (!lookUp(e, rq, switchesAtHit)) return NlpVerifyCompound(e, rq);
   NlpVerifyEnterFound(e, rq.foundIndex, switchesAtHit);
   return true;
 }

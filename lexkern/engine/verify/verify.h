@@ -14,6 +14,14 @@ namespace qvx::lex::engine {
 
 void NlpEngineVerify(Engine& e, EngineRequest& rq);
 
+// The compound checks of a word the look-up passes did not find: true when
+// a kind's preparation splits it into words of that kind's dictionaries, or
+// the decomposition search splits it (rq.foundIndex names the dictionary).
+bool NlpVerifyCompound(Engine& e, EngineRequest& rq);
+// Whether the re-check of a dictionary marked for it takes back the hit in
+// e.match: the entry at its word number is a one-letter part.
+bool NlpVerifyRecheckTakesBack(Engine& e, const DictRecord& r);
+
 // The direct index search: the index area of the dictionary in `r` holds
 // the coded word (or, for an entry in small letters, its small form).
 // False when the dictionary has no index area or its longest entry is

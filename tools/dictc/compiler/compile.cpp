@@ -3,11 +3,13 @@
 // tables, each section starting on a block of its own.
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "dict/dict.h"
 #include "qvx/dictc/dictc.h"
 #include "morphwriter.h"
 #include "hyphwriter.h"
+#include "compoundflags.h"
 #include "multiword.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/synsection.h"
@@ -222,7 +224,12 @@ bool appendRawSections(Image& img, const CompileOptions& o) {
 // stems merged in.
 bool sectionWords(const std::vector<WordEntry>& words, const CompileOptions& o,
                   std::vector<SectionWord>& out, std::string& error) {
-  for (const WordEntry& w : words) out.push_back({w.codes, 0});
+  std::map<std::vector<uint8_t>, uint16_t> flags;
+  if (!compoundFlagsByCodes(o, flags, error)) return false;
+  for (const WordEntry& w : words) {
+    auto f = flags.find(sortKey(w.codes));
+    out.push_back({w.codes, f == flags.end() ? uint16_t{0} : f->second});
+  }
   for (const StemEntry& s : o.stems) {
     std::vector<uint8_t> codes;
     if (!toLetterCodes(s.stem, codes) || codes.empty() || codes.size() > 64)

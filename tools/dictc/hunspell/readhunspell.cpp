@@ -26,6 +26,19 @@ void sortUnique(std::vector<std::string>& words) {
   words.erase(std::unique(words.begin(), words.end()), words.end());
 }
 
+// Compound-only forms without the hyphens that join them to their
+// neighbours ("Haus-", "-haus").
+template <typename Forms>
+std::vector<std::string> compoundParts(const Forms& forms) {
+  std::vector<std::string> parts;
+  for (const std::string& form : forms) {
+    std::size_t first = form.find_first_not_of('-'), last = form.find_last_not_of('-');
+    if (first != std::string::npos) parts.push_back(form.substr(first, last + 1 - first));
+  }
+  sortUnique(parts);
+  return parts;
+}
+
 class DicReader {
  public:
   DicReader(const std::string& path, AffixData& data, LemmaList& list)
@@ -115,6 +128,7 @@ class DicReader {
     counts.forbiddenForms = forbidden_.size();
     for (const auto& form : compoundOnlyForms_)
       if (allForms.count(form) == 0) ++counts.compoundOnlyForms;
+    list_.compoundParts = compoundParts(compoundOnlyForms_);
   }
 
   struct FlagListHash {

@@ -97,6 +97,20 @@ TEST(HunspellExpand, CharFlagsPrefixSuffixConditionCrossProductAndSpecialFlags) 
   EXPECT_EQ(c.ignoredLines, 5u);
   const std::map<std::string, std::size_t> ignored = {{"KEEPCASE", 1}, {"KEY", 1}, {"REP", 2}, {"TRY", 1}};
   EXPECT_EQ(c.ignoredByDirective, ignored);
+  // The forms only valid inside compounds, as parts.
+  EXPECT_EQ(list.compoundParts, std::vector<std::string>{"walking"});
+}
+
+TEST(HunspellExpand, CompoundPartsLoseTheirHyphens) {
+  // German style: a form that a suffix marks as a compound part, one with a
+  // hyphen after it and one with a hyphen before it name the same part.
+  TempDir dir;
+  const auto list = readPair(dir,
+                             "SET UTF-8\nONLYINCOMPOUND o\nSFX j Y 2\nSFX j 0 0/o .\nSFX j 0 -/o .\n"
+                             "PFX i Y 1\nPFX i 0 -/o .\n",
+                             "2\nHaus/ij\nTür\n");
+  EXPECT_EQ(list.compoundParts, std::vector<std::string>{"Haus"});
+  EXPECT_EQ(byLemma(list), (Forms{{"Haus", {"Haus"}}, {"Tür", {"Tür"}}}));
 }
 
 TEST(HunspellExpand, LongFlagsInAnEightBitCharacterSet) {

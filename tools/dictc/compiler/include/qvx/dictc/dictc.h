@@ -140,6 +140,19 @@ struct CompileOptions {
   // The algorithmic hyphenation part (compileHyphenRules), named by header
   // field 86.
   std::vector<uint8_t> hyphenRulePart;
+  // Compound flags of words (UTF-8; kCompound* bits), stored as the value
+  // field of the entries of every form with the same small letters. Only a
+  // dictionary without stems holds them (its value fields are otherwise
+  // stem classes).
+  std::map<std::string, uint16_t> compoundFlags;
+};
+
+// Compound flags of a word: where it may stand in a compound.
+enum CompoundFlag : uint16_t {
+  kCompoundBegin = 1,   // as a compound's first part
+  kCompoundMiddle = 2,  // inside a compound
+  kCompoundEnd = 4,     // as a compound's last part
+  kCompoundOnly = 8,    // only inside compounds
 };
 
 // Reads "lemma<TAB>category<TAB>form..." lines; empty lines and lines

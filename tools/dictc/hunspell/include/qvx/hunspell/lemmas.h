@@ -38,6 +38,9 @@ struct Counts {
 struct LemmaList {
   std::vector<LemmaEntry> entries;
   Counts counts;
+  // Forms the pair gives only inside compounds (an affix or stem marked so,
+  // or a hyphen at an end), without their hyphens: sorted, no repeats.
+  std::vector<std::string> compoundParts;
 };
 
 // Bad .aff/.dic input: the file, the line (1-based; 0 when the whole file is

@@ -1,0 +1,81 @@
+// Part candidates: the words of the listed dictionaries of one language
+// kind that begin the rest of the word at a position, longest first.
+#include <cstring>
+
+#include "candidates.h"
+#include "dict/dict.h"
+#include "engine/engineint.h"
+#include "engine/section.h"
+#include "position.h"
+#include "qvx/buildcmn/stage.h"
+#include "qvx/lexkern/lettercode.h"
+
+namespace qvx::lex::engine {
+namespace {
+
+constexpr size_t kLetterFull = 5;  // a part this long is a full part without flags
+
+// What a dictionary's entries tell the search: in one without stem
+// classes a full form's value field holds its compound flags
+// (docs/dictionary-format.md), in one with stem classes it is a stem class
+// and says nothing about compounds; a dictionary marked for a re-check
+// gives its parts the type of the entry that word-number positioning finds.
+struct DictView {
+  bool flags = false;
+  bool recheck = false;
+};
+
+DictView viewOf(Engine& probe) {
+  DictView v;
+  if (!probe.dict) return v;
+  v.recheck = dictMarksRecheck(*probe.dict);
+  Section s;
+  try {
+    v.flags = openSection(probe, s) && s.classCount == 0;
+  } catch (const StageExit&) {
+    v.flags = false;
+  }
+  return v;
+}
+
+// A damaged section gives no type, so the part is not taken.
+uint8_t positionedType(Engine& probe, uint32_t position) {
+  try {
+    return NlpPositionedPartType(probe, position);
+  } catch (const StageExit&) {
+    return 0;
+  }
+}
+
+}  // namespace
+
+uint8_t partType(size_t length, uint16_t flags) {
+  if (length == 1) return kPartLetter;
+  return flags != 0 || length >= kLetterFull ? kPartFull : kPartShort;
+}
+
+int collectCandidates(Engine& e, uint8_t kind, const uint8_t* tail, size_t tailLength, PartCandidate* out) {
+  int count = 0;
+  uint8_t folded[kMaxCodes];
+  for (size_t i = 0; i < tailLength; ++i) folded[i] = kSmallMap[tail[i]];
+  for (int d = 0; d < e.dictCount && count < kDecompCandidates; ++d) {
+    DictRecord* r = recordOf(*e.ctx, e.tokens[d]);
+    if (!r || dictContent(*r) != kind) continue;
+    Engine probe;
+    probe.ctx = e.ctx;
+    useDictionary(probe, e.tokens[d] - 1);
+    DictView view = viewOf(probe);
+    for (size_t n = tailLength; n >= 1 && count < kDecompCandidates; --n) {
+      MatchResult m = matchWord(*e.ctx, e.tokens[d], folded, n, kSwFoldCase);
+      if (m.status != kStatusOk) continue;
+      PartCandidate& c = out[count++];
+      c.length = static_cast<uint8_t>(n);
+      c.slot = static_cast<uint8_t>(e.tokens[d] - 1);
+      c.flags = view.flags ? m.matches[0].value : 0;
+      c.type = view.recheck ? positionedType(probe, m.matches[0].position) : partType(n, c.flags);
+    }
+  }
+  return count;
+}
+
+}  // namespace qvx::lex::engine

@@ -1,0 +1,217 @@
+// The decomposition search: the compound split of the word, one language
+// kind of the listed dictionaries after the other, level by level with
+// backtracking, and what it hands to the writer.
+#include <cstring>
+#include <memory>
+
+#include "boundary.h"
+#include "candidates.h"
+#include "search.h"
+
+namespace qvx::lex::engine {
+namespace {
+
+constexpr size_t kLeastWord = 5;  // shorter words are not decomposed
+constexpr size_t kLeastTail = 2;
+// Levels visited before a kind's split gives up: with many short words a
+// long word has more splits than any caller can wait for.
+constexpr int kMostVisits = 4000;
+
+struct Alternative {
+  PartCandidate part;
+};
+
+struct Split {
+  Split(Engine& engine, DecompSearch& search, uint8_t k, uint8_t cls, const uint8_t* w, size_t n)
+      : e(engine), s(search), kind(k), kindClass(cls), word(w), length(n) {
+    std::memset(candidateCount, -1, sizeof candidateCount);
+  }
+  Engine& e;
+  DecompSearch& s;
+  uint8_t kind;
+  uint8_t kindClass;
+  const uint8_t* word;
+  size_t length;
+  Decomposition current{};
+  int overflows = 0;
+  int visits = 0;
+  int completions = 0;    // complete decompositions reached (written or not)
+  bool stop = false;      // the whole search ends
+  bool kindDone = false;  // this kind's split ends
+  // The part candidates at each start (the same at any level), found once.
+  PartCandidate candidates[kMaxCodes + 1][kDecompCandidates];
+  int8_t candidateCount[kMaxCodes + 1];
+  // Level visits that reached no complete decomposition, by level, start
+  // and the start of the part before (bit): nothing below them can change.
+  uint64_t dead[kDecompLevels][kMaxCodes + 1] = {};
+  BoundaryView view() const { return {word, length, kind, kindClass, current.parts}; }
+
+  size_t minimumFinal(size_t start) const {
+    size_t tail = length - start;
+    return s.shortFinal && tail > 1 ? tail - 1 : tail;
+  }
+
+  bool accepted(const PartCandidate& c, size_t start) const {
+    if (c.length >= minimumFinal(start)) return c.type == kPartFull;
+    return c.type == kPartLetter || c.type == kPartFull || c.type == kPartOnly;
+  }
+
+  // The level's alternatives: accepted candidates, at most six, one a length.
+  // A retried part must reach past the boundary it was retried at: a
+  // one-letter part there would only repeat the shared letter, level after
+  // level.
+  int alternatives(size_t start, bool retried, Alternative* out) {
+    if (candidateCount[start] < 0)
+      candidateCount[start] = static_cast<int8_t>(collectCandidates(e, kind, word + start, length - start,
+                                                                    candidates[start]));
+    const PartCandidate* cands = candidates[start];
+    int n = candidateCount[start];
+    int count = 0;
+    uint8_t lastLength = 0;
+    for (int i = 0; i < n && count < kDecompAlternatives; ++i) {
+      if (!accepted(cands[i], start) || cands[i].length == lastLength) continue;
+      if (retried && cands[i].length < 2) continue;
+      lastLength = cands[i].length;
+      out[count++].part = cands[i];
+    }
+    return count;
+  }
+
+  void noteBest(int level, size_t covered) {
+    if (covered <= s.bestCovered) return;
+    s.bestCovered = static_cast<uint8_t>(covered);
+    s.best = current;
+    s.best.kind = kind;
+    s.best.word = nullptr;  // the search's own copy does not outlive it
+    s.best.count = static_cast<uint8_t>(level + 1);
+  }
+
+  void markEnd(int level, size_t end) {
+    uint8_t& m = s.endMarks[end];
+    if (m == 0 || m > level + 1) m = static_cast<uint8_t>(level + 1);
+  }
+
+  // The first complete decomposition ends the search when none is written.
+  void found() {
+    s.found = stop = true;
+    s.first = current;
+    s.first.word = nullptr;
+  }
+
+  // A complete decomposition whose last part is at `level`.
+  void complete(int level) {
+    ++completions;
+    current.count = static_cast<uint8_t>(level + 1);
+    current.kind = kind;
+    current.word = word;
+    if (level == 0) {
+      if (!s.writeRecords) found();
+      return;
+    }
+    uint8_t marks = 0;
+    for (int k = 1; k <= level; ++k) {
+      uint8_t m = boundaryMark(view(), k);
+      s.boundaryMarks[k] = m;
+      if (m) ++marks;
+    }
+    if (marks) {
+      s.markCount = marks;
+      s.marked = current;
+      s.marked.word = nullptr;
+      kindDone = true;
+      return;
+    }
+    noteBest(level, length);
+    if (!s.writeRecords) return found();
+    s.found = true;
+    uint16_t status = s.write ? s.write(e, current, s.user) : 0;
+    if (status != 0) {
+      s.status = status;
+      stop = true;
+      return;
+    }
+    ++s.written;
+    // Without further decomposition the first one found is the answer.
+    if (!s.further) stop = true;
+  }
+
+  bool ended() const { return stop || kindDone; }
+
+  // Level `level` with its part starting at `start`; `retried` when it
+  // starts one letter earlier than the part before ends.
+  void level(int level, size_t start, bool retried) {
+    if (ended()) return;
+    if (level >= kDecompLevels) {
+      if (++overflows >= kDecompOverflows) kindDone = true;
+      return;
+    }
+    if (length - start < kLeastTail) return;
+    if (++visits > kMostVisits) {
+      kindDone = true;
+      return;
+    }
+    uint64_t before = level == 0 ? 1 : uint64_t{1} << current.parts[level - 1].start;
+    if (!retried && (dead[level][start] & before)) return;
+    int reached = completions;
+    visit(level, start, retried);
+    if (!retried && completions == reached) dead[level][start] |= before;
+  }
+
+  void visit(int level, size_t start, bool retried) {
+    Alternative alts[kDecompAlternatives];
+    int count = alternatives(start, retried, alts);
+    for (int a = 0; a < count && !ended(); ++a) {
+      DecompPart& part = current.parts[level];
+      part.start = static_cast<uint8_t>(start);
+      part.length = alts[a].part.length;
+      part.type = alts[a].part.type;
+      part.slot = alts[a].part.slot;
+      part.flags = alts[a].part.flags;
+      size_t end = start + part.length;
+      if (a == 0) noteBest(level, end);
+      if (s.markEnds) markEnd(level, end);
+      if (end < length && part.length < minimumFinal(start)) this->level(level + 1, end, false);
+      else complete(level);
+    }
+    if (ended() || retried || level < 1 || kindClass > 3) return;
+    if (count > 0) current.parts[level].start = static_cast<uint8_t>(start);
+    if (retryAllowed(view(), start, level)) this->level(level, start - 1, true);
+  }
+};
+
+}  // namespace
+
+uint8_t decompKindClass(uint8_t kind) {
+  switch (kind) {
+    case 3: case 21: return 1;
+    case 9: case 12: case 23: return 2;
+    case 16: return 3;
+    default: return 9;
+  }
+}
+
+void NlpDecompSearch(Engine& e, DecompSearch& s) { NlpDecompSearchWord(e, e.coded, e.length, s); }
+
+void NlpDecompSearchWord(Engine& e, const uint8_t* codes, size_t length, DecompSearch& s) {
+  s.found = false;
+  s.status = 0;
+  s.written = 0;
+  s.bestCovered = 0;
+  s.best = {};
+  s.markCount = 0;
+  s.marked = {};
+  s.first = {};
+  std::memset(s.endMarks, 0, sizeof s.endMarks);
+  std::memset(s.boundaryMarks, 0, sizeof s.boundaryMarks);
+  if (length < kLeastWord || length > kMaxCodes || !e.ctx) return;
+  uint8_t word[kMaxCodes + 1];
+  std::memcpy(word, codes, length);
+  for (int k = 0; k < e.contentCount && k < kDecompLevels && e.contents[k] != 0; ++k) {
+    if (s.onlyKind && e.contents[k] != s.onlyKind) continue;
+    auto split = std::make_unique<Split>(e, s, e.contents[k], decompKindClass(e.contents[k]), word, length);
+    split->level(0, 0, false);
+    if (split->stop || s.found) return;
+  }
+}
+
+}  // namespace qvx::lex::engine

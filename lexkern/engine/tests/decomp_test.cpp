@@ -1,0 +1,284 @@
+// Decomposition (function 8) on small compiled dictionaries: the records,
+// the retry of a shared letter, refused boundaries, the exception words,
+// a full output area and the word of each request.
+#include <cstring>
+
+#include "engine/decomp/position.h"
+#include "engine/decomp/search.h"
+#include "engine/engineint.h"
+#include "engine/section.h"
+#include "qvx/buildcmn/stage.h"
+#include "qvx/lexkern/dictformat.h"
+#include "qvx/lexkern/wordsection.h"
+#include "wordrequest.h"
+
+namespace qvx::lex::engine::test {
+namespace {
+
+constexpr uint16_t kGerman = 4841, kDutch = 2168;
+
+struct Record {
+  uint16_t language = 0;
+  std::vector<std::string> parts;
+};
+struct Answer {
+  uint16_t rc = 0;
+  uint16_t count = 0;
+  std::vector<Record> records;
+  uint32_t used = 0;
+};
+
+class DecompTest : public EngineTest {
+ protected:
+  uint8_t dictionary(const std::string& name, uint16_t language, const std::vector<std::string>& words,
+                     std::map<std::string, uint16_t> flags = {}) {
+    dictc::CompileOptions o;
+    o.language = language;
+    o.compoundFlags = std::move(flags);
+    return activateLemmas(name, bareLemmas(words), o);
+  }
+  uint8_t german() {
+    return dictionary("de.dic", kGerman,
+                      {"haus", "tür", "tor", "schiff", "fahrt", "f", "blumen", "topfen", "blument", "opfen"},
+                      {{"haus", dictc::kCompoundBegin}, {"tür", dictc::kCompoundEnd}});
+  }
+
+  // Word texts are in the request's code page 850.
+  Answer decompose(const std::string& word, std::vector<uint8_t> tokens, size_t area = 200, bool further = true) {
+    WordRequest rq(8, handle_, {word}, tokens);
+    rq.withReply(area);
+    rq.cb.lx_decompnd_further_f = further;
+    Answer a;
+    a.rc = rq.run();
+    a.used = rq.cb.lx_reply_used;
+    if (area < 2) return a;
+    std::memcpy(&a.count, rq.reply.data(), 2);
+    size_t at = 2;
+    for (uint16_t r = 0; r < a.count && at + 3 <= a.used; ++r) {
+      Record rec;
+      std::memcpy(&rec.language, rq.reply.data() + at, 2);
+      uint8_t parts = rq.reply[at + 2];
+      at += 3;
+      for (uint8_t p = 0; p < parts && at + 4 <= a.used; ++p) {
+        uint8_t n = rq.reply[at + 3];
+        rec.parts.emplace_back(reinterpret_cast<const char*>(rq.reply.data() + at + 4), n);
+        at += 4u + n;
+      }
+      a.records.push_back(rec);
+    }
+    return a;
+  }
+};
+
+TEST_F(DecompTest, GermanTable) {
+  uint8_t de = german();
+  struct Case {
+    const char* what;
+    std::string word;
+    uint16_t rc;
+    std::vector<std::vector<std::string>> records;
+  } cases[] = {
+      {"a 4-letter word is not split", "HAUS", 104, {}},
+      {"two dictionary words", "HAUST\x9AR", 73, {{"HAUS", "T\x9AR"}}},
+      {"small letters keep theirs", "haust\x81r", 73, {{"haus", "t\x81r"}}},
+      // once: a one-letter word ("f") is no retried part
+      {"a triple consonant written as two shares its letter", "SCHIFFAHRT", 73, {{"SCHIFF", "FAHRT"}}},
+      {"a triple consonant before a vowel is refused", "SCHIFFFAHRT", 104, {}},
+      {"a short part without compound flags is no part", "TORHAUS", 104, {}},
+      {"nor a last part", "HAUSTOR", 104, {}},
+      {"a word the dictionary holds is no compound", "SCHIFF", 104, {}},
+      {"small letters and capitals inside are no compound", "HausT\x9Ar", 104, {}},
+      {"every decomposition is written", "BLUMENTOPFEN", 73, {{"BLUMENT", "OPFEN"}, {"BLUMEN", "TOPFEN"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Answer a = decompose(c.word, {de});
+    EXPECT_EQ(a.rc, c.rc);
+    ASSERT_EQ(a.count, c.records.size());
+    for (size_t r = 0; r < c.records.size(); ++r) {
+      EXPECT_EQ(a.records[r].language, kGerman);
+      EXPECT_EQ(a.records[r].parts, c.records[r]);
+    }
+  }
+}
+
+TEST_F(DecompTest, OutputArea) {
+  uint8_t de = german();
+  EXPECT_EQ(decompose("HAUST\x9AR", {de}, 1).rc, 93);
+  // Two records of 23 bytes each after the count: the second does not fit,
+  // and the count names the one that is complete.
+  Answer full = decompose("BLUMENTOPFEN", {de}, 2 + 23 + 10);
+  EXPECT_EQ(full.rc, 93);
+  EXPECT_EQ(full.count, 1);
+  ASSERT_FALSE(full.records.empty());
+  EXPECT_EQ(full.records[0].parts, (std::vector<std::string>{"BLUMENT", "OPFEN"}));
+  Answer exact = decompose("BLUMENTOPFEN", {de}, 2 + 23 + 23);
+  EXPECT_EQ(exact.rc, 73);
+  EXPECT_EQ(exact.count, 2);
+  EXPECT_EQ(exact.used, 48u);
+}
+
+TEST_F(DecompTest, WithoutFurtherDecompositionTheFirstIsTheAnswer) {
+  uint8_t de = german();
+  Answer first = decompose("BLUMENTOPFEN", {de}, 200, false);
+  EXPECT_EQ(first.rc, 73);
+  ASSERT_EQ(first.count, 1);
+  EXPECT_EQ(first.records[0].parts, (std::vector<std::string>{"BLUMENT", "OPFEN"}));
+}
+
+TEST_F(DecompTest, EachRequestDecomposesItsOwnWord) {
+  // The mixed-case word is left alone by its own marks; the word after it
+  // in capitals must not be judged by them, nor the other way round.
+  uint8_t de = german();
+  EXPECT_EQ(decompose("HausT\x9Ar", {de}).rc, 104);
+  Answer caps = decompose("HAUST\x9AR", {de});
+  EXPECT_EQ(caps.rc, 73);
+  ASSERT_EQ(caps.count, 1);
+  EXPECT_EQ(caps.records[0].parts, (std::vector<std::string>{"HAUS", "T\x9AR"}));
+  EXPECT_EQ(decompose("HausT\x9Ar", {de}).rc, 104);
+  Answer ship = decompose("schiffahrt", {de});
+  ASSERT_EQ(ship.count, 1);
+  EXPECT_EQ(ship.records[0].parts, (std::vector<std::string>{"schiff", "fahrt"}));
+}
+
+TEST_F(DecompTest, DutchBoundaries) {
+  uint8_t nl = dictionary("nl.dic", kDutch, {"radio", "omroep", "toestel", "glas", "scherf", "deur"},
+                          {{"glas", dictc::kCompoundBegin}});
+  struct Case {
+    const char* what;
+    std::string word;
+    std::vector<std::string> parts;  // empty: 104
+  } cases[] = {
+      {"a vowel pair across the boundary is refused", "radioomroep", {}},
+      {"other letters meet", "radiotoestel", {"radio", "toestel"}},
+      {"an exception word shares its s", "glascherf", {"glas", "scherf"}},
+      {"an exception word before a second s is refused", "glasscherf", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Answer a = decompose(c.word, {nl});
+    EXPECT_EQ(a.rc, c.parts.empty() ? 104 : 73);
+    ASSERT_EQ(a.count, c.parts.empty() ? 0u : 1u);
+    if (a.count) {
+      EXPECT_EQ(a.records[0].language, kDutch);
+      EXPECT_EQ(a.records[0].parts, c.parts);
+    }
+  }
+}
+
+TEST_F(DecompTest, ManyShortPartsEndTheSearch) {
+  // Words of one to five a's split a long run of a's in more ways than any
+  // caller could wait for; a last letter no word covers makes every way a
+  // dead end. The search ends and answers.
+  uint8_t de = dictionary("aaa.dic", kGerman, {"a", "aa", "aaa", "aaaa", "aaaaa"},
+                          {{"aa", dictc::kCompoundBegin}, {"aaa", dictc::kCompoundBegin},
+                           {"aaaa", dictc::kCompoundBegin}});
+  EXPECT_EQ(decompose(std::string(60, 'a') + "b", {de}).rc, 104);
+  Answer split = decompose(std::string(40, 'a'), {de}, 2000, false);
+  EXPECT_EQ(split.rc, 73);
+  ASSERT_EQ(split.count, 1);
+  EXPECT_EQ(split.records[0].parts.size(), 8u);  // eight of five letters
+}
+
+TEST_F(DecompTest, NotAWordAndNoDictionary) {
+  uint8_t de = german();
+  EXPECT_EQ(decompose("HAUS T\x9AR", {de}).rc, 37);
+  EXPECT_EQ(decompose("HAUST\x9AR", {}).rc, 12);
+}
+
+// Word-number positioning over many blocks: every word's entry position
+// leads back to the word, through the key index and the index points.
+class PositionTest : public DecompTest {
+ protected:
+  std::vector<std::string> words() {
+    std::vector<std::string> w;
+    for (char a = 'a'; a <= 'z'; ++a)
+      for (char b : std::string("aeiou")) w.push_back(std::string(1, a) + b + "nt" + a);
+    return w;
+  }
+  std::vector<uint8_t> image(const std::vector<std::string>& w) {
+    dictc::CompileOptions o;
+    o.blockSize = 64;
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_TRUE(dictc::compileDictionary(bareLemmas(w), o, out, error)) << error;
+    return out;
+  }
+  // The word at entry `number`, "" past the end, "fault" for damage.
+  std::string positioned(uint8_t token, uint32_t number) {
+    Engine e;
+    e.ctx = ctx_;
+    useDictionary(e, token - 1);
+    Section s;
+    Entry entry;
+    try {
+      if (!openSection(e, s) || !NlpPositionWord(e, s, number, entry)) return "";
+    } catch (const StageExit&) {
+      return "fault";
+    }
+    WordMatch m;
+    m.length = entry.length;
+    std::memcpy(m.word, entry.word, entry.length);
+    return spelled(m);
+  }
+};
+
+TEST_F(PositionTest, EveryPositionLeadsToItsWord) {
+  std::vector<std::string> w = words();
+  uint8_t token = activate("many.dic", image(w));
+  for (const std::string& word : w) {
+    MatchResult m = find(token, word);
+    ASSERT_EQ(m.count, 1u) << word;
+    EXPECT_EQ(positioned(token, m.matches[0].position), word);
+  }
+  EXPECT_EQ(positioned(token, static_cast<uint32_t>(w.size())), "");
+  EXPECT_EQ(positioned(token, 0xFFFFFF), "");
+}
+
+TEST_F(PositionTest, DamagedKeyIndexIsAFault) {
+  // The last block's first entry number raised by two: the two numbers
+  // before it belong to the block before by the index, which ends first.
+  std::vector<std::string> w = words();
+  std::vector<uint8_t> img = image(w);
+  using namespace dictfmt;
+  size_t tables = size_t{get16(img.data() + kSect6Start)} * 64;
+  uint32_t blocks = get16(img.data() + tables + wordfmt::kBlockCount);
+  uint32_t keySize = get16(img.data() + tables + wordfmt::kKeySize);
+  size_t keys = tables + get16(img.data() + tables + wordfmt::kKeyIndex);
+  size_t last = keys + (blocks - 1) * (keySize + 4) + keySize;
+  put32(img.data() + last, get32(img.data() + last) + 2);
+  uint8_t token = activate("damaged.dic", img);
+  EXPECT_EQ(positioned(token, get32(img.data() + last) - 1), "fault");
+}
+
+TEST_F(DecompTest, RecheckTakesThePartTypeFromTheEntry) {
+  // A word only inside compounds: a full part by its flags, but a part only
+  // (type 4) where the dictionary is marked for a re-check (file bytes 66
+  // and 67) and the entry is read by its word number.
+  dictc::CompileOptions o;
+  o.language = kGerman;
+  o.compoundFlags = {{"haus", dictc::kCompoundOnly}, {"tür", dictc::kCompoundEnd}};
+  std::vector<uint8_t> img;
+  std::string error;
+  ASSERT_TRUE(dictc::compileDictionary(bareLemmas({"haus", "tür"}), o, img, error)) << error;
+  struct Case {
+    uint8_t byte66, byte67;
+    bool marked;
+    uint8_t firstType;
+  } cases[] = {{0, 0, false, 3}, {1, 16, true, 4}, {4, 16, false, 3}, {8, 16, false, 3}, {1, 8, false, 3}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n);
+    img[66] = c.byte66;
+    img[67] = c.byte67;
+    uint8_t token = activate("d" + std::to_string(n++) + ".dic", img);
+    EXPECT_EQ(dictMarksRecheck(*recordOf(*ctx_, token)), c.marked);
+    WordRequest rq(8, handle_, {"HAUST\x9AR"}, {token});
+    rq.withReply(100);
+    ASSERT_EQ(rq.run(), 73);
+    EXPECT_EQ(rq.reply[2 + 3 + 1], c.firstType);
+  }
+}
+
+}  // namespace
+}  // namespace qvx::lex::engine::test

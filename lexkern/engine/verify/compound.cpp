@@ -1,0 +1,135 @@
+// Verification's compound checks for a word the look-up passes did not
+// find: the word split by a kind's preparation and its pieces looked up in
+// that kind's dictionaries, then the decomposition search; and the re-check
+// of a hit in a dictionary marked for it.
+#include "context/context.h"
+#include "dict/dict.h"
+#include "engine/decomp/position.h"
+#include "engine/decomp/search.h"
+#include "engine/engineint.h"
+#include "qvx/lexkern/lettercode.h"
+#include "verify.h"
+
+namespace qvx::lex::engine {
+namespace {
+
+constexpr uint8_t kKindGerman = 3, kKindUserA = 4, kKindUserB = 22, kKindSharpS = 21, kKindDutch = 16;
+constexpr uint16_t kFlagGerman = 0x8000, kFlagUser = 0x0800, kFlagSharpS = 0x0100, kFlagDutch = 0x0200;
+// Dictionary kinds whose lists take no decomposition: a stop-word list, a
+// user dictionary of the access module.
+constexpr uint8_t kDictKindNoDecompA = 9, kDictKindNoDecompB = 5;
+
+struct Piece {
+  uint8_t start, length;
+};
+
+struct Pieces {
+  Piece list[kMaxBreaks + kMaxCodes / 2 + 1];
+  int count = 0;
+  void add(size_t start, size_t end) {
+    if (end > start && count < static_cast<int>(sizeof list / sizeof list[0]))
+      list[count++] = {static_cast<uint8_t>(start), static_cast<uint8_t>(end - start)};
+  }
+};
+
+// The first preparation step: the word cut at its break positions and
+// inner marks.
+Pieces atBreaks(const Engine& e) {
+  Pieces p;
+  size_t start = 0;
+  for (size_t i = 0; i <= e.length; ++i) {
+    bool mark = i < e.length && e.coded[i] == kLetterInnerMark;
+    bool brk = false;
+    for (int b = 0; b < e.breakCount && !brk; ++b) brk = e.breaks[b] == i && i > 0 && i < e.length;
+    if (i == e.length || mark || brk) {
+      p.add(start, i);
+      start = mark ? i + 1 : i;
+    }
+  }
+  return p;
+}
+
+// The German step: the word cut before each capital after its first letter.
+Pieces atCapitals(const Engine& e) {
+  Pieces p;
+  size_t start = 0;
+  for (size_t i = 1; i < e.length; ++i)
+    if (isCapital(e.coded[i])) {
+      p.add(start, i);
+      start = i;
+    }
+  p.add(start, e.length);
+  return p;
+}
+
+bool kindListed(uint8_t content, uint8_t kind) {
+  return content == kind || (kind == kKindUserA && content == kKindUserB);
+}
+
+// Every piece in a listed dictionary of the kind; the list position of the
+// dictionary that held the first piece.
+bool piecesFound(Engine& e, const Pieces& p, uint8_t kind, uint8_t& foundIndex) {
+  if (p.count < 2) return false;
+  for (int k = 0; k < p.count; ++k) {
+    bool found = false;
+    for (uint8_t i = 0; i < e.dictCount && !found; ++i) {
+      DictRecord* r = recordOf(*e.ctx, e.tokens[i]);
+      if (!r || !kindListed(dictContent(*r), kind)) continue;
+      MatchResult m = matchWord(*e.ctx, e.tokens[i], e.coded + p.list[k].start, p.list[k].length);
+      found = m.status == kStatusOk;
+      if (found && k == 0) foundIndex = static_cast<uint8_t>(i + 1);
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+struct KindCheck {
+  uint8_t kind;
+  uint16_t contentFlag;
+  bool needsInnerCapitals;  // the case flags must have both 2 and 4
+  Pieces (*prepare)(const Engine&);
+};
+
+// In order; the first hit ends the checks.
+constexpr KindCheck kKindChecks[] = {
+    {kKindUserA, kFlagUser, false, atBreaks},
+    {kKindSharpS, kFlagSharpS, false, atBreaks},
+    {kKindGerman, kFlagGerman, true, atCapitals},
+    {kKindDutch, kFlagDutch, false, atBreaks},
+};
+
+bool decomposes(Engine& e, uint8_t& foundIndex) {
+  if (e.contentFlags == 0 || e.dictCount == 0) return false;
+  DictRecord* first = recordOf(*e.ctx, e.tokens[0]);
+  auto kind = static_cast<uint8_t>(first ? first->kind : DictKind::Dic);
+  if (!first || kind == kDictKindNoDecompA || kind == kDictKindNoDecompB) return false;
+  DecompSearch s;
+  NlpDecompSearch(e, s);
+  // One part is the word itself in other letter cases, which the look-up
+  // passes have judged already.
+  if (!s.found || s.first.count < 2) return false;
+  for (uint8_t i = 0; i < e.dictCount; ++i)
+    if (e.tokens[i] - 1 == s.first.parts[0].slot) foundIndex = static_cast<uint8_t>(i + 1);
+  return true;
+}
+
+}  // namespace
+
+bool NlpVerifyCompound(Engine& e, EngineRequest& rq) {
+  uint16_t innerCapitals = kCaseCapitalLater | kCaseCapitalFirst;
+  for (const KindCheck& c : kKindChecks) {
+    if (!(e.contentFlags & c.contentFlag)) continue;
+    if (c.needsInnerCapitals && (e.caseFlags & innerCapitals) != innerCapitals) continue;
+    if (piecesFound(e, c.prepare(e), c.kind, rq.foundIndex)) return true;
+  }
+  return decomposes(e, rq.foundIndex);
+}
+
+bool NlpVerifyRecheckTakesBack(Engine& e, const DictRecord& r) {
+  if (!dictMarksRecheck(r)) return false;
+  // A damaged word section leaves as the engine fault it is.
+  return NlpPositionedPartType(e, e.match.position) == kPartLetter;
+}
+
+}  // namespace qvx::lex::engine
