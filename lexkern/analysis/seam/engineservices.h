@@ -79,6 +79,12 @@ struct EngineServices {
   // Memory: a zeroed block (rc 73, 89 for size 0, 47 none left) and its free.
   void* (*alloc)(Context& ctx, const char* name, size_t size, uint16_t* rc);
   void (*free)(void* block);
+  // The current code page's character code of every byte.
+  const uint16_t* (*charCodes)(Context& ctx);
+  // Function 4 over a list of word parts: 81 with the rebuilt word in the
+  // request's reply area (its length at the second byte, the text after
+  // it), 76 when the area is too small.
+  uint16_t (*func4)(Context& ctx, LX_CB& request);
 };
 
 // The table of the real engine.
