@@ -2,9 +2,6 @@
 #include "steps.h"
 
 namespace qvx::lex::hand {
-uint16_t stepElisionA(Frame&) { return kNothing; }
-uint16_t stepElisionB(Frame&) { return kNothing; }
-uint16_t stepElisionC(Frame&) { return kNothing; }
 uint16_t stepHyphen(Frame&) { return kNothing; }
 uint16_t stepClitic(Frame&) { return kNothing; }
 uint16_t stepContraction(Frame&) { return kNothing; }
