@@ -2,8 +2,6 @@
 #include "steps.h"
 
 namespace qvx::lex::hand {
-uint16_t stepHyphen(Frame&) { return kNothing; }
-uint16_t stepClitic(Frame&) { return kNothing; }
 uint16_t stepContraction(Frame&) { return kNothing; }
 uint16_t stepApostropheS(Frame&) { return kNothing; }
 uint16_t stepSlash(Frame&) { return kNothing; }

@@ -67,7 +67,7 @@ class HandlerTest : public TokenTest {
   uint16_t handle(uint16_t language) {
     ctx_->analysis->language.handlerRow = NlpHandlerRowOf(language);
     ctx_->analysis->language.id = language;
-    return NlpHandleLanguage(*ctx_, first_, last_, 0, nullptr);
+    return NlpHandleLanguage(*ctx_, first_, last_, 1, dict_);
   }
   // The unit's tokens from its first to its last.
   std::vector<TokenRecord*> tokens() {
@@ -105,6 +105,7 @@ class HandlerTest : public TokenTest {
   alignas(8) unsigned char pool_[16384] = {};
   unsigned char buffer_[1024] = {};
   size_t used_ = 0;
+  const uint8_t dict_[1] = {1};  // the request's one dictionary
   TokenRecord* first_ = nullptr;
   TokenRecord* last_ = nullptr;
 };
