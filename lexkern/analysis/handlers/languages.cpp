@@ -31,13 +31,15 @@ uint16_t european(Frame& f, Step joined, Step number, Step elision) {
   }
 }
 
+// Digit groups, then the patterns and the number; Pattern 3 runs after
+// Pattern 2 whatever it answered, the rest only after "nothing to do".
 uint16_t american12(Frame& f) {
-  uint16_t rc = chain(f, stepDigitGroups, stepPattern2);
-  if (rc != kNothing && rc != kChanged) return rc;
-  uint16_t third = stepPattern3(f);
-  if (third != kNothing) return third;
-  if (rc == kChanged) return rc;
-  return chain(f, englishNumber, stepPattern4);
+  uint16_t groups = stepDigitGroups(f);
+  if (groups != kNothing) return groups;
+  uint16_t clock = stepPattern2(f);
+  if (clock != kNothing && clock != kChanged) return clock;
+  uint16_t rc = chain(f, stepPattern3, englishNumber, stepPattern4);
+  return rc == kNothing ? clock : rc;
 }
 
 uint16_t english(Frame& f, bool american) {

@@ -11,14 +11,6 @@ namespace {
 
 constexpr uint16_t kGroupDigits = 3;
 
-struct NumberShape {
-  bool irregular = false;
-  int decimalAt = -1;  // index of the last decimal separator
-  uint32_t runs = 0;   // runs of digits
-  uint32_t parts = 0;  // parts between hyphens
-  bool separators = false;
-};
-
 // One part between hyphens, read from its last character; false when it is
 // no number.
 bool readPart(const Frame& f, const TokenRecord& t, const std::u16string& codes, size_t from,
@@ -82,18 +74,23 @@ uint16_t markNumber(Frame& f, TokenRecord* t, const NumberShape& shape) {
 
 }  // namespace
 
+bool readNumber(const Frame& f, const TokenRecord& t, const std::u16string& codes,
+                NumberStyle style, NumberShape& shape) {
+  size_t end = codes.size();
+  for (size_t i = codes.size(); i > 0; --i) {
+    if (!isHyphenCode(codes[i - 1])) continue;
+    if (!readPart(f, t, codes, i, end, style, shape)) return false;
+    end = i - 1;
+  }
+  return readPart(f, t, codes, 0, end, style, shape);
+}
+
 uint16_t stepNumber(Frame& f, NumberStyle style) {
   TokenRecord* t = f.current;
   if (!plainText(t)) return kNothing;
   std::u16string codes = codesOf(f, *t);
   NumberShape shape;
-  size_t end = codes.size();
-  for (size_t i = codes.size(); i > 0; --i) {
-    if (!isHyphenCode(codes[i - 1])) continue;
-    if (!readPart(f, *t, codes, i, end, style, shape)) return kNothing;
-    end = i - 1;
-  }
-  if (!readPart(f, *t, codes, 0, end, style, shape)) return kNothing;
+  if (!readNumber(f, *t, codes, style, shape)) return kNothing;
   return markNumber(f, t, shape);
 }
 

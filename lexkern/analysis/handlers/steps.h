@@ -13,6 +13,18 @@ struct NumberStyle {
 inline constexpr NumberStyle kEuropean = {code::kComma, code::kFullStop};
 inline constexpr NumberStyle kEnglish = {code::kFullStop, code::kComma};
 
+// What a number's text shows.
+struct NumberShape {
+  bool irregular = false;
+  int decimalAt = -1;  // index of the last decimal separator
+  uint32_t runs = 0;   // runs of digits
+  uint32_t parts = 0;  // parts between hyphens
+  bool separators = false;
+};
+// Reads the codes as a number of the style: false when they are none.
+bool readNumber(const Frame& f, const TokenRecord& t, const std::u16string& codes, NumberStyle style,
+                NumberShape& shape);
+
 uint16_t stepRoman(Frame& f);
 uint16_t stepNumber(Frame& f, NumberStyle style);
 uint16_t stepElisionA(Frame& f);

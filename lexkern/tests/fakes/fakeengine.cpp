@@ -210,8 +210,11 @@ const uint8_t* byteClasses(Context&) {
 }
 uint16_t charClass(Context&, uint32_t) { return 256; }
 
-// Page 850's codes, the page the fake iterator reads.
-const uint16_t* charCodes(Context&) { return findBuiltinPage(850)->chars; }
+// Page 850's codes, the page the fake iterator reads, unless the test gave
+// its own.
+const uint16_t* charCodes(Context&) {
+  return engine.codes.size() == 256 ? engine.codes.data() : findBuiltinPage(850)->chars;
+}
 
 // The real engine's table with the fakes in place; files and memory stay
 // the real ones.

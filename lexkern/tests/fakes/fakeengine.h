@@ -27,6 +27,8 @@ struct FakeEngine {
   std::map<std::string, std::string> rebuilt;
   std::vector<uint16_t> func4Script;
   std::vector<uint32_t> func4Sizes;
+  // The code of every byte (256 entries); page 850's when empty.
+  std::vector<uint16_t> codes;
 };
 
 // The data the fake table answers from; reset empties it.
