@@ -93,8 +93,12 @@ void chooseVariant(Frame& f, Run& run) {
     }
   }
   uint32_t lineEnd = 0;
-  for (RunPart& p : run.parts)
-    if (p.separator && p.lineEnd) p.keep = keepMask >> lineEnd++ & 1;
+  for (RunPart& p : run.parts) {
+    if (!p.separator || !p.lineEnd) continue;
+    // Past the cap the mask has no bit for the hyphen: it is kept.
+    p.keep = lineEnd >= kMaxCheckedLineEnds || (keepMask >> lineEnd & 1);
+    ++lineEnd;
+  }
 }
 
 // Function 4's spelling of parts joined across dropped hyphens; the parts as
