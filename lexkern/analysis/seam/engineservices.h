@@ -81,6 +81,12 @@ struct EngineServices {
   void (*free)(void* block);
   // Function 26 (kind 14) over a list of word elements.
   uint16_t (*func26)(Context& ctx, LX_CB& request);
+  // The current code page's character code of every byte.
+  const uint16_t* (*charCodes)(Context& ctx);
+  // Function 4 over a list of word parts: 81 with the rebuilt word in the
+  // request's reply area (its length at the second byte, the text after
+  // it), 76 when the area is too small.
+  uint16_t (*func4)(Context& ctx, LX_CB& request);
 };
 
 // The table of the real engine.

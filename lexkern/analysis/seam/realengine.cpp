@@ -4,6 +4,7 @@
 
 #include "analysis/state.h"
 #include "context/context.h"
+#include "dict/wordlist.h"
 #include "engineservices.h"
 #include "entry/services.h"
 #include "qvx/lexkern/fileserv.h"
@@ -114,11 +115,15 @@ uint16_t verify(Context& ctx, LX_CB& cb) { return wordServices().verify(cb, ctx)
 uint16_t termLookup(Context& ctx, LX_CB& cb) { return wordServices().termLookup(cb, ctx); }
 uint16_t decompose(Context& ctx, LX_CB& cb) { return wordServices().decompose(cb, ctx); }
 uint16_t func26(Context& ctx, LX_CB& cb) { return wordServices().func26(cb, ctx); }
+uint16_t func4(Context& ctx, LX_CB& cb) { return wordServices().func4(cb, ctx); }
 
 const uint8_t* byteClasses(Context& ctx) {
   return ctx.currentPage && ctx.currentPage->tables ? ctx.currentPage->tables->delim
                                                     : kDefaultClassTable;
 }
+
+// Without a selected page, the page the engine starts with.
+const uint16_t* charCodes(Context& ctx) { return currentPageChars(ctx); }
 
 // The built-in pages of this library carry no double-byte class routine.
 uint16_t charClass(Context&, uint32_t) { return 256; }
@@ -181,6 +186,8 @@ constexpr EngineServices kRealEngine = {
     .alloc = alloc,
     .free = NlpFreeBlock,
     .func26 = func26,
+    .charCodes = charCodes,
+    .func4 = func4,
 };
 
 }  // namespace

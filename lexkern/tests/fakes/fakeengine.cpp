@@ -8,6 +8,7 @@
 
 #include "analysis/state.h"
 #include "context/context.h"
+#include "text/cptables.h"
 
 namespace qvx::lex::fake {
 namespace {
@@ -76,6 +77,7 @@ uint16_t morphAnalyse(Context&, LX_CB& cb) {
 }
 
 uint16_t verify(Context&, LX_CB& cb) {
+  ++engine.verifyCalls;
   uint16_t rc = kOk;
   for (uint16_t i = 0; i < cb.lx_elements_ct; ++i) {
     bool known = engine.knownWords.count(wordOf(cb, i)) > 0;
@@ -86,6 +88,26 @@ uint16_t verify(Context&, LX_CB& cb) {
 }
 
 uint16_t nothing(Context&, LX_CB&) { return kNotFound; }
+
+// Function 4: the parts joined (or the test's spelling of them), a length
+// byte at the reply's second byte and the text after it; 76 when it does
+// not fit or the script says so.
+uint16_t func4(Context&, LX_CB& cb) {
+  constexpr uint16_t kRebuilt = 81;
+  engine.func4Sizes.push_back(cb.lx_reply_size);
+  size_t call = engine.func4Sizes.size() - 1;
+  if (call < engine.func4Script.size()) return engine.func4Script[call];
+  std::string joined;
+  for (uint16_t i = 0; i < cb.lx_elements_ct; ++i) joined += wordOf(cb, i);
+  auto found = engine.rebuilt.find(joined);
+  std::string word = found == engine.rebuilt.end() ? joined : found->second;
+  if (!cb.lx_reply_p || word.size() > 255 || word.size() + 2 > cb.lx_reply_size) return kReplyFull;
+  auto* out = static_cast<uint8_t*>(cb.lx_reply_p);
+  out[0] = 0;
+  out[1] = static_cast<uint8_t>(word.size());
+  std::memcpy(out + 2, word.data(), word.size());
+  return kRebuilt;
+}
 
 // The iterator: elements, where it reads next, and its current character.
 struct Iter {
@@ -188,6 +210,12 @@ const uint8_t* byteClasses(Context&) {
 }
 uint16_t charClass(Context&, uint32_t) { return 256; }
 
+// Page 850's codes, the page the fake iterator reads, unless the test gave
+// its own.
+const uint16_t* charCodes(Context&) {
+  return engine.codes.size() == 256 ? engine.codes.data() : findBuiltinPage(850)->chars;
+}
+
 // The real engine's table with the fakes in place; files and memory stay
 // the real ones.
 EngineServices makeFakes() {
@@ -211,6 +239,8 @@ EngineServices makeFakes() {
   t.selectCodePage = selectCodePage;
   t.byteClasses = byteClasses;
   t.charClass = charClass;
+  t.charCodes = charCodes;
+  t.func4 = func4;
   return t;
 }
 

@@ -18,6 +18,17 @@ struct FakeEngine {
   std::map<std::string, std::vector<uint8_t>> morphReplies;
   // Words the verifier finds.
   std::set<std::string> knownWords;
+  // Verifier calls so far (one a request).
+  int verifyCalls = 0;
+  // Function 4: the spelling it gives the joined parts (the parts' texts
+  // one after the other when unset), the answers of its first calls before
+  // it answers 81 (e.g. {76, 76}), and its calls so far with the reply
+  // size of each.
+  std::map<std::string, std::string> rebuilt;
+  std::vector<uint16_t> func4Script;
+  std::vector<uint32_t> func4Sizes;
+  // The code of every byte (256 entries); page 850's when empty.
+  std::vector<uint16_t> codes;
 };
 
 // The data the fake table answers from; reset empties it.
