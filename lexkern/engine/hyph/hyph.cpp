@@ -8,6 +8,7 @@
 
 #include "context/context.h"
 #include "dict/dict.h"
+#include "engine/decomp/search.h"
 #include "engine/engineint.h"
 #include "hyphrules.h"
 #include "qvx/lexkern/dictformat.h"
@@ -242,10 +243,19 @@ uint16_t hyphMarkField(const Engine& e) { return e.contentFlags & kCompoundFlags
 
 void setHyphDecomposeHook(HyphDecomposeHook hook) { decomposeHook = hook; }
 
-bool hyphDecompose(Engine&, const uint8_t* letters, size_t length, HyphParts& parts) {
+bool hyphDecompose(Engine& e, const uint8_t* letters, size_t length, HyphParts& parts) {
   parts = {};
-  // Until the decomposition search answers here, only a test's stand-in splits.
-  return decomposeHook && decomposeHook(letters, length, parts) && parts.count >= 2;
+  if (decomposeHook) return decomposeHook(letters, length, parts) && parts.count >= 2;
+  // The first complete decomposition is the one hyphenated.
+  DecompSearch search;
+  search.further = false;
+  NlpDecompSearchWord(e, letters, length, search);
+  const Decomposition& d = search.first;
+  if (!search.found || d.count < 2 || d.count > kMaxHyphParts) return false;
+  for (uint8_t k = 0; k < d.count; ++k)
+    parts.ends[k] = static_cast<uint8_t>(d.parts[k].start + d.parts[k].length);
+  parts.count = d.count;
+  return parts.ends[d.count - 1] == length;
 }
 
 void NlpEngineHyph(Engine& e, EngineRequest& rq) {
