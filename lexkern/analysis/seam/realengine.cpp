@@ -9,6 +9,7 @@
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
 #include "text/codepage.h"
+#include "text/dbcspages.h"
 #include "text/textiter.h"
 
 namespace qvx::lex {
@@ -119,8 +120,10 @@ const uint8_t* byteClasses(Context& ctx) {
                                                     : kDefaultClassTable;
 }
 
-// The built-in pages of this library carry no double-byte class routine.
-uint16_t charClass(Context&, uint32_t) { return 256; }
+// The class routine of the current page; pages without one classify nothing.
+uint16_t charClass(Context& ctx, uint32_t ch) {
+  return ctx.currentPage && ctx.currentPage->dbcs ? NlpDbcsClass(*ctx.currentPage->dbcs, ch) : kDbcsNone;
+}
 
 SeamIter* iterOpen(Context& ctx, SeamIter* reuse, const LX_ELEMENT* elements, size_t count,
                    IterMode mode) {
