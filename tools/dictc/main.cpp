@@ -40,6 +40,9 @@ void usage() {
                "                      verification's direct look-up\n"
                "  --multiword FILE    a thesaurus data file whose head words of several\n"
                "                      words make the multi-word section\n"
+               "  --wide-page N       the words are of double-byte PC page N (932, 942, 944,\n"
+               "                      948, 1381): each is stored in the double-byte word\n"
+               "                      form the segmenters' look-ups use\n"
                "OUTPUT is replaced only when the new dictionary is complete.\n");
 }
 
@@ -55,6 +58,7 @@ struct Args {
   bool profileGiven = false;
   bool levelGiven = false;
   bool wordnetGiven = false;
+  uint16_t widePage = 0;
   std::string wordnet;
   std::string lexicon;
   std::string thesaurus;
@@ -89,6 +93,7 @@ bool parseOption(const char* name, const char* value, Args& a) {
   else if (!std::strcmp(name, "--kind") && n < 256) o.kind = static_cast<uint8_t>(n);
   else if (!std::strcmp(name, "--level") && n < 256) o.level = static_cast<uint8_t>(n), a.levelGiven = true;
   else if (!std::strcmp(name, "--language")) o.language = static_cast<uint16_t>(n);
+  else if (!std::strcmp(name, "--wide-page") && n < 65536) a.widePage = static_cast<uint16_t>(n);
   else if (!std::strcmp(name, "--content") && n < 256) o.content = static_cast<uint8_t>(n);
   else if (!std::strcmp(name, "--profile") && n < 256) o.profile = static_cast<uint8_t>(n), a.profileGiven = true;
   else return false;
@@ -179,7 +184,8 @@ int main(int argc, char** argv) {
   if (user && !a.levelGiven) a.options.level = 16;
   std::vector<qvx::dictc::ThesaurusEntry> thesaurus;
   qvx::dictc::ThesaurusCounts counts;
-  if (!readInput(a, lemmas, error) || !readThesaurusFile(a, thesaurus, counts, error) || !readExtras(a, error) ||
+  if (!readInput(a, lemmas, error) ||
+      (a.widePage && !qvx::dictc::toWideWordForms(lemmas, a.widePage, error)) || !readThesaurusFile(a, thesaurus, counts, error) || !readExtras(a, error) ||
       !(user ? qvx::dictc::compileUserDictionary(lemmas, a.options, image, error)
              : qvx::dictc::compileDictionary(lemmas, a.options, image, error))) {
     std::fprintf(stderr, "dictc: %s: %s\n", a.files[0], error.c_str());
