@@ -176,6 +176,7 @@ uint16_t NlpStemLookup(Context& ctx, uint8_t token, const uint8_t* text, size_t 
   else std::memcpy(codes, text, n = length < morphfmt::kMaxWord ? length : morphfmt::kMaxWord);
   // Whole double-byte characters only: four codes each.
   if (packed) n -= n % 4;
+  if (rc == kRcOk && n == 0) rc = kRcWordNotFound;
   if (rc == kRcOk) {
     engine::MatchResult m = engine::matchWord(ctx, token, codes, n, engine::kSwPrefix | engine::kSwCollect);
     rc = m.status == engine::kStatusNotFound ? kRcWordNotFound : NlpMapEngineStatus(m.status);

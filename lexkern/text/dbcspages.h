@@ -10,7 +10,7 @@ namespace qvx::lex {
 
 inline constexpr int kDbcsPageCount = 9;
 inline constexpr uint16_t kDbcsNone = 256;       // no class, no punctuation code
-inline constexpr uint16_t kDbcsLeadValue = 542;  // character value of a lead byte
+inline constexpr uint16_t kDbcsLeadValue = 0x21E;  // 542: character value of a lead byte
 inline constexpr uint16_t kHostFiller = 0xFEFE;  // an unmapped character on a host page
 inline constexpr uint16_t kRcUnmapped = 96;
 

@@ -130,8 +130,10 @@ TEST_F(WideLookup, StemsThatBeginAText) {
   for (int i = 0; i < out.count; ++i) lengths.push_back(out.stems[i].length);
   std::sort(lengths.begin(), lengths.end());
   EXPECT_EQ(lengths, (std::vector<int>{4, 6}));  // 日本 and 日本語, in bytes
-  text = sjis("東京");
-  EXPECT_EQ(NlpStemLookup(ctx(), token, reinterpret_cast<const uint8_t*>(text.data()), text.size(), out), 87);
+  for (std::string none : {sjis("東京"), std::string("\x93")}) {  // unknown; half a character
+    EXPECT_EQ(NlpStemLookup(ctx(), token, reinterpret_cast<const uint8_t*>(none.data()), none.size(), out), 87);
+    EXPECT_EQ(out.count, 0);
+  }
   // A host page is looked up as its PC partner and comes back.
   ASSERT_EQ(NlpSelectCodePage(handle_, 939), 73);
   text = sjis("本");
