@@ -67,16 +67,36 @@ void codeCharacter(Engine& e, uint8_t byte, bool extended) {
   append(e, x);
 }
 
-// Codes the elements from the current one; false when a double-byte page
-// ended the walk.
+// On a double-byte page the text's bytes are the word's codes as they
+// stand: the look-ups take them as packed 4-bit codes, and a byte has no
+// case, class or mark of its own there.
+void codeWideElement(Engine& e, const LX_ELEMENT& el) {
+  for (uint16_t i = 0; i < el.lx_data_len && el.lx_data_p; ++i) {
+    uint8_t byte = el.lx_data_p[i];
+    if (byte == 0 || e.length >= kMaxCodes) return invalid(e);
+    e.coded[e.length++] = byte;
+  }
+  e.coded[e.length] = 0;
+}
+
+bool doubleBytePage(const Engine& e) {
+  return e.ctx && e.ctx->currentPage && (e.ctx->currentPage->flags & kPageDoubleByte);
+}
+
+// Codes the elements from the current one.
 void codeElements(Engine& e, bool extended) {
-  bool doubleByte = e.ctx && e.ctx->currentPage && (e.ctx->currentPage->flags & kPageDoubleByte);
+  bool doubleByte = doubleBytePage(e);
   for (; e.element <= e.elementCount; ++e.element) {
     const LX_ELEMENT& el = e.elements[e.element - 1];
-    if (doubleByte) return;  // no double-byte coding routine: nothing is coded
-    for (uint16_t i = 0; i < el.lx_data_len && el.lx_data_p; ++i) codeCharacter(e, el.lx_data_p[i], extended);
+    if (doubleByte) codeWideElement(e, el);
+    else
+      for (uint16_t i = 0; i < el.lx_data_len && el.lx_data_p; ++i) codeCharacter(e, el.lx_data_p[i], extended);
     uint8_t f = el.lx_input_f;
     if (!(f & kInputContinues) || e.element == e.elementCount) return;
+    if (doubleByte) {  // no marks or breaks between double-byte elements
+      if (!(f & kInputJoinPlain)) return;
+      continue;
+    }
     if (f & kInputJoinMark) {
       if (e.joinByte) {
         if (e.length >= kMaxCodes) invalid(e);
@@ -173,6 +193,7 @@ void NlpEngineStep(Engine& e) {
   if (e.length == 0) raise(e, kStatusBadWord);
   if (e.caseFlags & (kCaseCapitalLater | kCaseCapitalFirst)) e.caseFlags |= kCaseCapital;
   refreshSmallForm(e, 0);
+  if (doubleBytePage(e)) return;  // any byte may end a double-byte word
   if (e.small[e.length - 1] == kLetterInvalid) raise(e, kStatusBadWord);
   breakRules(e);
 }

@@ -8,6 +8,7 @@
 #include "driver.h"
 #include "engine/engine.h"
 #include "qvx/lexkern/status.h"
+#include "widepath.h"
 
 namespace qvx::lex {
 namespace {
@@ -197,9 +198,10 @@ uint16_t runMorphRequest(LX_CB& cb, Context& ctx, uint8_t sentenceBegin, MorphRe
   uint16_t rc = checkMorphRequest(cb);
   if (rc == kRcOk) rc = morphEngine().bind(cb, ctx);
   if (rc != kRcOk) return rc;
-  // Double-byte pages need the segmenters' analysis, which this library
-  // does not have yet: no main dictionary answers for them.
-  if (ctx.currentPage && (ctx.currentPage->flags & kPageDoubleByte)) return kRcNoMainDict;
+  if (ctx.currentPage && (ctx.currentPage->flags & kPageDoubleByte)) {
+    DictRecord* first = morphDict(ctx, cb.lx_dict_tkns[0]);
+    return NlpMorphWidePath(cb, ctx, first ? first->language : 0);
+  }
   cb.lx_dict_found_in = 0;
   cb.lx_reply_used = 0;
   MorphWord word;

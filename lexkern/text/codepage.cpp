@@ -6,6 +6,7 @@
 
 #include "context/context.h"
 #include "cptables.h"
+#include "dbcspages.h"
 #include "entry/services.h"
 #include "qvx/lexkern/status.h"
 #include "services/lexalloc.h"
@@ -39,6 +40,7 @@ uint16_t registerInto(Context& ctx, CodePageSlot& slot, uint16_t number, uint32_
     if (!slot.tables) return kRcNoMemory;
   }
   std::memset(slot.tables, 0, sizeof(CodePageTables));
+  slot.dbcs = nullptr;
   slot.flags = flags;
   slot.number = number;
   std::memcpy(slot.tables->chars, chars, sizeof slot.tables->chars);
@@ -49,6 +51,11 @@ uint16_t registerInto(Context& ctx, CodePageSlot& slot, uint16_t number, uint32_
 
 // Registers a built-in page (and the page it builds on) into a free slot.
 uint16_t registerBuiltin(Context& ctx, CodePageSlot& slot, uint16_t number) {
+  if (const DbcsPage* wide = findDbcsPage(number)) {
+    uint16_t rc = registerInto(ctx, slot, number, wide->flags, wide->chars);
+    if (rc == kRcOk) slot.dbcs = wide;
+    return rc;
+  }
   const BuiltinPage* page = findBuiltinPage(number);
   if (!page) return kRcCodePage;
   uint16_t base = number == 920 ? 850 : number == 1026 ? 500 : 0;

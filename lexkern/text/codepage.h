@@ -6,6 +6,7 @@
 namespace qvx::lex {
 
 struct Context;
+struct DbcsPage;
 
 inline constexpr int kCodePageSlots = 20;
 inline constexpr uint32_t kPageShiftCodes = 2;  // host double-byte page with SO/SI
@@ -26,6 +27,7 @@ struct CodePageSlot {
   uint32_t flags;
   CodePageTables* tables;
   uint32_t number;  // 0: the slot is free
+  const DbcsPage* dbcs;  // a built-in double-byte page's routines, else null
 };
 
 // The engine's built-in class table of character values (the default

@@ -134,7 +134,7 @@ constexpr Table makeShiftMapB() {
 }
 
 constexpr size_t kMaxUnpacked = 64;
-constexpr size_t kUnpackLimit = 37;
+constexpr size_t kUnpackLimit = kMaxPackedCodes + 1;
 
 }  // namespace
 

@@ -48,6 +48,9 @@ void usage() {
                "  --compound-flags    with --hunspell: the forms the pair allows inside\n"
                "                      compounds get compound flags, so decomposition\n"
                "                      takes them as parts\n"
+               "  --wide-page N       the words are of double-byte PC page N (932, 942, 944,\n"
+               "                      948, 1381): each is stored in the double-byte word\n"
+               "                      form the segmenters' look-ups use\n"
                "OUTPUT is replaced only when the new dictionary is complete.\n");
 }
 
@@ -64,6 +67,7 @@ struct Args {
   bool levelGiven = false;
   bool wordnetGiven = false;
   bool compoundFlags = false;
+  uint16_t widePage = 0;
   std::string wordnet;
   std::string lexicon;
   std::string thesaurus;
@@ -111,6 +115,7 @@ bool parseOption(const char* name, const char* value, Args& a) {
   else if (!std::strcmp(name, "--kind") && n < 256) o.kind = static_cast<uint8_t>(n);
   else if (!std::strcmp(name, "--level") && n < 256) o.level = static_cast<uint8_t>(n), a.levelGiven = true;
   else if (!std::strcmp(name, "--language")) o.language = static_cast<uint16_t>(n);
+  else if (!std::strcmp(name, "--wide-page") && n < 65536) a.widePage = static_cast<uint16_t>(n);
   else if (!std::strcmp(name, "--content") && n < 256) o.content = static_cast<uint8_t>(n);
   else if (!std::strcmp(name, "--profile") && n < 256) o.profile = static_cast<uint8_t>(n), a.profileGiven = true;
   else return false;
@@ -218,7 +223,9 @@ int main(int argc, char** argv) {
   qvx::dictc::ThesaurusCounts counts;
   qvx::dictc::HyphenPatterns patterns;
   qvx::dictc::HyphenCounts hyphenCounts;
-  if (!readInput(a, lemmas, error) || !readThesaurusFile(a, thesaurus, counts, error) || !readExtras(a, error) ||
+  if (!readInput(a, lemmas, error) ||
+      (a.widePage && !qvx::dictc::toWideWordForms(lemmas, a.widePage, error)) ||
+      !readThesaurusFile(a, thesaurus, counts, error) || !readExtras(a, error) ||
       !readHyphenFile(a, patterns, hyphenCounts, error) ||
       !(user ? qvx::dictc::compileUserDictionary(lemmas, a.options, image, error)
              : qvx::dictc::compileDictionary(lemmas, a.options, image, error))) {

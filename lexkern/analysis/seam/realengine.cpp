@@ -7,106 +7,43 @@
 #include "dict/wordlist.h"
 #include "engineservices.h"
 #include "entry/services.h"
+#include "morph/lookup.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
 #include "text/codepage.h"
+#include "text/dbcspages.h"
 #include "text/textiter.h"
 
 namespace qvx::lex {
 namespace {
 
-constexpr uint16_t kMorphFunction = 17;
 constexpr uint16_t kNotFound = 87;
-constexpr uint16_t kNoWord = 62;
-constexpr uint16_t kNoDictionary = 65;
-constexpr size_t kLookupReply = 4096;
-constexpr size_t kReadingHead = 13;
-constexpr size_t kTagBytes = 7;
-constexpr uint16_t kNoClass = 255;
 constexpr size_t kMaxLookupText = 255;
 
 TextIter* iterOf(SeamIter* it) { return reinterpret_cast<TextIter*>(it); }
 const TextIter* iterOf(const SeamIter* it) { return reinterpret_cast<const TextIter*>(it); }
 
-// The word class from the tag's last letter (the tag is EBCDIC, padded with
-// blanks or NULs): P 0, V 1, N 2, J 3, A 4, R 5, I 6, C 7, else none.
-uint8_t classOfTag(const char* tag) {
-  static const uint8_t kLetters[] = {0xD7, 0xE5, 0xD5, 0xD1, 0xC1, 0xD9, 0xC9, 0xC3};
-  constexpr uint8_t kEbcdicBlank = 0x40;
-  size_t n = strnlen(tag, kTagBytes);
-  while (n > 0 && static_cast<uint8_t>(tag[n - 1]) == kEbcdicBlank) --n;
-  if (n == 0) return kNoClass;
-  for (uint8_t i = 0; i < sizeof kLetters; ++i)
-    if (static_cast<uint8_t>(tag[n - 1]) == kLetters[i]) return i;
-  return kNoClass;
-}
-
-uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-// Reads the readings of a function-17 reply into the look-up list; the reply
-// is bounded by `used`, so a short one gives fewer hits, never a wild read.
-void readHits(const uint8_t* reply, size_t used, LookupList& list) {
-  size_t at = 0;
-  if (at >= used) return;
-  at += 1 + reply[at];
-  if (at >= used) return;
-  uint8_t readings = reply[at++];
-  for (uint8_t r = 0; r < readings && list.hitCount < kMaxLookupHits; ++r) {
-    if (at + kReadingHead > used) return;
-    const uint8_t* head = reply + at;
-    LookupHit& hit = *list.hits[list.hitCount++];
-    std::memcpy(hit.tag, head, kTagBytes);
-    hit.tag[kTagBytes] = '\0';
-    hit.category = get16(head + 8);
-    hit.subCode = get16(head + 10);
-    hit.wordClass = classOfTag(hit.tag);
-    at += kReadingHead;
-    for (uint8_t f = 0; f < head[12] && at < used; ++f) at += 1 + reply[at];
-    if (at >= used) return;
-    at += 1 + 4 * static_cast<size_t>(reply[at]);
-  }
-}
-
-// One dictionary through function 17 on a request block of its own.
-uint16_t lookupOne(Context& ctx, uint8_t token, const unsigned char* text, size_t length,
-                   LookupList& list) {
-  uint8_t reply[kLookupReply];
-  LX_ELEMENT element{};
-  element.lx_data_p = const_cast<unsigned char*>(text);
-  element.lx_data_len = static_cast<LX_USHORT>(length);
-  element.lx_type = 1;
-  LX_CB cb;
-  std::memset(&cb, 0, sizeof cb);
-  cb.lx_func_code = kMorphFunction;
-  cb.lx_serv_area_p = ctx.handle;
-  cb.lx_elt_format = 1;
-  cb.lx_elements_p = &element;
-  cb.lx_elements_ct = 1;
-  cb.lx_dict_tkns[0] = token;
-  cb.lx_dict_tkns_ct = 1;
-  cb.lx_reply_p = reply;
-  cb.lx_reply_size = sizeof reply;
-  cb.lx_num_cpg = ctx.currentPage ? static_cast<LX_USHORT>(ctx.currentPage->number) : 0;
-  uint16_t rc = morphServices().analyse(cb, ctx);
-  if (rc == kRcOk) readHits(reply, cb.lx_reply_used, list);
-  return rc;
-}
-
+// The engine's look-up (the text as packed 4-bit codes) into the
+// context's list.
 uint16_t lookupAllDicts(Context& ctx, const uint8_t* tokens, uint16_t count,
                         const unsigned char* text, LookupList*& list) {
   list = lookupListOf(ctx);
   if (!list) return kRcNoMemory;
-  if (count == 0 || !tokens || !text) return kNotFound;
-  size_t length = strnlen(reinterpret_cast<const char*>(text), kMaxLookupText + 1);
-  if (length == 0 || length > kMaxLookupText) return kNotFound;
-  for (uint16_t i = 0; i < count; ++i) {
-    uint16_t rc = lookupOne(ctx, tokens[i], text, length, *list);
-    if (rc == kRcOk && list->hitCount == 0) rc = kNotFound;
-    if (rc == kNoWord || rc == kNoDictionary || rc == kNotFound) continue;
-    if (rc == kRcOk) list->dictToken = count == 1 ? tokens[0] : 0;
-    return rc;
+  size_t length = text ? strnlen(reinterpret_cast<const char*>(text), kMaxLookupText + 1) : 0;
+  if (length > kMaxLookupText) return kNotFound;
+  LookupResults found;
+  uint16_t rc = NlpLookupAllDicts(ctx, tokens, count, text, length, found);
+  for (uint16_t i = 0; i < found.count && list->hitCount < kMaxLookupHits; ++i) {
+    const LookupRecord& rec = found.records[i];
+    LookupHit& hit = *list->hits[list->hitCount++];
+    hit.category = rec.posId;
+    std::memcpy(hit.tag, rec.tag, sizeof hit.tag - 1);
+    hit.tag[sizeof hit.tag - 1] = '\0';
+    hit.subCode = rec.entry;
+    hit.wordClass = rec.wordClass;
   }
-  return kNotFound;
+  list->dictToken = found.dictToken;
+  return rc;
 }
 
 uint16_t lookupWords(Context& ctx, LX_CB& cb) { return dictServices().lookupWords(cb, ctx); }
@@ -125,8 +62,10 @@ const uint8_t* byteClasses(Context& ctx) {
 // Without a selected page, the page the engine starts with.
 const uint16_t* charCodes(Context& ctx) { return currentPageChars(ctx); }
 
-// The built-in pages of this library carry no double-byte class routine.
-uint16_t charClass(Context&, uint32_t) { return 256; }
+// The class routine of the current page; pages without one classify nothing.
+uint16_t charClass(Context& ctx, uint32_t ch) {
+  return ctx.currentPage && ctx.currentPage->dbcs ? NlpDbcsClass(*ctx.currentPage->dbcs, ch) : kDbcsNone;
+}
 
 SeamIter* iterOpen(Context& ctx, SeamIter* reuse, const LX_ELEMENT* elements, size_t count,
                    IterMode mode) {

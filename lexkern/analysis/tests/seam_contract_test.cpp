@@ -1,5 +1,6 @@
 // The engine-services seam's contract: the same cases against the fakes and
-// against the real engine (a compiled English dictionary on code page 500).
+// against the real engine (a compiled English dictionary on code page 500,
+// and a Japanese one in the double-byte word form for the look-ups).
 #include "analysis/state.h"
 #include "fakeengine.h"
 #include "morphfixture.h"
@@ -17,6 +18,8 @@ const std::vector<uint8_t> kRanReply = {
     1, 3, 0xD9, 0xE4, 0xD5, 2, 0xD7, 0xC1, 0xE2, 0xE3, 0xD7, 0xC1, 0xD9, 0xE3,
 };
 const char kVerbTag[8] = {char(0xE5), char(0xC5), char(0xD9), char(0xC2), 0, 0, 0, 0};
+// The look-ups take double-byte text: a form whose base form is the second lemma.
+const char* kWideList = "歩く\tverb\n走る\tverb\t走った\n";
 
 class SeamContract : public MorphTest, public ::testing::WithParamInterface<Side> {
  protected:
@@ -24,15 +27,18 @@ class SeamContract : public MorphTest, public ::testing::WithParamInterface<Side
     MorphTest::SetUp();
     ctx_ = findContext(handle_);
     ran_ = dictc::toPage500("RAN");
+    ranWide_ = sjis("走った");
     if (GetParam() == Side::Real) {
       token_ = activate(kEnglish);
+      wideToken_ = activateWide(kWideList);
       ASSERT_EQ(NlpSelectCodePage(handle_, 500), 73);
     } else {
       fake::resetFakeEngine();
-      token_ = 1;
+      token_ = wideToken_ = 1;
       LookupHit verb{0, {}, 2, 255};
       std::memcpy(verb.tag, kVerbTag, sizeof verb.tag);
       fake::fakeEngine().dictionaries[token_][ran_] = {verb};
+      fake::fakeEngine().dictionaries[token_][ranWide_] = {verb};
       fake::fakeEngine().morphReplies[ran_] = kRanReply;
       fake::useFakes(*ctx_);
     }
@@ -46,24 +52,26 @@ class SeamContract : public MorphTest, public ::testing::WithParamInterface<Side
 
   Context* ctx_ = nullptr;
   uint8_t token_ = 0;
+  uint8_t wideToken_ = 0;
   std::string ran_;
+  std::string ranWide_;
 };
 
 TEST_P(SeamContract, LookingUpInEveryDictionary) {
   LookupList* list = nullptr;
-  EXPECT_EQ(engine().lookupAllDicts(*ctx_, &token_, 0, text(ran_), list), 87);
+  EXPECT_EQ(engine().lookupAllDicts(*ctx_, &wideToken_, 0, text(ranWide_), list), 87);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->hitCount, 0);
 
-  ASSERT_EQ(engine().lookupAllDicts(*ctx_, &token_, 1, text(ran_), list), 73);
+  ASSERT_EQ(engine().lookupAllDicts(*ctx_, &wideToken_, 1, text(ranWide_), list), 73);
   ASSERT_EQ(list->hitCount, 1);
-  EXPECT_EQ(list->dictToken, token_);
+  EXPECT_EQ(list->dictToken, wideToken_);
   EXPECT_EQ(std::string(list->hits[0]->tag, 8), std::string(kVerbTag, 8));
   EXPECT_EQ(list->hits[0]->subCode, 2);
   EXPECT_EQ(list->hits[0]->wordClass, 255);  // the tag ends in no class letter
 
-  std::string unknown = dictc::toPage500("XYZZY");
-  EXPECT_EQ(engine().lookupAllDicts(*ctx_, &token_, 1, text(unknown), list), 87);
+  std::string unknown = sjis("東京");
+  EXPECT_EQ(engine().lookupAllDicts(*ctx_, &wideToken_, 1, text(unknown), list), 87);
   EXPECT_EQ(list->hitCount, 0);
 }
 

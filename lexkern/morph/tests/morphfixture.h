@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <iconv.h>
+
 #include "context/context.h"
 #include "dict/dict.h"
 #include "dictfixture.h"
@@ -53,6 +55,19 @@ inline const char* kEnglish =
     "dog\tnoun\tdogs\n"
     "dog\tverb\tdogs\tdogged\tdogging\n";
 
+// Shift-JIS bytes of UTF-8 text, by iconv's own Shift-JIS.
+inline std::string sjis(const std::string& utf8) {
+  iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
+  std::string out(utf8.size() * 2, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  char* o = out.data();
+  size_t inLeft = utf8.size(), outLeft = out.size();
+  EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), static_cast<size_t>(-1));
+  iconv_close(cd);
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
 class MorphTest : public DictTest {
  protected:
   void SetUp() override {
@@ -77,6 +92,20 @@ class MorphTest : public DictTest {
   // Compiles a list with descriptors and activates it: its token.
   uint8_t activate(const char* list, const std::string& name = "en.dic", dictc::CompileOptions o = {}) {
     return activateFile(write(name, compile(list, o)));
+  }
+  // Compiles a list (UTF-8) in the double-byte word form of page 932 and
+  // activates it: its token.
+  uint8_t activateWide(const char* list, uint16_t language = 10564, const std::string& name = "ja.dic") {
+    std::istringstream in(list);
+    std::vector<dictc::LemmaEntry> lemmas;
+    std::string error;
+    EXPECT_TRUE(dictc::readLemmaList(in, lemmas, error)) << error;
+    EXPECT_TRUE(dictc::toWideWordForms(lemmas, 932, error)) << error;
+    dictc::CompileOptions o;
+    o.language = language;
+    std::vector<uint8_t> image;
+    EXPECT_TRUE(dictc::compileDictionary(lemmas, o, image, error)) << error;
+    return activateFile(write(name, image));
   }
   // Activates a dictionary file: its token.
   uint8_t activateFile(std::string path) {

@@ -2,14 +2,12 @@
 #include <iconv.h>
 
 #include "qvx/dictc/dictc.h"
+#include "textcodes.h"
 #include "text/cptables.h"
 
 namespace qvx::dictc {
-namespace {
 
-// Empty when the conversion is not available or a character has no form in
-// the target.
-std::string convert(const std::string& text, const char* to, const char* from) {
+std::string convertCharset(const std::string& text, const char* to, const char* from) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
   std::string out(text.size() * 4 + 4, '\0');
@@ -23,10 +21,8 @@ std::string convert(const std::string& text, const char* to, const char* from) {
   return out;
 }
 
-}  // namespace
-
-std::string toPage500(const std::string& utf8) { return convert(utf8, "IBM500", "UTF-8"); }
-std::string fromPage500(const std::string& page500) { return convert(page500, "UTF-8", "IBM500"); }
+std::string toPage500(const std::string& utf8) { return convertCharset(utf8, "IBM500", "UTF-8"); }
+std::string fromPage500(const std::string& page500) { return convertCharset(page500, "UTF-8", "IBM500"); }
 
 bool toLetterCodes(const std::string& text, std::vector<uint8_t>& codes) {
   codes.clear();

@@ -55,5 +55,8 @@ size_t packWord(const uint8_t* codes, size_t count, uint8_t* out);
 // codes needs 65 bytes), first two exchanged; *count takes the number.
 // 73 when fewer than 37 codes result, else 87.
 uint16_t unpackWord(const uint8_t* packed, size_t byteCount, uint8_t* codes, size_t* count);
+// The most codes an unpacked word may have for the look-ups (18 bytes, nine
+// double-byte characters).
+inline constexpr size_t kMaxPackedCodes = 36;
 
 }  // namespace qvx::lex

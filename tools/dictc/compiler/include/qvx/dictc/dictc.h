@@ -213,4 +213,14 @@ bool compileHyphenRules(std::istream& in, std::vector<uint8_t>& part, std::strin
 bool compileUserDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& options,
                            std::vector<uint8_t>& out, std::string& error);
 
+// The double-byte word form: a word of a double-byte PC page (932, 942,
+// 944, 948, 1381) is stored as its bytes unpacked into 4-bit codes 1-16 (the
+// letters a-p), which is how the segmenters' look-ups hand words over.
+// Bytes of the page to that form's letters; empty when there are none or
+// more than 36 codes would result.
+std::string wideWordForm(const std::string& pageBytes);
+// Rewrites every lemma and form (UTF-8) of a list into that form; false
+// with a message naming the word the page cannot write or that is too long.
+bool toWideWordForms(std::vector<LemmaEntry>& lemmas, uint16_t codePage, std::string& error);
+
 }  // namespace qvx::dictc

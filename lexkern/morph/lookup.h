@@ -1,0 +1,58 @@
+// The look-up services of the segmenters: a double-byte word's categories in
+// one dictionary or in a list of them, and every dictionary stem that
+// begins a double-byte text.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace qvx::lex {
+
+struct Context;
+
+inline constexpr int kMaxLookupResults = 10;
+
+// One base form of a found word.
+struct LookupRecord {
+  uint16_t posId;     // part-of-speech id from the tag (0: none; 9: a Korean tag not in the table)
+  char tag[24];       // the category tag (7 bytes, EBCDIC), NUL-terminated
+  uint16_t entry;     // the base form's entry (reference) number
+  uint8_t wordClass;  // from the tag's last letter: P 0, V 1, N 2, J 3, A 4, R 5, I 6, C 7, else 255
+};
+
+struct LookupResults {
+  uint16_t count = 0;
+  uint16_t dictToken = 0;  // the token that answered when one was asked, else 0
+  LookupRecord records[kMaxLookupResults];
+};
+
+// Looks a word up in dictionary `token`: for kinds 0-2 the word's bytes are
+// packed 4-bit codes (a double-byte text as it stands). 73 with the base
+// forms' records; 87 not found (also past 36 codes); 65 the dictionary is
+// not searchable; 62 an entry without base forms; 11 no such dictionary;
+// 19 a kind without this look-up (user dictionaries' aliases).
+uint16_t NlpLookupDict(Context& ctx, uint8_t token, const uint8_t* word, size_t length,
+                       LookupResults& out);
+// Each listed dictionary in order while the answer is 87, 65 or 62; a
+// dictionary that knows the word without base forms ends the walk with 87.
+// An empty list answers 87.
+uint16_t NlpLookupAllDicts(Context& ctx, const uint8_t* tokens, size_t count, const uint8_t* word,
+                           size_t length, LookupResults& out);
+
+inline constexpr int kMaxStems = 12;
+struct StemRecord {
+  uint8_t length;     // bytes of the text the stem covers
+  uint32_t position;  // its entry in the dictionary
+  uint16_t value;
+};
+struct StemResults {
+  uint16_t count = 0;
+  StemRecord stems[kMaxStems];
+};
+// Every stem of dictionary `token` that begins the double-byte text (at
+// most 16 characters are taken), whole characters only: 73 with the stems,
+// 87 none, another code on failure. A host page is looked up as its PC
+// partner, and the context's page is restored.
+uint16_t NlpStemLookup(Context& ctx, uint8_t token, const uint8_t* text, size_t length,
+                       StemResults& out);
+
+}  // namespace qvx::lex
