@@ -26,6 +26,11 @@ constexpr uint16_t kSpecial = 112;
 constexpr uint16_t kInvertedQuestion = 185;
 constexpr uint16_t kInvertedExclamation = 186;
 constexpr uint16_t kWideBlank = 539;
+constexpr uint16_t kLastWideSentenceEnd = 516;
+constexpr uint16_t kLastWideDelimiter = 537;
+constexpr uint16_t kWideClosing = 258;
+constexpr uint16_t kFirstWideClosing = 517;
+constexpr uint16_t kLastWideClosing = 529;
 constexpr uint16_t kNotFound = 87;
 constexpr uint16_t kNotFoundAll = 37;
 constexpr uint16_t kLookupFunction = 24;
@@ -37,7 +42,7 @@ bool eastAsian(Context& ctx) { return isEastAsian(ctx.analysis->language.id); }
 
 uint16_t classOfCode(Context& ctx, uint16_t code) {
   if (code == kWideBlank) return kClassBlank;
-  if (code >= kWideFullStop && code <= 537) return 136;
+  if (code >= kWideFullStop && code <= kLastWideDelimiter) return 136;
   if (code >= 256) return kClassWide;
   return ctx.classTable ? ctx.classTable[code] : kClassDelimiter;
 }
@@ -183,12 +188,13 @@ uint16_t NlpFirstCode(Context& ctx, const TokenRecord& token) {
 }
 
 bool NlpIsClosingCode(uint16_t code, const TokenRecord& sentenceEnd) {
-  return code == kApostrophe || code == kClosingParenthesis || code == 258 ||
-         (code >= 517 && code <= 529) || (code == kQuote && sentenceEnd.trail == 0);
+  return code == kApostrophe || code == kClosingParenthesis || code == kWideClosing ||
+         (code >= kFirstWideClosing && code <= kLastWideClosing) ||
+         (code == kQuote && sentenceEnd.trail == 0);
 }
 
 bool NlpIsSentenceEndCode(Context& ctx, uint16_t code) {
-  return code == kExclamation || code == kFullStop || (code >= kWideFullStop && code <= 516) ||
+  return code == kExclamation || code == kFullStop || (code >= kWideFullStop && code <= kLastWideSentenceEnd) ||
          code == ctx.analysis->language.sentenceEnd;
 }
 

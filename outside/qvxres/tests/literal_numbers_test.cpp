@@ -41,6 +41,7 @@ const std::set<std::pair<std::string, int>> kNotMessages = {
     {"bookconv/pass0/pass0_lists.cpp", 576},       // twips of a bullet
     {"bookidx/reader/reader.cpp", 9000},           // a buffer size
     {"lexkern/text/codepage.cpp", 542},            // a character of the double-byte table
+    {"lexkern/analysis/tokenizer/sentence.cpp", 516},  // the last wide sentence-end code
     // Stand-ins of outside components build without the catalogue's header,
     // as the components they stand in for do.
     {"outside/qvxmem/qvxmem.cpp", 502},
