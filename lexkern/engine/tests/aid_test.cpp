@@ -400,6 +400,8 @@ TEST_F(AidTest, LeadingCliticIsSetAsideForItsLanguage) {
   setLanguageDataDir("");
   for (const Group& g : other.groups) EXPECT_EQ(g.clitic, 0);
   for (const Group& g : shortRest.groups) EXPECT_EQ(g.clitic, 0);
+}
+
 TEST_F(AidTest, CompoundAidBuildsFromTheKnownParts) {
   // German parts; the ordinary aid proposes nothing for these compounds,
   // so the only group is the compound aid's (token byte 0).
