@@ -28,7 +28,7 @@ TextIter* openIter(TextIter* reuse, const void* text, size_t count, const uint8_
     it->text = static_cast<const unsigned char*>(text);
   it->count = count;
   it->classes = classes;
-  it->flags = flags & (kIterMixed | kIterBreakerSteps);
+  it->flags = flags & (kIterMixed | kIterBreakerSteps | kIterShiftOut);
   return it;
 }
 

@@ -71,6 +71,11 @@ SeamIter* iterOpen(Context& ctx, SeamIter* reuse, const LX_ELEMENT* elements, si
                    IterMode mode) {
   uint32_t flags = ctx.iter && ctx.iter->shiftMode ? kIterMixed : 0;
   if (mode == IterMode::Breaker) flags |= kIterBreakerSteps;
+  // The tokenizer's caller says by the first element that its text begins
+  // inside a shift-out run (it was cut after a shift-out byte).
+  if (mode == IterMode::Breaker && (flags & kIterMixed) && count > 0 && elements &&
+      (elements[0].lx_input_f & 1))
+    flags |= kIterShiftOut;
   return reinterpret_cast<SeamIter*>(
       kIterSet2.open(iterOf(reuse), elements, count, byteClasses(ctx), flags));
 }

@@ -82,5 +82,23 @@ TEST_F(Breaker, LoneShiftOutInShiftModeIsTypeEight) {
   EXPECT_EQ(length, 1);
 }
 
+TEST_F(Breaker, FirstElementMayStartInsideShiftOut) {
+  // The same bytes, once as plain text and once marked as the rest of a
+  // shift-out run: then "AB" is one two-byte character (its copy carries
+  // its shift codes), not a word of two capitals.
+  ctx_->iter->shiftMode = 1;
+  addText("AB\x0F" "cd");
+  std::vector<Tok> plain = tokens(send(req(257)));
+  ASSERT_EQ(plain.size(), 3u);
+  EXPECT_EQ(plain[0].text, "AB");
+  EXPECT_EQ(plain[0].content, 2);
+  elements_[0].lx_input_f = 1;
+  std::vector<Tok> shifted = tokens(send(req(257)));
+  ASSERT_EQ(shifted.size(), 3u);
+  EXPECT_EQ(shifted[0].text, "\x0E" "AB\x0F");
+  EXPECT_NE(shifted[0].content, 2);
+  EXPECT_EQ(shifted[2].text, "cd");
+}
+
 }  // namespace
 }  // namespace qvx::lex::test
