@@ -8,7 +8,6 @@ namespace qvx::bifw {
 namespace {
 
 constexpr int32_t kHpBits = kBold | kItalic | kUnderline;
-constexpr int32_t kMdBits = kDeletedText | kStrikeout;
 
 // Headings and figures carry no highlights; the example block does.
 bool HighlightsAllowed(const StateType& state) {
