@@ -14,6 +14,11 @@ namespace qvx::lex::engine {
 namespace {
 
 constexpr size_t kLetterFull = 5;  // a part this long is a full part without flags
+constexpr size_t kLeastPart = 2;   // one-letter dictionary words are no parts
+// The language kind whose compounds join with a linking letter, and that
+// letter (code of "s"): it stands as a one-letter part of its own.
+constexpr uint8_t kKindLinking = 14;
+constexpr uint8_t kLinkingLetter = 19;
 
 // What a dictionary's entries tell the search: in one without stem
 // classes a full form's value field holds its compound flags
@@ -65,7 +70,9 @@ int collectCandidates(Engine& e, uint8_t kind, const uint8_t* tail, size_t tailL
     probe.ctx = e.ctx;
     useDictionary(probe, e.tokens[d] - 1);
     DictView view = viewOf(probe);
-    for (size_t n = tailLength; n >= 1 && count < kDecompCandidates; --n) {
+    // One-letter words of a dictionary would split any long word into
+    // letters; they are left out without taking a slot.
+    for (size_t n = tailLength; n >= kLeastPart && count < kDecompCandidates; --n) {
       MatchResult m = matchWord(*e.ctx, e.tokens[d], folded, n, kSwFoldCase);
       if (m.status != kStatusOk) continue;
       PartCandidate& c = out[count++];
@@ -75,6 +82,8 @@ int collectCandidates(Engine& e, uint8_t kind, const uint8_t* tail, size_t tailL
       c.type = view.recheck ? positionedType(probe, m.matches[0].position) : partType(n, c.flags);
     }
   }
+  if (kind == kKindLinking && count < kDecompCandidates && tailLength > 0 && folded[0] == kLinkingLetter)
+    out[count++] = {1, kPartLetter, 0, 0};
   return count;
 }
 

@@ -180,6 +180,49 @@ TEST_F(DecompTest, ManyShortPartsEndTheSearch) {
   EXPECT_EQ(split.records[0].parts.size(), 8u);  // eight of five letters
 }
 
+TEST_F(DecompTest, ShortDictionaryWordsDoNotSplitALongCompound) {
+  // Real word lists hold single letters and short flagged words; a long
+  // compound must split into its words, not into letters between them.
+  uint8_t de = dictionary("short.dic", kGerman,
+                          {"donau", "dampf", "dampfs", "schiff", "fahrt", "haus", "tür", "c", "f", "s", "t", "hi",
+                           "au", "ha"},
+                          {{"haus", dictc::kCompoundBegin},
+                           {"tür", dictc::kCompoundEnd},
+                           {"hi", dictc::kCompoundBegin},
+                           {"au", dictc::kCompoundBegin},
+                           {"ha", dictc::kCompoundBegin}});
+  struct Case {
+    std::string word;
+    std::vector<std::vector<std::string>> records;
+  } cases[] = {
+      {"DONAUDAMPFSCHIFFAHRT", {{"DONAU", "DAMPF", "SCHIFF", "FAHRT"}}},
+      {"HAUST\x9AR", {{"HAUS", "T\x9AR"}}},
+      {"SCHIFFAHRT", {{"SCHIFF", "FAHRT"}}},
+      {"DAMPFSCHIFF", {{"DAMPF", "SCHIFF"}}},
+      {"FAHRTSHAUS", {}},  // no one-letter "s" between two parts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    Answer a = decompose(c.word, {de});
+    EXPECT_EQ(a.rc, c.records.empty() ? 104 : 73);
+    ASSERT_EQ(a.count, c.records.size());
+    for (size_t r = 0; r < c.records.size(); ++r) EXPECT_EQ(a.records[r].parts, c.records[r]);
+  }
+}
+
+TEST_F(DecompTest, LinkingLetterStandsAsAPart) {
+  // The language that joins its compounds with an "s" takes it as a part
+  // of its own though its dictionary holds no such word.
+  constexpr uint16_t kLinkingLanguage = 9752;
+  uint8_t sv = dictionary("link.dic", kLinkingLanguage, {"dag", "tidning", "arbete"},
+                          {{"dag", dictc::kCompoundBegin}});
+  Answer a = decompose("dagstidning", {sv});
+  EXPECT_EQ(a.rc, 73);
+  ASSERT_EQ(a.count, 1);
+  EXPECT_EQ(a.records[0].parts, (std::vector<std::string>{"dag", "s", "tidning"}));
+  EXPECT_EQ(decompose("dagttidning", {sv}).rc, 104);
+}
+
 TEST_F(DecompTest, NotAWordAndNoDictionary) {
   uint8_t de = german();
   EXPECT_EQ(decompose("HAUS T\x9AR", {de}).rc, 37);
