@@ -137,7 +137,11 @@ std::vector<uint8_t> pageBytes(const Context& ctx, const uint8_t* codes, size_t 
   reverseOfChars(currentPageChars(ctx), reverse);
   std::vector<uint8_t> out;
   out.reserve(length);
-  for (size_t i = 0; i < length; ++i) out.push_back(reverse[codes[i]] ? reverse[codes[i]] : '?');
+  // A letter the page cannot write becomes the page's own question mark
+  // (0x6F on a host page, where 0x3F is a control byte).
+  const uint16_t question = findBuiltinPage(850)->chars[static_cast<uint8_t>('?')];
+  const uint8_t substitute = question < 256 && reverse[question] ? reverse[question] : '?';
+  for (size_t i = 0; i < length; ++i) out.push_back(reverse[codes[i]] ? reverse[codes[i]] : substitute);
   return out;
 }
 

@@ -115,8 +115,9 @@ class UserDictRequests : public UserDictTest {
   }
   // Function 22: the terms of the reply (as text) and the code.
   uint16_t readOut(uint8_t token, uint32_t size, bool continuation, std::vector<std::string>& terms,
-                   uint8_t* more = nullptr) {
+                   uint8_t* more = nullptr, uint16_t page = 850) {
     LX_CB cb = block(22, {token});
+    cb.lx_num_cpg = page;
     cb.lx_rqst_type = continuation ? 1 : 0;
     cb.lx_reply_p = area_;
     cb.lx_reply_size = size;
@@ -195,6 +196,34 @@ TEST_F(UserDictRequests, LifeCycleKeepsEveryPieceThroughATextSave) {
   terms.clear();
   ASSERT_EQ(readOut(reply_.dict_token, sizeof area_, false, terms), kRcOk);
   EXPECT_EQ(terms, (std::vector<std::string>{"apple", "pear", "walk", "zebra"}));
+}
+
+// On a double-byte page the stored terms (one-byte letter codes) come out
+// as the page's single bytes: EBCDIC on a host page, outside any shift-out
+// run, so a record carries no shift codes and its length is the term's. A
+// letter the page has no single byte for becomes the page's own question
+// mark, never a byte that means something else there.
+TEST_F(UserDictRequests, ReadOutWritesTermsInTheRequestsPage) {
+  ASSERT_EQ(create(path("wide")), kRcOk);
+  ASSERT_EQ(add(1, {{"apple"}, {"walk"}, {"\x84pfel"}}), kRcOk);  // "äpfel" on page 850
+  const struct {
+    uint16_t page;
+    std::vector<std::string> terms;
+  } rows[] = {
+      {850, {"apple", "walk", "\x84pfel"}},
+      {932, {"apple", "walk", "?pfel"}},
+      {942, {"apple", "walk", "?pfel"}},
+      {939, {"\x81\x97\x97\x93\x85", "\xA6\x81\x93\x92", "\x6F\x97\x86\x85\x93"}},
+      {935, {"\x81\x97\x97\x93\x85", "\xA6\x81\x93\x92", "\x6F\x97\x86\x85\x93"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.page);
+    std::vector<std::string> terms;
+    uint8_t more = 1;
+    ASSERT_EQ(readOut(1, sizeof area_, false, terms, &more, row.page), kRcOk);
+    EXPECT_EQ(more, 0);
+    EXPECT_EQ(terms, row.terms);
+  }
 }
 
 // Written by hand: the first line, the keywords, a field that begins a new
