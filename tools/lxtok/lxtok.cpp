@@ -1,6 +1,7 @@
 // lxtok: sends a text through the linguistic library's tokenizer (functions
 // 1, 26 and 256-259) and prints each word element or token it delivers,
 // batch by batch, through the exported queries.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,7 +43,8 @@ int usage() {
                "  --abbr NAME     activates a dictionary for its abbreviation tokens\n"
                "Each call prints \"call: rc R more M units U\", then one line per token:\n"
                "type, trail, content, flags, the text in quotes and the properties\n"
-               "(id=value); for 1, 26 and 256 one line per word element: the text,\n"
+               "(id=value; the records of 300A and 3009 as \"text\"/length, of 3019 as\n"
+               "p<position>, 302C as @\"digit\"); for 1, 26 and 256 one line per word element: the text,\n"
                "input flags, the character after it and the element's own code.\n");
   return 2;
 }
@@ -134,6 +136,20 @@ std::string quoted(const char* text, size_t length) {
   return s + "\"";
 }
 
+// A pool record is a text address and a u16; addresses differ from run to
+// run, so the text copies show as their text and length, the position as is.
+void printRecord(LX_USHORT id, LX_UPTR value) {
+  const char* record = reinterpret_cast<const char*>(value);
+  const char* text = nullptr;
+  uint16_t number = 0;
+  std::memcpy(&text, record, sizeof text);
+  std::memcpy(&number, record + sizeof text, sizeof number);
+  if (id == 0x3019)
+    std::printf(" %X=p%u", id, number);
+  else
+    std::printf(" %X=%s/%u", id, quoted(text, number).c_str(), number);
+}
+
 void printTokens(LX_HNLPSERV handle, LX_HTOKEN first, const std::vector<LX_ELEMENT>& elements) {
   for (LX_HTOKEN t = first; t;) {
     LX_USHORT type = 0, trail = 0, content = 0, flags = 0;
@@ -156,6 +172,11 @@ void printTokens(LX_HNLPSERV handle, LX_HTOKEN first, const std::vector<LX_ELEME
       if (id == 0x3012 && !elements.empty() && value >= reinterpret_cast<LX_UPTR>(elements.data()))
         std::printf(" %X=e%zu", id,
                     (value - reinterpret_cast<LX_UPTR>(elements.data())) / sizeof(LX_ELEMENT));
+      else if (value != 0 && (id == 0x300A || id == 0x3009 || id == 0x3019))
+        printRecord(id, value);
+      else if (value != 0 && id == 0x302C)
+        // The last digit's address differs from run to run: show the digit.
+        std::printf(" %X=@%s", id, quoted(reinterpret_cast<const char*>(value), 1).c_str());
       else
         std::printf(" %X=%#llx", id, static_cast<unsigned long long>(value));
     }
