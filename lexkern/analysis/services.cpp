@@ -1,7 +1,8 @@
 // Text analysis's services table for the request entry: the tokenizer, the
-// token handles and its state in the context; the analysis pipeline is not
-// built yet and answers "not available".
+// token handles, the analysis pipeline (768 and 769) and its state in the
+// context.
 #include "context/context.h"
+#include "pipeline/analysis.h"
 #include "entry/services.h"
 #include "qvx/lexkern/status.h"
 #include "state.h"
@@ -21,7 +22,7 @@ constinit const AnalysisServices kAnalysisServices = {
     .tokenizeElements = NlpTokenizeElements,
     .tokenize = NlpTokenize,
     .tokenHandle = tokenHandle,
-    .analyseText = serviceNotAvailable,
+    .analyseText = NlpAnalyseText,
     .startTextAnalysis = NlpStartTextAnalysis,
     .freeTextAnalysis = NlpFreeTextAnalysis,
     .setMixedMode = noMixedMode,

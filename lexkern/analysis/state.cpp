@@ -3,6 +3,7 @@
 #include "state.h"
 
 #include "context/context.h"
+#include "pipeline/analysis.h"
 #include "qvx/lexkern/status.h"
 #include "services/lexalloc.h"
 #include "tokenizer/tokenizer.h"
@@ -19,7 +20,11 @@ uint16_t NlpStartTextAnalysis(Context& ctx) {
 }
 
 void NlpFreeTextAnalysis(Context& ctx) {
-  if (ctx.analysis) NlpFreeTokenizer(ctx);
+  if (ctx.analysis) {
+    NlpFreeAnalysis(ctx, ctx.analysis->pipeline);
+    ctx.analysis->pipeline = nullptr;
+    NlpFreeTokenizer(ctx);
+  }
   lexFree(ctx.analysis);
   ctx.analysis = nullptr;
 }

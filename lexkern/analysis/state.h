@@ -9,6 +9,9 @@
 namespace qvx::lex {
 
 struct Context;
+namespace pipe {
+struct AnalysisContext;
+}
 
 struct TextAnalysis {
   EngineServices engine;  // filled with the real engine at context start
@@ -16,6 +19,7 @@ struct TextAnalysis {
   LookupHit hitStore[kMaxLookupHits];
   TokLanguage language;   // the tokenizer's language set-up
   TokState tokenizer;     // the tokenizer between calls of a request
+  pipe::AnalysisContext* pipeline;  // functions 768 and 769 between requests
 };
 
 // Made at context start: 73, or 60 when memory is short.

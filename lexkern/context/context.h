@@ -58,6 +58,9 @@ struct Context {
   const uint8_t* classTable;  // the built-in one unless ownsClassTable
   uint8_t ownsClassTable;
   TokenPool pools[2];
+  // The pool that operations asking for pool 1 use: pool 2 while the
+  // analysis pipeline runs the token road into its own pool.
+  uint8_t listPool;
   LX_HNLPSERV handle;
   uint8_t more;
   DictSlot dicts[kDictSlots];

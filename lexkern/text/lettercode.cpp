@@ -133,6 +133,26 @@ constexpr Table makeShiftMapB() {
   return t;
 }
 
+// The accent map of the word normalisation: each accented Latin letter to
+// its base letter of the charter's accent groups, keeping its case (the
+// capital of a code is the code plus 128); every other code stays.
+constexpr Table makeAccentMap() {
+  Table t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<uint8_t>(c);
+  constexpr std::pair<int, int> groups[] = {
+      {29, 1},  {35, 1},  {40, 1},  {45, 1},  {52, 1},  {55, 1},  {56, 1},  {30, 5},  {36, 5},
+      {41, 5},  {46, 5},  {31, 9},  {37, 9},  {42, 9},  {47, 9},  {32, 15}, {38, 15}, {43, 15},
+      {48, 15}, {54, 15}, {59, 15}, {33, 21}, {39, 21}, {44, 21}, {49, 21}, {34, 25}, {50, 25},
+      {51, 3},  {60, 4},  {53, 14}, {61, 20}};
+  for (auto [accented, base] : groups) {
+    t[accented] = static_cast<uint8_t>(base);
+    t[accented + 128] = static_cast<uint8_t>(base + 128);
+  }
+  t[57] = 9;   // dotless i has no capital of its own
+  t[58] = 19;  // sharp s: one s here; languages that spell it out say so
+  return t;
+}
+
 constexpr size_t kMaxUnpacked = 64;
 constexpr size_t kUnpackLimit = kMaxPackedCodes + 1;
 
@@ -144,6 +164,7 @@ constinit const LetterTable kLetterClass = makeLetterClass();
 constinit const LetterTable kCacheBucket = makeCacheBucket();
 constinit const LetterTable kShiftMapA = makeShiftMapA();
 constinit const LetterTable kShiftMapB = makeShiftMapB();
+constinit const LetterTable kAccentMap = makeAccentMap();
 
 bool isSmallWithCapital(uint8_t code) { return smallWithCapital(code); }
 bool isCapital(uint8_t code) { return capital(code); }

@@ -87,6 +87,12 @@ struct EngineServices {
   // request's reply area (its length at the second byte, the text after
   // it), 76 when the area is too small.
   uint16_t (*func4)(Context& ctx, LX_CB& request);
+  // A dictionary token's slot: its state byte (bit 0: activated) and its
+  // capability word (32 base and generated forms, 4 synonyms, 16
+  // decomposition, 8 phonetic forms); 73, or 11 for a token without a slot.
+  uint16_t (*dictInfo)(Context& ctx, uint8_t token, uint8_t& state, uint16_t& capabilities);
+  // Generated word forms (function 18) on a request block of its own.
+  uint16_t (*morphGenerate)(Context& ctx, LX_CB& request);
 };
 
 // The table of the real engine.

@@ -4,6 +4,7 @@
 
 #include "analysis/state.h"
 #include "context/context.h"
+#include "dict/dict.h"
 #include "dict/wordlist.h"
 #include "engineservices.h"
 #include "entry/services.h"
@@ -53,6 +54,20 @@ uint16_t termLookup(Context& ctx, LX_CB& cb) { return wordServices().termLookup(
 uint16_t decompose(Context& ctx, LX_CB& cb) { return wordServices().decompose(cb, ctx); }
 uint16_t func26(Context& ctx, LX_CB& cb) { return wordServices().func26(cb, ctx); }
 uint16_t func4(Context& ctx, LX_CB& cb) { return wordServices().func4(cb, ctx); }
+uint16_t morphGenerate(Context& ctx, LX_CB& cb) { return morphServices().generate(cb, ctx); }
+
+// The slot's activation and the dictionary's content byte, which names what
+// the dictionary holds.
+uint16_t dictInfo(Context& ctx, uint8_t token, uint8_t& state, uint16_t& capabilities) {
+  state = 0;
+  capabilities = 0;
+  if (token == 0 || token > kDictSlots) return kRcTokenNotOpen;
+  const DictSlot& slot = ctx.dicts[token - 1];
+  state = slot.active ? 1 : 0;
+  if (slot.active && slot.dictionary)
+    capabilities = static_cast<const DictRecord*>(slot.dictionary)->content;
+  return kRcOk;
+}
 
 const uint8_t* byteClasses(Context& ctx) {
   return ctx.currentPage && ctx.currentPage->tables ? ctx.currentPage->tables->delim
@@ -132,6 +147,8 @@ constexpr EngineServices kRealEngine = {
     .func26 = func26,
     .charCodes = charCodes,
     .func4 = func4,
+    .dictInfo = dictInfo,
+    .morphGenerate = morphGenerate,
 };
 
 }  // namespace

@@ -57,6 +57,10 @@ constexpr Kind kTokens = {&PoolHeader::tokenFreeList, &PoolHeader::tokenCount, k
 constexpr Kind kProperties = {&PoolHeader::propertyFreeList, &PoolHeader::propertyCount,
                               kPropertyRecordSize};
 
+// Pool 1 as the list operations name it: the pool the context's list is
+// built in (pool 2 while the analysis pipeline tokenizes into it).
+int listPoolOf(const Context& ctx, int pool) { return pool == kPool1 ? ctx.listPool : pool; }
+
 void* takeRecord(Context& ctx, int pool, const Kind& kind) {
   PoolHeader* h = poolHeader(ctx, pool);
   if (!h) return nullptr;
@@ -98,6 +102,7 @@ PoolHeader* poolHeader(Context& ctx, int pool) {
 }
 
 uint16_t NlpStartTokenList(Context& ctx, int pool) {
+  pool = listPoolOf(ctx, pool);
   View v;
   if (!viewOf(ctx, pool, v)) return kRcNoPoolBase;
   if (v.limit < kMinTokenPool) return kRcPoolTooSmall;
@@ -117,7 +122,7 @@ uint16_t NlpStartTokenList(Context& ctx, int pool) {
 }
 
 TokenRecord* NlpListHead(Context& ctx, int pool) {
-  PoolHeader* h = poolHeader(ctx, pool);
+  PoolHeader* h = poolHeader(ctx, listPoolOf(ctx, pool));
   return h ? &h->head : nullptr;
 }
 
@@ -154,11 +159,11 @@ LX_HTOKEN NlpTokenHandle(Context& ctx, const void* token) {
 }
 
 TokenRecord* takeTokenRecord(Context& ctx, int pool) {
-  return static_cast<TokenRecord*>(takeRecord(ctx, pool, kTokens));
+  return static_cast<TokenRecord*>(takeRecord(ctx, listPoolOf(ctx, pool), kTokens));
 }
 
 PropertyRecord* takePropertyRecord(Context& ctx, int pool) {
-  return static_cast<PropertyRecord*>(takeRecord(ctx, pool, kProperties));
+  return static_cast<PropertyRecord*>(takeRecord(ctx, listPoolOf(ctx, pool), kProperties));
 }
 
 void releaseTokenRecord(Context& ctx, TokenRecord* token) { releaseRecord(ctx, token, kTokens); }
@@ -168,6 +173,7 @@ void releasePropertyRecord(Context& ctx, PropertyRecord* property) {
 }
 
 unsigned char* NlpAllocText(Context& ctx, size_t count, int pool) {
+  pool = listPoolOf(ctx, pool);
   PoolHeader* h = poolHeader(ctx, pool);
   if (!h || count > kPoolLimit) return nullptr;
   auto units = static_cast<uint32_t>((count + kTextUnit - 1) / kTextUnit + 1);
@@ -186,7 +192,7 @@ unsigned char* NlpAllocText(Context& ctx, size_t count, int pool) {
 
 PoolMark markPool(Context& ctx, int pool) {
   PoolMark mark;
-  mark.header = poolHeader(ctx, pool);
+  mark.header = poolHeader(ctx, listPoolOf(ctx, pool));
   if (mark.header) mark.saved = *mark.header;
   return mark;
 }

@@ -67,6 +67,8 @@ uint16_t lookupWords(Context&, LX_CB& cb) {
 }
 
 uint16_t morphAnalyse(Context&, LX_CB& cb) {
+  ++engine.morphCalls;
+  if (engine.morphAlwaysFull) return kReplyFull;
   auto found = engine.morphReplies.find(wordOf(cb));
   if (found == engine.morphReplies.end()) return kNotFound;
   const std::vector<uint8_t>& reply = found->second;
@@ -88,6 +90,13 @@ uint16_t verify(Context&, LX_CB& cb) {
 }
 
 uint16_t nothing(Context&, LX_CB&) { return kNotFound; }
+
+uint16_t dictInfo(Context&, uint8_t token, uint8_t& state, uint16_t& capabilities) {
+  auto found = engine.capabilities.find(token);
+  state = found == engine.capabilities.end() ? 0 : 1;
+  capabilities = state ? found->second : 0;
+  return kOk;
+}
 
 // Function 4: the parts joined (or the test's spelling of them), a length
 // byte at the reply's second byte and the text after it; 76 when it does
@@ -241,6 +250,8 @@ EngineServices makeFakes() {
   t.charClass = charClass;
   t.charCodes = charCodes;
   t.func4 = func4;
+  t.dictInfo = dictInfo;
+  t.morphGenerate = nothing;
   return t;
 }
 

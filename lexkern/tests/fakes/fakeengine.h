@@ -27,6 +27,12 @@ struct FakeEngine {
   std::map<std::string, std::string> rebuilt;
   std::vector<uint16_t> func4Script;
   std::vector<uint32_t> func4Sizes;
+  // Dictionary token -> its capability word; a token not listed has no
+  // activated slot.
+  std::map<uint8_t, uint16_t> capabilities;
+  // Function 17 calls so far; with morphAlwaysFull every call answers 76.
+  int morphCalls = 0;
+  bool morphAlwaysFull = false;
   // The code of every byte (256 entries); page 850's when empty.
   std::vector<uint16_t> codes;
 };

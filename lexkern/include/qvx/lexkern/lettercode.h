@@ -36,6 +36,8 @@ extern const LetterTable kLetterClass;
 extern const LetterTable kCacheBucket;
 extern const LetterTable kShiftMapA;   // the form generator's letter shifts
 extern const LetterTable kShiftMapB;
+// Accented letters to their base letters, case kept (word normalisation).
+extern const LetterTable kAccentMap;
 
 struct WordCase {
   bool capitalFirst;

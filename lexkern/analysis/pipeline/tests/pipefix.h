@@ -1,0 +1,143 @@
+// A context whose analysis requests (768, 769) run through NlpEntry over the
+// real iterator and code page 850, with the fakes' dictionary, base forms
+// and verifier; the output read back through the exported queries.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/pipeline/analysis.h"
+#include "tokfix.h"
+
+namespace qvx::lex::test {
+
+using namespace qvx::lex::pipe;
+
+// One result record as the caller reads it.
+struct Rec {
+  uint16_t id = 0;
+  std::string text;
+  uint32_t position = 0;
+  uint8_t structure = 0, wordClass = 0, typeCode = 0;
+  uint32_t number = 0;  // 0x400B
+};
+
+struct Out {
+  uint16_t type = 0;
+  std::string text;
+  std::vector<Rec> recs;
+  const Rec* first(uint16_t id) const {
+    for (const Rec& r : recs)
+      if (r.id == id) return &r;
+    return nullptr;
+  }
+};
+
+// A function-17 reply: the word, then readings of (part-of-speech code, base
+// forms), no descriptors.
+inline std::vector<uint8_t> morphReply(const std::string& word,
+                                       const std::vector<std::pair<uint8_t, std::vector<std::string>>>& readings) {
+  std::vector<uint8_t> r;
+  r.push_back(static_cast<uint8_t>(word.size()));
+  r.insert(r.end(), word.begin(), word.end());
+  r.push_back(static_cast<uint8_t>(readings.size()));
+  for (auto& [pos, forms] : readings) {
+    uint8_t head[13] = {};
+    head[7] = pos;
+    head[12] = static_cast<uint8_t>(forms.size());
+    r.insert(r.end(), head, head + sizeof head);
+    for (const std::string& f : forms) {
+      r.push_back(static_cast<uint8_t>(f.size()));
+      r.insert(r.end(), f.begin(), f.end());
+    }
+    r.push_back(0);
+  }
+  return r;
+}
+
+class PipeFixture : public TokFixture {
+ protected:
+  void SetUp() override {
+    TokFixture::SetUp();
+    EngineServices& e = ctx_->analysis->engine;
+    const EngineServices& f = fake::fakeEngineServices();
+    e.lookupWords = f.lookupWords;
+    e.verify = f.verify;
+    e.morphAnalyse = f.morphAnalyse;
+    e.dictInfo = f.dictInfo;
+    e.morphGenerate = f.morphGenerate;
+    e.termLookup = f.termLookup;
+    e.decompose = f.decompose;
+    fake::fakeEngine().capabilities[1] = 32;
+  }
+  void TearDown() override {
+    setAnalysisTokenizer(nullptr);
+    TokFixture::TearDown();
+  }
+  void known(const std::string& word, uint8_t pos, const std::string& base) {
+    fake::fakeEngine().morphReplies[word] = morphReply(word, {{pos, {base}}});
+  }
+  LX_CB analyse(uint16_t function = kAnalyse) {
+    LX_CB cb = req(function);
+    cb.lx_dict_tkns_ct = 1;
+    cb.lx_dict_tkns[0] = 1;
+    return cb;
+  }
+  std::vector<Out> output(const LX_CB& cb) {
+    std::vector<Out> out;
+    for (const Tok& k : tokens(cb)) {
+      Out o;
+      o.type = k.type;
+      o.text = k.text;
+      for (auto& [id, value] : k.props) o.recs.push_back(record(id, value));
+      out.push_back(o);
+    }
+    return out;
+  }
+  static std::string textOf(const unsigned char* text, uint8_t length) {
+    return text ? std::string(reinterpret_cast<const char*>(text), length) : "";
+  }
+  static Rec record(uint16_t id, uintptr_t value) {
+    Rec r;
+    r.id = id;
+    switch (id) {
+      case kPropWord: {
+        auto* w = reinterpret_cast<const WordRecord*>(value);
+        r.text = textOf(w->text, w->length);
+        r.position = w->position;
+        r.structure = w->structure;
+        r.wordClass = w->wordClass;
+        r.typeCode = w->typeCode;
+        break;
+      }
+      case kPropBase: {
+        auto* b = reinterpret_cast<const BaseRecord*>(value);
+        r.text = textOf(b->text, b->length);
+        r.wordClass = b->wordClass;
+        r.typeCode = b->typeCode;
+        break;
+      }
+      case kPropSentence: r.number = reinterpret_cast<const SentenceRecord*>(value)->number; break;
+      default: break;
+    }
+    return r;
+  }
+  // The output in short: words as "text:class", base forms "=base", a
+  // sentence token "|n".
+  std::string shownOut(const std::vector<Out>& out) {
+    std::string s;
+    for (const Out& o : out) {
+      for (const Rec& r : o.recs) {
+        if (!s.empty()) s += ' ';
+        if (r.id == kPropSentence) s += "|" + std::to_string(r.number);
+        else if (r.id == kPropWord) s += r.text + ":" + std::to_string(r.wordClass);
+        else if (r.id == kPropBase) s += "=" + r.text;
+        else s += "?" + std::to_string(r.id);
+      }
+    }
+    return s;
+  }
+};
+
+}  // namespace qvx::lex::test

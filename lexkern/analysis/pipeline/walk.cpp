@@ -1,0 +1,300 @@
+// The batch walk: every token of a batch in pool 2 read and analysed, with
+// sentence ends under 768; one token's analysis by its properties; and the
+// words of hyphenated and multi-part tokens part by part.
+#include <algorithm>
+#include <cstring>
+
+#include "analysis.h"
+#include "context/context.h"
+
+namespace qvx::lex::pipe {
+
+using tok::TokenRecord;
+
+namespace {
+
+constexpr uint16_t kTypeWordText = 1;
+constexpr uint16_t kTypeUnitStart = 3;
+constexpr uint16_t kTypeSegment = 8;
+constexpr uint16_t kKeptFlags = 0x43;
+constexpr uint16_t kMaxText = 255;
+// Joined base forms of a hyphenated or multi-part word.
+constexpr size_t kMaxJoined = 128;
+
+constexpr uint16_t kPropHyphenAfter = 0x3019;
+constexpr uint16_t kPropHyphenParts = 0x3027;
+constexpr uint16_t kPropMultiPart = 0x3035;
+constexpr uint16_t kPropEnding = 0x3007;
+constexpr uint16_t kPropAltText = 0x300A;
+constexpr uint16_t kPropNoLookup = 0x3022;
+constexpr uint16_t kPropElided = 0x302F;
+constexpr uint16_t kPropClassValue = 0x3044;
+
+struct TokenProps {
+  bool hyphenated = false;
+  bool multiPart = false;
+  bool excluded = false;
+  bool noLookup = false;
+  bool classValues = false;
+  uint8_t classes = 0;
+  const unsigned char* altText = nullptr;
+  uint16_t altLength = 0;
+};
+
+TokenProps propsOf(Context& ctx, const TokenRecord* token) {
+  TokenProps p;
+  const tok::PropertyRecord* r = tok::NlpFindProperty(ctx, token, 0);
+  for (uint32_t guard = 0; r && guard < tok::kMaxWalk; ++guard) {
+    switch (r->id) {
+      case kPropHyphenAfter:
+      case kPropHyphenParts: p.hyphenated = true; break;
+      case kPropMultiPart: p.multiPart = true; break;
+      case kPropEnding:
+      case kPropElided: p.excluded = true; break;
+      case kPropNoLookup: p.noLookup = true; break;
+      case kPropClassValue:
+        p.classValues = true;
+        p.classes |= classValueMask(r->value);
+        break;
+      case kPropAltText:
+        if (r->value) {
+          auto* rec = reinterpret_cast<const unsigned char*>(r->value);
+          std::memcpy(&p.altText, rec, sizeof p.altText);
+          std::memcpy(&p.altLength, rec + sizeof p.altText, sizeof p.altLength);
+        }
+        break;
+      default: break;
+    }
+    r = tok::NlpNextPropertyId(ctx, r, 0);
+  }
+  return p;
+}
+
+// The token's text: its own, or its components' copied into the token-text
+// buffer (which grows to hold them); at most 255 bytes.
+uint16_t readText(AnalysisContext& ac, TokenRecord* token) {
+  Context& ctx = *ac.context;
+  ac.tokenFlags = token->flags & kKeptFlags;
+  ac.trail = token->trail;
+  if (!tok::isCompound(*token) && !(token->flags & tok::kFlagShiftOut)) {
+    ac.text = token->text;
+    ac.textLength = std::min<uint16_t>(token->length, kMaxText);
+    return kOk;
+  }
+  uint16_t length = tok::tokenLength(ctx, *token, tok::kSelectAll);
+  while (ac.sizes[kTokenText] < uint32_t{length} + 3) {
+    uint16_t rc = NlpGrowBuffer(ac, kTokenText);
+    if (rc == kFull) break;  // what fits is analysed
+    if (rc != kOk) return rc;
+  }
+  tok::NlpTokenText(ctx, *token, ac.tokenText, ac.sizes[kTokenText], tok::kSelectAll);
+  ac.text = ac.tokenText;
+  ac.textLength = static_cast<uint16_t>(
+      std::min<size_t>({strnlen(reinterpret_cast<char*>(ac.tokenText), ac.sizes[kTokenText]),
+                        size_t{kMaxText}}));
+  return kOk;
+}
+
+void clearStructure(AnalysisContext& ac) {
+  ac.multiPart = ac.hyphenated = ac.inMulti = ac.inHyphen = 0;
+  ac.state = kNotFound;
+  ac.multiIndex = ac.hyphenIndex = ac.groupIndex = ac.componentIndex = 0;
+  ac.output = nullptr;
+  ac.wordRecord = nullptr;
+  ac.firstBase = nullptr;
+}
+
+// Whether any flag that asks for base forms besides the sentence-begin mode
+// is set: joined base forms are made only then.
+bool wantsJoinedBase(const AnalysisContext& ac) {
+  const Flags& f = ac.flags;
+  return f.pos || f.baseForms || f.wordForms || f.synonyms || !f.sentenceBegin;
+}
+
+// One part of a hyphenated or multi-part word, analysed as a word; its first
+// base form (else its own text) is appended to the joined text.
+uint16_t analysePart(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
+                     uint16_t length, unsigned char* joined, size_t& joinedLength, uint8_t sep,
+                     uint8_t& lastClass) {
+  WordRecord* whole = ac.wordRecord;
+  ac.wordRecord = nullptr;
+  ac.firstBase = nullptr;
+  ac.state = kNotFound;
+  uint16_t rc = NlpAnalyseWord(ac, cb, text, length);
+  const unsigned char* base = text;
+  size_t baseLength = length;
+  lastClass = kClassNone;
+  if (rc == kWordUnknown) {
+    rc = NlpAttachResult(ac, kPropWord, kClassNone, text, length);
+  } else if (rc == kOk && ac.wordRecord) {
+    lastClass = ac.wordRecord->wordClass;
+  }
+  if (rc == kOk && ac.firstBase) {
+    base = ac.firstBase->text;
+    baseLength = ac.firstBase->length;
+  }
+  if (joinedLength > 0 && joinedLength < kMaxJoined) joined[joinedLength++] = sep;
+  size_t n = std::min(baseLength, kMaxJoined - joinedLength);
+  std::memcpy(joined + joinedLength, base, n);
+  joinedLength += n;
+  ac.wordRecord = whole;
+  return rc;
+}
+
+// The parts of a word split at `sep`, each analysed; the joined base form
+// of the whole attached at the end.
+uint16_t analyseParts(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
+                      uint16_t length, uint8_t sep, bool multi) {
+  unsigned char joined[kMaxJoined];
+  size_t joinedLength = 0;
+  uint8_t lastClass = kClassNone;
+  uint16_t start = 0;
+  for (uint16_t i = 0; i <= length; ++i) {
+    if (i < length && text[i] != sep) continue;
+    if (i > start) {
+      if (multi) {
+        ++ac.multiIndex;
+        ac.inMulti = 1;
+      } else {
+        ++ac.hyphenIndex;
+        ac.inHyphen = 1;
+      }
+      uint16_t rc = analysePart(ac, cb, text + start, static_cast<uint16_t>(i - start), joined,
+                                joinedLength, sep, lastClass);
+      if (rc != kOk) return rc;
+    }
+    start = static_cast<uint16_t>(i + 1);
+  }
+  ac.inMulti = ac.inHyphen = 0;
+  ac.state = kNotFound;
+  if (!wantsJoinedBase(ac)) return kOk;
+  if (ac.wordRecord && !multi) ac.wordRecord->wordClass = lastClass;
+  return NlpAttachResult(ac, kPropBase, lastClass, joined, static_cast<uint16_t>(joinedLength));
+}
+
+uint16_t analyseHyphenated(AnalysisContext& ac, const LX_CB& cb) {
+  ac.hyphenated = 1;
+  if (ac.dictCount > 0) {
+    uint16_t rc = NlpAnalyseWord(ac, cb, ac.text, ac.textLength);
+    if (rc != kWordUnknown) return rc;
+  }
+  ac.state = kNotFound;
+  if (uint16_t rc = NlpAttachResult(ac, kPropWord, kClassNone, ac.text, ac.textLength); rc != kOk)
+    return rc;
+  return analyseParts(ac, cb, ac.text, ac.textLength, ac.hyphen, false);
+}
+
+uint16_t analyseMultiPart(AnalysisContext& ac, const LX_CB& cb, bool hyphenated) {
+  ac.multiPart = 1;
+  ac.hyphenated = hyphenated ? 1 : 0;
+  if (uint16_t rc = NlpAttachResult(ac, kPropWord, kClassNone, ac.text, ac.textLength); rc != kOk)
+    return rc;
+  return analyseParts(ac, cb, ac.text, ac.textLength, ac.multiSeparator, true);
+}
+
+uint16_t analyseClassValues(AnalysisContext& ac, const LX_CB& cb, const TokenProps& p) {
+  if (ac.classMask != 0) {
+    // With a part-of-speech selection the word's own readings decide.
+    uint16_t rc = NlpAnalyseWord(ac, cb, ac.text, ac.textLength);
+    return rc == kWordUnknown ? kOk : rc;
+  }
+  if (p.classes == 0) return kOk;
+  ac.state = kFound;
+  return NlpAttachResult(ac, kPropWord, p.classes, ac.text, ac.textLength);
+}
+
+// Takes back the output of a token that failed: its output tokens and their
+// records, so a continuation delivers the token once.
+struct Rollback {
+  tok::PoolMark mark;
+  TokenRecord* tail = nullptr;
+};
+
+Rollback markOutput(Context& ctx) {
+  Rollback r;
+  r.mark = tok::markPool(ctx, tok::kPool1);
+  TokenRecord* head = tok::NlpListHead(ctx, tok::kPool1);
+  if (head) tok::NlpPrevTokenOf(ctx, head, r.tail);
+  if (!r.tail) r.tail = head;
+  return r;
+}
+
+void rollBack(Context& ctx, const Rollback& r) {
+  if (!r.tail) return;
+  for (uint32_t guard = 0; guard < tok::kMaxWalk; ++guard) {
+    TokenRecord* next = nullptr;
+    if (tok::NlpNextTokenOf(ctx, r.tail, next) != kOk || !next) break;
+    tok::NlpUnlinkToken(ctx, next);
+  }
+  tok::restorePool(r.mark);
+}
+
+uint16_t sentenceEnd(AnalysisContext& ac) {
+  if (uint16_t rc = emitToken(ac, kOutSentence); rc != kOk) return rc;
+  if (uint16_t rc = NlpAttachResult(ac, kPropSentence, 0, nullptr, 0); rc != kOk) return rc;
+  ++ac.sentenceNumber;
+  ac.wordNumber = 0;
+  return kOk;
+}
+
+uint16_t analyseOne(AnalysisContext& ac, const LX_CB& cb, TokenRecord* token) {
+  Context& ctx = *ac.context;
+  clearStructure(ac);
+  if (uint16_t rc = readText(ac, token); rc != kOk) return rc;
+  uint32_t components = tok::isCompound(*token) ? tok::componentCount(ctx, token) : 0;
+  bool word = (token->type == kTypeWordText && ac.text && ac.textLength > 0) ||
+              (token->type == kTypeSegment && components >= 2);
+  bool sentence = token->type == kTypeUnitStart && ac.function == kAnalyse && ac.flags.sentences;
+  if (!word && !sentence) return kOk;
+  Rollback mark = markOutput(ctx);
+  uint16_t rc = word ? NlpAnalyseToken(ac, cb, token) : sentenceEnd(ac);
+  if (rc != kOk) rollBack(ctx, mark);
+  return rc;
+}
+
+}  // namespace
+
+uint16_t NlpAnalyseToken(AnalysisContext& ac, const LX_CB& cb, TokenRecord* token) {
+  TokenProps p = propsOf(*ac.context, token);
+  if (p.excluded) return kOk;
+  if (p.altText) {
+    ac.text = p.altText;
+    ac.textLength = std::min<uint16_t>(p.altLength, kMaxText);
+  }
+  uint16_t rc;
+  if (p.multiPart) {
+    rc = analyseMultiPart(ac, cb, p.hyphenated);
+  } else if (p.hyphenated) {
+    rc = analyseHyphenated(ac, cb);
+  } else if (p.noLookup) {
+    rc = p.classValues || token->type == kTypeSegment
+             ? kOk
+             : NlpAttachResult(ac, kPropWord, kClassNone, ac.text, ac.textLength);
+  } else if (p.classValues) {
+    rc = analyseClassValues(ac, cb, p);
+  } else {
+    rc = NlpAnalyseWord(ac, cb, ac.text, ac.textLength);
+    if (rc == kWordUnknown) rc = NlpAttachResult(ac, kPropWord, kClassNone, ac.text, ac.textLength);
+  }
+  if (rc == kOk) ++ac.wordNumber;
+  return rc;
+}
+
+uint16_t NlpAnalyseBatch(AnalysisContext& ac, const LX_CB& cb) {
+  Context& ctx = *ac.context;
+  TokenRecord* t = tok::tokenAt(ctx, ac.pending);
+  for (uint32_t guard = 0; t && guard < tok::kMaxWalk; ++guard) {
+    if (t->type == tok::kTypeHead) break;
+    ac.pending = tok::handleOf(ctx, t);
+    if (uint16_t rc = analyseOne(ac, cb, t); rc != kOk) return rc;
+    TokenRecord* next = nullptr;
+    uint16_t rc = tok::NlpNextTokenOf(ctx, t, next);
+    if (rc == kEnd) break;
+    if (rc != kOk) return fault(ac, kFaultWalk);
+    t = next;
+  }
+  ac.pending = 0;
+  return kOk;
+}
+
+}  // namespace qvx::lex::pipe

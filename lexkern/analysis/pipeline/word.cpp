@@ -1,0 +1,179 @@
+// One word's analysis: stop words, base forms through function 17 (its
+// reply walked reading by reading under the class mask), the word's records.
+#include <algorithm>
+#include <cstring>
+
+#include "analysis.h"
+#include "analysis/state.h"
+#include "context/context.h"
+
+namespace qvx::lex::pipe {
+namespace {
+
+constexpr uint16_t kVerify = 1;
+constexpr uint16_t kBaseForms = 17;
+constexpr uint16_t kTokenNotOpen = 11;
+constexpr uint16_t kNoMatch = 37;
+constexpr uint16_t kNoForms = 65;
+constexpr uint16_t kNoWords = 62;
+constexpr uint16_t kNoDictMemory = 47;
+constexpr uint16_t kNoBase = 102;
+constexpr uint8_t kClassDigit = 4;
+constexpr uint8_t kCodeHyphen = 28;
+constexpr uint8_t kCodeSolidus = 190;
+// A reading's head in function 17's reply: 12 bytes and its base-form count.
+constexpr size_t kReadingHead = 13;
+constexpr size_t kPosAt = 7;
+constexpr size_t kDescriptorSize = 4;
+
+// A request block of the pipeline's own for one engine call on one word.
+struct WordRequest {
+  LX_CB cb{};
+  LX_ELEMENT element{};
+};
+
+void prepare(WordRequest& r, AnalysisContext& ac, const LX_CB& caller, uint16_t function,
+             const unsigned char* text, uint16_t length) {
+  ac.workWordRecord = WorkWord{text, length, 0, 1, 0, 0, 0};
+  r.cb = LX_CB{};
+  std::memcpy(r.cb.lx_start_eyecat, caller.lx_start_eyecat, sizeof r.cb.lx_start_eyecat);
+  std::memcpy(r.cb.lx_end_eyecat, caller.lx_end_eyecat, sizeof r.cb.lx_end_eyecat);
+  r.cb.lx_func_code = function;
+  r.cb.lx_serv_area_p = caller.lx_serv_area_p;
+  r.cb.lx_num_cpg = caller.lx_num_cpg;
+  r.cb.lx_lang_code = caller.lx_lang_code;
+  r.cb.lx_elt_format = 1;
+  r.element.lx_data_p = const_cast<LX_UCHAR*>(text);
+  r.element.lx_data_len = length;
+  r.element.lx_type = 1;
+  r.cb.lx_elements_p = &r.element;
+  r.cb.lx_elements_ct = 1;
+  r.cb.lx_dict_tkns_ct = ac.dictCount;
+  std::memcpy(r.cb.lx_dict_tkns, ac.dictTokens, sizeof r.cb.lx_dict_tkns);
+}
+
+// A word worth a stop-word look-up: it holds a character that is neither a
+// digit nor a hyphen or solidus.
+bool hasLetters(Context& ctx, const unsigned char* text, uint16_t length) {
+  const EngineServices& engine = engineServicesOf(ctx);
+  const uint8_t* classes = engine.byteClasses(ctx);
+  const uint16_t* codes = engine.charCodes(ctx);
+  for (uint16_t i = 0; i < length; ++i) {
+    uint16_t code = codes ? codes[text[i]] : text[i];
+    if (classes[text[i]] != kClassDigit && code != kCodeHyphen && code != kCodeSolidus) return true;
+  }
+  return false;
+}
+
+uint16_t stopWord(AnalysisContext& ac, const LX_CB& caller, const unsigned char* text,
+                  uint16_t length) {
+  WordRequest r;
+  prepare(r, ac, caller, kVerify, text, length);
+  r.cb.lx_dict_tkns_ct = ac.stopCount;
+  std::memcpy(r.cb.lx_dict_tkns, ac.stopTokens, sizeof r.cb.lx_dict_tkns);
+  return engineServicesOf(*ac.context).verify(*ac.context, r.cb);
+}
+
+// Function 17 into the morphology reply buffer, grown while the engine asks
+// for more; at the buffer's cap the word fails with fault 306.
+uint16_t baseForms(AnalysisContext& ac, const LX_CB& caller, const unsigned char* text,
+                   uint16_t length, uint32_t& used) {
+  Context& ctx = *ac.context;
+  WordRequest r;
+  for (;;) {
+    prepare(r, ac, caller, kBaseForms, text, length);
+    r.cb.lx_reply_p = ac.morphReply;
+    r.cb.lx_reply_size = ac.sizes[kMorphReply];
+    uint16_t rc = engineServicesOf(ctx).morphAnalyse(ctx, r.cb);
+    used = r.cb.lx_reply_used;
+    if (rc == kFull) {
+      uint16_t grown = NlpGrowBuffer(ac, kMorphReply);
+      if (grown == kFull) return fault(ac, kFaultMorph);
+      if (grown != kOk) return grown;
+      continue;
+    }
+    if (rc == kNoBase || rc == kNoMatch) return kNoForms;
+    if (rc == kOk || rc == kWordUnknown || rc == kNoForms || rc == kNoDictMemory || rc == kNoWords)
+      return rc;
+    return fault(ac, kFaultMorph);
+  }
+}
+
+struct Reply {
+  const unsigned char* at;
+  size_t left;
+  bool take(size_t n) {
+    if (n > left) return false;
+    at += n;
+    left -= n;
+    return true;
+  }
+};
+
+// Emits the word's 0x4005 record once and gathers the reading's mask in it.
+uint16_t markWord(AnalysisContext& ac, const unsigned char* text, uint16_t length, uint8_t mask) {
+  if (!ac.wordRecord) {
+    if (uint16_t rc = NlpAttachResult(ac, kPropWord, 0, text, length); rc != kOk) return rc;
+  }
+  if (ac.wordRecord) ac.wordRecord->wordClass |= mask;
+  return kOk;
+}
+
+// The readings of a function-17 reply: a length-prefixed word, a count of
+// readings, each a 13-byte head, its base forms (length-prefixed) and a
+// counted list of 4-byte descriptors.
+uint16_t walkReply(AnalysisContext& ac, const unsigned char* text, uint16_t length, uint32_t used) {
+  Reply r{ac.morphReply, std::min<size_t>(used, ac.sizes[kMorphReply])};
+  if (r.left < 1 || !r.take(1 + size_t{r.at[0]}) || r.left < 1) return fault(ac, kFaultMorph);
+  uint8_t readings = r.at[0];
+  r.take(1);
+  ac.state = kFound;
+  for (uint8_t i = 0; i < readings; ++i) {
+    if (r.left < kReadingHead) return fault(ac, kFaultMorph);
+    uint8_t mask = NlpPosMask(r.at[kPosAt]);
+    uint8_t forms = r.at[kReadingHead - 1];
+    r.take(kReadingHead);
+    bool meets = (mask & ac.classMask) != 0;
+    for (uint8_t f = 0; f < forms; ++f) {
+      if (r.left < 1 || r.left < 1 + size_t{r.at[0]}) return fault(ac, kFaultMorph);
+      const unsigned char* form = r.at + 1;
+      uint8_t formLength = r.at[0];
+      r.take(1 + size_t{formLength});
+      if (!meets) continue;
+      if (uint16_t rc = markWord(ac, text, length, mask); rc != kOk) return rc;
+      if (ac.flags.baseForms) {
+        if (uint16_t rc = NlpAttachResult(ac, kPropBase, mask, form, formLength); rc != kOk)
+          return rc;
+      }
+    }
+    if (r.left < 1 || !r.take(1 + kDescriptorSize * size_t{r.at[0]})) return fault(ac, kFaultMorph);
+  }
+  return kOk;
+}
+
+}  // namespace
+
+uint16_t NlpAnalyseWord(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
+                        uint16_t length) {
+  if (length > kMaxWord) return kWordUnknown;
+  if (length > 1 && text[length - 1] == ac.trailing) --length;
+  Context& ctx = *ac.context;
+  uint16_t stop = kOk;
+  if (ac.flags.stopWords && ac.stopCount > 0 && hasLetters(ctx, text, length)) {
+    stop = stopWord(ac, cb, text, length);
+    if (stop == kOk) return kOk;  // a stop word gives nothing
+    if (stop == kTokenNotOpen) return stop;
+  }
+  if (ac.dictCount == 0 || stop == kNoMatch) {
+    ac.state = kFound;
+    return NlpAttachResult(ac, kPropWord, 0, text, length);
+  }
+  if (!ac.caps.baseForms) return kWordUnknown;
+  uint32_t used = 0;
+  uint16_t rc = baseForms(ac, cb, text, length, used);
+  if (rc == kNoForms || rc == kNoWords) return kWordUnknown;
+  if (rc != kOk) return rc;
+  return walkReply(ac, text, length, used);
+}
+
+}  // namespace qvx::lex::pipe
