@@ -56,6 +56,53 @@ inline std::vector<uint8_t> morphReply(const std::string& word,
   return r;
 }
 
+// A token made by hand, as a segmenter or handler would leave it.
+struct HandToken {
+  uint16_t type = 1;
+  std::string text;
+  uint16_t trail = 1;
+  std::vector<std::pair<uint16_t, uintptr_t>> props;
+  std::string altText;  // a 0x300A record over a copy in the pool
+  bool pooled = false;  // the token's own text is a copy in the pool
+};
+
+// The hand-made tokens the fake tokenizer delivers, in one batch.
+inline std::vector<HandToken>& handTokens() {
+  static std::vector<HandToken> tokens;
+  return tokens;
+}
+
+// A tokenizer that builds handTokens() in the pool the pipeline names.
+inline uint16_t handTokenizer(LX_CB&, Context& ctx, void*& first, bool& more) {
+  using namespace qvx::lex::tok;
+  more = false;
+  first = nullptr;
+  if (NlpStartTokenList(ctx) != 73) return 93;
+  for (HandToken& h : handTokens()) {
+    auto* text = reinterpret_cast<unsigned char*>(h.text.data());
+    if (h.pooled) {
+      text = NlpAllocText(ctx, h.text.size());
+      if (!text) return 93;
+      std::memcpy(text, h.text.data(), h.text.size());
+    }
+    TokenRecord* t = NlpNewToken(ctx, h.type, h.trail, 0, text, static_cast<uint16_t>(h.text.size()), 0);
+    if (!t) return 93;
+    NlpAppendToken(ctx, t);
+    for (auto& [id, value] : h.props) NlpAddProperty(ctx, t, id, value, 0);
+    if (!h.altText.empty()) {
+      unsigned char* copy = NlpAllocText(ctx, h.altText.size());
+      unsigned char* rec = NlpAllocText(ctx, 10);
+      std::memcpy(copy, h.altText.data(), h.altText.size());
+      auto length = static_cast<uint16_t>(h.altText.size());
+      std::memcpy(rec, &copy, 8);
+      std::memcpy(rec + 8, &length, 2);
+      NlpAddProperty(ctx, t, 0x300A, reinterpret_cast<uintptr_t>(rec), 0);
+    }
+    if (!first) first = t;
+  }
+  return 45;
+}
+
 class PipeFixture : public TokFixture {
  protected:
   void SetUp() override {
@@ -73,7 +120,14 @@ class PipeFixture : public TokFixture {
   }
   void TearDown() override {
     setAnalysisTokenizer(nullptr);
+    handTokens().clear();
     TokFixture::TearDown();
+  }
+  // The hand-made tokens stand in for the token road.
+  void byHand(std::vector<HandToken> tokens) {
+    handTokens() = std::move(tokens);
+    setAnalysisTokenizer(handTokenizer);
+    addText("unused");
   }
   void known(const std::string& word, uint8_t pos, const std::string& base) {
     fake::fakeEngine().morphReplies[word] = morphReply(word, {{pos, {base}}});
