@@ -238,9 +238,27 @@ void* takeBlock(AnalysisContext& ac, size_t size);
 uint16_t NlpAnalyseBatch(AnalysisContext& ac, const LX_CB& cb);
 uint16_t NlpAnalyseToken(AnalysisContext& ac, const LX_CB& cb, tok::TokenRecord* token);
 
-// --- words (word.cpp) ---
+// --- words (word.cpp, decompose.cpp) ---
 uint16_t NlpAnalyseWord(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
                         uint16_t length);
+// A request block for one engine call on one word (element format 1, the
+// word as a one-element list in `element`, the request's dictionaries).
+LX_CB wordRequest(AnalysisContext& ac, const LX_CB& caller, uint16_t function,
+                  const unsigned char* text, uint16_t length, LX_ELEMENT& element);
+uint16_t NlpDecomposeWord(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
+                          uint16_t length);
+
+// --- parts of a word (walk.cpp) ---
+// Joined base forms of a hyphenated, multi-part or compound word.
+inline constexpr size_t kMaxJoined = 128;
+// One part analysed as a word in `state` (0, or 3 for a component); its
+// first base form (else its text) appended to `joined` after `separator`
+// (-1: none).
+uint16_t analysePart(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
+                     uint16_t length, uint8_t state, unsigned char* joined, size_t& joinedLength,
+                     int separator, uint8_t& lastClass);
+// Whether joined base forms are made (not when only the sentence-begin mode asks).
+bool wantsJoinedBase(const AnalysisContext& ac);
 
 // --- output (attach.cpp) ---
 // Attaches a record to the current token's output token (made at the first

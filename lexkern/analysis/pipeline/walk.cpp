@@ -18,8 +18,6 @@ constexpr uint16_t kTypeUnitStart = 3;
 constexpr uint16_t kTypeSegment = 8;
 constexpr uint16_t kKeptFlags = 0x43;
 constexpr uint16_t kMaxText = 255;
-// Joined base forms of a hyphenated or multi-part word.
-constexpr size_t kMaxJoined = 128;
 
 constexpr uint16_t kPropHyphenAfter = 0x3019;
 constexpr uint16_t kPropHyphenParts = 0x3027;
@@ -104,6 +102,8 @@ void clearStructure(AnalysisContext& ac) {
   ac.firstBase = nullptr;
 }
 
+}  // namespace
+
 // Whether any flag that asks for base forms besides the sentence-begin mode
 // is set: joined base forms are made only then.
 bool wantsJoinedBase(const AnalysisContext& ac) {
@@ -111,15 +111,13 @@ bool wantsJoinedBase(const AnalysisContext& ac) {
   return f.pos || f.baseForms || f.wordForms || f.synonyms || !f.sentenceBegin;
 }
 
-// One part of a hyphenated or multi-part word, analysed as a word; its first
-// base form (else its own text) is appended to the joined text.
 uint16_t analysePart(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
-                     uint16_t length, unsigned char* joined, size_t& joinedLength, uint8_t sep,
-                     uint8_t& lastClass) {
+                     uint16_t length, uint8_t state, unsigned char* joined, size_t& joinedLength,
+                     int separator, uint8_t& lastClass) {
   WordRecord* whole = ac.wordRecord;
   ac.wordRecord = nullptr;
   ac.firstBase = nullptr;
-  ac.state = kNotFound;
+  ac.state = state;
   uint16_t rc = NlpAnalyseWord(ac, cb, text, length);
   const unsigned char* base = text;
   size_t baseLength = length;
@@ -133,13 +131,16 @@ uint16_t analysePart(AnalysisContext& ac, const LX_CB& cb, const unsigned char* 
     base = ac.firstBase->text;
     baseLength = ac.firstBase->length;
   }
-  if (joinedLength > 0 && joinedLength < kMaxJoined) joined[joinedLength++] = sep;
+  if (separator >= 0 && joinedLength > 0 && joinedLength < kMaxJoined)
+    joined[joinedLength++] = static_cast<unsigned char>(separator);
   size_t n = std::min(baseLength, kMaxJoined - joinedLength);
-  std::memcpy(joined + joinedLength, base, n);
+  if (n) std::memcpy(joined + joinedLength, base, n);
   joinedLength += n;
   ac.wordRecord = whole;
   return rc;
 }
+
+namespace {
 
 // The parts of a word split at `sep`, each analysed; the joined base form
 // of the whole attached at the end.
@@ -149,6 +150,9 @@ uint16_t analyseParts(AnalysisContext& ac, const LX_CB& cb, const unsigned char*
   size_t joinedLength = 0;
   uint8_t lastClass = kClassNone;
   uint16_t start = 0;
+  // The parts carry "part of" bits, not the whole word's.
+  uint8_t multiPart = ac.multiPart, hyphenated = ac.hyphenated;
+  ac.multiPart = ac.hyphenated = 0;
   for (uint16_t i = 0; i <= length; ++i) {
     if (i < length && text[i] != sep) continue;
     if (i > start) {
@@ -159,13 +163,15 @@ uint16_t analyseParts(AnalysisContext& ac, const LX_CB& cb, const unsigned char*
         ++ac.hyphenIndex;
         ac.inHyphen = 1;
       }
-      uint16_t rc = analysePart(ac, cb, text + start, static_cast<uint16_t>(i - start), joined,
-                                joinedLength, sep, lastClass);
+      uint16_t rc = analysePart(ac, cb, text + start, static_cast<uint16_t>(i - start), kNotFound,
+                                joined, joinedLength, sep, lastClass);
       if (rc != kOk) return rc;
     }
     start = static_cast<uint16_t>(i + 1);
   }
   ac.inMulti = ac.inHyphen = 0;
+  ac.multiPart = multiPart;
+  ac.hyphenated = hyphenated;
   ac.state = kNotFound;
   if (!wantsJoinedBase(ac)) return kOk;
   if (ac.wordRecord && !multi) ac.wordRecord->wordClass = lastClass;
@@ -274,7 +280,14 @@ uint16_t NlpAnalyseToken(AnalysisContext& ac, const LX_CB& cb, TokenRecord* toke
     rc = analyseClassValues(ac, cb, p);
   } else {
     rc = NlpAnalyseWord(ac, cb, ac.text, ac.textLength);
-    if (rc == kWordUnknown) rc = NlpAttachResult(ac, kPropWord, kClassNone, ac.text, ac.textLength);
+    if (rc == kWordUnknown && ac.flags.decompose && ac.caps.decomposition) {
+      ac.state = kNotFound;
+      rc = NlpDecomposeWord(ac, cb, ac.text, ac.textLength);
+    }
+    if (rc == kWordUnknown) {
+      ac.state = kNotFound;
+      rc = NlpAttachResult(ac, kPropWord, kClassNone, ac.text, ac.textLength);
+    }
   }
   if (rc == kOk) ++ac.wordNumber;
   return rc;

@@ -34,22 +34,7 @@ struct WordRequest {
 
 void prepare(WordRequest& r, AnalysisContext& ac, const LX_CB& caller, uint16_t function,
              const unsigned char* text, uint16_t length) {
-  ac.workWordRecord = WorkWord{text, length, 0, 1, 0, 0, 0};
-  r.cb = LX_CB{};
-  std::memcpy(r.cb.lx_start_eyecat, caller.lx_start_eyecat, sizeof r.cb.lx_start_eyecat);
-  std::memcpy(r.cb.lx_end_eyecat, caller.lx_end_eyecat, sizeof r.cb.lx_end_eyecat);
-  r.cb.lx_func_code = function;
-  r.cb.lx_serv_area_p = caller.lx_serv_area_p;
-  r.cb.lx_num_cpg = caller.lx_num_cpg;
-  r.cb.lx_lang_code = caller.lx_lang_code;
-  r.cb.lx_elt_format = 1;
-  r.element.lx_data_p = const_cast<LX_UCHAR*>(text);
-  r.element.lx_data_len = length;
-  r.element.lx_type = 1;
-  r.cb.lx_elements_p = &r.element;
-  r.cb.lx_elements_ct = 1;
-  r.cb.lx_dict_tkns_ct = ac.dictCount;
-  std::memcpy(r.cb.lx_dict_tkns, ac.dictTokens, sizeof r.cb.lx_dict_tkns);
+  r.cb = wordRequest(ac, caller, function, text, length, r.element);
 }
 
 // A word worth a stop-word look-up: it holds a character that is neither a
@@ -127,7 +112,7 @@ uint16_t walkReply(AnalysisContext& ac, const unsigned char* text, uint16_t leng
   if (r.left < 1 || !r.take(1 + size_t{r.at[0]}) || r.left < 1) return fault(ac, kFaultMorph);
   uint8_t readings = r.at[0];
   r.take(1);
-  ac.state = kFound;
+  if (ac.state != kComponent) ac.state = kFound;
   for (uint8_t i = 0; i < readings; ++i) {
     if (r.left < kReadingHead) return fault(ac, kFaultMorph);
     uint8_t mask = NlpPosMask(r.at[kPosAt]);
@@ -153,6 +138,28 @@ uint16_t walkReply(AnalysisContext& ac, const unsigned char* text, uint16_t leng
 
 }  // namespace
 
+LX_CB wordRequest(AnalysisContext& ac, const LX_CB& caller, uint16_t function,
+                  const unsigned char* text, uint16_t length, LX_ELEMENT& element) {
+  ac.workWordRecord = WorkWord{text, length, 0, 1, 0, 0, 0};
+  LX_CB cb{};
+  std::memcpy(cb.lx_start_eyecat, caller.lx_start_eyecat, sizeof cb.lx_start_eyecat);
+  std::memcpy(cb.lx_end_eyecat, caller.lx_end_eyecat, sizeof cb.lx_end_eyecat);
+  cb.lx_func_code = function;
+  cb.lx_serv_area_p = caller.lx_serv_area_p;
+  cb.lx_num_cpg = caller.lx_num_cpg;
+  cb.lx_lang_code = caller.lx_lang_code;
+  cb.lx_elt_format = 1;
+  element = LX_ELEMENT{};
+  element.lx_data_p = const_cast<LX_UCHAR*>(text);
+  element.lx_data_len = length;
+  element.lx_type = 1;
+  cb.lx_elements_p = &element;
+  cb.lx_elements_ct = 1;
+  cb.lx_dict_tkns_ct = ac.dictCount;
+  std::memcpy(cb.lx_dict_tkns, ac.dictTokens, sizeof cb.lx_dict_tkns);
+  return cb;
+}
+
 uint16_t NlpAnalyseWord(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
                         uint16_t length) {
   if (length > kMaxWord) return kWordUnknown;
@@ -165,7 +172,7 @@ uint16_t NlpAnalyseWord(AnalysisContext& ac, const LX_CB& cb, const unsigned cha
     if (stop == kTokenNotOpen) return stop;
   }
   if (ac.dictCount == 0 || stop == kNoMatch) {
-    ac.state = kFound;
+    if (ac.state != kComponent) ac.state = kFound;
     return NlpAttachResult(ac, kPropWord, 0, text, length);
   }
   if (!ac.caps.baseForms) return kWordUnknown;

@@ -91,6 +91,18 @@ uint16_t verify(Context&, LX_CB& cb) {
 
 uint16_t nothing(Context&, LX_CB&) { return kNotFound; }
 
+uint16_t decompose(Context&, LX_CB& cb) {
+  constexpr uint16_t kNoParts = 104;
+  constexpr uint16_t kAreaFull = 93;
+  if (engine.decomposeAlwaysFull) return kAreaFull;
+  auto found = engine.decompositions.find(wordOf(cb));
+  if (found == engine.decompositions.end()) return kNoParts;
+  const std::vector<uint8_t>& reply = found->second;
+  if (!cb.lx_reply_p || reply.size() > cb.lx_reply_size) return kAreaFull;
+  std::memcpy(cb.lx_reply_p, reply.data(), reply.size());
+  return kOk;
+}
+
 uint16_t dictInfo(Context&, uint8_t token, uint8_t& state, uint16_t& capabilities) {
   auto found = engine.capabilities.find(token);
   state = found == engine.capabilities.end() ? 0 : 1;
@@ -234,7 +246,7 @@ EngineServices makeFakes() {
   t.morphAnalyse = morphAnalyse;
   t.verify = verify;
   t.termLookup = nothing;
-  t.decompose = nothing;
+  t.decompose = decompose;
   t.iterOpen = iterOpen;
   t.iterClose = iterClose;
   t.iterSave = iterSave;

@@ -33,6 +33,10 @@ struct FakeEngine {
   // Function 17 calls so far; with morphAlwaysFull every call answers 76.
   int morphCalls = 0;
   bool morphAlwaysFull = false;
+  // Word -> the function-8 reply bytes (count, then decompositions); a word
+  // without one answers 104. With decomposeAlwaysFull every call answers 93.
+  std::map<std::string, std::vector<uint8_t>> decompositions;
+  bool decomposeAlwaysFull = false;
   // The code of every byte (256 entries); page 850's when empty.
   std::vector<uint16_t> codes;
 };

@@ -1,0 +1,172 @@
+// Function 769's records and the words made of parts: type codes by
+// structure byte, hyphenated and multi-part words, decompositions, tokens
+// that are not looked up or carry class values (made by hand, as the
+// segmenters will leave them).
+#include "pipefix.h"
+
+namespace qvx::lex::test {
+namespace {
+
+class PartsTest : public PipeFixture {
+ protected:
+  HandToken word(const std::string& text, std::vector<std::pair<uint16_t, uintptr_t>> props = {}) {
+    HandToken t;
+    t.text = text;
+    t.props = std::move(props);
+    return t;
+  }
+  // Each record as "id/structure/type" (the structure byte of 0x4005 only).
+  static std::string layout(const std::vector<Out>& out) {
+    std::string s;
+    char buffer[32];
+    for (const Out& o : out)
+      for (const Rec& r : o.recs) {
+        if (r.id == kPropWord)
+          std::snprintf(buffer, sizeof buffer, "%s%04X/%02X/%d", s.empty() ? "" : " ", r.id,
+                        r.structure, r.typeCode);
+        else
+          std::snprintf(buffer, sizeof buffer, "%s%04X/%d", s.empty() ? "" : " ", r.id, r.typeCode);
+        s += buffer;
+      }
+    return s;
+  }
+};
+
+TEST_F(PartsTest, RecordsOf769AreOneByteLongerAndCarryTypeCodes) {
+  // The records keep a type-code byte after their last field; 0x403D has
+  // the same size under both functions.
+  EXPECT_EQ(offsetof(WordRecord, typeCode), 15u);
+  EXPECT_EQ(offsetof(BaseRecord, typeCode), 10u);
+  EXPECT_EQ(offsetof(FormRecord, typeCode), 9u);
+  EXPECT_EQ(offsetof(SynonymRecord, typeCode), 10u);
+  struct Row {
+    uint8_t structure;
+    uint8_t word, synonym, base, form, phonetic;
+  };
+  const Row rows[] = {{0x00, 20, 6, 15, 10, 10}, {0x21, 20, 6, 15, 10, 10}, {0x03, 10, 5, 6, 5, 5},
+                      {0x41, 10, 5, 6, 5, 5},    {0x91, 10, 5, 6, 5, 5},    {0xC3, 6, 3, 5, 4, 4},
+                      {0x11, 0, 0, 0, 0, 0},     {0xC4, 0, 0, 0, 0, 0}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(typeCodeOf(r.structure, kPropWord), r.word) << int(r.structure);
+    EXPECT_EQ(typeCodeOf(r.structure, kPropSynonym), r.synonym) << int(r.structure);
+    EXPECT_EQ(typeCodeOf(r.structure, kPropBase), r.base) << int(r.structure);
+    EXPECT_EQ(typeCodeOf(r.structure, kPropWordForm), r.form) << int(r.structure);
+    EXPECT_EQ(typeCodeOf(r.structure, kPropPhonetic), r.phonetic) << int(r.structure);
+  }
+  known("cats", 2, "cat");
+  addText("cats");
+  LX_CB cb = analyse(kAnalyseForms);
+  cb.lx_wordre_f = 1;
+  EXPECT_EQ(layout(output(send(cb))), "4005/01/20 4006/15");
+  // Under 768 the byte is there and 0.
+  cb.lx_func_code = kAnalyse;
+  EXPECT_EQ(layout(output(send(cb))), "4005/01/0 4006/0");
+}
+
+TEST_F(PartsTest, HyphenatedWordNotFoundWholeIsSplit) {
+  known("well", 6, "well");
+  known("known", 1, "know");
+  byHand({word("well-known", {{0x3019, 6}})});
+  LX_CB cb = analyse(kAnalyseForms);
+  cb.lx_wordre_f = 1;
+  cb = send(cb);
+  ASSERT_EQ(cb.lx_rc, 73);
+  std::vector<Out> out = output(cb);
+  ASSERT_EQ(out.size(), 1u);
+  // The whole (0x10), its parts (0x40 + found), the joined base forms; the
+  // whole takes the class of the last part.
+  EXPECT_EQ(shownOut(out), "well-known:32 well:1 =well known:32 =know =well-know");
+  EXPECT_EQ(layout(out), "4005/10/20 4005/41/10 4006/6 4005/41/10 4006/6 4006/15");
+  // Parts are numbered by their hyphen-part index in the second byte.
+  EXPECT_EQ(out[0].recs[1].position, 1u << 8);
+  EXPECT_EQ(out[0].recs[3].position, 2u << 8);
+}
+
+TEST_F(PartsTest, HyphenatedWordFoundWholeStaysWhole) {
+  known("e-mail", 2, "e-mail");
+  byHand({word("e-mail", {{0x3019, 2}})});
+  EXPECT_EQ(shownOut(output(send(analyse()))), "e-mail:64");
+}
+
+TEST_F(PartsTest, SlashWordIsMultiPart) {
+  known("and", 6, "and");
+  byHand({word("and/or", {{0x3035, 0}})});
+  LX_CB cb = analyse(kAnalyseForms);
+  cb.lx_wordre_f = 1;
+  std::vector<Out> out = output(send(cb));
+  EXPECT_EQ(shownOut(out), "and/or:255 and:1 =and or:255 =and/or");
+  EXPECT_EQ(layout(out), "4005/20/20 4005/81/10 4006/6 4005/80/10 4006/15");
+}
+
+TEST_F(PartsTest, DecompositionGivesGroupsOfComponents) {
+  fake::fakeEngine().capabilities[1] = 32 | 16;
+  known("Dampf", 2, "Dampf");
+  known("Schiff", 2, "Schiff");
+  // Two decompositions: Dampf|Schiff and Dam|pfSchiff.
+  auto part = [](std::vector<uint8_t>& r, uint8_t start, const std::string& text) {
+    r.insert(r.end(), {start, 3, 0, static_cast<uint8_t>(text.size())});
+    r.insert(r.end(), text.begin(), text.end());
+  };
+  std::vector<uint8_t> reply = {2, 0};
+  reply.insert(reply.end(), {0x29, 0x18, 2});
+  part(reply, 0, "Dampf");
+  part(reply, 5, "Schiff");
+  reply.insert(reply.end(), {0x29, 0x18, 2});
+  part(reply, 0, "Dam");
+  part(reply, 3, "pfSchiff");
+  fake::fakeEngine().decompositions["DampfSchiff"] = reply;
+  addText("DampfSchiff");
+  LX_CB cb = analyse(kAnalyseForms);
+  cb.lx_wordde_f = 1;
+  cb.lx_wordre_f = 1;
+  std::vector<Out> out = output(send(cb));
+  EXPECT_EQ(shownOut(out), "DampfSchiff:255 Dampf:64 =Dampf Schiff:64 =Schiff Dam:255 pfSchiff:255 =DampfSchiff");
+  EXPECT_EQ(layout(out), "4005/02/20 4005/03/10 4006/6 4005/03/10 4006/6 4005/03/10 4005/03/10 4006/15");
+  // Position: group and component index in the third and fourth bytes.
+  EXPECT_EQ(out[0].recs[3].position, (1u << 16) | (2u << 24));
+  EXPECT_EQ(out[0].recs[5].position, (2u << 16) | (1u << 24));
+  // Without the flag, or without the capability, the word stays unknown.
+  cb.lx_wordde_f = 0;
+  EXPECT_EQ(shownOut(output(send(cb))), "DampfSchiff:255");
+}
+
+TEST_F(PartsTest, DecompositionBufferIsCapped) {
+  fake::fakeEngine().capabilities[1] = 32 | 16;
+  fake::fakeEngine().decomposeAlwaysFull = true;
+  addText("DampfSchiff");
+  LX_CB cb = analyse();
+  cb.lx_wordde_f = 1;
+  cb = send(cb);
+  EXPECT_EQ(cb.lx_rc, 86);
+  EXPECT_EQ(cb.lx_unexpected_ln, 878u);
+}
+
+// Tokens the segmenters mark: 0x3022 is not looked up, 0x3044 carries class
+// values. With lx_pos_f 5 (class mask 0) base forms never qualify and class
+// values count only through their table.
+TEST_F(PartsTest, TokensNotLookedUpAndClassValues) {
+  known("cats", 2, "cat");
+  byHand({word("xyz", {{0x3022, 0}}), word("noun", {{0x3044, 19}}), word("mark", {{0x3044, 50}}),
+          word("both", {{0x3022, 0}, {0x3044, 13}}), word("cats")});
+  LX_CB cb = analyse();
+  EXPECT_EQ(shownOut(output(send(cb))), "xyz:255 cats:64");
+  cb.lx_pos_f = 5;
+  EXPECT_EQ(shownOut(output(send(cb))), "xyz:255 noun:64");
+  // With a class mask the marked words' own readings decide (noun, mark and
+  // cats looked up); with mask 0 only cats is.
+  EXPECT_EQ(fake::fakeEngine().morphCalls, 4);
+}
+
+TEST_F(PartsTest, ExcludedTokensGiveNothingAndAlternateTextReplaces) {
+  known("joined", 2, "join");
+  HandToken alt = word("jo");
+  alt.altText = "joined";
+  byHand({word("'s", {{0x3007, 0}}), word("l'", {{0x302F, 0}}), alt});
+  std::vector<Out> out = output(send(analyse()));
+  EXPECT_EQ(shownOut(out), "joined:64");
+  // Its copy in pool 2 is copied again into the reply area.
+  EXPECT_EQ(out[0].first(kPropWord)->position, 0u);
+}
+
+}  // namespace
+}  // namespace qvx::lex::test
