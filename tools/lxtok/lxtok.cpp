@@ -1,6 +1,6 @@
 // lxtok: sends a text through the linguistic library's tokenizer (functions
-// 1, 26 and 256-259) and prints each word element or token it delivers,
-// batch by batch, through the exported queries.
+// 1, 26 and 256-259) or its analysis (768, 769) and prints each word element
+// or token it delivers, batch by batch, through the exported queries.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +32,8 @@ int usage() {
                "what it delivers. Each line is one text element (its line end a blank);\n"
                "an empty line is an element of type 2.\n"
                "  --func N        256 to 259 (default 258), or 1 (spelling verification) or\n"
-               "                  26 (kind 14) with element format 0\n"
+               "                  26 (kind 14) with element format 0, or 768 or 769 (the\n"
+               "                  analysis, with base forms and, for 768, sentence ends)\n"
                "  --cp N          code page of the text (default 850)\n"
                "  --lang N        language id (default 6011)\n"
                "  --out-units N   most units (or words) a call delivers; 0 no limit\n"
@@ -45,7 +46,9 @@ int usage() {
                "type, trail, content, flags, the text in quotes and the properties\n"
                "(id=value; the records of 300A and 3009 as \"text\"/length, of 3019 as\n"
                "p<position>, 302C as @\"digit\"); for 1, 26 and 256 one line per word element: the text,\n"
-               "input flags, the character after it and the element's own code.\n");
+               "input flags, the character after it and the element's own code. The\n"
+               "analysis's records show as 4005=\"word\"/class/s<structure>/n<position>,\n"
+               "4006=\"base form\"/class, 400B=#<sentence> and the others' text.\n");
   return 2;
 }
 
@@ -150,6 +153,31 @@ void printRecord(LX_USHORT id, LX_UPTR value) {
     std::printf(" %X=%s/%u", id, quoted(text, number).c_str(), number);
 }
 
+// The analysis's result records (docs/analysis-pipeline.md): a native text
+// address first; the sentence record holds only its number.
+void printResult(LX_USHORT id, LX_UPTR value) {
+  const auto* record = reinterpret_cast<const unsigned char*>(value);
+  if (id == 0x400B) {
+    uint32_t number = 0;
+    std::memcpy(&number, record, sizeof number);
+    std::printf(" %X=#%u", id, number);
+    return;
+  }
+  const char* text = nullptr;
+  std::memcpy(&text, record, sizeof text);
+  const unsigned char* fields = record + sizeof text;
+  if (id == 0x4005) {
+    uint32_t position = 0;
+    std::memcpy(&position, fields, sizeof position);
+    std::printf(" %X=%s/%u/s%02X/n%u", id, quoted(text, fields[6]).c_str(), fields[5], fields[4],
+                position);
+  } else if (id == 0x4006 || id == 0x400C) {
+    std::printf(" %X=%s/%u", id, quoted(text, fields[1]).c_str(), fields[0]);
+  } else {
+    std::printf(" %X=%s", id, quoted(text, fields[0]).c_str());
+  }
+}
+
 void printTokens(LX_HNLPSERV handle, LX_HTOKEN first, const std::vector<LX_ELEMENT>& elements) {
   for (LX_HTOKEN t = first; t;) {
     LX_USHORT type = 0, trail = 0, content = 0, flags = 0;
@@ -174,6 +202,8 @@ void printTokens(LX_HNLPSERV handle, LX_HTOKEN first, const std::vector<LX_ELEME
                     (value - reinterpret_cast<LX_UPTR>(elements.data())) / sizeof(LX_ELEMENT));
       else if (value != 0 && (id == 0x300A || id == 0x3009 || id == 0x3019))
         printRecord(id, value);
+      else if (value != 0 && id >= 0x4004 && id <= 0x403D)
+        printResult(id, value);
       else if (value != 0 && id == 0x302C)
         // The last digit's address differs from run to run: show the digit.
         std::printf(" %X=@%s", id, quoted(reinterpret_cast<const char*>(value), 1).c_str());
@@ -196,7 +226,9 @@ void printElements(const void* reply, LX_UINT used) {
                 e[i].lx_rc);
 }
 
-bool tokenRoad(LX_USHORT function) { return function >= 257 && function <= 259; }
+bool tokenRoad(LX_USHORT function) {
+  return (function >= 257 && function <= 259) || function == 768 || function == 769;
+}
 
 int run(LX_HNLPSERV handle, const Options& o, std::vector<LX_ELEMENT>& elements) {
   LX_CB cb = block(o.function, handle, o.codePage);
@@ -210,6 +242,10 @@ int run(LX_HNLPSERV handle, const Options& o, std::vector<LX_ELEMENT>& elements)
   cb.lx_lang_code = o.language;
   cb.lx_out_units = o.outUnits;
   cb.lx_spell_ver_f = o.function == 1 ? 1 : 0;  // function 1 verifies the words' spelling
+  if (o.function == 768 || o.function == 769) {
+    cb.lx_wordre_f = 1;
+    cb.lx_sentence_f = o.function == 768 ? 1 : 0;
+  }
   cb.lx_elements_p = elements.data();
   cb.lx_elements_ct = static_cast<LX_USHORT>(elements.size());
   for (int calls = 0; calls < 1000000; ++calls) {
