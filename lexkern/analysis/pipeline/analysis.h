@@ -247,6 +247,10 @@ LX_CB wordRequest(AnalysisContext& ac, const LX_CB& caller, uint16_t function,
                   const unsigned char* text, uint16_t length, LX_ELEMENT& element);
 uint16_t NlpDecomposeWord(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
                           uint16_t length);
+// Function 769: a reading's generated forms and synonyms (forms.cpp); the
+// reading is the word's entry `entry` with class mask `mask`.
+uint16_t NlpReadingForms(AnalysisContext& ac, const LX_CB& cb, const unsigned char* word,
+                         uint16_t length, uint16_t entry, uint8_t mask);
 
 // --- parts of a word (walk.cpp) ---
 // Joined base forms of a hyphenated, multi-part or compound word.

@@ -2,6 +2,7 @@
 // reply walked reading by reading under the class mask), the word's records.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "analysis.h"
 #include "analysis/state.h"
@@ -24,6 +25,7 @@ constexpr uint8_t kCodeSolidus = 190;
 // A reading's head in function 17's reply: 12 bytes and its base-form count.
 constexpr size_t kReadingHead = 13;
 constexpr size_t kPosAt = 7;
+constexpr size_t kEntryAt = 10;
 constexpr size_t kDescriptorSize = 4;
 
 // A request block of the pipeline's own for one engine call on one word.
@@ -107,7 +109,13 @@ uint16_t markWord(AnalysisContext& ac, const unsigned char* text, uint16_t lengt
 // The readings of a function-17 reply: a length-prefixed word, a count of
 // readings, each a 13-byte head, its base forms (length-prefixed) and a
 // counted list of 4-byte descriptors.
-uint16_t walkReply(AnalysisContext& ac, const unsigned char* text, uint16_t length, uint32_t used) {
+struct Reading {
+  uint16_t entry;
+  uint8_t mask;
+};
+
+uint16_t walkReply(AnalysisContext& ac, const unsigned char* text, uint16_t length, uint32_t used,
+                   std::vector<Reading>& kept) {
   Reply r{ac.morphReply, std::min<size_t>(used, ac.sizes[kMorphReply])};
   if (r.left < 1 || !r.take(1 + size_t{r.at[0]}) || r.left < 1) return fault(ac, kFaultMorph);
   uint8_t readings = r.at[0];
@@ -117,6 +125,7 @@ uint16_t walkReply(AnalysisContext& ac, const unsigned char* text, uint16_t leng
     if (r.left < kReadingHead) return fault(ac, kFaultMorph);
     uint8_t mask = NlpPosMask(r.at[kPosAt]);
     uint8_t forms = r.at[kReadingHead - 1];
+    uint16_t entry = static_cast<uint16_t>(r.at[kEntryAt] | r.at[kEntryAt + 1] << 8);
     r.take(kReadingHead);
     bool meets = (mask & ac.classMask) != 0;
     for (uint8_t f = 0; f < forms; ++f) {
@@ -132,6 +141,7 @@ uint16_t walkReply(AnalysisContext& ac, const unsigned char* text, uint16_t leng
       }
     }
     if (r.left < 1 || !r.take(1 + kDescriptorSize * size_t{r.at[0]})) return fault(ac, kFaultMorph);
+    if (meets) kept.push_back({entry, mask});
   }
   return kOk;
 }
@@ -180,7 +190,12 @@ uint16_t NlpAnalyseWord(AnalysisContext& ac, const LX_CB& cb, const unsigned cha
   uint16_t rc = baseForms(ac, cb, text, length, used);
   if (rc == kNoForms || rc == kNoWords) return kWordUnknown;
   if (rc != kOk) return rc;
-  return walkReply(ac, text, length, used);
+  std::vector<Reading> readings;
+  if ((rc = walkReply(ac, text, length, used, readings)) != kOk) return rc;
+  if (ac.function != kAnalyseForms) return kOk;
+  for (const Reading& r : readings)
+    if ((rc = NlpReadingForms(ac, cb, text, length, r.entry, r.mask)) != kOk) return rc;
+  return kOk;
 }
 
 }  // namespace qvx::lex::pipe

@@ -89,7 +89,6 @@ uint16_t verify(Context&, LX_CB& cb) {
   return rc;
 }
 
-uint16_t nothing(Context&, LX_CB&) { return kNotFound; }
 
 uint16_t decompose(Context&, LX_CB& cb) {
   constexpr uint16_t kNoParts = 104;
@@ -102,6 +101,21 @@ uint16_t decompose(Context&, LX_CB& cb) {
   std::memcpy(cb.lx_reply_p, reply.data(), reply.size());
   return kOk;
 }
+
+// A scripted reply for the request's word, copied into its reply area.
+uint16_t scripted(const std::map<std::string, std::vector<uint8_t>>& replies, bool alwaysFull,
+                  LX_CB& cb) {
+  if (alwaysFull) return kReplyFull;
+  auto found = replies.find(wordOf(cb));
+  if (found == replies.end()) return kNotFound;
+  const std::vector<uint8_t>& reply = found->second;
+  if (!cb.lx_reply_p || reply.size() > cb.lx_reply_size) return kReplyFull;
+  std::memcpy(cb.lx_reply_p, reply.data(), reply.size());
+  cb.lx_reply_used = static_cast<LX_UINT>(reply.size());
+  return kOk;
+}
+uint16_t generate(Context&, LX_CB& cb) { return scripted(engine.generated, engine.generateAlwaysFull, cb); }
+uint16_t termLookup(Context&, LX_CB& cb) { return scripted(engine.synonyms, engine.synonymsAlwaysFull, cb); }
 
 uint16_t dictInfo(Context&, uint8_t token, uint8_t& state, uint16_t& capabilities) {
   auto found = engine.capabilities.find(token);
@@ -245,7 +259,7 @@ EngineServices makeFakes() {
   t.lookupWords = lookupWords;
   t.morphAnalyse = morphAnalyse;
   t.verify = verify;
-  t.termLookup = nothing;
+  t.termLookup = termLookup;
   t.decompose = decompose;
   t.iterOpen = iterOpen;
   t.iterClose = iterClose;
@@ -263,7 +277,7 @@ EngineServices makeFakes() {
   t.charCodes = charCodes;
   t.func4 = func4;
   t.dictInfo = dictInfo;
-  t.morphGenerate = nothing;
+  t.morphGenerate = generate;
   return t;
 }
 

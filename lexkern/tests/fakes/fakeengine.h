@@ -37,6 +37,13 @@ struct FakeEngine {
   // without one answers 104. With decomposeAlwaysFull every call answers 93.
   std::map<std::string, std::vector<uint8_t>> decompositions;
   bool decomposeAlwaysFull = false;
+  // Word -> the reply bytes of function 18 (generated forms) and of
+  // function 5 (synonym entries); a word without one answers 87. With the
+  // AlwaysFull switches every call answers 76.
+  std::map<std::string, std::vector<uint8_t>> generated;
+  std::map<std::string, std::vector<uint8_t>> synonyms;
+  bool generateAlwaysFull = false;
+  bool synonymsAlwaysFull = false;
   // The code of every byte (256 entries); page 850's when empty.
   std::vector<uint16_t> codes;
 };

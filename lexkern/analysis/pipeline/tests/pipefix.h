@@ -173,12 +173,26 @@ class PipeFixture : public TokFixture {
         break;
       }
       case kPropSentence: r.number = reinterpret_cast<const SentenceRecord*>(value)->number; break;
+      case kPropWordForm:
+      case kPropPhonetic: {
+        auto* f = reinterpret_cast<const FormRecord*>(value);
+        r.text = textOf(f->text, f->length);
+        r.typeCode = f->typeCode;
+        break;
+      }
+      case kPropSynonym: {
+        auto* y = reinterpret_cast<const SynonymRecord*>(value);
+        r.text = textOf(y->text, y->length);
+        r.wordClass = y->wordClass;
+        r.typeCode = y->typeCode;
+        break;
+      }
       default: break;
     }
     return r;
   }
-  // The output in short: words as "text:class", base forms "=base", a
-  // sentence token "|n".
+  // The output in short: words as "text:class", base forms "=base",
+  // generated forms "+form", synonyms "~synonym:class", a sentence token "|n".
   std::string shownOut(const std::vector<Out>& out) {
     std::string s;
     for (const Out& o : out) {
@@ -187,6 +201,8 @@ class PipeFixture : public TokFixture {
         if (r.id == kPropSentence) s += "|" + std::to_string(r.number);
         else if (r.id == kPropWord) s += r.text + ":" + std::to_string(r.wordClass);
         else if (r.id == kPropBase) s += "=" + r.text;
+        else if (r.id == kPropWordForm) s += "+" + r.text;
+        else if (r.id == kPropSynonym) s += "~" + r.text + ":" + std::to_string(r.wordClass);
         else s += "?" + std::to_string(r.id);
       }
     }
