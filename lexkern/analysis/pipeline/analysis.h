@@ -180,6 +180,11 @@ struct AnalysisContext {
   WordRecord* wordRecord;
   // The first 0x4006 record of the word being analysed, or null.
   const BaseRecord* firstBase;
+  // Function 769: the run of pieces joined so far, and the output token
+  // that carries it in this request's reply area (null in a new one).
+  unsigned char joined[256];
+  uint16_t joinedLength;
+  tok::TokenRecord* joinedToken;
 };
 
 // Answers inside the pipeline.
@@ -271,6 +276,9 @@ uint16_t NlpAttachResult(AnalysisContext& ac, uint16_t id, uint8_t wordClass,
                          const unsigned char* text, uint16_t length);
 // An output token of `type` for the current token: 73, 76 when full.
 uint16_t emitToken(AnalysisContext& ac, uint16_t type);
+// Function 769: a piece, or a word next to one, delivered unanalysed
+// (joined.cpp); `handled` false when the token is to be analysed as a word.
+uint16_t NlpJoinPieces(AnalysisContext& ac, tok::TokenRecord* token, bool& handled);
 // The current token's 0x4005 record, or null.
 WordRecord* currentWordRecord(AnalysisContext& ac);
 

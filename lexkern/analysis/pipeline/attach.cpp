@@ -110,7 +110,8 @@ uint16_t outputText(AnalysisContext& ac, unsigned char*& text) {
   text = const_cast<unsigned char*>(ac.text);
   if (!text || ac.textLength == 0) return kOk;
   bool ours = tok::poolOf(ctx, text) == tok::kPool2 ||
-              (ac.tokenText && text >= ac.tokenText && text < ac.tokenText + ac.sizes[kTokenText]);
+              (ac.tokenText && text >= ac.tokenText && text < ac.tokenText + ac.sizes[kTokenText]) ||
+              (text >= ac.joined && text < ac.joined + sizeof ac.joined);
   if (!ours) return kOk;
   unsigned char* copy = tok::NlpAllocText(ctx, ac.textLength, tok::kPool1);
   if (!copy) return kFull;

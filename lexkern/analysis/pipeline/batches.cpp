@@ -141,6 +141,7 @@ void startRequest(AnalysisContext& ac) {
   ac.multiIndex = 0;
   ac.hyphenIndex = 0;
   ac.pendingJoin = 0;
+  ac.joinedLength = 0;
   ac.pending = 0;
   ac.textEnded = 0;
   ac.workWord = &ac.workWordRecord;
@@ -211,6 +212,7 @@ uint16_t NlpAnalyseText(LX_CB& cb, Context& ctx) {
   }
   ac.output = nullptr;
   ac.wordRecord = nullptr;
+  ac.joinedToken = nullptr;  // the reply area is new
   finish(ac, cb, runBatches(ac, cb));
   return cb.lx_rc;
 }

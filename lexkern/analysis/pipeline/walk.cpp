@@ -16,6 +16,7 @@ namespace {
 constexpr uint16_t kTypeWordText = 1;
 constexpr uint16_t kTypeUnitStart = 3;
 constexpr uint16_t kTypeSegment = 8;
+constexpr uint16_t kTypePiece = 5;
 constexpr uint16_t kKeptFlags = 0x43;
 constexpr uint16_t kMaxText = 255;
 
@@ -251,9 +252,16 @@ uint16_t analyseOne(AnalysisContext& ac, const LX_CB& cb, TokenRecord* token) {
   bool word = (token->type == kTypeWordText && ac.text && ac.textLength > 0) ||
               (token->type == kTypeSegment && components >= 2);
   bool sentence = token->type == kTypeUnitStart && ac.function == kAnalyse && ac.flags.sentences;
-  if (!word && !sentence) return kOk;
+  bool joins = ac.function == kAnalyseForms &&
+               (token->type == kTypeWordText || token->type == kTypePiece ||
+                (token->type == kTypeSegment && components > 0));
+  if (!word && !sentence && !joins) return kOk;
   Rollback mark = markOutput(ctx);
-  uint16_t rc = word ? NlpAnalyseToken(ac, cb, token) : sentenceEnd(ac);
+  uint16_t rc = kOk;
+  bool handled = false;
+  if (joins) rc = NlpJoinPieces(ac, token, handled);
+  if (rc == kOk && !handled && word) rc = NlpAnalyseToken(ac, cb, token);
+  else if (rc == kOk && !handled && sentence) rc = sentenceEnd(ac);
   if (rc != kOk) rollBack(ctx, mark);
   return rc;
 }

@@ -168,5 +168,44 @@ TEST_F(PartsTest, ExcludedTokensGiveNothingAndAlternateTextReplaces) {
   EXPECT_EQ(out[0].first(kPropWord)->position, 0u);
 }
 
+// 769: words written without blanks next to a piece of kind 5 come
+// unanalysed, consecutive ones joined; blanks end the run.
+TEST_F(PartsTest, PiecesAndJoinedRuns) {
+  known("gh", 2, "gh");
+  auto tight = [this](const std::string& text, uint16_t type = 1) {
+    HandToken t = word(text);
+    t.trail = 0;
+    t.type = type;
+    return t;
+  };
+  byHand({tight("ab"), tight("cd"), tight("x", 5), word("ef"), word("gh")});
+  LX_CB cb = send(analyse(kAnalyseForms));
+  ASSERT_EQ(cb.lx_rc, 73);
+  std::vector<Out> out = output(cb);
+  EXPECT_EQ(shownOut(out), "abcd:255 x:255 ef:255 gh:64");
+  std::vector<uint16_t> types;
+  for (const Out& o : out) types.push_back(o.type);
+  EXPECT_EQ(types, (std::vector<uint16_t>{9, 5, 9, 9}));
+  // Under 768 there are no pieces: every word is analysed.
+  EXPECT_EQ(shownOut(output(send(analyse()))), "ab:255 cd:255 ef:255 gh:64");
+}
+
+TEST_F(PartsTest, JoinedRunIsCutAt255Bytes) {
+  auto tight = [this](const std::string& text, uint16_t type = 1) {
+    HandToken t = word(text);
+    t.trail = 0;
+    t.type = type;
+    return t;
+  };
+  byHand({tight(std::string(100, 'a')), tight(std::string(100, 'b')), tight(std::string(100, 'c')),
+          tight("x", 5)});
+  std::vector<Out> out = output(send(analyse(kAnalyseForms)));
+  ASSERT_EQ(out.size(), 2u);
+  const Rec* joined = out[0].first(kPropWord);
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(joined->text, std::string(100, 'a') + std::string(100, 'b') + std::string(55, 'c'));
+  EXPECT_EQ(out[0].text.size(), 255u);
+}
+
 }  // namespace
 }  // namespace qvx::lex::test
