@@ -43,6 +43,31 @@ DictView viewOf(Engine& probe) {
   return v;
 }
 
+// A word in capitals writes a sharp s as "SS" (the code page has no capital
+// of it): a part the dictionary holds with the sharp s ("FUSS" of "FUSSBALL"
+// for "fuß") is also looked up in that spelling, the part keeping the
+// word's letters.
+constexpr uint8_t kSmallS = 19, kSharpS = 58;
+
+MatchResult matchSharpS(Engine& e, uint8_t token, const uint8_t* folded, size_t n) {
+  MatchResult none;
+  none.status = kStatusNotFound;
+  if (!(e.caseFlags & kCaseCapitalFirst) || (e.caseFlags & kCaseSmall)) return none;
+  uint8_t rewritten[kMaxCodes];
+  size_t length = 0;
+  bool changed = false;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 1 < n && folded[i] == kSmallS && folded[i + 1] == kSmallS) {
+      rewritten[length++] = kSharpS;
+      ++i;
+      changed = true;
+    } else {
+      rewritten[length++] = folded[i];
+    }
+  }
+  return changed ? matchWord(*e.ctx, token, rewritten, length, kSwFoldCase) : none;
+}
+
 // A damaged section gives no type, so the part is not taken.
 uint8_t positionedType(Engine& probe, uint32_t position) {
   try {
@@ -74,12 +99,18 @@ int collectCandidates(Engine& e, uint8_t kind, const uint8_t* tail, size_t tailL
     // letters; they are left out without taking a slot.
     for (size_t n = tailLength; n >= kLeastPart && count < kDecompCandidates; --n) {
       MatchResult m = matchWord(*e.ctx, e.tokens[d], folded, n, kSwFoldCase);
-      if (m.status != kStatusOk) continue;
+      MatchResult sharp = matchSharpS(e, e.tokens[d], folded, n);
+      bool plain = m.status == kStatusOk, other = sharp.status == kStatusOk;
+      if (!plain && !other) continue;
+      const WordMatch& hit = plain ? m.matches[0] : sharp.matches[0];
       PartCandidate& c = out[count++];
       c.length = static_cast<uint8_t>(n);
       c.slot = static_cast<uint8_t>(e.tokens[d] - 1);
-      c.flags = view.flags ? m.matches[0].value : 0;
-      c.type = view.recheck ? positionedType(probe, m.matches[0].position) : partType(n, c.flags);
+      // Either spelling may carry the compound flags.
+      c.flags = view.flags ? static_cast<uint16_t>((plain ? m.matches[0].value : 0) |
+                                                   (other ? sharp.matches[0].value : 0))
+                           : 0;
+      c.type = view.recheck ? positionedType(probe, hit.position) : partType(n, c.flags);
     }
   }
   if (kind == kKindLinking && count < kDecompCandidates && tailLength > 0 && folded[0] == kLinkingLetter)

@@ -39,8 +39,12 @@ class DecompTest : public EngineTest {
   }
   uint8_t german() {
     return dictionary("de.dic", kGerman,
-                      {"haus", "tür", "tor", "schiff", "fahrt", "f", "blumen", "topfen", "blument", "opfen"},
-                      {{"haus", dictc::kCompoundBegin}, {"tür", dictc::kCompoundEnd}});
+                      {"haus", "tür", "tor", "schiff", "fahrt", "f", "blumen", "topfen", "blument", "opfen", "fuß",
+                       "fuss", "ball"},
+                      {{"haus", dictc::kCompoundBegin},
+                       {"tür", dictc::kCompoundEnd},
+                       {"fuß", dictc::kCompoundBegin},
+                       {"ball", dictc::kCompoundEnd}});
   }
 
   // Word texts are in the request's code page 850.
@@ -89,6 +93,9 @@ TEST_F(DecompTest, GermanTable) {
       {"a word the dictionary holds is no compound", "SCHIFF", 104, {}},
       {"small letters and capitals inside are no compound", "HausT\x9Ar", 104, {}},
       {"every decomposition is written", "BLUMENTOPFEN", 73, {{"BLUMENT", "OPFEN"}, {"BLUMEN", "TOPFEN"}}},
+      // capitals spell the sharp s "SS": the flagged "fuß", not the bare "fuss"
+      {"a capital SS is the sharp s of a part", "FUSSBALL", 73, {{"FUSS", "BALL"}}},
+      {"small letters write the sharp s themselves", "fussball", 104, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
