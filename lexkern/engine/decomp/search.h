@@ -43,7 +43,8 @@ struct DecompSearch {
   // Every complete decomposition goes to `write` (else the first one ends
   // the search with `found`).
   bool writeRecords = false;
-  // Without it, the first decomposition written ends the search.
+  // Without it, a decomposition is written only when it adds a part end to
+  // those written before, and a sixth such one ends the search.
   bool further = true;
   bool markEnds = false;    // mark every alternative's end position (compound aid)
   bool shortFinal = false;  // a last part may leave the word's last letter

@@ -16,6 +16,37 @@ constexpr size_t kLeastTail = 2;
 // Levels visited before a kind's split gives up: with many short words a
 // long word has more splits than any caller can wait for.
 constexpr int kMostVisits = 4000;
+// Without further decomposition: the decompositions kept for comparing
+// their part ends, and the ends each one keeps.
+constexpr int kKeptDecomps = 5;
+
+// The part ends of the decompositions written so far. Without further
+// decomposition a caller wants each boundary once, not every way of
+// combining them: a decomposition whose every part end is already a part
+// end of one written adds nothing, and once five are written another that
+// would add something ends the search.
+struct WrittenEnds {
+  uint8_t ends[kKeptDecomps][kDecompLevels] = {};
+  uint8_t endCount[kKeptDecomps] = {};
+  int kept = 0;
+
+  bool known(uint8_t end) const {
+    for (int d = 0; d < kept; ++d)
+      for (int i = 0; i < endCount[d]; ++i)
+        if (ends[d][i] == end) return true;
+    return false;
+  }
+  bool addsSomething(const Decomposition& d) const {
+    for (int p = 0; p < d.count; ++p)
+      if (!known(static_cast<uint8_t>(d.parts[p].start + d.parts[p].length))) return true;
+    return false;
+  }
+  bool full() const { return kept == kKeptDecomps; }
+  void keep(const Decomposition& d) {
+    for (int p = 0; p < d.count; ++p) ends[kept][p] = static_cast<uint8_t>(d.parts[p].start + d.parts[p].length);
+    endCount[kept++] = d.count;
+  }
+};
 
 struct Alternative {
   PartCandidate part;
@@ -36,6 +67,7 @@ struct Split {
   int overflows = 0;
   int visits = 0;
   int completions = 0;    // complete decompositions reached (written or not)
+  WrittenEnds writtenEnds;  // without further decomposition
   bool stop = false;      // the whole search ends
   bool kindDone = false;  // this kind's split ends
   // The part candidates at each start (the same at any level), found once.
@@ -123,6 +155,11 @@ struct Split {
     }
     noteBest(level, length);
     if (!s.writeRecords) return found();
+    if (!s.further && !writtenEnds.addsSomething(current)) return;
+    if (!s.further && writtenEnds.full()) {
+      stop = true;
+      return;
+    }
     s.found = true;
     uint16_t status = s.write ? s.write(e, current, s.user) : 0;
     if (status != 0) {
@@ -131,8 +168,7 @@ struct Split {
       return;
     }
     ++s.written;
-    // Without further decomposition the first one found is the answer.
-    if (!s.further) stop = true;
+    if (!s.further) writtenEnds.keep(current);
   }
 
   bool ended() const { return stop || kindDone; }

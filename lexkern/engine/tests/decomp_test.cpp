@@ -125,12 +125,36 @@ TEST_F(DecompTest, OutputArea) {
   EXPECT_EQ(exact.used, 48u);
 }
 
-TEST_F(DecompTest, WithoutFurtherDecompositionTheFirstIsTheAnswer) {
-  uint8_t de = german();
-  Answer first = decompose("BLUMENTOPFEN", {de}, 200, false);
-  EXPECT_EQ(first.rc, 73);
-  ASSERT_EQ(first.count, 1);
-  EXPECT_EQ(first.records[0].parts, (std::vector<std::string>{"BLUMENT", "OPFEN"}));
+TEST_F(DecompTest, WithoutFurtherDecompositionEachBoundaryIsWrittenOnce) {
+  uint8_t de = dictionary("wein.dic", kGerman, {"rotwein", "glas", "rot", "weinglas", "wein"},
+                          {{"rot", dictc::kCompoundBegin},
+                           {"wein", dictc::kCompoundMiddle},
+                           {"glas", dictc::kCompoundEnd}});
+  using Parts = std::vector<std::string>;
+  Answer every = decompose("ROTWEINGLAS", {de});
+  ASSERT_EQ(every.count, 3);
+  EXPECT_EQ(every.records[2].parts, (Parts{"ROT", "WEIN", "GLAS"}));
+  // The third adds no part end to the first two.
+  Answer once = decompose("ROTWEINGLAS", {de}, 200, false);
+  EXPECT_EQ(once.rc, 73);
+  ASSERT_EQ(once.count, 2);
+  EXPECT_EQ(once.records[0].parts, (Parts{"ROTWEIN", "GLAS"}));
+  EXPECT_EQ(once.records[1].parts, (Parts{"ROT", "WEINGLAS"}));
+}
+
+TEST_F(DecompTest, WithoutFurtherDecompositionASixthEndsTheSearch) {
+  // Ten a's from words of two to five: the ends 5, 8, 7, 4 and 6 come one
+  // by one; the sixth new end (3) ends the search after five records.
+  uint8_t de = dictionary("a.dic", kGerman, {"aa", "aaa", "aaaa", "aaaaa"},
+                          {{"aa", dictc::kCompoundBegin}, {"aaa", dictc::kCompoundBegin},
+                           {"aaaa", dictc::kCompoundBegin}});
+  using Parts = std::vector<std::string>;
+  Answer a = decompose(std::string(10, 'a'), {de}, 2000, false);
+  EXPECT_EQ(a.rc, 73);
+  ASSERT_EQ(a.count, 5);
+  EXPECT_EQ(a.records[0].parts, (Parts{"aaaaa", "aaaaa"}));
+  EXPECT_EQ(a.records[4].parts, (Parts{"aaaa", "aa", "aaaa"}));
+  EXPECT_GT(decompose(std::string(10, 'a'), {de}, 2000, true).count, 5);
 }
 
 TEST_F(DecompTest, EachRequestDecomposesItsOwnWord) {
@@ -180,10 +204,10 @@ TEST_F(DecompTest, ManyShortPartsEndTheSearch) {
   uint8_t de = dictionary("aaa.dic", kGerman, {"a", "aa", "aaa", "aaaa", "aaaaa"},
                           {{"aa", dictc::kCompoundBegin}, {"aaa", dictc::kCompoundBegin},
                            {"aaaa", dictc::kCompoundBegin}});
-  EXPECT_EQ(decompose(std::string(60, 'a') + "b", {de}).rc, 104);
+  EXPECT_EQ(decompose(std::string(60, 'a').append(1, 'b'), {de}).rc, 104);
   Answer split = decompose(std::string(40, 'a'), {de}, 2000, false);
   EXPECT_EQ(split.rc, 73);
-  ASSERT_EQ(split.count, 1);
+  ASSERT_GE(split.count, 1);
   EXPECT_EQ(split.records[0].parts.size(), 8u);  // eight of five letters
 }
 
