@@ -49,6 +49,11 @@ struct DecompSearch {
   bool markEnds = false;    // mark every alternative's end position (compound aid)
   bool shortFinal = false;  // a last part may leave the word's last letter
   uint8_t onlyKind = 0;     // not 0: split for this language kind only
+  // A word no kind splits is split again in the second spelling of each
+  // language of the request that has one (kinds 22, 4, 16, 21). Only for
+  // callers that read no positions in their own word: the parts then count
+  // in the rewritten letters, which may be fewer.
+  bool extraPasses = false;
   // Writes one decomposition: 0 goes on, any other engine status ends the
   // search with it (518 when the output is full).
   uint16_t (*write)(Engine& e, const Decomposition& d, void* user) = nullptr;

@@ -226,6 +226,47 @@ uint8_t decompKindClass(uint8_t kind) {
   }
 }
 
+namespace {
+
+// One kind's split of `word`: whether it ends the search.
+bool splitKind(Engine& e, DecompSearch& s, uint8_t kind, const uint8_t* word, size_t length) {
+  auto split = std::make_unique<Split>(e, s, kind, decompKindClass(kind), word, length);
+  split->level(0, 0, false);
+  return split->stop || s.found;
+}
+
+// The languages whose words may be written in a second spelling (letter
+// substitutions, or umlauts transcribed as a vowel and "e"), each with the
+// content flag its dictionaries set, in the order they are tried.
+struct ExtraPass {
+  uint8_t kind;
+  uint16_t contentFlag;
+};
+constexpr ExtraPass kExtraPasses[] = {{22, 0x0800}, {4, 0x0800}, {16, 0x0200}, {21, 0x0100}};
+
+bool kindListed(const Engine& e, uint8_t kind) {
+  for (int k = 0; k < e.contentCount && e.contents[k] != 0; ++k)
+    if (e.contents[k] == kind) return true;
+  return false;
+}
+
+// A word no kind split as it stands: split again, for each such language of
+// the request, in that language's second spelling.
+void extraPasses(Engine& e, DecompSearch& s, const uint8_t* word, size_t length) {
+  for (const ExtraPass& p : kExtraPasses) {
+    if (!(e.contentFlags & p.contentFlag) || !kindListed(e, p.kind)) continue;
+    if (s.onlyKind && p.kind != s.onlyKind) continue;
+    uint8_t rewritten[kMaxCodes + 1];
+    size_t n = length;
+    std::memcpy(rewritten, word, length);
+    // An unchanged word would split as it did.
+    if (!NlpEngineRewriteLetters(p.kind, rewritten, n) || n < kLeastWord) continue;
+    if (splitKind(e, s, p.kind, rewritten, n)) return;
+  }
+}
+
+}  // namespace
+
 void NlpDecompSearch(Engine& e, DecompSearch& s) { NlpDecompSearchWord(e, e.coded, e.length, s); }
 
 void NlpDecompSearchWord(Engine& e, const uint8_t* codes, size_t length, DecompSearch& s) {
@@ -244,10 +285,9 @@ void NlpDecompSearchWord(Engine& e, const uint8_t* codes, size_t length, DecompS
   std::memcpy(word, codes, length);
   for (int k = 0; k < e.contentCount && k < kDecompLevels && e.contents[k] != 0; ++k) {
     if (s.onlyKind && e.contents[k] != s.onlyKind) continue;
-    auto split = std::make_unique<Split>(e, s, e.contents[k], decompKindClass(e.contents[k]), word, length);
-    split->level(0, 0, false);
-    if (split->stop || s.found) return;
+    if (splitKind(e, s, e.contents[k], word, length)) return;
   }
+  if (s.extraPasses) extraPasses(e, s, word, length);
 }
 
 }  // namespace qvx::lex::engine

@@ -241,6 +241,26 @@ TEST_F(DecompTest, ShortDictionaryWordsDoNotSplitALongCompound) {
   }
 }
 
+TEST_F(DecompTest, SecondSpellingOfALanguageIsSplitWhenTheWordIsNot) {
+  // Swiss German writes umlauts of capitals as a vowel and "E": the word
+  // no part covers as it stands is split again as "HAUSTÜR". German proper
+  // has no such second spelling.
+  constexpr uint16_t kSwiss = 4839;
+  std::map<std::string, uint16_t> flags = {{"haus", dictc::kCompoundBegin}, {"tür", dictc::kCompoundEnd}};
+  uint8_t ch = dictionary("ch.dic", kSwiss, {"haus", "tür"}, flags);
+  uint8_t de = dictionary("de2.dic", kGerman, {"haus", "tür"}, flags);
+  Answer swiss = decompose("HAUSTUER", {ch});
+  EXPECT_EQ(swiss.rc, 73);
+  ASSERT_EQ(swiss.count, 1);
+  EXPECT_EQ(swiss.records[0].language, kSwiss);
+  EXPECT_EQ(swiss.records[0].parts, (std::vector<std::string>{"HAUS", "T\x9AR"}));
+  EXPECT_EQ(decompose("HAUSTUER", {de}).rc, 104);
+  // Both listed: the German split fails, the Swiss pass gives the parts.
+  Answer both = decompose("HAUSTUER", {de, ch});
+  ASSERT_EQ(both.count, 1);
+  EXPECT_EQ(both.records[0].language, kSwiss);
+}
+
 TEST_F(DecompTest, LinkingLetterStandsAsAPart) {
   // The language that joins its compounds with an "s" takes it as a part
   // of its own though its dictionary holds no such word.
