@@ -68,6 +68,14 @@ MatchResult matchSharpS(Engine& e, uint8_t token, const uint8_t* folded, size_t 
   return changed ? matchWord(*e.ctx, token, rewritten, length, kSwFoldCase) : none;
 }
 
+// Whether every form a match found begins with a capital (no match: yes).
+bool spelledWithCapital(const MatchResult* m) {
+  if (!m) return true;
+  for (int i = 0; i < m->count; ++i)
+    if (!m->matches[i].capitalFirst) return false;
+  return m->count > 0;
+}
+
 // A damaged section gives no type, so the part is not taken.
 uint8_t positionedType(Engine& probe, uint32_t position) {
   try {
@@ -111,6 +119,7 @@ int collectCandidates(Engine& e, uint8_t kind, const uint8_t* tail, size_t tailL
                                                    (other ? sharp.matches[0].value : 0))
                            : 0;
       c.type = view.recheck ? positionedType(probe, hit.position) : partType(n, c.flags);
+      c.closing = spelledWithCapital(plain ? &m : nullptr) && spelledWithCapital(other ? &sharp : nullptr);
     }
   }
   if (kind == kKindLinking && count < kDecompCandidates && tailLength > 0 && folded[0] == kLinkingLetter)

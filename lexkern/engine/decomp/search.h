@@ -54,6 +54,10 @@ struct DecompSearch {
   // callers that read no positions in their own word: the parts then count
   // in the rewritten letters, which may be fewer.
   bool extraPasses = false;
+  // The word is a piece of a longer one (the compound aid's tails and cut
+  // words): at level 0 a part of any type but 1 is taken, also as the
+  // whole piece, so a piece that is one dictionary word counts as covered.
+  bool pieceOfWord = false;
   // Writes one decomposition: 0 goes on, any other engine status ends the
   // search with it (518 when the output is full).
   uint16_t (*write)(Engine& e, const Decomposition& d, void* user) = nullptr;

@@ -83,16 +83,19 @@ struct Split {
     return s.shortFinal && tail > 1 ? tail - 1 : tail;
   }
 
-  bool accepted(const PartCandidate& c, size_t start) const {
-    if (c.length >= minimumFinal(start)) return c.type == kPartFull;
-    return c.type == kPartLetter || c.type == kPartFull || c.type == kPartOnly;
+  bool accepted(const PartCandidate& c, size_t start, int level) const {
+    bool anyPart = c.type == kPartLetter || c.type == kPartFull || c.type == kPartOnly;
+    if (level == 0 && s.pieceOfWord) return anyPart;
+    if (c.length >= minimumFinal(start)) return c.type == kPartFull && !(c.closing && !capitalFirst());
+    return anyPart;
   }
+  bool capitalFirst() const { return (e.caseFlags & kCaseCapitalFirst) != 0; }
 
   // The level's alternatives: accepted candidates, at most six, one a length.
   // A retried part must reach past the boundary it was retried at: a
   // one-letter part there would only repeat the shared letter, level after
   // level.
-  int alternatives(size_t start, bool retried, Alternative* out) {
+  int alternatives(int level, size_t start, bool retried, Alternative* out) {
     if (candidateCount[start] < 0)
       candidateCount[start] = static_cast<int8_t>(collectCandidates(e, kind, word + start, length - start,
                                                                     candidates[start]));
@@ -101,7 +104,7 @@ struct Split {
     int count = 0;
     uint8_t lastLength = 0;
     for (int i = 0; i < n && count < kDecompAlternatives; ++i) {
-      if (!accepted(cands[i], start) || cands[i].length == lastLength) continue;
+      if (!accepted(cands[i], start, level) || cands[i].length == lastLength) continue;
       if (retried && cands[i].length < 2) continue;
       lastLength = cands[i].length;
       out[count++].part = cands[i];
@@ -195,7 +198,7 @@ struct Split {
 
   void visit(int level, size_t start, bool retried) {
     Alternative alts[kDecompAlternatives];
-    int count = alternatives(start, retried, alts);
+    int count = alternatives(level, start, retried, alts);
     for (int a = 0; a < count && !ended(); ++a) {
       DecompPart& part = current.parts[level];
       part.start = static_cast<uint8_t>(start);

@@ -444,6 +444,24 @@ TEST_F(AidTest, CompoundAidBuildsFromTheKnownParts) {
   EXPECT_EQ(language, 4841);
 }
 
+TEST_F(AidTest, CompoundAidTakesAWordOnlyInsideCompoundsAsAWholeTail) {
+  // "rahmen" stands only inside compounds (type 4 where the dictionary is
+  // marked for a re-check): the tail after the stray letters is a piece of
+  // the compound, so it is covered by that one word.
+  dictc::CompileOptions german;
+  german.language = 4841;
+  german.compoundFlags = {{"rahmen", dictc::kCompoundOnly}};
+  auto mark = [](std::vector<uint8_t>& image) { image[66] = 1, image[67] = 16; };
+  uint8_t de = dictionary("only.dic", {"fenster", "rahmen"}, german, mark);
+  AidRequest automatic;
+  automatic.mode = kAidCompoundAuto;
+  AidOutput out = aid("FENSTERXYRAHMEN", {de}, 400, automatic);
+  std::vector<std::string> compound;
+  for (const Group& g : out.groups)
+    if (g.token == 0) compound = g.words;
+  EXPECT_EQ(compound, std::vector<std::string>{"FENSTERRAHMEN"});
+}
+
 TEST_F(AidTest, GroupsFollowTheRequestAndTheRequiredKind) {
   uint8_t first = dictionary("one.dic", {"receive"});
   uint8_t second = dictionary("two.dic", {"relieve", "receive"});

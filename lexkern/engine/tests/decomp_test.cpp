@@ -261,6 +261,19 @@ TEST_F(DecompTest, SecondSpellingOfALanguageIsSplitWhenTheWordIsNot) {
   EXPECT_EQ(both.records[0].language, kSwiss);
 }
 
+TEST_F(DecompTest, ALastPartSpelledWithACapitalNeedsACapitalFirst) {
+  // "Tür" is a noun: a compound ending in it is one, written with a capital.
+  uint8_t de = dictionary("noun.dic", kGerman, {"haus", "Tür", "blau"},
+                          {{"haus", dictc::kCompoundBegin},
+                           {"tür", dictc::kCompoundEnd},
+                           {"blau", dictc::kCompoundEnd}});
+  struct Case {
+    std::string word;
+    uint16_t rc;
+  } cases[] = {{"haust\x81r", 104}, {"Haust\x81r", 73}, {"HAUST\x9AR", 73}, {"hausblau", 73}};
+  for (const Case& c : cases) EXPECT_EQ(decompose(c.word, {de}).rc, c.rc) << c.word;
+}
+
 TEST_F(DecompTest, LinkingLetterStandsAsAPart) {
   // The language that joins its compounds with an "s" takes it as a part
   // of its own though its dictionary holds no such word.
