@@ -476,6 +476,28 @@ TEST_F(AidTest, GroupsFollowTheRequestAndTheRequiredKind) {
   EXPECT_EQ(skipped.rc, 62);
 }
 
+TEST_F(AidTest, CompoundAidAtAGivenBoundaryKeepsToTheWordsOwnLanguage) {
+  // Mode 2 names the word's boundary: only the dictionaries of the first
+  // listed one's language are searched, and there is no compound group.
+  dictc::CompileOptions german;
+  german.language = 4841;
+  uint8_t de = dictionary("de3.dic", {"receive", "fenster", "rahmen"}, german);
+  uint8_t en = dictionary("en3.dic", {"receive"});
+  AidRequest at;
+  at.mode = kAidCompoundAt;
+  at.compPosition = 7;
+  const struct {
+    std::vector<uint8_t> tokens;
+    uint8_t kept;
+  } orders[] = {{{de, en}, de}, {{en, de}, en}};
+  for (const auto& [tokens, kept] : orders) {
+    AidOutput out = aid("recieve", tokens, 400, at);
+    ASSERT_EQ(out.groups.size(), 1u);
+    EXPECT_EQ(out.groups[0].token, kept);
+  }
+  EXPECT_EQ(aid("FENSTERXRAHMEN", {de}, 400, at).rc, 62);
+}
+
 TEST_F(AidTest, EveryBlockThatCanHoldACandidateIsWalked) {
   // Small blocks: the walk skips blocks by the letters their words share,
   // and must not skip one that holds the word a misspelling comes from.
