@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "candidates.h"
+#include "context/accessmodule.h"
+#include "context/context.h"
+#include "dict/damdict.h"
 #include "dict/dict.h"
 #include "engine/engineint.h"
 #include "engine/section.h"
@@ -76,6 +79,37 @@ bool spelledWithCapital(const MatchResult* m) {
   return m->count > 0;
 }
 
+// A user dictionary of the access module holds its terms as the user wrote
+// them, compared byte for byte: a part is looked up in small letters and
+// with a capital first. A failing module gives no part.
+bool moduleHolds(Engine& e, const DictRecord& r, const uint8_t* folded, size_t n) {
+  const AccessModule& dam = e.ctx->dam;
+  if (!dam.module) return false;
+  auto find = damEntry<NlpFndTermDamFn>(dam, kDamFndTerm);
+  const auto* u = static_cast<const UserDict*>(r.impl);
+  uint8_t key[kMaxCodes];
+  std::memcpy(key, folded, n);
+  for (int spelling = 0; spelling < 2; ++spelling) {
+    if (spelling == 1) {
+      if (kCapitalMap[key[0]] == key[0]) break;
+      key[0] = kCapitalMap[key[0]];
+    }
+    uint16_t keyLength = static_cast<uint16_t>(n), flags = 0, entryLength = 0;
+    if (find(dam.value, u->value, kQvxDamExact, key, &keyLength, &flags, &entryLength) == kQvxDamOk) return true;
+  }
+  return false;
+}
+
+// The words of a module dictionary that begin the tail, longest first; no
+// compound flags, so a part under 5 letters is only a short part.
+int moduleCandidates(Engine& e, const DictRecord& r, uint8_t token, const uint8_t* folded, size_t tailLength,
+                     PartCandidate* out, int count) {
+  for (size_t n = tailLength; n >= kLeastPart && count < kDecompCandidates; --n)
+    if (moduleHolds(e, r, folded, n))
+      out[count++] = {static_cast<uint8_t>(n), partType(n, 0), static_cast<uint8_t>(token - 1), 0};
+  return count;
+}
+
 // A damaged section gives no type, so the part is not taken.
 uint8_t positionedType(Engine& probe, uint32_t position) {
   try {
@@ -99,6 +133,10 @@ int collectCandidates(Engine& e, uint8_t kind, const uint8_t* tail, size_t tailL
   for (int d = 0; d < e.dictCount && count < kDecompCandidates; ++d) {
     DictRecord* r = recordOf(*e.ctx, e.tokens[d]);
     if (!r || dictContent(*r) != kind) continue;
+    if (NlpModuleWordsKind(*r)) {
+      count = moduleCandidates(e, *r, e.tokens[d], folded, tailLength, out, count);
+      continue;
+    }
     Engine probe;
     probe.ctx = e.ctx;
     useDictionary(probe, e.tokens[d] - 1);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "context/accessmodule.h"
@@ -523,19 +524,14 @@ TEST_F(AidTest, EveryBlockThatCanHoldACandidateIsWalked) {
 class AidUserDictTest : public AidTest {
  protected:
   void SetUp() override {
-    setAccessModuleDir(QVX_BIN_DIR);
-    work_ = std::filesystem::temp_directory_path() / ("lxa" + std::to_string(getpid()));
-    std::filesystem::create_directories(work_);
-    setenv("TMPDIR", work_.c_str(), 1);
+    module_.emplace();
     AidTest::SetUp();
   }
   void TearDown() override {
     AidTest::TearDown();
-    setAccessModuleDir("");
-    unsetenv("TMPDIR");
-    std::filesystem::remove_all(work_);
+    module_.reset();
   }
-  std::filesystem::path work_;
+  std::optional<AccessModuleScope> module_;
 };
 
 TEST_F(AidUserDictTest, AddendaCandidatesThroughTheAccessModule) {

@@ -2,6 +2,7 @@
 // the retry of a shared letter, refused boundaries, the exception words,
 // a full output area and the word of each request.
 #include <cstring>
+#include <optional>
 
 #include "engine/decomp/position.h"
 #include "engine/decomp/search.h"
@@ -291,6 +292,50 @@ TEST_F(DecompTest, NotAWordAndNoDictionary) {
   uint8_t de = german();
   EXPECT_EQ(decompose("HAUS T\x9AR", {de}).rc, 37);
   EXPECT_EQ(decompose("HAUST\x9AR", {}).rc, 12);
+}
+
+class DecompUserDictTest : public DecompTest {
+ protected:
+  void SetUp() override {
+    module_.emplace();
+    DecompTest::SetUp();
+  }
+  void TearDown() override {
+    DecompTest::TearDown();
+    module_.reset();
+  }
+  std::optional<AccessModuleScope> module_;
+};
+
+TEST_F(DecompUserDictTest, WordsOfAUserDictionaryArePartsToo) {
+  ASSERT_NE(ctx_->dam.module, nullptr) << "the access module is bound";
+  dictc::CompileOptions o;
+  o.kind = 8;
+  o.level = 16;
+  o.language = kGerman;
+  std::vector<uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(dictc::compileUserDictionary(bareLemmas({"quarnel", "Zippfel", "ab"}), o, file, error)) << error;
+  uint8_t user = activate("mine.adb", file);
+  uint8_t de = german();
+  using Parts = std::vector<std::string>;
+  struct Case {
+    std::string word;
+    std::vector<uint8_t> tokens;
+    std::vector<Parts> records;
+  } cases[] = {
+      {"HAUSQUARNEL", {de, user}, {{"HAUS", "QUARNEL"}}},        // a main and a user part
+      {"Quarnelzippfel", {user}, {{"Quarnel", "zippfel"}}},     // the term written with a capital
+      {"QUARNELAB", {user}, {}},                                 // a short part without flags ends nothing
+      {"HAUSQUARNEL", {de}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    Answer a = decompose(c.word, c.tokens);
+    EXPECT_EQ(a.rc, c.records.empty() ? 104 : 73);
+    ASSERT_EQ(a.count, c.records.size());
+    for (size_t r = 0; r < c.records.size(); ++r) EXPECT_EQ(a.records[r].parts, c.records[r]);
+  }
 }
 
 // Word-number positioning over many blocks: every word's entry position
