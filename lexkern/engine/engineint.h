@@ -28,6 +28,9 @@ uint8_t dictContent(const DictRecord& r);
 // The engine status of a file services' failure code.
 uint16_t fileStatus(uint16_t rc);
 DictRecord* recordOf(Context& ctx, uint8_t token);
+// The user dictionaries of the access module whose words the spelling aid
+// and the decomposition search read through the module (kinds 4, 5, 8, 9).
+bool NlpModuleWordsKind(const DictRecord& r);
 // Rebuilds the small-letter form from position `from` on; the alphabet form
 // is cut there.
 void refreshSmallForm(Engine& e, size_t from);

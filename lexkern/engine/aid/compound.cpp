@@ -82,6 +82,12 @@ DecompSearch searchOf(uint8_t kind) {
   return s;
 }
 
+DecompSearch pieceSearchOf(uint8_t kind) {
+  DecompSearch s = searchOf(kind);
+  s.pieceOfWord = true;
+  return s;
+}
+
 // The word without the letter at each boundary the boundary check marked.
 size_t withoutMarkedLetters(const uint8_t* word, size_t length, const DecompSearch& s, uint8_t* out) {
   size_t n = 0;
@@ -96,13 +102,13 @@ size_t withoutMarkedLetters(const uint8_t* word, size_t length, const DecompSear
 // A word covered but for its last letter: the covered part, or that part
 // without the letters at its refused boundaries, when it decomposes.
 void coveredButLast(Engine& e, const uint8_t* word, size_t covered, uint8_t kind, size_t length, Merged& m) {
-  DecompSearch cut = searchOf(kind);
+  DecompSearch cut = pieceSearchOf(kind);
   NlpDecompSearchWord(e, word, covered, cut);
   if (cut.found) return addWhole(m, word, covered, length - covered);
   if (!cut.markCount) return;
   uint8_t shorter[kMaxCodes + 1];
   size_t n = withoutMarkedLetters(word, covered, cut, shorter);
-  DecompSearch again = searchOf(kind);
+  DecompSearch again = pieceSearchOf(kind);
   NlpDecompSearchWord(e, shorter, n, again);
   if (again.found) addWhole(m, shorter, n, length - n);
 }
@@ -116,7 +122,7 @@ void prefixAndSuffixes(Engine& e, const uint8_t* word, size_t length, const Deco
   size_t prefixParts = whole.endMarks[prefix];
   size_t mostParts = length < kLongWord ? 3 : 4;
   for (size_t start = prefix; start <= prefix + kMostDropped && length - start >= kLeastSuffix; ++start) {
-    DecompSearch tail = searchOf(kind);
+    DecompSearch tail = pieceSearchOf(kind);
     NlpDecompSearchWord(e, word + start, length - start, tail);
     if (!tail.found || prefixParts + tail.best.count > mostParts) continue;
     addJoined(m, word, prefix, start, length);

@@ -75,18 +75,17 @@ void walkUserDictionary(Engine& e, AidState& a, const UserDict& u) {
   }
 }
 
-// The user dictionaries of the module that the aid searches (kinds 4, 5, 8, 9).
-bool searchedUserKind(const DictRecord& r) {
+}  // namespace
+
+bool NlpModuleWordsKind(const DictRecord& r) {
   return r.ops && r.ops->user && r.impl &&
          (r.kind == DictKind::Add || r.kind == DictKind::Stw || r.kind == DictKind::Adb ||
           r.kind == DictKind::Stb);
 }
 
-}  // namespace
-
 void walkDictionary(Engine& e, AidState& a) {
   DictRecord& r = *e.dict;
-  if (searchedUserKind(r)) {
+  if (NlpModuleWordsKind(r)) {
     if (e.ctx && e.ctx->dam.module) walkUserDictionary(e, a, *static_cast<const UserDict*>(r.impl));
     return;
   }

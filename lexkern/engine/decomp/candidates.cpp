@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "candidates.h"
+#include "context/accessmodule.h"
+#include "context/context.h"
+#include "dict/damdict.h"
 #include "dict/dict.h"
 #include "engine/engineint.h"
 #include "engine/section.h"
@@ -43,6 +46,70 @@ DictView viewOf(Engine& probe) {
   return v;
 }
 
+// A word in capitals writes a sharp s as "SS" (the code page has no capital
+// of it): a part the dictionary holds with the sharp s ("FUSS" of "FUSSBALL"
+// for "fuß") is also looked up in that spelling, the part keeping the
+// word's letters.
+constexpr uint8_t kSmallS = 19, kSharpS = 58;
+
+MatchResult matchSharpS(Engine& e, uint8_t token, const uint8_t* folded, size_t n) {
+  MatchResult none;
+  none.status = kStatusNotFound;
+  if (!(e.caseFlags & kCaseCapitalFirst) || (e.caseFlags & kCaseSmall)) return none;
+  uint8_t rewritten[kMaxCodes];
+  size_t length = 0;
+  bool changed = false;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 1 < n && folded[i] == kSmallS && folded[i + 1] == kSmallS) {
+      rewritten[length++] = kSharpS;
+      ++i;
+      changed = true;
+    } else {
+      rewritten[length++] = folded[i];
+    }
+  }
+  return changed ? matchWord(*e.ctx, token, rewritten, length, kSwFoldCase) : none;
+}
+
+// Whether every form a match found begins with a capital (no match: yes).
+bool spelledWithCapital(const MatchResult* m) {
+  if (!m) return true;
+  for (int i = 0; i < m->count; ++i)
+    if (!m->matches[i].capitalFirst) return false;
+  return m->count > 0;
+}
+
+// A user dictionary of the access module holds its terms as the user wrote
+// them, compared byte for byte: a part is looked up in small letters and
+// with a capital first. A failing module gives no part.
+bool moduleHolds(Engine& e, const DictRecord& r, const uint8_t* folded, size_t n) {
+  const AccessModule& dam = e.ctx->dam;
+  if (!dam.module) return false;
+  auto find = damEntry<NlpFndTermDamFn>(dam, kDamFndTerm);
+  const auto* u = static_cast<const UserDict*>(r.impl);
+  uint8_t key[kMaxCodes];
+  std::memcpy(key, folded, n);
+  for (int spelling = 0; spelling < 2; ++spelling) {
+    if (spelling == 1) {
+      if (kCapitalMap[key[0]] == key[0]) break;
+      key[0] = kCapitalMap[key[0]];
+    }
+    uint16_t keyLength = static_cast<uint16_t>(n), flags = 0, entryLength = 0;
+    if (find(dam.value, u->value, kQvxDamExact, key, &keyLength, &flags, &entryLength) == kQvxDamOk) return true;
+  }
+  return false;
+}
+
+// The words of a module dictionary that begin the tail, longest first; no
+// compound flags, so a part under 5 letters is only a short part.
+int moduleCandidates(Engine& e, const DictRecord& r, uint8_t token, const uint8_t* folded, size_t tailLength,
+                     PartCandidate* out, int count) {
+  for (size_t n = tailLength; n >= kLeastPart && count < kDecompCandidates; --n)
+    if (moduleHolds(e, r, folded, n))
+      out[count++] = {static_cast<uint8_t>(n), partType(n, 0), static_cast<uint8_t>(token - 1), 0};
+  return count;
+}
+
 // A damaged section gives no type, so the part is not taken.
 uint8_t positionedType(Engine& probe, uint32_t position) {
   try {
@@ -66,6 +133,10 @@ int collectCandidates(Engine& e, uint8_t kind, const uint8_t* tail, size_t tailL
   for (int d = 0; d < e.dictCount && count < kDecompCandidates; ++d) {
     DictRecord* r = recordOf(*e.ctx, e.tokens[d]);
     if (!r || dictContent(*r) != kind) continue;
+    if (NlpModuleWordsKind(*r)) {
+      count = moduleCandidates(e, *r, e.tokens[d], folded, tailLength, out, count);
+      continue;
+    }
     Engine probe;
     probe.ctx = e.ctx;
     useDictionary(probe, e.tokens[d] - 1);
@@ -74,12 +145,19 @@ int collectCandidates(Engine& e, uint8_t kind, const uint8_t* tail, size_t tailL
     // letters; they are left out without taking a slot.
     for (size_t n = tailLength; n >= kLeastPart && count < kDecompCandidates; --n) {
       MatchResult m = matchWord(*e.ctx, e.tokens[d], folded, n, kSwFoldCase);
-      if (m.status != kStatusOk) continue;
+      MatchResult sharp = matchSharpS(e, e.tokens[d], folded, n);
+      bool plain = m.status == kStatusOk, other = sharp.status == kStatusOk;
+      if (!plain && !other) continue;
+      const WordMatch& hit = plain ? m.matches[0] : sharp.matches[0];
       PartCandidate& c = out[count++];
       c.length = static_cast<uint8_t>(n);
       c.slot = static_cast<uint8_t>(e.tokens[d] - 1);
-      c.flags = view.flags ? m.matches[0].value : 0;
-      c.type = view.recheck ? positionedType(probe, m.matches[0].position) : partType(n, c.flags);
+      // Either spelling may carry the compound flags.
+      c.flags = view.flags ? static_cast<uint16_t>((plain ? m.matches[0].value : 0) |
+                                                   (other ? sharp.matches[0].value : 0))
+                           : 0;
+      c.type = view.recheck ? positionedType(probe, hit.position) : partType(n, c.flags);
+      c.closing = spelledWithCapital(plain ? &m : nullptr) && spelledWithCapital(other ? &sharp : nullptr);
     }
   }
   if (kind == kKindLinking && count < kDecompCandidates && tailLength > 0 && folded[0] == kLinkingLetter)

@@ -12,6 +12,9 @@ struct PartCandidate {
   uint8_t type = 0;
   uint8_t slot = 0;
   uint16_t flags = 0;
+  // The dictionary spells the word with a capital first (a German noun):
+  // as a last part it makes the compound one, written with a capital.
+  bool closing = false;
 };
 
 // The type of a part of `length` letters with compound flags `flags`.

@@ -62,6 +62,7 @@ void NlpEngineDecomp(Engine& e, bool stopDecomposing) {
   DecompSearch s;
   s.writeRecords = true;
   s.further = !stopDecomposing;
+  s.extraPasses = true;
   s.write = writeRecord;
   bool mixedCase = (e.caseFlags & kCaseSmall) && (e.caseFlags & kCaseCapitalLater);
   if (e.caseFlags != 0 && !mixedCase) NlpDecompSearch(e, s);

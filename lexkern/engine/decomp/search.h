@@ -43,11 +43,21 @@ struct DecompSearch {
   // Every complete decomposition goes to `write` (else the first one ends
   // the search with `found`).
   bool writeRecords = false;
-  // Without it, the first decomposition written ends the search.
+  // Without it, a decomposition is written only when it adds a part end to
+  // those written before, and a sixth such one ends the search.
   bool further = true;
   bool markEnds = false;    // mark every alternative's end position (compound aid)
   bool shortFinal = false;  // a last part may leave the word's last letter
   uint8_t onlyKind = 0;     // not 0: split for this language kind only
+  // A word no kind splits is split again in the second spelling of each
+  // language of the request that has one (kinds 22, 4, 16, 21). Only for
+  // callers that read no positions in their own word: the parts then count
+  // in the rewritten letters, which may be fewer.
+  bool extraPasses = false;
+  // The word is a piece of a longer one (the compound aid's tails and cut
+  // words): at level 0 a part of any type but 1 is taken, also as the
+  // whole piece, so a piece that is one dictionary word counts as covered.
+  bool pieceOfWord = false;
   // Writes one decomposition: 0 goes on, any other engine status ends the
   // search with it (518 when the output is full).
   uint16_t (*write)(Engine& e, const Decomposition& d, void* user) = nullptr;

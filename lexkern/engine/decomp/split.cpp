@@ -16,6 +16,37 @@ constexpr size_t kLeastTail = 2;
 // Levels visited before a kind's split gives up: with many short words a
 // long word has more splits than any caller can wait for.
 constexpr int kMostVisits = 4000;
+// Without further decomposition: the decompositions kept for comparing
+// their part ends, and the ends each one keeps.
+constexpr int kKeptDecomps = 5;
+
+// The part ends of the decompositions written so far. Without further
+// decomposition a caller wants each boundary once, not every way of
+// combining them: a decomposition whose every part end is already a part
+// end of one written adds nothing, and once five are written another that
+// would add something ends the search.
+struct WrittenEnds {
+  uint8_t ends[kKeptDecomps][kDecompLevels] = {};
+  uint8_t endCount[kKeptDecomps] = {};
+  int kept = 0;
+
+  bool known(uint8_t end) const {
+    for (int d = 0; d < kept; ++d)
+      for (int i = 0; i < endCount[d]; ++i)
+        if (ends[d][i] == end) return true;
+    return false;
+  }
+  bool addsSomething(const Decomposition& d) const {
+    for (int p = 0; p < d.count; ++p)
+      if (!known(static_cast<uint8_t>(d.parts[p].start + d.parts[p].length))) return true;
+    return false;
+  }
+  bool full() const { return kept == kKeptDecomps; }
+  void keep(const Decomposition& d) {
+    for (int p = 0; p < d.count; ++p) ends[kept][p] = static_cast<uint8_t>(d.parts[p].start + d.parts[p].length);
+    endCount[kept++] = d.count;
+  }
+};
 
 struct Alternative {
   PartCandidate part;
@@ -36,6 +67,7 @@ struct Split {
   int overflows = 0;
   int visits = 0;
   int completions = 0;    // complete decompositions reached (written or not)
+  WrittenEnds writtenEnds;  // without further decomposition
   bool stop = false;      // the whole search ends
   bool kindDone = false;  // this kind's split ends
   // The part candidates at each start (the same at any level), found once.
@@ -51,16 +83,19 @@ struct Split {
     return s.shortFinal && tail > 1 ? tail - 1 : tail;
   }
 
-  bool accepted(const PartCandidate& c, size_t start) const {
-    if (c.length >= minimumFinal(start)) return c.type == kPartFull;
-    return c.type == kPartLetter || c.type == kPartFull || c.type == kPartOnly;
+  bool accepted(const PartCandidate& c, size_t start, int level) const {
+    bool anyPart = c.type == kPartLetter || c.type == kPartFull || c.type == kPartOnly;
+    if (level == 0 && s.pieceOfWord) return anyPart;
+    if (c.length >= minimumFinal(start)) return c.type == kPartFull && !(c.closing && !capitalFirst());
+    return anyPart;
   }
+  bool capitalFirst() const { return (e.caseFlags & kCaseCapitalFirst) != 0; }
 
   // The level's alternatives: accepted candidates, at most six, one a length.
   // A retried part must reach past the boundary it was retried at: a
   // one-letter part there would only repeat the shared letter, level after
   // level.
-  int alternatives(size_t start, bool retried, Alternative* out) {
+  int alternatives(int level, size_t start, bool retried, Alternative* out) {
     if (candidateCount[start] < 0)
       candidateCount[start] = static_cast<int8_t>(collectCandidates(e, kind, word + start, length - start,
                                                                     candidates[start]));
@@ -69,7 +104,7 @@ struct Split {
     int count = 0;
     uint8_t lastLength = 0;
     for (int i = 0; i < n && count < kDecompAlternatives; ++i) {
-      if (!accepted(cands[i], start) || cands[i].length == lastLength) continue;
+      if (!accepted(cands[i], start, level) || cands[i].length == lastLength) continue;
       if (retried && cands[i].length < 2) continue;
       lastLength = cands[i].length;
       out[count++].part = cands[i];
@@ -123,6 +158,11 @@ struct Split {
     }
     noteBest(level, length);
     if (!s.writeRecords) return found();
+    if (!s.further && !writtenEnds.addsSomething(current)) return;
+    if (!s.further && writtenEnds.full()) {
+      stop = true;
+      return;
+    }
     s.found = true;
     uint16_t status = s.write ? s.write(e, current, s.user) : 0;
     if (status != 0) {
@@ -131,8 +171,7 @@ struct Split {
       return;
     }
     ++s.written;
-    // Without further decomposition the first one found is the answer.
-    if (!s.further) stop = true;
+    if (!s.further) writtenEnds.keep(current);
   }
 
   bool ended() const { return stop || kindDone; }
@@ -159,7 +198,7 @@ struct Split {
 
   void visit(int level, size_t start, bool retried) {
     Alternative alts[kDecompAlternatives];
-    int count = alternatives(start, retried, alts);
+    int count = alternatives(level, start, retried, alts);
     for (int a = 0; a < count && !ended(); ++a) {
       DecompPart& part = current.parts[level];
       part.start = static_cast<uint8_t>(start);
@@ -190,6 +229,47 @@ uint8_t decompKindClass(uint8_t kind) {
   }
 }
 
+namespace {
+
+// One kind's split of `word`: whether it ends the search.
+bool splitKind(Engine& e, DecompSearch& s, uint8_t kind, const uint8_t* word, size_t length) {
+  auto split = std::make_unique<Split>(e, s, kind, decompKindClass(kind), word, length);
+  split->level(0, 0, false);
+  return split->stop || s.found;
+}
+
+// The languages whose words may be written in a second spelling (letter
+// substitutions, or umlauts transcribed as a vowel and "e"), each with the
+// content flag its dictionaries set, in the order they are tried.
+struct ExtraPass {
+  uint8_t kind;
+  uint16_t contentFlag;
+};
+constexpr ExtraPass kExtraPasses[] = {{22, 0x0800}, {4, 0x0800}, {16, 0x0200}, {21, 0x0100}};
+
+bool kindListed(const Engine& e, uint8_t kind) {
+  for (int k = 0; k < e.contentCount && e.contents[k] != 0; ++k)
+    if (e.contents[k] == kind) return true;
+  return false;
+}
+
+// A word no kind split as it stands: split again, for each such language of
+// the request, in that language's second spelling.
+void extraPasses(Engine& e, DecompSearch& s, const uint8_t* word, size_t length) {
+  for (const ExtraPass& p : kExtraPasses) {
+    if (!(e.contentFlags & p.contentFlag) || !kindListed(e, p.kind)) continue;
+    if (s.onlyKind && p.kind != s.onlyKind) continue;
+    uint8_t rewritten[kMaxCodes + 1];
+    size_t n = length;
+    std::memcpy(rewritten, word, length);
+    // An unchanged word would split as it did.
+    if (!NlpEngineRewriteLetters(p.kind, rewritten, n) || n < kLeastWord) continue;
+    if (splitKind(e, s, p.kind, rewritten, n)) return;
+  }
+}
+
+}  // namespace
+
 void NlpDecompSearch(Engine& e, DecompSearch& s) { NlpDecompSearchWord(e, e.coded, e.length, s); }
 
 void NlpDecompSearchWord(Engine& e, const uint8_t* codes, size_t length, DecompSearch& s) {
@@ -208,10 +288,9 @@ void NlpDecompSearchWord(Engine& e, const uint8_t* codes, size_t length, DecompS
   std::memcpy(word, codes, length);
   for (int k = 0; k < e.contentCount && k < kDecompLevels && e.contents[k] != 0; ++k) {
     if (s.onlyKind && e.contents[k] != s.onlyKind) continue;
-    auto split = std::make_unique<Split>(e, s, e.contents[k], decompKindClass(e.contents[k]), word, length);
-    split->level(0, 0, false);
-    if (split->stop || s.found) return;
+    if (splitKind(e, s, e.contents[k], word, length)) return;
   }
+  if (s.extraPasses) extraPasses(e, s, word, length);
 }
 
 }  // namespace qvx::lex::engine

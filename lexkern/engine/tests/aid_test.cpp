@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "context/accessmodule.h"
@@ -444,6 +445,24 @@ TEST_F(AidTest, CompoundAidBuildsFromTheKnownParts) {
   EXPECT_EQ(language, 4841);
 }
 
+TEST_F(AidTest, CompoundAidTakesAWordOnlyInsideCompoundsAsAWholeTail) {
+  // "rahmen" stands only inside compounds (type 4 where the dictionary is
+  // marked for a re-check): the tail after the stray letters is a piece of
+  // the compound, so it is covered by that one word.
+  dictc::CompileOptions german;
+  german.language = 4841;
+  german.compoundFlags = {{"rahmen", dictc::kCompoundOnly}};
+  auto mark = [](std::vector<uint8_t>& image) { image[66] = 1, image[67] = 16; };
+  uint8_t de = dictionary("only.dic", {"fenster", "rahmen"}, german, mark);
+  AidRequest automatic;
+  automatic.mode = kAidCompoundAuto;
+  AidOutput out = aid("FENSTERXYRAHMEN", {de}, 400, automatic);
+  std::vector<std::string> compound;
+  for (const Group& g : out.groups)
+    if (g.token == 0) compound = g.words;
+  EXPECT_EQ(compound, std::vector<std::string>{"FENSTERRAHMEN"});
+}
+
 TEST_F(AidTest, GroupsFollowTheRequestAndTheRequiredKind) {
   uint8_t first = dictionary("one.dic", {"receive"});
   uint8_t second = dictionary("two.dic", {"relieve", "receive"});
@@ -456,6 +475,28 @@ TEST_F(AidTest, GroupsFollowTheRequestAndTheRequiredKind) {
   other.languageKind = 2;  // not the fixtures' language kind
   AidOutput skipped = aid("recieve", {second, first}, 400, other);
   EXPECT_EQ(skipped.rc, 62);
+}
+
+TEST_F(AidTest, CompoundAidAtAGivenBoundaryKeepsToTheWordsOwnLanguage) {
+  // Mode 2 names the word's boundary: only the dictionaries of the first
+  // listed one's language are searched, and there is no compound group.
+  dictc::CompileOptions german;
+  german.language = 4841;
+  uint8_t de = dictionary("de3.dic", {"receive", "fenster", "rahmen"}, german);
+  uint8_t en = dictionary("en3.dic", {"receive"});
+  AidRequest at;
+  at.mode = kAidCompoundAt;
+  at.compPosition = 7;
+  const struct {
+    std::vector<uint8_t> tokens;
+    uint8_t kept;
+  } orders[] = {{{de, en}, de}, {{en, de}, en}};
+  for (const auto& [tokens, kept] : orders) {
+    AidOutput out = aid("recieve", tokens, 400, at);
+    ASSERT_EQ(out.groups.size(), 1u);
+    EXPECT_EQ(out.groups[0].token, kept);
+  }
+  EXPECT_EQ(aid("FENSTERXRAHMEN", {de}, 400, at).rc, 62);
 }
 
 TEST_F(AidTest, EveryBlockThatCanHoldACandidateIsWalked) {
@@ -483,19 +524,14 @@ TEST_F(AidTest, EveryBlockThatCanHoldACandidateIsWalked) {
 class AidUserDictTest : public AidTest {
  protected:
   void SetUp() override {
-    setAccessModuleDir(QVX_BIN_DIR);
-    work_ = std::filesystem::temp_directory_path() / ("lxa" + std::to_string(getpid()));
-    std::filesystem::create_directories(work_);
-    setenv("TMPDIR", work_.c_str(), 1);
+    module_.emplace();
     AidTest::SetUp();
   }
   void TearDown() override {
     AidTest::TearDown();
-    setAccessModuleDir("");
-    unsetenv("TMPDIR");
-    std::filesystem::remove_all(work_);
+    module_.reset();
   }
-  std::filesystem::path work_;
+  std::optional<AccessModuleScope> module_;
 };
 
 TEST_F(AidUserDictTest, AddendaCandidatesThroughTheAccessModule) {

@@ -2,6 +2,7 @@
 // the retry of a shared letter, refused boundaries, the exception words,
 // a full output area and the word of each request.
 #include <cstring>
+#include <optional>
 
 #include "engine/decomp/position.h"
 #include "engine/decomp/search.h"
@@ -39,8 +40,12 @@ class DecompTest : public EngineTest {
   }
   uint8_t german() {
     return dictionary("de.dic", kGerman,
-                      {"haus", "tür", "tor", "schiff", "fahrt", "f", "blumen", "topfen", "blument", "opfen"},
-                      {{"haus", dictc::kCompoundBegin}, {"tür", dictc::kCompoundEnd}});
+                      {"haus", "tür", "tor", "schiff", "fahrt", "f", "blumen", "topfen", "blument", "opfen", "fuß",
+                       "fuss", "ball"},
+                      {{"haus", dictc::kCompoundBegin},
+                       {"tür", dictc::kCompoundEnd},
+                       {"fuß", dictc::kCompoundBegin},
+                       {"ball", dictc::kCompoundEnd}});
   }
 
   // Word texts are in the request's code page 850.
@@ -89,6 +94,9 @@ TEST_F(DecompTest, GermanTable) {
       {"a word the dictionary holds is no compound", "SCHIFF", 104, {}},
       {"small letters and capitals inside are no compound", "HausT\x9Ar", 104, {}},
       {"every decomposition is written", "BLUMENTOPFEN", 73, {{"BLUMENT", "OPFEN"}, {"BLUMEN", "TOPFEN"}}},
+      // capitals spell the sharp s "SS": the flagged "fuß", not the bare "fuss"
+      {"a capital SS is the sharp s of a part", "FUSSBALL", 73, {{"FUSS", "BALL"}}},
+      {"small letters write the sharp s themselves", "fussball", 104, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -118,12 +126,36 @@ TEST_F(DecompTest, OutputArea) {
   EXPECT_EQ(exact.used, 48u);
 }
 
-TEST_F(DecompTest, WithoutFurtherDecompositionTheFirstIsTheAnswer) {
-  uint8_t de = german();
-  Answer first = decompose("BLUMENTOPFEN", {de}, 200, false);
-  EXPECT_EQ(first.rc, 73);
-  ASSERT_EQ(first.count, 1);
-  EXPECT_EQ(first.records[0].parts, (std::vector<std::string>{"BLUMENT", "OPFEN"}));
+TEST_F(DecompTest, WithoutFurtherDecompositionEachBoundaryIsWrittenOnce) {
+  uint8_t de = dictionary("wein.dic", kGerman, {"rotwein", "glas", "rot", "weinglas", "wein"},
+                          {{"rot", dictc::kCompoundBegin},
+                           {"wein", dictc::kCompoundMiddle},
+                           {"glas", dictc::kCompoundEnd}});
+  using Parts = std::vector<std::string>;
+  Answer every = decompose("ROTWEINGLAS", {de});
+  ASSERT_EQ(every.count, 3);
+  EXPECT_EQ(every.records[2].parts, (Parts{"ROT", "WEIN", "GLAS"}));
+  // The third adds no part end to the first two.
+  Answer once = decompose("ROTWEINGLAS", {de}, 200, false);
+  EXPECT_EQ(once.rc, 73);
+  ASSERT_EQ(once.count, 2);
+  EXPECT_EQ(once.records[0].parts, (Parts{"ROTWEIN", "GLAS"}));
+  EXPECT_EQ(once.records[1].parts, (Parts{"ROT", "WEINGLAS"}));
+}
+
+TEST_F(DecompTest, WithoutFurtherDecompositionASixthEndsTheSearch) {
+  // Ten a's from words of two to five: the ends 5, 8, 7, 4 and 6 come one
+  // by one; the sixth new end (3) ends the search after five records.
+  uint8_t de = dictionary("a.dic", kGerman, {"aa", "aaa", "aaaa", "aaaaa"},
+                          {{"aa", dictc::kCompoundBegin}, {"aaa", dictc::kCompoundBegin},
+                           {"aaaa", dictc::kCompoundBegin}});
+  using Parts = std::vector<std::string>;
+  Answer a = decompose(std::string(10, 'a'), {de}, 2000, false);
+  EXPECT_EQ(a.rc, 73);
+  ASSERT_EQ(a.count, 5);
+  EXPECT_EQ(a.records[0].parts, (Parts{"aaaaa", "aaaaa"}));
+  EXPECT_EQ(a.records[4].parts, (Parts{"aaaa", "aa", "aaaa"}));
+  EXPECT_GT(decompose(std::string(10, 'a'), {de}, 2000, true).count, 5);
 }
 
 TEST_F(DecompTest, EachRequestDecomposesItsOwnWord) {
@@ -173,10 +205,10 @@ TEST_F(DecompTest, ManyShortPartsEndTheSearch) {
   uint8_t de = dictionary("aaa.dic", kGerman, {"a", "aa", "aaa", "aaaa", "aaaaa"},
                           {{"aa", dictc::kCompoundBegin}, {"aaa", dictc::kCompoundBegin},
                            {"aaaa", dictc::kCompoundBegin}});
-  EXPECT_EQ(decompose(std::string(60, 'a') + "b", {de}).rc, 104);
+  EXPECT_EQ(decompose(std::string(60, 'a').append(1, 'b'), {de}).rc, 104);
   Answer split = decompose(std::string(40, 'a'), {de}, 2000, false);
   EXPECT_EQ(split.rc, 73);
-  ASSERT_EQ(split.count, 1);
+  ASSERT_GE(split.count, 1);
   EXPECT_EQ(split.records[0].parts.size(), 8u);  // eight of five letters
 }
 
@@ -210,6 +242,39 @@ TEST_F(DecompTest, ShortDictionaryWordsDoNotSplitALongCompound) {
   }
 }
 
+TEST_F(DecompTest, SecondSpellingOfALanguageIsSplitWhenTheWordIsNot) {
+  // Swiss German writes umlauts of capitals as a vowel and "E": the word
+  // no part covers as it stands is split again as "HAUSTÜR". German proper
+  // has no such second spelling.
+  constexpr uint16_t kSwiss = 4839;
+  std::map<std::string, uint16_t> flags = {{"haus", dictc::kCompoundBegin}, {"tür", dictc::kCompoundEnd}};
+  uint8_t ch = dictionary("ch.dic", kSwiss, {"haus", "tür"}, flags);
+  uint8_t de = dictionary("de2.dic", kGerman, {"haus", "tür"}, flags);
+  Answer swiss = decompose("HAUSTUER", {ch});
+  EXPECT_EQ(swiss.rc, 73);
+  ASSERT_EQ(swiss.count, 1);
+  EXPECT_EQ(swiss.records[0].language, kSwiss);
+  EXPECT_EQ(swiss.records[0].parts, (std::vector<std::string>{"HAUS", "T\x9AR"}));
+  EXPECT_EQ(decompose("HAUSTUER", {de}).rc, 104);
+  // Both listed: the German split fails, the Swiss pass gives the parts.
+  Answer both = decompose("HAUSTUER", {de, ch});
+  ASSERT_EQ(both.count, 1);
+  EXPECT_EQ(both.records[0].language, kSwiss);
+}
+
+TEST_F(DecompTest, ALastPartSpelledWithACapitalNeedsACapitalFirst) {
+  // "Tür" is a noun: a compound ending in it is one, written with a capital.
+  uint8_t de = dictionary("noun.dic", kGerman, {"haus", "Tür", "blau"},
+                          {{"haus", dictc::kCompoundBegin},
+                           {"tür", dictc::kCompoundEnd},
+                           {"blau", dictc::kCompoundEnd}});
+  struct Case {
+    std::string word;
+    uint16_t rc;
+  } cases[] = {{"haust\x81r", 104}, {"Haust\x81r", 73}, {"HAUST\x9AR", 73}, {"hausblau", 73}};
+  for (const Case& c : cases) EXPECT_EQ(decompose(c.word, {de}).rc, c.rc) << c.word;
+}
+
 TEST_F(DecompTest, LinkingLetterStandsAsAPart) {
   // The language that joins its compounds with an "s" takes it as a part
   // of its own though its dictionary holds no such word.
@@ -227,6 +292,50 @@ TEST_F(DecompTest, NotAWordAndNoDictionary) {
   uint8_t de = german();
   EXPECT_EQ(decompose("HAUS T\x9AR", {de}).rc, 37);
   EXPECT_EQ(decompose("HAUST\x9AR", {}).rc, 12);
+}
+
+class DecompUserDictTest : public DecompTest {
+ protected:
+  void SetUp() override {
+    module_.emplace();
+    DecompTest::SetUp();
+  }
+  void TearDown() override {
+    DecompTest::TearDown();
+    module_.reset();
+  }
+  std::optional<AccessModuleScope> module_;
+};
+
+TEST_F(DecompUserDictTest, WordsOfAUserDictionaryArePartsToo) {
+  ASSERT_NE(ctx_->dam.module, nullptr) << "the access module is bound";
+  dictc::CompileOptions o;
+  o.kind = 8;
+  o.level = 16;
+  o.language = kGerman;
+  std::vector<uint8_t> file;
+  std::string error;
+  ASSERT_TRUE(dictc::compileUserDictionary(bareLemmas({"quarnel", "Zippfel", "ab"}), o, file, error)) << error;
+  uint8_t user = activate("mine.adb", file);
+  uint8_t de = german();
+  using Parts = std::vector<std::string>;
+  struct Case {
+    std::string word;
+    std::vector<uint8_t> tokens;
+    std::vector<Parts> records;
+  } cases[] = {
+      {"HAUSQUARNEL", {de, user}, {{"HAUS", "QUARNEL"}}},        // a main and a user part
+      {"Quarnelzippfel", {user}, {{"Quarnel", "zippfel"}}},     // the term written with a capital
+      {"QUARNELAB", {user}, {}},                                 // a short part without flags ends nothing
+      {"HAUSQUARNEL", {de}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    Answer a = decompose(c.word, c.tokens);
+    EXPECT_EQ(a.rc, c.records.empty() ? 104 : 73);
+    ASSERT_EQ(a.count, c.records.size());
+    for (size_t r = 0; r < c.records.size(); ++r) EXPECT_EQ(a.records[r].parts, c.records[r]);
+  }
 }
 
 // Word-number positioning over many blocks: every word's entry position

@@ -1,8 +1,14 @@
 // A context with dictionaries compiled fresh for the engine's tests.
 #pragma once
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "context/accessmodule.h"
 
 #include "qvx/dictc/dictc.h"
 #include "dictfixture.h"
@@ -23,6 +29,28 @@ inline std::vector<uint8_t> codesOf(const std::string& w) {
   }
   return c;
 }
+
+// The access module of the build bound to the contexts started while it
+// lives, its work copies in a folder of their own. Made before the
+// context starts and ended after it ends.
+class AccessModuleScope {
+ public:
+  AccessModuleScope() : work_(std::filesystem::temp_directory_path() / ("lxa" + std::to_string(getpid()))) {
+    setAccessModuleDir(QVX_BIN_DIR);
+    std::filesystem::create_directories(work_);
+    setenv("TMPDIR", work_.c_str(), 1);
+  }
+  ~AccessModuleScope() {
+    setAccessModuleDir("");
+    unsetenv("TMPDIR");
+    std::filesystem::remove_all(work_);
+  }
+  AccessModuleScope(const AccessModuleScope&) = delete;
+  AccessModuleScope& operator=(const AccessModuleScope&) = delete;
+
+ private:
+  std::filesystem::path work_;
+};
 
 class EngineTest : public DictTest {
  protected:

@@ -218,6 +218,25 @@ class VerifyTypeTest : public EngineTest {
   }
 };
 
+TEST_F(VerifyTypeTest, PiecesOfATypeTwentyFiveWordAreLookedUp) {
+  // One word over two elements with a break between them: the type-25
+  // dictionary last consulted holds both pieces, though not the whole.
+  uint8_t typed = dictionary(17919);
+  uint8_t plain = dictionary(6011);
+  struct Case {
+    uint8_t token;
+    std::string second;
+    uint16_t rc;
+  } cases[] = {{typed, "dar", 73}, {typed, "hold", 87}, {plain, "dar", 87}};
+  for (const Case& c : cases) {
+    WordRequest rq(1, handle_, {"house", c.second}, {c.token});
+    rq.cb.lx_spell_ver_f = 1;
+    rq.elements[0].lx_input_f = 128 | 64;  // continues, with a break before the next
+    EXPECT_EQ(rq.run(), 73);
+    EXPECT_EQ(rq.elements[0].lx_rc, c.rc) << c.second;
+  }
+}
+
 TEST_F(VerifyTypeTest, EachTypeFindsWhatItsRulesAllow) {
   struct Case {
     uint16_t language;  // its index is the morphology type

@@ -14,6 +14,10 @@ namespace qvx::lex::engine {
 namespace {
 
 constexpr uint8_t kKindGerman = 3, kKindUserA = 4, kKindUserB = 22, kKindSharpS = 21, kKindDutch = 16;
+// The language whose pieces are checked when the dictionary last consulted
+// has its morphology type, whatever the content flags say (its
+// dictionaries set none).
+constexpr uint8_t kKindByType = 25;
 constexpr uint16_t kFlagGerman = 0x8000, kFlagUser = 0x0800, kFlagSharpS = 0x0100, kFlagDutch = 0x0200;
 // Dictionary kinds whose lists take no decomposition: a stop-word list, a
 // user dictionary of the access module.
@@ -105,6 +109,7 @@ bool decomposes(Engine& e, uint8_t& foundIndex) {
   auto kind = static_cast<uint8_t>(first ? first->kind : DictKind::Dic);
   if (!first || kind == kDictKindNoDecompA || kind == kDictKindNoDecompB) return false;
   DecompSearch s;
+  s.extraPasses = true;
   NlpDecompSearch(e, s);
   // One part is the word itself in other letter cases, which the look-up
   // passes have judged already.
@@ -117,6 +122,8 @@ bool decomposes(Engine& e, uint8_t& foundIndex) {
 }  // namespace
 
 bool NlpVerifyCompound(Engine& e, EngineRequest& rq) {
+  if (e.dict && dictContent(*e.dict) == kKindByType && piecesFound(e, atBreaks(e), kKindByType, rq.foundIndex))
+    return true;
   uint16_t innerCapitals = kCaseCapitalLater | kCaseCapitalFirst;
   for (const KindCheck& c : kKindChecks) {
     if (!(e.contentFlags & c.contentFlag)) continue;
