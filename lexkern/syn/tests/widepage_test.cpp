@@ -12,7 +12,7 @@ namespace {
 // A word of the dictionary and of the request: UTF-8 in the named set.
 std::string encode(const std::string& utf8, const char* charset) {
   iconv_t cd = iconv_open(charset, "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << charset;
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1))) << charset;
   std::string out(utf8.size() * 3 + 8, '\0');
   char* in = const_cast<char*>(utf8.data());
   char* o = out.data();
