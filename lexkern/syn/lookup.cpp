@@ -8,6 +8,7 @@
 #include "paths.h"
 #include "services/lexalloc.h"
 #include "termlookup.h"
+#include "widepage.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/lexkern/synsection.h"
 
@@ -25,9 +26,6 @@ bool userKind(DictKind k) {
   return k == DictKind::Add || k == DictKind::Adb || k == DictKind::Abr || k == DictKind::Abb;
 }
 bool synonymLevel(uint8_t level) { return level >= 21 && level <= 23; }
-bool doubleByteLanguage(uint16_t language) {
-  return language == 11438 || language == 10564 || language == 4030 || language == 4029;
-}
 // The inflection analysis answered what the synonyms can follow: found,
 // nothing to analyse (65), or its answers 101 and 102.
 bool analysisUsable(uint16_t rc) { return rc == kRcOk || rc == kRcNoMainDict || rc == 101 || rc == 102; }
@@ -66,10 +64,12 @@ uint16_t NlpTermLookup(void** workSlot, LX_CB& cb, Context& ctx, uint8_t callerM
     bool user = userKind(r->kind);
     if (!user && !synonymImage(*r)) continue;
     if (!user) l.hadSection = true;
-    // The double-byte languages need the segmenters' conversion, which the
-    // engine does not have: their dictionaries are passed over.
-    if (ctx.currentPage && (ctx.currentPage->flags & kPageDoubleByte) && doubleByteLanguage(r->language))
-      continue;
+    // A double-byte language's dictionary on a double-byte page stores its
+    // words in the packed-code form: the word is looked up in that form, and
+    // a word that has none passes the dictionary over. Its user
+    // dictionaries have no such form and are passed over too.
+    l.wide = ctx.currentPage && (ctx.currentPage->flags & kPageDoubleByte) && doubleByteLanguage(r->language);
+    if (l.wide && (user || wideSearchWord(*ctx.currentPage, l.word, l.wideWord) != kRcOk)) continue;
     // A user dictionary that holds the word ends the call with its answer.
     if (user) {
       uint16_t urc = userPath(l, *r, token);
@@ -78,7 +78,7 @@ uint16_t NlpTermLookup(void** workSlot, LX_CB& cb, Context& ctx, uint8_t callerM
     }
     MorphHit hit;
     CodedWord searched;
-    uint16_t src = NlpMorphSearch(ctx, token, *r, l.word, hit, searched);
+    uint16_t src = NlpMorphSearch(ctx, token, *r, l.wide ? l.wideWord : l.word, hit, searched);
     if (src == kRcWordNotFound) continue;
     if (src != kRcOk) {
       rc = src;
@@ -88,7 +88,8 @@ uint16_t NlpTermLookup(void** workSlot, LX_CB& cb, Context& ctx, uint8_t callerM
     cb.lx_dict_found_in = token;
     if (!synonymLevel(r->level)) continue;
     language = r->language;
-    l.inflection = analyseInflection(l, token, *r);
+    // The double-byte form has no inflection to analyse.
+    if (!l.wide) l.inflection = analyseInflection(l, token, *r);
     rc = mainPath(l, *r, hit);
   }
   // A full reply is answered as such, with what it holds, so the caller

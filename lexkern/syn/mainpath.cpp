@@ -33,8 +33,10 @@ uint16_t mainPath(Lookup& l, const DictRecord& r, const MorphHit& hit) {
   if (rc != kRcOk) return rc == kRcFault ? rc : kRcOk;
   l.reply.outputMap = outputMapOf(l.ctx);
   l.reply.content = r.languageIndex;
+  l.reply.page = l.ctx.currentPage;
   collectBaseForms(r, hit, l.wa);
-  RecordRequest q{l.word.codes, l.word.length, l.sentenceBegin != 0, l.cb.lx_syn_pos, &store};
+  const CodedWord& word = l.wide ? l.wideWord : l.word;
+  RecordRequest q{word.codes, word.length, l.sentenceBegin != 0, l.cb.lx_syn_pos, &store, l.wide};
   for (int i = 0; rc == kRcOk && i < l.wa.formCount; ++i) {
     const BaseForm& form = l.wa.forms[i];
     Decoder& d = l.wa.decoder;

@@ -23,6 +23,10 @@ struct Lookup {
   Reply reply;
   CodedWord word;
   uint8_t sentenceBegin = 0;
+  // The word in a double-byte dictionary's form, for the dictionary at hand
+  // when `wide` is set.
+  bool wide = false;
+  CodedWord wideWord{};
   bool hadSection = false;  // a listed dictionary has a synonym section
   uint8_t callerMode = 0;   // SynCaller
   // The answer of the last inflection analysis; 65 when none ran.

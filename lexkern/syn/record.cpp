@@ -41,6 +41,7 @@ bool leadsPart(const uint8_t* text, size_t length, bool escape) {
 }
 
 CaseMode modeFor(const RecordWriter& w, const uint8_t* stored) {
+  if (w.q.wide) return kCaseWide;
   return caseModeOf(w.q.word, w.q.wordLength, stored, w.q.sentenceBegin);
 }
 

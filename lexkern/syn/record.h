@@ -19,6 +19,7 @@ struct RecordRequest {
   bool sentenceBegin = false;
   uint8_t posFilter = 255;
   const WordStore* store = nullptr;  // the section's word store (stored-word items)
+  bool wide = false;  // a double-byte dictionary on a double-byte page: case mode 4
 };
 
 // Whether a group of part-of-speech `code` passes the filter.

@@ -9,6 +9,7 @@
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/morphformat.h"
 #include "qvx/lexkern/status.h"
+#include "widepage.h"
 
 namespace qvx::lex::syn {
 namespace {
@@ -42,10 +43,15 @@ uint16_t putWordEntry(Reply& r, uint8_t type, const uint8_t* codes, size_t lengt
   // An alias of a user dictionary may pass the 64 codes of a dictionary
   // word: converted 64 at a time, never cut.
   if (prefixLength > 2) prefixLength = 2;
-  std::vector<uint8_t> buffer(prefixLength + 2 * length + 1);
+  std::vector<uint8_t> buffer(prefixLength + 4 * length + 4);
   uint8_t* data = buffer.data();
   if (prefixLength) std::memcpy(data, prefix, prefixLength);
   size_t n = prefixLength;
+  if (mode == kCaseWide && r.page) {
+    uint8_t blank = r.outputMap && r.outputMap[kLetterInvalid] ? r.outputMap[kLetterInvalid] : ' ';
+    n += wideReplyText(*r.page, codes, length, blank, data + n);
+    return putEntry(r, type, data, n);
+  }
   for (size_t from = 0; from < length; from += morphfmt::kMaxWord) {
     WordCasing casing = casingOf(mode);
     if (from) casing.capitalFirst = casing.allCapitals;

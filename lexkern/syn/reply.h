@@ -7,6 +7,10 @@
 
 #include "qvx/lexkern/lxcb.h"
 
+namespace qvx::lex {
+struct CodePageSlot;
+}
+
 namespace qvx::lex::syn {
 
 inline constexpr uint16_t kRcReplyFull = 76;
@@ -18,8 +22,9 @@ enum EntryType : uint8_t {
 inline constexpr uint8_t kPartInflected = 1;
 inline constexpr uint8_t kPartWord = 2;
 
-// 0 as stored, 1 first letter capital, 2 all capitals.
-enum CaseMode : uint8_t { kCaseStored = 0, kCaseFirst = 1, kCaseAll = 2 };
+// 0 as stored, 1 first letter capital, 2 all capitals; 4 the double-byte
+// form, written through the page's double-byte conversion, never re-cased.
+enum CaseMode : uint8_t { kCaseStored = 0, kCaseFirst = 1, kCaseAll = 2, kCaseWide = 4 };
 
 // The case mode of stored results for the request word's letter codes.
 CaseMode caseModeOf(const uint8_t* word, size_t length, const uint8_t* stored, bool sentenceBegin);
@@ -32,6 +37,7 @@ struct Reply {
   uint32_t spare = 0;  // room an entry must leave over (the user path keeps one byte)
   const uint8_t* outputMap = nullptr;
   uint8_t content = 0;  // the dictionary's language index (its letter rules)
+  const CodePageSlot* page = nullptr;  // the request's page (case mode 4)
 };
 
 // One entry: 73, or 76 when the rest of the area cannot hold it whole

@@ -50,7 +50,8 @@ void usage() {
                "                      takes them as parts\n"
                "  --wide-page N       the words are of double-byte PC page N (932, 942, 944,\n"
                "                      948, 1381): each is stored in the double-byte word\n"
-               "                      form the segmenters' look-ups use\n"
+               "                      form the segmenters' look-ups use (the words of\n"
+               "                      --thesaurus likewise)\n"
                "OUTPUT is replaced only when the new dictionary is complete.\n");
 }
 
@@ -225,7 +226,8 @@ int main(int argc, char** argv) {
   qvx::dictc::HyphenCounts hyphenCounts;
   if (!readInput(a, lemmas, error) ||
       (a.widePage && !qvx::dictc::toWideWordForms(lemmas, a.widePage, error)) ||
-      !readThesaurusFile(a, thesaurus, counts, error) || !readExtras(a, error) ||
+      !readThesaurusFile(a, thesaurus, counts, error) ||
+      (a.widePage && !qvx::dictc::toWideThesaurus(thesaurus, a.widePage, error)) || !readExtras(a, error) ||
       !readHyphenFile(a, patterns, hyphenCounts, error) ||
       !(user ? qvx::dictc::compileUserDictionary(lemmas, a.options, image, error)
              : qvx::dictc::compileDictionary(lemmas, a.options, image, error))) {

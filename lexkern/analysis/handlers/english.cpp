@@ -1,6 +1,7 @@
 // The English steps on words and delimiters: contractions split or marked,
 // an apostrophe and s joined, words joined by slashes, and the American
 // sign joined to its number.
+#include "hyphen.h"
 #include "run.h"
 #include "steps.h"
 
@@ -96,15 +97,9 @@ uint16_t stepSlash(Frame& f) {
   if (!isSlashToken(f, f.current)) return kNothing;
   Run run = collectRun(f, f.current, isSlashToken, false);
   if (run.parts.empty()) return kNothing;
-  JoinDescription d;
-  d.withJoined = true;
-  for (const RunPart& p : run.parts) {
-    d.joined += textOf(p.word);
-    if (p.separator) {
-      d.joined += textOf(p.separator);
-      d.after = d.joined.size();
-    }
-  }
+  // Described as hyphens within a line are: a slash never ends a line, so
+  // there is no rejoined word (0x300A, flag 16), only the text after it.
+  JoinDescription d = describeHyphenRun(f, run);
   d.extra.emplace_back(prop::kSlashJoined, 0);
   return joinRun(f, run, d);
 }

@@ -5,6 +5,7 @@
 
 #include "analysis/state.h"
 #include "context/context.h"
+#include "hyphen.h"
 #include "run.h"
 #include "steps.h"
 
@@ -22,10 +23,6 @@ constexpr uint16_t kFunc4 = 4;
 constexpr uint16_t kRebuilt = 81;
 constexpr uint32_t kFirstArea = 64, kAreaStep = 16, kLastArea = 256;
 constexpr uint16_t kKeptWordAll = 73;
-
-bool isHyphenToken(Frame& f, const TokenRecord* t) {
-  return plainText(t) && t->length == 1 && isHyphenCode(codeOf(f, t->text[0]));
-}
 
 // The languages whose words joined across a dropped hyphen are spelt anew
 // by function 4 (compounds that change at the join).
@@ -149,10 +146,13 @@ std::string joinedWord(Frame& f, const Run& run, size_t& after) {
   return joined;
 }
 
-uint16_t hyphenJoin(Frame& f, bool clitic) {
-  if (!isHyphenToken(f, f.current)) return kNothing;
-  Run run = collectRun(f, f.current, isHyphenToken, true);
-  if (run.parts.empty()) return kNothing;
+}  // namespace
+
+bool isHyphenToken(Frame& f, const TokenRecord* t) {
+  return plainText(t) && t->length == 1 && isHyphenCode(codeOf(f, t->text[0]));
+}
+
+JoinDescription describeHyphenRun(Frame& f, Run& run) {
   JoinDescription d;
   if (run.lineEnds > 0) {
     chooseVariant(f, run);
@@ -165,13 +165,14 @@ uint16_t hyphenJoin(Frame& f, bool clitic) {
       if (p.separator) d.after = at += p.separator->length;
     }
   }
-  if (clitic) d.extra.emplace_back(prop::kHyphenParts, run.parts.size());
-  return joinRun(f, run, d);
+  return d;
 }
 
-}  // namespace
-
-uint16_t stepHyphen(Frame& f) { return hyphenJoin(f, false); }
-uint16_t stepClitic(Frame& f) { return hyphenJoin(f, true); }
+uint16_t stepHyphen(Frame& f) {
+  if (!isHyphenToken(f, f.current)) return kNothing;
+  Run run = collectRun(f, f.current, isHyphenToken, true);
+  if (run.parts.empty()) return kNothing;
+  return joinRun(f, run, describeHyphenRun(f, run));
+}
 
 }  // namespace qvx::lex::hand

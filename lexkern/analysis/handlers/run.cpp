@@ -73,66 +73,90 @@ Run collectRun(Frame& f, TokenRecord* at, bool (*isSeparator)(Frame&, const Toke
   return run;
 }
 
-uint16_t joinRun(Frame& f, const Run& run, const JoinDescription& d) {
-  Context& ctx = f.ctx;
-  PoolMark mark = markPool(ctx, kPool1);
-  auto fail = [&] {
-    restorePool(mark);
-    return kRcPoolFull;
-  };
-  // The records first: a copy of the joined word, and of the text after the
-  // last kept separator.
+namespace {
+
+// The records of one join, made before any token changes.
+struct JoinRecords {
+  unsigned char* joined = nullptr;  // 0x300A
+  unsigned char* after = nullptr;   // 0x3009
+  unsigned char* at = nullptr;      // 0x3019
+};
+
+// A copy of the joined word, and of the text after the last kept
+// separator: false when the pool cannot hold them.
+bool makeRecords(Context& ctx, const Run& run, const JoinDescription& d, JoinRecords& r) {
   unsigned char* joined = nullptr;
-  unsigned char* joinedRecord = nullptr;
   if (d.withJoined) {
     joined = copyText(ctx, reinterpret_cast<const unsigned char*>(d.joined.data()), d.joined.size());
-    joinedRecord = joined ? newTextRecord(ctx, joined, static_cast<uint16_t>(d.joined.size())) : nullptr;
-    if (!joinedRecord) return fail();
+    r.joined = joined ? newTextRecord(ctx, joined, static_cast<uint16_t>(d.joined.size())) : nullptr;
+    if (!r.joined) return false;
   }
-  unsigned char* afterRecord = nullptr;
-  unsigned char* atRecord = nullptr;
-  if (d.after != std::string::npos) {
-    // Without a joined word the run's words follow one another in the
-    // source, so the first word's text is the joined text.
-    std::string own;
-    for (const TokenRecord* t : run.tokens) own += textOf(t);
-    const std::string& whole = d.withJoined ? d.joined : own;
-    size_t rest = whole.size() - d.after;
-    unsigned char* afterCopy =
-        copyText(ctx, reinterpret_cast<const unsigned char*>(whole.data()) + d.after, rest);
-    // The byte after the separator where the joined text lies in one piece;
-    // else (words of several elements) its copy's first byte.
-    const unsigned char* at = afterCopy;
-    if (d.withJoined && joined) at = joined + d.after;
-    else if (contiguous(run)) at = run.tokens.front()->text + d.after;
-    afterRecord = afterCopy ? newTextRecord(ctx, afterCopy, static_cast<uint16_t>(rest)) : nullptr;
-    atRecord = afterRecord ? newTextRecord(ctx, at, static_cast<uint16_t>(d.after + 1)) : nullptr;
-    if (!atRecord) return fail();
-  }
-  auto joins = static_cast<uint32_t>(run.tokens.size() - 1);
-  if (!reserveRecords(ctx, mark, joins, 2 * joins + 3 + static_cast<uint32_t>(d.extra.size())))
-    return kRcPoolFull;
+  if (d.after == std::string::npos) return true;
+  // Without a joined word the run's words follow one another in the
+  // source, so the first word's text is the joined text.
+  std::string own;
+  for (const TokenRecord* t : run.tokens) own += textOf(t);
+  const std::string& whole = d.withJoined ? d.joined : own;
+  size_t rest = whole.size() - d.after;
+  unsigned char* afterCopy = copyText(ctx, reinterpret_cast<const unsigned char*>(whole.data()) + d.after, rest);
+  // The byte after the separator where the joined text lies in one piece;
+  // else (words of several elements) its copy's first byte.
+  const unsigned char* at = afterCopy;
+  if (d.withJoined && joined) at = joined + d.after;
+  else if (contiguous(run)) at = run.tokens.front()->text + d.after;
+  r.after = afterCopy ? newTextRecord(ctx, afterCopy, static_cast<uint16_t>(rest)) : nullptr;
+  r.at = r.after ? newTextRecord(ctx, at, static_cast<uint16_t>(d.after + 1)) : nullptr;
+  return r.at != nullptr;
+}
 
+// The run's tokens joined into one (the records for it are reserved), with
+// the properties of the description.
+void applyJoin(Frame& f, const Run& run, const JoinDescription& d, const JoinRecords& r) {
+  Context& ctx = f.ctx;
   TokenRecord* into = run.tokens.front();
   for (size_t i = 1; i < run.tokens.size(); ++i) {
     TokenRecord* out = nullptr;
     TokenRecord* next = run.tokens[i];
-    if (NlpJoinTokens(ctx, into, next, out) != kRcOk) return kRcPoolFull;  // reserved: not reached
+    if (NlpJoinTokens(ctx, into, next, out) != kRcOk) return;  // reserved: not reached
     followJoin(f, into, next, out);
     into = out;
   }
   f.current = into;
-  if (joinedRecord) {
-    NlpAddProperty(ctx, into, prop::kJoinedWord, reinterpret_cast<uintptr_t>(joinedRecord), 0);
+  if (r.joined) {
+    NlpAddProperty(ctx, into, prop::kJoinedWord, reinterpret_cast<uintptr_t>(r.joined), 0);
     into->flags |= kFlagJoinedWord;
   }
-  if (atRecord) {
-    NlpAddProperty(ctx, into, prop::kAfterHyphenAt, reinterpret_cast<uintptr_t>(atRecord), 0);
-    NlpAddProperty(ctx, into, prop::kAfterHyphen, reinterpret_cast<uintptr_t>(afterRecord), 0);
+  if (r.at) {
+    NlpAddProperty(ctx, into, prop::kAfterHyphenAt, reinterpret_cast<uintptr_t>(r.at), 0);
+    NlpAddProperty(ctx, into, prop::kAfterHyphen, reinterpret_cast<uintptr_t>(r.after), 0);
     into->flags |= kFlagAfterHyphen;
   }
   for (auto [id, value] : d.extra) NlpAddProperty(ctx, into, id, value, 0);
+}
+
+}  // namespace
+
+uint16_t joinRuns(Frame& f, const std::vector<RunJoin>& joins) {
+  Context& ctx = f.ctx;
+  PoolMark mark = markPool(ctx, kPool1);
+  // Every record first, then room for every join and property: a unit is
+  // never left joined half-way.
+  std::vector<JoinRecords> records(joins.size());
+  uint32_t tokens = 0, properties = 0;
+  for (size_t i = 0; i < joins.size(); ++i) {
+    if (!makeRecords(ctx, *joins[i].run, *joins[i].description, records[i])) {
+      restorePool(mark);
+      return kRcPoolFull;
+    }
+    auto n = static_cast<uint32_t>(joins[i].run->tokens.size() - 1);
+    tokens += n;
+    properties += 2 * n + 3 + static_cast<uint32_t>(joins[i].description->extra.size());
+  }
+  if (!reserveRecords(ctx, mark, tokens, properties)) return kRcPoolFull;
+  for (size_t i = 0; i < joins.size(); ++i) applyJoin(f, *joins[i].run, *joins[i].description, records[i]);
   return kChanged;
 }
+
+uint16_t joinRun(Frame& f, const Run& run, const JoinDescription& d) { return joinRuns(f, {{&run, &d}}); }
 
 }  // namespace qvx::lex::hand

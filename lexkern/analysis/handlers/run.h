@@ -40,6 +40,14 @@ struct JoinDescription {
 // Joins the run into one token with the records of the description: 73, or
 // 76 with the unit as it was when the pool cannot hold them.
 uint16_t joinRun(Frame& f, const Run& run, const JoinDescription& d);
+// Several runs of one unit, each joined as joinRun joins it (a run of one
+// token only takes its properties), all or none: 73, or 76 with the unit as
+// it was. The frame's current token is the last run's.
+struct RunJoin {
+  const Run* run;
+  const JoinDescription* description;
+};
+uint16_t joinRuns(Frame& f, const std::vector<RunJoin>& joins);
 
 // The text of a word token.
 std::string textOf(const TokenRecord* t);

@@ -88,10 +88,11 @@ TEST_F(English, WordsJoinedBySlashes) {
   EXPECT_EQ(texts(), (std::vector<std::string>{"and/or", "x"}));
   auto t = tokens()[0];
   EXPECT_TRUE(has(t, 0x3035));
-  EXPECT_EQ(record(t, 0x300A).first, "and/or");
+  // As hyphens within a line: no rejoined word, which only a line end makes.
+  EXPECT_FALSE(has(t, 0x300A));
   EXPECT_EQ(record(t, 0x3009).first, "or");
   EXPECT_EQ(record(t, 0x3019).second, 5);
-  EXPECT_EQ(t->flags & 48, 48);
+  EXPECT_EQ(t->flags & 48, 32);
 }
 
 struct OrdinalCase {

@@ -102,6 +102,33 @@ class HandlerTest : public TokenTest {
     return {id == 0x3019 ? std::string() : std::string(reinterpret_cast<const char*>(at), n), n};
   }
 
+  // Runs the handler over the unit with every room left in pool 1 up to
+  // `maxRoom`: a 76 must leave the unit's tokens as they were, without
+  // properties; any other answer must be 73, and `changed(room)` checks the
+  // unit then. Both outcomes must be seen.
+  template <typename Check>
+  void atEveryRoom(const std::vector<std::string>& pieces, uint16_t language, uint32_t maxRoom, Check changed) {
+    bool sawFull = false, sawChanged = false;
+    for (uint32_t room = 0; room <= maxRoom; room += 8) {
+      ASSERT_EQ(NlpStartTokenList(*ctx_), 73);
+      used_ = 0;
+      auto made = unit(pieces);
+      poolHeader(*ctx_, kPool1)->freeBytes = room;
+      uint16_t rc = handle(language);
+      if (rc == 76) {
+        sawFull = true;
+        EXPECT_EQ(tokens(), made) << room;
+        for (TokenRecord* t : made) EXPECT_TRUE(propertyIds(t).empty()) << room;
+      } else {
+        ASSERT_EQ(rc, 73) << room;
+        sawChanged = true;
+        changed(room);
+      }
+    }
+    EXPECT_TRUE(sawFull);
+    EXPECT_TRUE(sawChanged);
+  }
+
   alignas(8) unsigned char pool_[16384] = {};
   unsigned char buffer_[1024] = {};
   size_t used_ = 0;

@@ -127,27 +127,10 @@ TEST_F(Hyphen, ClitcsCountTheirParts) {
 // Whatever the room left in the pool, the unit is either joined with all
 // its records or left exactly as it was with 76.
 TEST_F(Hyphen, AJoinThatDoesNotFitThePoolLeavesTheUnitAsItWas) {
-  bool sawFull = false, sawJoined = false;
-  for (uint32_t room = 0; room <= 600; room += 8) {
-    ASSERT_EQ(NlpStartTokenList(*ctx_), 73);
-    used_ = 0;
-    auto made = unit({"self", "- ", "\n", "made"});
-    PoolHeader& h = *poolHeader(*ctx_, kPool1);
-    h.freeBytes = room;
-    uint16_t rc = handle(kFrench);
-    if (rc == 76) {
-      sawFull = true;
-      EXPECT_EQ(tokens(), made) << room;
-      for (TokenRecord* t : made) EXPECT_TRUE(propertyIds(t).empty()) << room;
-    } else {
-      ASSERT_EQ(rc, 73) << room;
-      sawJoined = true;
-      EXPECT_EQ(record(tokens()[0], 0x300A).first, "self-made") << room;
-      EXPECT_EQ(record(tokens()[0], 0x3009).first, "made") << room;
-    }
-  }
-  EXPECT_TRUE(sawFull);
-  EXPECT_TRUE(sawJoined);
+  atEveryRoom({"self", "- ", "\n", "made"}, kFrench, 600, [&](uint32_t room) {
+    EXPECT_EQ(record(tokens()[0], 0x300A).first, "self-made") << room;
+    EXPECT_EQ(record(tokens()[0], 0x3009).first, "made") << room;
+  });
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reply.base = out.data();
   reply.size = static_cast<uint32_t>(out.size());
   reply.outputMap = map;
-  syn::RecordRequest q{form.codes, form.length, false, 255, &store};
+  syn::RecordRequest q{form.codes, form.length, false, 255, &store, false};
   syn::writeRecord(stream, q, form, wa, reply);
   return 0;
 }

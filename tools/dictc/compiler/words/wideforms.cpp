@@ -38,6 +38,20 @@ bool rewrite(std::string& field, const char* charset, std::string& error) {
   return true;
 }
 
+// The words of a text (separated by single blanks) in the wide form; empty
+// when one of them has none.
+std::string wideWords(const std::string& text, const char* charset) {
+  std::string out;
+  for (size_t from = 0, blank; from <= text.size(); from = blank + 1) {
+    blank = text.find(' ', from);
+    if (blank == std::string::npos) blank = text.size();
+    std::string letters = wideWordForm(convertCharset(text.substr(from, blank - from), charset, "UTF-8"));
+    if (letters.empty()) return {};
+    out += (from ? " " : "") + letters;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string wideWordForm(const std::string& pageBytes) {
@@ -60,6 +74,17 @@ bool toWideWordForms(std::vector<LemmaEntry>& lemmas, uint16_t codePage, std::st
     if (!rewrite(entry.lemma, charset, error)) return false;
     for (std::string& form : entry.forms)
       if (!rewrite(form, charset, error)) return false;
+  }
+  return true;
+}
+
+bool toWideThesaurus(std::vector<ThesaurusEntry>& entries, uint16_t codePage, std::string& error) {
+  const char* charset = charsetOf(codePage);
+  if (!charset) return error = "code page " + std::to_string(codePage) + " is no double-byte PC page", false;
+  for (ThesaurusEntry& e : entries) {
+    e.head = wideWords(e.head, charset);
+    for (SynonymGroup& g : e.groups)
+      for (std::string& synonym : g.synonyms) synonym = wideWords(synonym, charset);
   }
   return true;
 }

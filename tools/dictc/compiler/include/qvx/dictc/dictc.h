@@ -222,5 +222,10 @@ std::string wideWordForm(const std::string& pageBytes);
 // Rewrites every lemma and form (UTF-8) of a list into that form; false
 // with a message naming the word the page cannot write or that is too long.
 bool toWideWordForms(std::vector<LemmaEntry>& lemmas, uint16_t codePage, std::string& error);
+// Rewrites a thesaurus's head words and the words of its synonyms (UTF-8)
+// into that form; a word the page cannot write, or one too long, is left
+// empty, so the synonym writer counts its head as skipped or its synonym as
+// left out. False with a message when the page is no double-byte PC page.
+bool toWideThesaurus(std::vector<ThesaurusEntry>& entries, uint16_t codePage, std::string& error);
 
 }  // namespace qvx::dictc
