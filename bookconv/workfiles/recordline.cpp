@@ -9,6 +9,7 @@
 #include "unistr.h"
 #include "workfile.h"
 #include "qvx/msgnumbers.h"
+#include "streamrun.h"
 
 namespace qvx::conv {
 
@@ -43,20 +44,6 @@ void recordTooLong(const MessageSink& sink, const char* record) {
 }
 
 namespace {
-
-// Where a run of the stream's buffered bytes can be read in place: the C
-// library's read pointers. Taking a run at a time (memchr, memcpy) instead of
-// a getc per byte is most of what reading a work file costs.
-#ifdef __GLIBC__
-size_t bufferedRun(FILE* stream, const char*& at) {
-  at = stream->_IO_read_ptr;
-  return stream->_IO_read_end > at ? static_cast<size_t>(stream->_IO_read_end - at) : 0;
-}
-void consume(FILE* stream, size_t n) { stream->_IO_read_ptr += n; }
-#else
-size_t bufferedRun(FILE*, const char*&) { return 0; }
-void consume(FILE*, size_t) {}
-#endif
 
 // Appends n bytes of a run without its carriage returns; returns the count stored.
 size_t storeWithoutReturns(char* to, const char* from, size_t n) {
@@ -97,7 +84,7 @@ int16_t getTextLine(char* buffer, int16_t limit, FILE* stream) {
     const char* lineFeed = static_cast<const char*>(std::memchr(at, '\n', run));
     const size_t take = lineFeed != nullptr ? static_cast<size_t>(lineFeed - at) : run;
     stored += storeWithoutReturns(buffer + stored, at, take);
-    consume(stream, lineFeed != nullptr ? take + 1 : take);
+    consumeRun(stream, lineFeed != nullptr ? take + 1 : take);
     if (lineFeed != nullptr) {
       ended = true;
       break;
