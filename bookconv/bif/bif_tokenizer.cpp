@@ -13,6 +13,7 @@
 #include "symbols.h"
 #include "textfmt_edit.h"
 #include "qvx/msgnumbers.h"
+#include "streamrun.h"
 
 namespace qvx::conv {
 
@@ -227,6 +228,26 @@ void giveBackTag(Input& in, const std::string& token, size_t from) {
   }
 }
 
+// Takes the bytes the stream has buffered up to the next one the text loop
+// must look at alone (a tag start, a line feed, a carriage return, a zero
+// byte) in one run, as that loop would take them one by one.
+void takePlainRun(Input& in, std::string& token, unsigned char tagStart, bool comment,
+                  bool& onlyBlanks) {
+  const char* at = nullptr;
+  const size_t run = bufferedRun(in.file, at);
+  size_t n = 0;
+  bool blanksOnly = true;
+  for (; n < run; ++n) {
+    const unsigned char c = static_cast<unsigned char>(at[n]);
+    if (c == tagStart || c == '\n' || c == '\r' || c == '\0') break;
+    blanksOnly = blanksOnly && c == ' ';
+  }
+  if (n == 0) return;
+  if (!blanksOnly) onlyBlanks = false;
+  if (!comment) token.append(at, n);
+  consumeRun(in.file, n);
+}
+
 bool hasText(const std::string& s, size_t upTo) {
   for (size_t i = 0; i < upTo; ++i)
     if (!isWhitespace(static_cast<unsigned char>(s[i]))) return true;
@@ -342,6 +363,7 @@ int16_t GetToken(buffer* tokenBuf, FILE* file, ConverterState& conv) {
         if (c != ' ') onlyBlanks = false;
         if (!comment) token += static_cast<char>(c);
       }
+      takePlainRun(in, token, marks.start, comment, onlyBlanks);
       c = in.get();
     }
     in.unget(c);

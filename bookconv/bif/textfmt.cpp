@@ -238,6 +238,13 @@ class Formatter {
         pos = end;  // any other tag takes no room
         continue;
       }
+      if (c != ' ') {
+        // A run of plain characters joins the word at once.
+        const size_t runEnd = plainRunEnd(pos, in_.size());
+        addRunToWord(pos, runEnd - pos);
+        pos = runEnd;
+        continue;
+      }
       addToWord(c);
       ++pos;
       if (c == ' ') {
@@ -252,6 +259,29 @@ class Formatter {
     ++wordLen_;
     word_.push_back(static_cast<char>(c));
     if (wordLen_ > kMaxWord) tooLong(word_);
+  }
+
+  // Adds n characters of the input from `from`, as n calls of addToWord would.
+  void addRunToWord(size_t from, size_t n) {
+    if (wordLen_ + n > kMaxWord) {
+      const size_t fits = kMaxWord + 1 - wordLen_;  // the character that passes the limit
+      word_.append(in_, from, fits);
+      tooLong(word_);
+    }
+    wordLen_ += n;
+    word_.append(in_, from, n);
+  }
+
+  // The end of the run from `pos` of characters that are neither a blank
+  // nor the start of a tag.
+  size_t plainRunEnd(size_t pos, size_t end) const {
+    const unsigned char start = marks_.start;
+    while (pos < end) {
+      const unsigned char c = in_[pos];
+      if (c == ' ' || c == start) break;
+      ++pos;
+    }
+    return pos;
   }
 
   [[noreturn]] void tooLong(const std::string& text) {
@@ -483,6 +513,13 @@ class Formatter {
       }
       if (c == ' ' && onlyBlanksAndTagsTo(pos, end)) {
         ++pos;
+        continue;
+      }
+      if (c != ' ' && c != marks_.start) {
+        const size_t runEnd = plainRunEnd(pos, end);
+        out_.append(in_, pos, runEnd - pos);
+        visible += static_cast<int>(runEnd - pos);
+        pos = runEnd;
         continue;
       }
       out_ += static_cast<char>(c);

@@ -144,7 +144,7 @@ TEST(GetAttribute, CountsLineFeedsInsideQuotes) {
 // ---- tokens ---------------------------------------------------------------
 
 struct TokenCase {
-  const char* input;
+  std::string input;
   std::vector<Token> expected;
 };
 
@@ -184,6 +184,9 @@ TEST(GetToken, CommentDropsItsText) {
        {{TOK_TEXT, "seen"}, {TAG_P, "<P"}, {TOK_TEXT, "x"}, {TOK_EOF, ""}}},
       // A comment the input never closes ends with the input.
       {"<COMMENT>never closed", {{TOK_EOF, ""}}},
+      // A comment longer than the stream's buffer keeps nothing of it.
+      {"<COMMENT>" + std::string(9000, 'h') + "</COMMENT>after",
+       {{TAG_E_COMMENT, "</COMMENT"}, {TOK_TEXT, "after"}, {TOK_EOF, ""}}},
   };
   expectTokens(cases);
 }
@@ -194,6 +197,12 @@ TEST(GetToken, LineFeedAfterHardReturnIsDropped) {
       {"one<HRT>  \ntwo", {{TOK_TEXT, "one<HRT>  two"}, {TOK_EOF, ""}}},
       {"one<HRT>x\ntwo", {{TOK_TEXT, "one<HRT>x\ntwo"}, {TOK_EOF, ""}}},
       {"one<HRT>\n\ntwo", {{TOK_TEXT, "one<HRT>\ntwo"}, {TOK_EOF, ""}}},
+      // Blanks past the end of the stream's buffer are still only blanks,
+      // a word there is not.
+      {"one<HRT>" + std::string(9000, ' ') + "\ntwo",
+       {{TOK_TEXT, "one<HRT>" + std::string(9000, ' ') + "two"}, {TOK_EOF, ""}}},
+      {"one<HRT>" + std::string(9000, ' ') + "x\ntwo",
+       {{TOK_TEXT, "one<HRT>" + std::string(9000, ' ') + "x\ntwo"}, {TOK_EOF, ""}}},
   };
   expectTokens(cases);
 }

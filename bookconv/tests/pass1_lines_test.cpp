@@ -117,6 +117,13 @@ TEST_F(Pass1Lines, LongLineIsCutWithAMessage) {
   EXPECT_EQ(s.g.pHighlightAnchor, nullptr);  // the tag after the cut still ended its highlight
 }
 
+// A highlighted word that passes the limit keeps its run up to the cut.
+TEST_F(Pass1Lines, HighlightedWordCutAtTheLimitKeepsItsRun) {
+  feed({"<H1>T", "ab <HP2>" + std::string(300, 'w') + "</HP2> cd"});
+  EXPECT_EQ(recordsAfter(1), (Records{"cfont 6 249 2 ", "   ab " + std::string(249, 'w')}));
+  EXPECT_EQ(log.count(5397), 1);
+}
+
 TEST_F(Pass1Lines, IgnoreSkipsToItsEndTagOnThisOrALaterLine) {
   feed({"<H1>T", "a <IGNORE>x</IGNORE> b", "c <IGNORE>hidden", "still hidden", "y</IGNORE> d"});
   EXPECT_EQ(recordsAfter(1), (Records{"   a  b", "   c  d"}));

@@ -109,3 +109,59 @@ TEST_F(RecordLines, GetLineCases) {
 }
 
 }  // namespace
+
+namespace {
+
+// The records as the format defines them, a byte at a time: the reference
+// that the run-wise reader must agree with.
+std::vector<std::string> referenceRecords(const std::string& bytes, size_t limit) {
+  std::vector<std::string> records;
+  std::string record;
+  for (char c : bytes) {
+    if (record.size() > limit) {  // full: the rest starts the next record
+      records.push_back(record);
+      record.clear();
+    }
+    if (c == '\n') {
+      records.push_back(record);
+      record.clear();
+    } else if (c != '\r') {
+      record += c;
+    }
+  }
+  if (!record.empty()) records.push_back(record);  // the last, without its end
+  return records;
+}
+
+}  // namespace
+
+// Records across the stream's buffer (several of its blocks), carriage
+// returns at every place, records cut at the limit, a byte pushed back.
+TEST_F(RecordLines, GetLineAgreesWithTheByteWiseReadingAcrossBlocks) {
+  std::string bytes;
+  unsigned seed = 7;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  while (bytes.size() < 40000) {
+    const size_t length = next() % 420;
+    for (size_t i = 0; i < length; ++i) {
+      const unsigned pick = next() % 40;
+      bytes += pick == 0 ? '\r' : pick == 1 ? '\0' : static_cast<char>('a' + pick % 26);
+    }
+    bytes += next() % 3 == 0 ? "\n" : "\r\n";
+  }
+  bytes += "tail";
+  const size_t limit = 300;
+  FILE* f = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::rewind(f);
+  ASSERT_EQ(std::ungetc(std::getc(f), f), bytes[0]);
+  std::vector<std::string> got;
+  std::vector<char> buffer(limit + 2);
+  int16_t length;
+  while ((length = GetLine(scope.state(), buffer.data(), limit, f)) != -1)
+    got.emplace_back(buffer.data(), static_cast<size_t>(length));
+  std::fclose(f);
+  const std::vector<std::string> want = referenceRecords(bytes, limit);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "record " << i;
+}

@@ -1,6 +1,7 @@
 // Writing and reading the records of the work files.
 #include "recordline.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "abort.h"
@@ -8,6 +9,7 @@
 #include "unistr.h"
 #include "workfile.h"
 #include "qvx/msgnumbers.h"
+#include "streamrun.h"
 
 namespace qvx::conv {
 
@@ -41,32 +43,81 @@ void recordTooLong(const MessageSink& sink, const char* record) {
   Q7Abort(msgno::kRecordIsLongerThanItsLimit);
 }
 
-int16_t GetLine(ConverterState& state, char* buffer, int16_t limit, FILE* stream) {
-  requireStringService(state);
-  // A local copy: the stores into buffer would make the compiler load the
-  // flag again for every byte.
-  const bool uniIn = state.g.bUniIn != 0;
-  int stored = 0;
-  int c;
-  bool ended = false;  // the record's end byte was read
-  // Unlocked: only the conversion's own thread reads its work files.
-  while (stored <= limit && (c = getc_unlocked(stream)) != EOF) {
-    if (uniIn) {
-      if (c == 0) {
+namespace {
+
+// Appends n bytes of a run without its carriage returns; returns the count stored.
+size_t storeWithoutReturns(char* to, const char* from, size_t n) {
+  // Most records hold one, just before their line feed: copy between them.
+  size_t stored = 0;
+  while (n > 0) {
+    const char* cr = static_cast<const char*>(std::memchr(from, '\r', n));
+    const size_t part = cr != nullptr ? static_cast<size_t>(cr - from) : n;
+    std::memcpy(to + stored, from, part);
+    stored += part;
+    if (cr == nullptr) break;
+    from += part + 1;
+    n -= part + 1;
+  }
+  return stored;
+}
+
+// 8-bit records: a line feed ends one, carriage returns are dropped.
+int16_t getTextLine(char* buffer, int16_t limit, FILE* stream) {
+  const size_t room = static_cast<size_t>(limit) + 1;  // a byte past the limit shows the excess
+  size_t stored = 0;
+  bool ended = false;
+  while (stored < room) {
+    const char* at = nullptr;
+    size_t run = bufferedRun(stream, at);
+    if (run == 0) {
+      // The buffer is empty (or not reachable): one byte the usual way, which refills it.
+      const int c = getc_unlocked(stream);
+      if (c == EOF) break;
+      if (c == '\n') {
         ended = true;
         break;
       }
-    } else if (c == '\n') {
+      if (c != '\r') buffer[stored++] = static_cast<char>(c);
+      continue;
+    }
+    run = std::min(run, room - stored);
+    const char* lineFeed = static_cast<const char*>(std::memchr(at, '\n', run));
+    const size_t take = lineFeed != nullptr ? static_cast<size_t>(lineFeed - at) : run;
+    stored += storeWithoutReturns(buffer + stored, at, take);
+    consumeRun(stream, lineFeed != nullptr ? take + 1 : take);
+    if (lineFeed != nullptr) {
       ended = true;
       break;
-    } else if (c == '\r') {
-      continue;
+    }
+  }
+  buffer[stored] = '\0';
+  if (stored == 0 && !ended) return -1;
+  return static_cast<int16_t>(stored);
+}
+
+// 16-bit records: bytes are stored as read, a zero byte ends one.
+int16_t getWideLine(char* buffer, int16_t limit, FILE* stream) {
+  int stored = 0;
+  int c;
+  bool ended = false;
+  while (stored <= limit && (c = getc_unlocked(stream)) != EOF) {
+    if (c == 0) {
+      ended = true;
+      break;
     }
     buffer[stored++] = static_cast<char>(c);
   }
   buffer[stored] = '\0';
   if (stored == 0 && !ended) return -1;
   return static_cast<int16_t>(stored);
+}
+
+}  // namespace
+
+int16_t GetLine(ConverterState& state, char* buffer, int16_t limit, FILE* stream) {
+  requireStringService(state);
+  // Unlocked: only the conversion's own thread reads its work files.
+  return state.g.bUniIn != 0 ? getWideLine(buffer, limit, stream) : getTextLine(buffer, limit, stream);
 }
 
 }  // namespace qvx::conv

@@ -3,6 +3,7 @@
 // the records written after it (runs, revision mark, book line).
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -115,8 +116,26 @@ class TextLine {
       } else {
         text(static_cast<char>(c));
         ++pos_;
+        if (c != ' ') restOfWord(start);
       }
     }
+  }
+
+  // The characters after a word's first up to the next blank or tag start:
+  // the first decided whether a highlighted word starts (nothing between
+  // changes the highlight), so they are only appended, up to the line limit.
+  void restOfWord(unsigned char start) {
+    size_t end = pos_;
+    while (end < work_.size()) {
+      const auto c = static_cast<unsigned char>(work_[end]);
+      if (c == ' ' || c == start) break;
+      ++end;
+    }
+    const size_t room = limit_ > book_.size() ? limit_ - book_.size() : 0;
+    const size_t take = std::min(end - pos_, room);
+    book_.append(work_, pos_, take);
+    if (take < end - pos_) cut_ = true;
+    pos_ = end;
   }
 
   bool endsName(unsigned char c) const {
