@@ -25,6 +25,7 @@ using namespace hyphfmt;
 constexpr size_t kShortestWord = 5;
 constexpr size_t kLeastMinimum = 2;
 constexpr uint8_t kNoLineEnd = 255;
+constexpr uint8_t kFoundAfterElision = 2;  // the matcher's found flag after the elision split
 
 HyphDecomposeHook decomposeHook = nullptr;
 
@@ -48,13 +49,63 @@ struct Found {
   uint8_t content = 0;  // the language content of that dictionary
 };
 
-// Reads the stored hyphenation of word `number` of a loaded dictionary.
-void readStored(Engine& e, const LoadedDict& d, uint32_t number, Marked& m) {
+// Puts a part's points into the whole word, the part starting at `start`.
+void placePart(Marked& whole, const Marked& part, size_t start) {
+  for (size_t p = 1; p < part.length; ++p) {
+    whole.marks[start + p] = part.marks[p];
+    whole.before[start + p] = part.before[p];
+    whole.after[start + p] = part.after[p];
+  }
+}
+
+// Where a dictionary's stored hyphenation lies: its own image, or its
+// companion's when it leaves its hyphenation there and the companion holds
+// some (the companion numbers the words as it does).
+const LoadedDict* hyphSource(const DictRecord& r) {
+  const LoadedDict* own = loadedDict(r);
+  if (!(r.flags & kContentHyphInCompanion)) return own;
+  const LoadedDict* c = companionDict(r);
+  bool held = c && c->image && c->imageSize > dictfmt::kHeadSize + dictfmt::kContentByte &&
+              (c->image[dictfmt::kHeadSize + dictfmt::kContentByte] & kContentHyphForMain);
+  return held ? c : own;
+}
+
+// Reads the stored hyphenation of word `number` of a loaded dictionary
+// whose language is `content`.
+void readStored(Engine& e, const LoadedDict& d, uint8_t content, uint32_t number, Marked& m) {
   uint32_t blockSize = dictfmt::get16(d.image + dictfmt::kHeadSize + dictfmt::kBlockSize);
+  m.classes = &hyph::hyphLetterClasses(content);
   hyph::Span gaps = hyph::hyphSectionOf(d.image, d.imageSize, kGapSection);
   check(e, hyph::readGaps(gaps, blockSize, number, m));
   check(e, hyph::applyKinds(hyph::hyphSectionOf(d.image, d.imageSize, kKindSection), number, m));
   check(e, hyph::applyEndingTable(gaps, m));
+}
+
+// The stored points of a word found after its elided prefix ("l'" of
+// "l'abacus") belong to the rest: they are read there and the prefix is
+// put back in front, so the points keep their places in the whole word.
+void readStoredAfter(Engine& e, const LoadedDict& d, uint8_t content, uint32_t number, size_t prefix,
+                     Marked& m) {
+  if (prefix == 0 || prefix >= m.length) return readStored(e, d, content, number, m);
+  Marked rest;
+  hyph::startMarked(rest, m.letters + prefix, m.length - prefix);
+  readStored(e, d, content, number, rest);
+  placePart(m, rest, prefix);
+  m.classes = rest.classes;
+}
+
+// The word in a dictionary: as it stands, or, for a word with an
+// apostrophe, after the elided prefix its language splits off (`prefix`
+// takes its letters, the mark included). Rewritten spellings are not taken:
+// their letters are not the word's.
+MatchResult lookUp(Engine& e, uint8_t token, const Marked& m, size_t& prefix) {
+  prefix = 0;
+  MatchResult match = matchWord(*e.ctx, token, m.letters, m.length);
+  if (match.status != kStatusNotFound || !std::memchr(m.letters, kLetterWordMark, m.length)) return match;
+  MatchResult split = matchWord(*e.ctx, token, m.letters, m.length, kSwRewrite);
+  if (split.status != kStatusOk || split.foundFlag != kFoundAfterElision) return match;
+  prefix = split.prefixLength;
+  return split;
 }
 
 // The dictionary pass: exception entries of the first binary dictionary,
@@ -64,7 +115,7 @@ Found dictionaryPass(Engine& e, uint8_t mode, Marked& m) {
   for (uint8_t i = 0; i < e.dictCount; ++i) {
     DictRecord* r = recordOf(*e.ctx, e.tokens[i]);
     if (!r) continue;
-    const LoadedDict* d = loadedDict(*r);
+    const LoadedDict* d = hyphSource(*r);
     if (!exceptionsTried && d && kindNumber(r->kind) <= kindNumber(DictKind::Leg)) {
       exceptionsTried = true;
       bool found = false;
@@ -72,10 +123,11 @@ Found dictionaryPass(Engine& e, uint8_t mode, Marked& m) {
         check(e, hyph::findException(hyph::hyphSectionOf(d->image, d->imageSize, kGapSection), m, found));
       if (found) return {static_cast<uint8_t>(i + 1), dictContent(*r)};
     }
-    MatchResult match = matchWord(*e.ctx, e.tokens[i], m.letters, m.length);
+    size_t prefix = 0;
+    MatchResult match = lookUp(e, e.tokens[i], m, prefix);
     if (match.status == kStatusNotFound) continue;
     if (match.status != kStatusOk) raise(e, match.status);
-    if (d) readStored(e, *d, match.matches[0].position, m);
+    if (d) readStoredAfter(e, *d, dictContent(*r), match.matches[0].position, prefix, m);
     return {static_cast<uint8_t>(i + 1), dictContent(*r)};
   }
   return {};
@@ -103,11 +155,7 @@ bool markParts(Engine& e, uint8_t mode, Marked& m) {
     hyph::startMarked(part, m.letters + start, end - start);
     Found ignored;
     if (markWord(e, mode | kHyphCompoundRun, part, ignored) >= kStatusNotFound) return false;
-    for (size_t p = 1; p < part.length; ++p) {
-      joined.marks[start + p] = part.marks[p];
-      joined.before[start + p] = part.before[p];
-      joined.after[start + p] = part.after[p];
-    }
+    placePart(joined, part, start);
     if (start > 0) joined.marks[start] = kMarkCompound;
     start = end;
   }

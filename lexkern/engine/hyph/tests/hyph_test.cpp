@@ -3,11 +3,13 @@
 // and what they make of damaged data.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "context/context.h"
 #include "engine/hyph/hyph.h"
 #include "engine/hyph/rulereader.h"
+#include "engine/langdata.h"
 #include "qvx/buildcmn/stage.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/hyphformat.h"
@@ -274,6 +276,95 @@ TEST_F(HyphTest, DutchBreakChangesTheSpelling) {
   EXPECT_EQ(h.word, "be-eindigen");
   // Without a line end the word keeps its letter.
   EXPECT_EQ(hyphenate(handle_, token, "be\x89indigen", 0).word, "be-\x89indigen");
+}
+
+// An English main dictionary may leave its hyphenation to its companion
+// (the ".def" file of the same build date, numbering the words as it does):
+// only when the main one says so and the companion says it holds it.
+TEST_F(HyphTest, CompanionHoldsTheHyphenation) {
+  constexpr uint8_t kPlain = 0x20;
+  struct Case {
+    const char* name;
+    uint8_t mainContent;
+    uint8_t companionContent;
+    const char* companionDate;
+    const char* hyphenation;
+    const char* table;
+  } cases[] = {
+      {"linked", kPlain | hyphfmt::kContentHyphInCompanion, kPlain | hyphfmt::kContentHyphForMain, "01/01/26",
+       "hy-phen-ation", "ta-ble"},
+      {"the main one keeps its own", kPlain, kPlain | hyphfmt::kContentHyphForMain, "01/01/26", "hyphenation",
+       "table"},
+      {"the companion holds none", kPlain | hyphfmt::kContentHyphInCompanion, kPlain, "01/01/26", "hyphenation",
+       "table"},
+      {"another date: no companion", kPlain | hyphfmt::kContentHyphInCompanion,
+       kPlain | hyphfmt::kContentHyphForMain, "02/01/26", "hyphenation", "table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dictc::CompileOptions companion;
+    companion.content = c.companionContent;
+    companion.date = c.companionDate;
+    companion.rawSections[hyphfmt::kGapSection] = englishGaps().bytes;
+    companion.rawSections[hyphfmt::kKindSection] = kindSection({});
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(dictc::compileDictionary(bareLemmas(kWords), companion, image, error)) << error;
+    write(std::string(c.name) + ".def", image);
+    dictc::CompileOptions main;
+    main.content = c.mainContent;
+    uint8_t token = activateLemmas(std::string(c.name) + ".dic", bareLemmas(kWords), main);
+    Hyphenated h = hyphenate(handle_, token, "hyphenation", 0);
+    EXPECT_EQ(h.rc, 81);
+    EXPECT_EQ(h.word, c.hyphenation);
+    EXPECT_EQ(hyphenate(handle_, token, "table", 0).word, c.table);  // its exception entries too
+  }
+}
+
+// A word found after the elided prefix its language splits off: the points
+// are the rest's, the prefix stands in front again and the chosen position
+// counts it.
+TEST_F(HyphTest, ElidedPrefixIsPutBack) {
+  setLanguageDataDir(dir_.string());
+  std::ofstream(dir_ / "lang05.txt") << "prefix l d qu\n";
+  uint8_t fr = dictionary("fr.dic", kWords, englishGaps(), {}, 7011);
+  Hyphenated all = hyphenate(handle_, fr, "l'abacus", 0);
+  Hyphenated chosen = hyphenate(handle_, fr, "L'ABACUS", 6);
+  Hyphenated unknownPrefix = hyphenate(handle_, fr, "x'abacus", 0);
+  setLanguageDataDir("");
+  EXPECT_EQ(all.rc, 81);
+  EXPECT_EQ(all.position, 255);
+  EXPECT_EQ(all.word, "l'a-ba-cu-s");
+  EXPECT_EQ(chosen.rc, 73);
+  EXPECT_EQ(chosen.position, 6);
+  EXPECT_EQ(chosen.word, "L'ABA-CUS");
+  EXPECT_EQ(unknownPrefix.rc, 87);
+  EXPECT_EQ(unknownPrefix.word, "x'abacus");
+}
+
+// Russian words are stored in the second block, whose vowels the engine's
+// table takes for Greek consonants: a Russian dictionary's points are
+// walked with the Cyrillic classes, by the compiler and the reader alike.
+TEST(HyphGaps, RussianDictionariesWalkTheCyrillicVowels) {
+  const std::vector<uint8_t> moloko = {94, 96, 93, 96, 92, 96};  // молоко: мо-ло-ко
+  const LetterTable& russian = hyph::hyphLetterClasses(25);
+  EXPECT_EQ(&hyph::hyphLetterClasses(3), &kLetterClass);
+  size_t dropped = 0;
+  std::vector<uint32_t> gaps = hyph::gapsForPoints(moloko.data(), moloko.size(), {2, 4}, dropped, russian);
+  EXPECT_EQ(dropped, 0u);
+  EXPECT_EQ(gaps, (std::vector<uint32_t>{1, 1}));
+  hyph::Marked m;
+  hyph::startMarked(m, moloko.data(), moloko.size());
+  m.classes = &russian;
+  ASSERT_EQ(hyph::placeGaps(gaps.data(), gaps.size(), m), 0u);
+  for (size_t p = 1; p < m.length; ++p) EXPECT_EQ(m.marks[p] != 0, p == 2 || p == 4) << p;
+  // With the engine's table the word has no vowel: the walk runs off its end.
+  hyph::startMarked(m, moloko.data(), moloko.size());
+  EXPECT_EQ(hyph::placeGaps(gaps.data(), gaps.size(), m), hyph::kFaultGapWalk);
+  // The signs are neither: ь (110) is passed like a consonant, never a vowel.
+  EXPECT_EQ(russian[110], kClassOther);
+  EXPECT_EQ(russian[110 + kCapitalOffset], kClassOther);
+  EXPECT_EQ(russian[96 + kCapitalOffset], kClassVowel);
 }
 
 bool splitAfterFour(const uint8_t*, size_t length, HyphParts& parts) {
