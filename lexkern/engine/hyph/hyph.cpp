@@ -55,6 +55,7 @@ void placePart(Marked& whole, const Marked& part, size_t start) {
     whole.marks[start + p] = part.marks[p];
     whole.before[start + p] = part.before[p];
     whole.after[start + p] = part.after[p];
+    whole.again[start + p] = part.again[p];
   }
 }
 
@@ -98,9 +99,9 @@ void readStoredAfter(Engine& e, const LoadedDict& d, uint8_t content, uint32_t n
 // apostrophe, after the elided prefix its language splits off (`prefix`
 // takes its letters, the mark included). Rewritten spellings are not taken:
 // their letters are not the word's.
-MatchResult lookUp(Engine& e, uint8_t token, const Marked& m, size_t& prefix) {
+MatchResult lookUp(Engine& e, uint8_t token, uint8_t mode, const Marked& m, size_t& prefix) {
   prefix = 0;
-  MatchResult match = matchWord(*e.ctx, token, m.letters, m.length);
+  MatchResult match = matchWord(*e.ctx, token, m.letters, m.length, mode & kHyphPart ? kSwFoldCase : 0);
   if (match.status != kStatusNotFound || !std::memchr(m.letters, kLetterWordMark, m.length)) return match;
   MatchResult split = matchWord(*e.ctx, token, m.letters, m.length, kSwRewrite);
   if (split.status != kStatusOk || split.foundFlag != kFoundAfterElision) return match;
@@ -124,7 +125,7 @@ Found dictionaryPass(Engine& e, uint8_t mode, Marked& m) {
       if (found) return {static_cast<uint8_t>(i + 1), dictContent(*r)};
     }
     size_t prefix = 0;
-    MatchResult match = lookUp(e, e.tokens[i], m, prefix);
+    MatchResult match = lookUp(e, e.tokens[i], mode, m, prefix);
     if (match.status == kStatusNotFound) continue;
     if (match.status != kStatusOk) raise(e, match.status);
     if (d) readStoredAfter(e, *d, dictContent(*r), match.matches[0].position, prefix, m);
@@ -150,13 +151,20 @@ bool markParts(Engine& e, uint8_t mode, Marked& m) {
   size_t start = 0;
   for (uint8_t k = 0; k < parts.count; ++k) {
     size_t end = parts.ends[k];
+    // A part that shares its first letter with the part before it is
+    // hyphenated whole; a break between them writes the letter again.
+    size_t from = k > 0 && parts.shared[k] ? start - 1 : start;
     if (end <= start || end > m.length) return false;
     Marked part;
-    hyph::startMarked(part, m.letters + start, end - start);
+    hyph::startMarked(part, m.letters + from, end - from);
     Found ignored;
-    if (markWord(e, mode | kHyphCompoundRun, part, ignored) >= kStatusNotFound) return false;
-    placePart(joined, part, start);
-    if (start > 0) joined.marks[start] = kMarkCompound;
+    if (markWord(e, mode | kHyphCompoundRun | kHyphPart, part, ignored) >= kStatusNotFound) return false;
+    placePart(joined, part, from);
+    if (start > 0) {
+      joined.marks[start] = kMarkCompound;
+      joined.before[start] = joined.after[start] = 0;
+      joined.again[start] = from < start ? m.letters[from] : 0;
+    }
     start = end;
   }
   if (start != m.length) return false;
@@ -224,6 +232,7 @@ void writeRecord(Engine& e, const Marked& m, uint8_t position, bool allMarks, si
     uint8_t letter = m.letters[i];
     if (chosen && i + 1 == chosen && m.before[chosen]) letter = m.before[chosen];
     if (chosen && i == chosen && m.after[chosen]) letter = m.after[chosen];
+    if (chosen && i == chosen && m.again[chosen]) codes[n++] = m.again[chosen];
     codes[n++] = letter;
   }
   putByte(e, position);
@@ -300,8 +309,12 @@ bool hyphDecompose(Engine& e, const uint8_t* letters, size_t length, HyphParts& 
   NlpDecompSearchWord(e, letters, length, search);
   const Decomposition& d = search.first;
   if (!search.found || d.count < 2 || d.count > kMaxHyphParts) return false;
-  for (uint8_t k = 0; k < d.count; ++k)
+  for (uint8_t k = 0; k < d.count; ++k) {
     parts.ends[k] = static_cast<uint8_t>(d.parts[k].start + d.parts[k].length);
+    size_t start = d.parts[k].start, previousEnd = k > 0 ? parts.ends[k - 1] : 0;
+    if (start + 1 == previousEnd) parts.shared[k] = true;
+    else if (start != previousEnd) return false;
+  }
   parts.count = d.count;
   return parts.ends[d.count - 1] == length;
 }

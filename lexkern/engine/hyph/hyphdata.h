@@ -26,8 +26,10 @@ enum HyphFault : uint32_t {
 
 // A word with its hyphen points: marks[p] is the mark before letter p (0:
 // none; 1 <= p < length). A break at p may change the letter before it
-// (before[p]) or after it (after[p]); 0 keeps it. `classes` tells vowels
-// from consonants for the stored data's walk and ending patterns.
+// (before[p]) or after it (after[p]), or write a letter again after the
+// hyphen (again[p]: the consonant that two parts of a compound share, the
+// second t of "Ballett-tänzer"); 0 keeps it. `classes` tells vowels from
+// consonants for the stored data's walk and ending patterns.
 struct Marked {
   const LetterTable* classes = &kLetterClass;
   uint8_t length = 0;
@@ -35,6 +37,7 @@ struct Marked {
   uint8_t marks[kMaxCodes + 1] = {};
   uint8_t before[kMaxCodes + 1] = {};
   uint8_t after[kMaxCodes + 1] = {};
+  uint8_t again[kMaxCodes + 1] = {};
 };
 
 // The letter classes of a dictionary's language (its content byte): the

@@ -394,6 +394,51 @@ TEST_F(HyphTest, CompoundOfStoredParts) {
   EXPECT_EQ(chosen.word, "HAUS{T\x9aR");
 }
 
+// The parts of a compound stand in small letters where the dictionary
+// writes them with a capital ("tür" of "Haustür"): a part is looked up
+// without regard to case, as the decomposition found it.
+TEST_F(HyphTest, CompoundPartsOfAnyCase) {
+  GapSection g;
+  g.block(0, {0, 0});
+  uint8_t token = dictionary("de.dic", {"Haus", "Tür"}, g, {}, 4841);
+  setHyphDecomposeHook(splitAfterFour);
+  Hyphenated h = hyphenate(handle_, token, "Haust\x81r", 0, true);
+  setHyphDecomposeHook(nullptr);
+  EXPECT_EQ(h.rc, 81);
+  EXPECT_EQ(h.word, "Haus{t\x81r");
+}
+
+bool balletTaenzer(const uint8_t*, size_t length, HyphParts& parts) {
+  if (length != 12) return false;
+  parts.count = 2;
+  parts.ends[0] = 7;   // "ballett"
+  parts.ends[1] = 12;  // "tänzer", from letter 6
+  parts.shared[1] = true;
+  return true;
+}
+
+// A compound whose parts share a consonant ("Ballett" and "Tänzer" in
+// "Ballettänzer"): each part is hyphenated whole, and a break between them
+// writes the shared letter on both lines.
+TEST_F(HyphTest, SharedConsonantIsWrittenAgain) {
+  GapSection g;
+  g.block(0, {1, 2, /**/ 1, 2});  // bal-lett, tän-zer: one gap each
+  uint8_t token = dictionary("de2.dic", {"ballett", "tänzer"}, g, {}, 4841);
+  setHyphDecomposeHook(balletTaenzer);
+  Hyphenated all = hyphenate(handle_, token, "Ballett\x84nzer", 0);
+  Hyphenated atBoundary = hyphenate(handle_, token, "Ballett\x84nzer", 8);
+  Hyphenated inside = hyphenate(handle_, token, "Ballett\x84nzer", 11);
+  setHyphDecomposeHook(nullptr);
+  EXPECT_EQ(all.rc, 81);
+  EXPECT_EQ(all.word, "Bal-lett-\x84n-zer");
+  EXPECT_EQ(atBoundary.rc, 81);
+  EXPECT_EQ(atBoundary.position, 8);
+  EXPECT_EQ(atBoundary.word, "Ballett-t\x84nzer");
+  EXPECT_EQ(inside.rc, 73);
+  EXPECT_EQ(inside.position, 10);
+  EXPECT_EQ(inside.word, "Ballett\x84n-zer");
+}
+
 // The coding the compiler writes is what the reader reads back; points the
 // vowel-relative walk cannot reach are left out and counted.
 TEST(HyphGaps, CompilerCodingReadsBack) {
