@@ -139,6 +139,13 @@ Hyphenated hyphenate(LX_HNLPSERV handle, uint8_t token, const std::string& text,
           rq.cb.lx_unexpected_ln};
 }
 
+// The answer, the position and the word a request should give.
+void expectRecord(const Hyphenated& h, uint16_t rc, uint8_t position, const std::string& word) {
+  EXPECT_EQ(h.rc, rc);
+  EXPECT_EQ(h.position, position);
+  EXPECT_EQ(h.word, word);
+}
+
 TEST_F(HyphTest, FixtureWordsStandInEntryOrder) {
   uint8_t token = english();
   for (size_t i = 0; i < kWords.size(); ++i) {
@@ -332,14 +339,9 @@ TEST_F(HyphTest, ElidedPrefixIsPutBack) {
   Hyphenated chosen = hyphenate(handle_, fr, "L'ABACUS", 6);
   Hyphenated unknownPrefix = hyphenate(handle_, fr, "x'abacus", 0);
   setLanguageDataDir("");
-  EXPECT_EQ(all.rc, 81);
-  EXPECT_EQ(all.position, 255);
-  EXPECT_EQ(all.word, "l'a-ba-cu-s");
-  EXPECT_EQ(chosen.rc, 73);
-  EXPECT_EQ(chosen.position, 6);
-  EXPECT_EQ(chosen.word, "L'ABA-CUS");
-  EXPECT_EQ(unknownPrefix.rc, 87);
-  EXPECT_EQ(unknownPrefix.word, "x'abacus");
+  expectRecord(all, 81, 255, "l'a-ba-cu-s");
+  expectRecord(chosen, 73, 6, "L'ABA-CUS");
+  expectRecord(unknownPrefix, 87, 255, "x'abacus");
 }
 
 // Russian words are stored in the second block, whose vowels the engine's
@@ -429,14 +431,9 @@ TEST_F(HyphTest, SharedConsonantIsWrittenAgain) {
   Hyphenated atBoundary = hyphenate(handle_, token, "Ballett\x84nzer", 8);
   Hyphenated inside = hyphenate(handle_, token, "Ballett\x84nzer", 11);
   setHyphDecomposeHook(nullptr);
-  EXPECT_EQ(all.rc, 81);
-  EXPECT_EQ(all.word, "Bal-lett-\x84n-zer");
-  EXPECT_EQ(atBoundary.rc, 81);
-  EXPECT_EQ(atBoundary.position, 8);
-  EXPECT_EQ(atBoundary.word, "Ballett-t\x84nzer");
-  EXPECT_EQ(inside.rc, 73);
-  EXPECT_EQ(inside.position, 10);
-  EXPECT_EQ(inside.word, "Ballett\x84n-zer");
+  expectRecord(all, 81, 255, "Bal-lett-\x84n-zer");
+  expectRecord(atBoundary, 81, 8, "Ballett-t\x84nzer");
+  expectRecord(inside, 73, 10, "Ballett\x84n-zer");
 }
 
 // The coding the compiler writes is what the reader reads back; points the
