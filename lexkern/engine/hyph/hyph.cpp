@@ -10,6 +10,7 @@
 #include "dict/dict.h"
 #include "engine/decomp/search.h"
 #include "engine/engineint.h"
+#include "boundarywords.h"
 #include "hyphrules.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/hyphformat.h"
@@ -201,6 +202,8 @@ void adjustBoundaries(uint8_t content, Marked& m) {
       static constexpr uint8_t kPlain[5] = {1, 5, 9, 15, 21};
       m.after[p] = keepCase(m.letters[p], kPlain[here - 45]);
     }
+    if ((content == 4 || content == 22) && m.marks[p] == kMarkKindB)
+      if (uint8_t letter = hyph::boundaryWordLetter(m, p)) m.after[p] = keepCase(m.letters[p], letter);
   }
 }
 

@@ -369,6 +369,18 @@ TEST(HyphGaps, RussianDictionariesWalkTheCyrillicVowels) {
   EXPECT_EQ(russian[96 + kCapitalOffset], kClassVowel);
 }
 
+// Listed Dutch loanwords typed without their grave accent get it back where
+// they break at their boundary of kind 155; other words keep their letters.
+TEST_F(HyphTest, DutchBoundaryWordsWriteTheirAccent) {
+  GapSection g;
+  g.block(0, {1, 3, /**/ 1, 3});  // premi-ere, premi-ers: a gap of 3 after two consonants
+  uint8_t token = dictionary("nl2.dic", {"premiere", "premiers"}, g, kindSection({{0, {155}}, {1, {155}}}), 14034);
+  expectRecord(hyphenate(handle_, token, "premiere", 6), 81, 6, "premi-\x8are");
+  expectRecord(hyphenate(handle_, token, "PREMIERE", 6), 81, 6, "PREMI-\xd4RE");
+  expectRecord(hyphenate(handle_, token, "premiere", 0), 81, 255, "premi-ere");
+  expectRecord(hyphenate(handle_, token, "premiers", 6), 73, 6, "premi-ers");
+}
+
 bool splitAfterFour(const uint8_t*, size_t length, HyphParts& parts) {
   if (length != 7) return false;
   parts.count = 2;
