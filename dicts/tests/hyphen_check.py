@@ -8,7 +8,9 @@ where the dictionary's vowel-relative gap coding cannot hold it: after the
 points before it, the next point must lie beyond the consonants that follow.
 
 usage: hyphen_check.py NLPQUERY DICTIONARY PATTERNS [WORD...]
+(exit 77, a skip, when the dictionary is not built)
 """
+import os
 import subprocess
 import sys
 
@@ -20,7 +22,8 @@ apparently automatically independent responsibility communication
 extraordinary consideration environmental encyclopedia organization
 acicular absolutize acnode
 """.split()
-VOWELS = set("aeiouy")
+# The vowels of the letter classes: the plain ones and the accented letters.
+VOWELS = set("aeiouyäöüàâéèêëïîôûÿáíóú")
 
 
 def read_patterns(path):
@@ -104,6 +107,9 @@ def engine_points(nlpquery, dictionary, words):
 
 def main():
     nlpquery, dictionary, pattern_file = sys.argv[1:4]
+    if not os.path.exists(dictionary):
+        print(f"{dictionary} is not built: skipped")
+        return 77
     words = sys.argv[4:] or SAMPLES
     patterns, left, right = read_patterns(pattern_file)
     engine = engine_points(nlpquery, dictionary, words)

@@ -25,7 +25,7 @@ HyphChoice choosePoint(const hyph::Marked& m, size_t lineEnd, size_t minBefore, 
                 markPriority(m.marks[choice.point]) <= markPriority(m.marks[p]);
     if (take) choice.point = static_cast<uint8_t>(p);
   }
-  if (choice.point) choice.changed = m.before[choice.point] || m.after[choice.point];
+  if (choice.point) choice.changed = m.before[choice.point] || m.after[choice.point] || m.again[choice.point];
   return choice;
 }
 

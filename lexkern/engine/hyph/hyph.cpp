@@ -10,6 +10,7 @@
 #include "dict/dict.h"
 #include "engine/decomp/search.h"
 #include "engine/engineint.h"
+#include "boundarywords.h"
 #include "hyphrules.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/hyphformat.h"
@@ -25,6 +26,7 @@ using namespace hyphfmt;
 constexpr size_t kShortestWord = 5;
 constexpr size_t kLeastMinimum = 2;
 constexpr uint8_t kNoLineEnd = 255;
+constexpr uint8_t kFoundAfterElision = 2;  // the matcher's found flag after the elision split
 
 HyphDecomposeHook decomposeHook = nullptr;
 
@@ -48,13 +50,64 @@ struct Found {
   uint8_t content = 0;  // the language content of that dictionary
 };
 
-// Reads the stored hyphenation of word `number` of a loaded dictionary.
-void readStored(Engine& e, const LoadedDict& d, uint32_t number, Marked& m) {
+// Puts a part's points into the whole word, the part starting at `start`.
+void placePart(Marked& whole, const Marked& part, size_t start) {
+  for (size_t p = 1; p < part.length; ++p) {
+    whole.marks[start + p] = part.marks[p];
+    whole.before[start + p] = part.before[p];
+    whole.after[start + p] = part.after[p];
+    whole.again[start + p] = part.again[p];
+  }
+}
+
+// Where a dictionary's stored hyphenation lies: its own image, or its
+// companion's when it leaves its hyphenation there and the companion holds
+// some (the companion numbers the words as it does).
+const LoadedDict* hyphSource(const DictRecord& r) {
+  const LoadedDict* own = loadedDict(r);
+  if (!(r.flags & kContentHyphInCompanion)) return own;
+  const LoadedDict* c = companionDict(r);
+  bool held = c && c->image && c->imageSize > dictfmt::kHeadSize + dictfmt::kContentByte &&
+              (c->image[dictfmt::kHeadSize + dictfmt::kContentByte] & kContentHyphForMain);
+  return held ? c : own;
+}
+
+// Reads the stored hyphenation of word `number` of a loaded dictionary
+// whose language is `content`.
+void readStored(Engine& e, const LoadedDict& d, uint8_t content, uint32_t number, Marked& m) {
   uint32_t blockSize = dictfmt::get16(d.image + dictfmt::kHeadSize + dictfmt::kBlockSize);
+  m.classes = &hyph::hyphLetterClasses(content);
   hyph::Span gaps = hyph::hyphSectionOf(d.image, d.imageSize, kGapSection);
   check(e, hyph::readGaps(gaps, blockSize, number, m));
   check(e, hyph::applyKinds(hyph::hyphSectionOf(d.image, d.imageSize, kKindSection), number, m));
   check(e, hyph::applyEndingTable(gaps, m));
+}
+
+// The stored points of a word found after its elided prefix ("l'" of
+// "l'abacus") belong to the rest: they are read there and the prefix is
+// put back in front, so the points keep their places in the whole word.
+void readStoredAfter(Engine& e, const LoadedDict& d, uint8_t content, uint32_t number, size_t prefix,
+                     Marked& m) {
+  if (prefix == 0 || prefix >= m.length) return readStored(e, d, content, number, m);
+  Marked rest;
+  hyph::startMarked(rest, m.letters + prefix, m.length - prefix);
+  readStored(e, d, content, number, rest);
+  placePart(m, rest, prefix);
+  m.classes = rest.classes;
+}
+
+// The word in a dictionary: as it stands, or, for a word with an
+// apostrophe, after the elided prefix its language splits off (`prefix`
+// takes its letters, the mark included). Rewritten spellings are not taken:
+// their letters are not the word's.
+MatchResult lookUp(Engine& e, uint8_t token, uint8_t mode, const Marked& m, size_t& prefix) {
+  prefix = 0;
+  MatchResult match = matchWord(*e.ctx, token, m.letters, m.length, mode & kHyphPart ? kSwFoldCase : 0);
+  if (match.status != kStatusNotFound || !std::memchr(m.letters, kLetterWordMark, m.length)) return match;
+  MatchResult split = matchWord(*e.ctx, token, m.letters, m.length, kSwRewrite);
+  if (split.status != kStatusOk || split.foundFlag != kFoundAfterElision) return match;
+  prefix = split.prefixLength;
+  return split;
 }
 
 // The dictionary pass: exception entries of the first binary dictionary,
@@ -64,7 +117,7 @@ Found dictionaryPass(Engine& e, uint8_t mode, Marked& m) {
   for (uint8_t i = 0; i < e.dictCount; ++i) {
     DictRecord* r = recordOf(*e.ctx, e.tokens[i]);
     if (!r) continue;
-    const LoadedDict* d = loadedDict(*r);
+    const LoadedDict* d = hyphSource(*r);
     if (!exceptionsTried && d && kindNumber(r->kind) <= kindNumber(DictKind::Leg)) {
       exceptionsTried = true;
       bool found = false;
@@ -72,10 +125,11 @@ Found dictionaryPass(Engine& e, uint8_t mode, Marked& m) {
         check(e, hyph::findException(hyph::hyphSectionOf(d->image, d->imageSize, kGapSection), m, found));
       if (found) return {static_cast<uint8_t>(i + 1), dictContent(*r)};
     }
-    MatchResult match = matchWord(*e.ctx, e.tokens[i], m.letters, m.length);
+    size_t prefix = 0;
+    MatchResult match = lookUp(e, e.tokens[i], mode, m, prefix);
     if (match.status == kStatusNotFound) continue;
     if (match.status != kStatusOk) raise(e, match.status);
-    if (d) readStored(e, *d, match.matches[0].position, m);
+    if (d) readStoredAfter(e, *d, dictContent(*r), match.matches[0].position, prefix, m);
     return {static_cast<uint8_t>(i + 1), dictContent(*r)};
   }
   return {};
@@ -98,17 +152,20 @@ bool markParts(Engine& e, uint8_t mode, Marked& m) {
   size_t start = 0;
   for (uint8_t k = 0; k < parts.count; ++k) {
     size_t end = parts.ends[k];
+    // A part that shares its first letter with the part before it is
+    // hyphenated whole; a break between them writes the letter again.
+    size_t from = k > 0 && parts.shared[k] ? start - 1 : start;
     if (end <= start || end > m.length) return false;
     Marked part;
-    hyph::startMarked(part, m.letters + start, end - start);
+    hyph::startMarked(part, m.letters + from, end - from);
     Found ignored;
-    if (markWord(e, mode | kHyphCompoundRun, part, ignored) >= kStatusNotFound) return false;
-    for (size_t p = 1; p < part.length; ++p) {
-      joined.marks[start + p] = part.marks[p];
-      joined.before[start + p] = part.before[p];
-      joined.after[start + p] = part.after[p];
+    if (markWord(e, mode | kHyphCompoundRun | kHyphPart, part, ignored) >= kStatusNotFound) return false;
+    placePart(joined, part, from);
+    if (start > 0) {
+      joined.marks[start] = kMarkCompound;
+      joined.before[start] = joined.after[start] = 0;
+      joined.again[start] = from < start ? m.letters[from] : 0;
     }
-    if (start > 0) joined.marks[start] = kMarkCompound;
     start = end;
   }
   if (start != m.length) return false;
@@ -145,6 +202,8 @@ void adjustBoundaries(uint8_t content, Marked& m) {
       static constexpr uint8_t kPlain[5] = {1, 5, 9, 15, 21};
       m.after[p] = keepCase(m.letters[p], kPlain[here - 45]);
     }
+    if ((content == 4 || content == 22) && m.marks[p] == kMarkKindB)
+      if (uint8_t letter = hyph::boundaryWordLetter(m, p)) m.after[p] = keepCase(m.letters[p], letter);
   }
 }
 
@@ -176,6 +235,7 @@ void writeRecord(Engine& e, const Marked& m, uint8_t position, bool allMarks, si
     uint8_t letter = m.letters[i];
     if (chosen && i + 1 == chosen && m.before[chosen]) letter = m.before[chosen];
     if (chosen && i == chosen && m.after[chosen]) letter = m.after[chosen];
+    if (chosen && i == chosen && m.again[chosen]) codes[n++] = m.again[chosen];
     codes[n++] = letter;
   }
   putByte(e, position);
@@ -252,8 +312,12 @@ bool hyphDecompose(Engine& e, const uint8_t* letters, size_t length, HyphParts& 
   NlpDecompSearchWord(e, letters, length, search);
   const Decomposition& d = search.first;
   if (!search.found || d.count < 2 || d.count > kMaxHyphParts) return false;
-  for (uint8_t k = 0; k < d.count; ++k)
+  for (uint8_t k = 0; k < d.count; ++k) {
     parts.ends[k] = static_cast<uint8_t>(d.parts[k].start + d.parts[k].length);
+    size_t start = d.parts[k].start, previousEnd = k > 0 ? parts.ends[k - 1] : 0;
+    if (start + 1 == previousEnd) parts.shared[k] = true;
+    else if (start != previousEnd) return false;
+  }
   parts.count = d.count;
   return parts.ends[d.count - 1] == length;
 }

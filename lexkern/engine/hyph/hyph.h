@@ -17,6 +17,10 @@ enum HyphMode : uint8_t {
   kHyphPreferred = 2,     // choose by the kind of the point
   kHyphCompoundRun = 4,   // a part of a compound run
   kHyphNoExceptions = 8,
+  // Inside the engine only: a compound's part, which stands in small
+  // letters where the dictionary may spell it with a capital ("tür" of
+  // "Haustür"), so it is looked up without regard to case.
+  kHyphPart = 16,
 };
 
 // Engine statuses of hyphenation that the core does not name.
@@ -34,11 +38,14 @@ void NlpEngineHyphKind(Engine& e, EngineRequest& rq);
 uint16_t hyphMarkField(const Engine& e);
 
 // A decomposition: the end of each part (ascending; the last is the word's
-// length).
+// length), and whether a part starts one letter before the end of the one
+// before it (a consonant of three that the word writes twice, as the
+// search's retry finds it: "Ballettänzer").
 inline constexpr int kMaxHyphParts = 8;
 struct HyphParts {
   uint8_t count = 0;
   uint8_t ends[kMaxHyphParts] = {};
+  bool shared[kMaxHyphParts] = {};
 };
 // The decomposition search as hyphenation calls it: true with the parts
 // of the word (letter codes), false for "no decomposition".

@@ -19,7 +19,7 @@ bool inside(Span s, size_t at, size_t count) { return at <= s.size && count <= s
 
 uint32_t get24(const uint8_t* p) { return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]; }
 
-bool isVowel(uint8_t code) { return (kLetterClass[kSmallMap[code]] & kClassVowel) != 0; }
+bool isVowel(const LetterTable& classes, uint8_t code) { return (classes[kSmallMap[code]] & kClassVowel) != 0; }
 
 // 2-bit codes of a block, most significant bits first.
 struct CodeReader {
@@ -67,8 +67,8 @@ long matchEnding(const Marked& m, const uint8_t* pattern, size_t length) {
       else if (pos == 0 || pos >= m.length || !m.marks[pos]) return -1;
     } else if (b == kPatternConsonant || b == kPatternVowel) {
       if (pos == 0) return -1;
-      bool vowel = isVowel(before);
-      bool consonant = (kLetterClass[before] & kClassConsonant) != 0;
+      bool vowel = isVowel(*m.classes, before);
+      bool consonant = ((*m.classes)[before] & kClassConsonant) != 0;
       if (b == kPatternConsonant ? !consonant : !vowel) return -1;
       --pos;
     } else {
@@ -118,7 +118,7 @@ Span hyphSectionOf(const uint8_t* image, size_t imageSize, int section) {
 uint32_t placeGaps(const uint32_t* gaps, size_t count, Marked& m) {
   size_t pos = 0, skip = 0, sum = 0;
   for (size_t i = 0; i < count; ++i) {
-    while (pos < m.length && !isVowel(m.letters[pos])) ++pos, ++skip;
+    while (pos < m.length && !isVowel(*m.classes, m.letters[pos])) ++pos, ++skip;
     sum += gaps[i];
     size_t point = sum + skip;
     if (point == 0 || point >= m.length) return kFaultGapWalk;
@@ -252,12 +252,12 @@ uint32_t applyKinds(Span kinds, uint32_t number, Marked& m) {
 }
 
 std::vector<uint32_t> gapsForPoints(const uint8_t* letters, size_t length, const std::vector<uint8_t>& points,
-                                    size_t& dropped) {
+                                    size_t& dropped, const LetterTable& classes) {
   std::vector<uint32_t> gaps;
   size_t pos = 0, skip = 0, sum = 0;
   for (uint8_t point : points) {
     size_t p = pos, s = skip;
-    while (p < length && !isVowel(letters[p])) ++p, ++s;
+    while (p < length && !isVowel(classes, letters[p])) ++p, ++s;
     if (point >= length || point <= sum + s) {
       ++dropped;
       continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "qvx/lexkern/lettercode.h"
 
 namespace qvx::lex::engine::hyph {
 
@@ -25,14 +26,23 @@ enum HyphFault : uint32_t {
 
 // A word with its hyphen points: marks[p] is the mark before letter p (0:
 // none; 1 <= p < length). A break at p may change the letter before it
-// (before[p]) or after it (after[p]); 0 keeps it.
+// (before[p]) or after it (after[p]), or write a letter again after the
+// hyphen (again[p]: the consonant that two parts of a compound share, the
+// second t of "Ballett-tänzer"); 0 keeps it. `classes` tells vowels from
+// consonants for the stored data's walk and ending patterns.
 struct Marked {
+  const LetterTable* classes = &kLetterClass;
   uint8_t length = 0;
   uint8_t letters[kMaxCodes + 1] = {};
   uint8_t marks[kMaxCodes + 1] = {};
   uint8_t before[kMaxCodes + 1] = {};
   uint8_t after[kMaxCodes + 1] = {};
+  uint8_t again[kMaxCodes + 1] = {};
 };
+
+// The letter classes of a dictionary's language (its content byte): the
+// engine's table, or for Russian the Cyrillic classes of the second block.
+const LetterTable& hyphLetterClasses(uint8_t content);
 
 // The marked word of `length` letters without points; the word's own
 // hyphens (code 28) are points of mark 28.
@@ -67,7 +77,7 @@ uint32_t applyKinds(Span kinds, uint32_t number, Marked& m);
 // `letters` by the engine's walk; points the coding cannot hold are left
 // out and counted in `dropped`.
 std::vector<uint32_t> gapsForPoints(const uint8_t* letters, size_t length, const std::vector<uint8_t>& points,
-                                    size_t& dropped);
+                                    size_t& dropped, const LetterTable& classes = kLetterClass);
 // For the compiler: appends one word's entry (a code count, then the gap
 // codes) to a 2-bit code stream.
 void appendGapEntry(const std::vector<uint32_t>& gaps, std::vector<uint8_t>& codes);

@@ -325,7 +325,8 @@ bool appendHyphenation(Image& img, const std::vector<WordEntry>& words, const Co
   for (const SectionWord& e : entries) codes.push_back(&e.codes);
   HyphenCounts local;
   std::vector<uint8_t> gaps, kinds;
-  if (!buildHyphenSection(codes, {o.hyphenPatterns, o.hyphenEndings, o.hyphenExceptions}, o.blockSize,
+  HyphenInput in{o.hyphenPatterns, o.hyphenEndings, o.hyphenExceptions, lex::NlpLangIndex(o.language)};
+  if (!buildHyphenSection(codes, in, o.blockSize,
                           o.hyphenCounts ? *o.hyphenCounts : local, gaps, img.error) ||
       !appendField(img, gaps, kSect7Start, kSect7Blocks))
     return false;

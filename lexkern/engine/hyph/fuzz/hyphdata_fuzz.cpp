@@ -18,7 +18,7 @@ constexpr uint32_t kBlock = 64;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   // Byte 0: the word's length; byte 1: the word number; byte 2: where the
-  // kind section starts (in 16ths of the rest).
+  // kind section starts (in 16ths of the rest), its high bit the classes.
   size_t length = 1 + data[0] % kMaxCodes;
   uint32_t number = data[1];
   size_t rest = size - 3;
@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < length; ++i) letters[i] = static_cast<uint8_t>(1 + (i * 7 + data[i % size]) % 26);
   Marked m;
   startMarked(m, letters, length);
+  // Either class table: the engine's, or a Russian dictionary's.
+  m.classes = &hyphLetterClasses(data[2] & 0x80 ? 25 : 1);
   bool found = false;
   findException({gaps.data(), gaps.size()}, m, found);
   readGaps({gaps.data(), gaps.size()}, kBlock, number, m);

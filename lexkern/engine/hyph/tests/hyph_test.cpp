@@ -3,11 +3,13 @@
 // and what they make of damaged data.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "context/context.h"
 #include "engine/hyph/hyph.h"
 #include "engine/hyph/rulereader.h"
+#include "engine/langdata.h"
 #include "qvx/buildcmn/stage.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/hyphformat.h"
@@ -135,6 +137,13 @@ Hyphenated hyphenate(LX_HNLPSERV handle, uint8_t token, const std::string& text,
   uint16_t rc = rq.run();
   return {rc, rq.reply[0], std::string(reinterpret_cast<const char*>(rq.reply.data() + 2), rq.reply[1]),
           rq.cb.lx_unexpected_ln};
+}
+
+// The answer, the position and the word a request should give.
+void expectRecord(const Hyphenated& h, uint16_t rc, uint8_t position, const std::string& word) {
+  EXPECT_EQ(h.rc, rc);
+  EXPECT_EQ(h.position, position);
+  EXPECT_EQ(h.word, word);
 }
 
 TEST_F(HyphTest, FixtureWordsStandInEntryOrder) {
@@ -276,6 +285,102 @@ TEST_F(HyphTest, DutchBreakChangesTheSpelling) {
   EXPECT_EQ(hyphenate(handle_, token, "be\x89indigen", 0).word, "be-\x89indigen");
 }
 
+// An English main dictionary may leave its hyphenation to its companion
+// (the ".def" file of the same build date, numbering the words as it does):
+// only when the main one says so and the companion says it holds it.
+TEST_F(HyphTest, CompanionHoldsTheHyphenation) {
+  constexpr uint8_t kPlain = 0x20;
+  struct Case {
+    const char* name;
+    uint8_t mainContent;
+    uint8_t companionContent;
+    const char* companionDate;
+    const char* hyphenation;
+    const char* table;
+  } cases[] = {
+      {"linked", kPlain | hyphfmt::kContentHyphInCompanion, kPlain | hyphfmt::kContentHyphForMain, "01/01/26",
+       "hy-phen-ation", "ta-ble"},
+      {"the main one keeps its own", kPlain, kPlain | hyphfmt::kContentHyphForMain, "01/01/26", "hyphenation",
+       "table"},
+      {"the companion holds none", kPlain | hyphfmt::kContentHyphInCompanion, kPlain, "01/01/26", "hyphenation",
+       "table"},
+      {"another date: no companion", kPlain | hyphfmt::kContentHyphInCompanion,
+       kPlain | hyphfmt::kContentHyphForMain, "02/01/26", "hyphenation", "table"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dictc::CompileOptions companion;
+    companion.content = c.companionContent;
+    companion.date = c.companionDate;
+    companion.rawSections[hyphfmt::kGapSection] = englishGaps().bytes;
+    companion.rawSections[hyphfmt::kKindSection] = kindSection({});
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(dictc::compileDictionary(bareLemmas(kWords), companion, image, error)) << error;
+    write(std::string(c.name) + ".def", image);
+    dictc::CompileOptions main;
+    main.content = c.mainContent;
+    uint8_t token = activateLemmas(std::string(c.name) + ".dic", bareLemmas(kWords), main);
+    Hyphenated h = hyphenate(handle_, token, "hyphenation", 0);
+    EXPECT_EQ(h.rc, 81);
+    EXPECT_EQ(h.word, c.hyphenation);
+    EXPECT_EQ(hyphenate(handle_, token, "table", 0).word, c.table);  // its exception entries too
+  }
+}
+
+// A word found after the elided prefix its language splits off: the points
+// are the rest's, the prefix stands in front again and the chosen position
+// counts it.
+TEST_F(HyphTest, ElidedPrefixIsPutBack) {
+  setLanguageDataDir(dir_.string());
+  std::ofstream(dir_ / "lang05.txt") << "prefix l d qu\n";
+  uint8_t fr = dictionary("fr.dic", kWords, englishGaps(), {}, 7011);
+  Hyphenated all = hyphenate(handle_, fr, "l'abacus", 0);
+  Hyphenated chosen = hyphenate(handle_, fr, "L'ABACUS", 6);
+  Hyphenated unknownPrefix = hyphenate(handle_, fr, "x'abacus", 0);
+  setLanguageDataDir("");
+  expectRecord(all, 81, 255, "l'a-ba-cu-s");
+  expectRecord(chosen, 73, 6, "L'ABA-CUS");
+  expectRecord(unknownPrefix, 87, 255, "x'abacus");
+}
+
+// Russian words are stored in the second block, whose vowels the engine's
+// table takes for Greek consonants: a Russian dictionary's points are
+// walked with the Cyrillic classes, by the compiler and the reader alike.
+TEST(HyphGaps, RussianDictionariesWalkTheCyrillicVowels) {
+  const std::vector<uint8_t> moloko = {94, 96, 93, 96, 92, 96};  // молоко: мо-ло-ко
+  const LetterTable& russian = hyph::hyphLetterClasses(25);
+  EXPECT_EQ(&hyph::hyphLetterClasses(3), &kLetterClass);
+  size_t dropped = 0;
+  std::vector<uint32_t> gaps = hyph::gapsForPoints(moloko.data(), moloko.size(), {2, 4}, dropped, russian);
+  EXPECT_EQ(dropped, 0u);
+  EXPECT_EQ(gaps, (std::vector<uint32_t>{1, 1}));
+  hyph::Marked m;
+  hyph::startMarked(m, moloko.data(), moloko.size());
+  m.classes = &russian;
+  ASSERT_EQ(hyph::placeGaps(gaps.data(), gaps.size(), m), 0u);
+  for (size_t p = 1; p < m.length; ++p) EXPECT_EQ(m.marks[p] != 0, p == 2 || p == 4) << p;
+  // With the engine's table the word has no vowel: the walk runs off its end.
+  hyph::startMarked(m, moloko.data(), moloko.size());
+  EXPECT_EQ(hyph::placeGaps(gaps.data(), gaps.size(), m), hyph::kFaultGapWalk);
+  // The signs are neither: ь (110) is passed like a consonant, never a vowel.
+  EXPECT_EQ(russian[110], kClassOther);
+  EXPECT_EQ(russian[110 + kCapitalOffset], kClassOther);
+  EXPECT_EQ(russian[96 + kCapitalOffset], kClassVowel);
+}
+
+// Listed Dutch loanwords typed without their grave accent get it back where
+// they break at their boundary of kind 155; other words keep their letters.
+TEST_F(HyphTest, DutchBoundaryWordsWriteTheirAccent) {
+  GapSection g;
+  g.block(0, {1, 3, /**/ 1, 3});  // premi-ere, premi-ers: a gap of 3 after two consonants
+  uint8_t token = dictionary("nl2.dic", {"premiere", "premiers"}, g, kindSection({{0, {155}}, {1, {155}}}), 14034);
+  expectRecord(hyphenate(handle_, token, "premiere", 6), 81, 6, "premi-\x8are");
+  expectRecord(hyphenate(handle_, token, "PREMIERE", 6), 81, 6, "PREMI-\xd4RE");
+  expectRecord(hyphenate(handle_, token, "premiere", 0), 81, 255, "premi-ere");
+  expectRecord(hyphenate(handle_, token, "premiers", 6), 73, 6, "premi-ers");
+}
+
 bool splitAfterFour(const uint8_t*, size_t length, HyphParts& parts) {
   if (length != 7) return false;
   parts.count = 2;
@@ -301,6 +406,46 @@ TEST_F(HyphTest, CompoundOfStoredParts) {
   EXPECT_EQ(chosen.rc, 73);
   EXPECT_EQ(chosen.position, 5);
   EXPECT_EQ(chosen.word, "HAUS{T\x9aR");
+}
+
+// The parts of a compound stand in small letters where the dictionary
+// writes them with a capital ("tür" of "Haustür"): a part is looked up
+// without regard to case, as the decomposition found it.
+TEST_F(HyphTest, CompoundPartsOfAnyCase) {
+  GapSection g;
+  g.block(0, {0, 0});
+  uint8_t token = dictionary("de.dic", {"Haus", "Tür"}, g, {}, 4841);
+  setHyphDecomposeHook(splitAfterFour);
+  Hyphenated h = hyphenate(handle_, token, "Haust\x81r", 0, true);
+  setHyphDecomposeHook(nullptr);
+  EXPECT_EQ(h.rc, 81);
+  EXPECT_EQ(h.word, "Haus{t\x81r");
+}
+
+bool balletTaenzer(const uint8_t*, size_t length, HyphParts& parts) {
+  if (length != 12) return false;
+  parts.count = 2;
+  parts.ends[0] = 7;   // "ballett"
+  parts.ends[1] = 12;  // "tänzer", from letter 6
+  parts.shared[1] = true;
+  return true;
+}
+
+// A compound whose parts share a consonant ("Ballett" and "Tänzer" in
+// "Ballettänzer"): each part is hyphenated whole, and a break between them
+// writes the shared letter on both lines.
+TEST_F(HyphTest, SharedConsonantIsWrittenAgain) {
+  GapSection g;
+  g.block(0, {1, 2, /**/ 1, 2});  // bal-lett, tän-zer: one gap each
+  uint8_t token = dictionary("de2.dic", {"ballett", "tänzer"}, g, {}, 4841);
+  setHyphDecomposeHook(balletTaenzer);
+  Hyphenated all = hyphenate(handle_, token, "Ballett\x84nzer", 0);
+  Hyphenated atBoundary = hyphenate(handle_, token, "Ballett\x84nzer", 8);
+  Hyphenated inside = hyphenate(handle_, token, "Ballett\x84nzer", 11);
+  setHyphDecomposeHook(nullptr);
+  expectRecord(all, 81, 255, "Bal-lett-\x84n-zer");
+  expectRecord(atBoundary, 81, 8, "Ballett-t\x84nzer");
+  expectRecord(inside, 73, 10, "Ballett\x84n-zer");
 }
 
 // The coding the compiler writes is what the reader reads back; points the

@@ -32,6 +32,12 @@ inline constexpr uint8_t kMarkHyphen = 28;      // the word's own hyphen
 inline constexpr uint8_t kPatternPoint = 112;
 inline constexpr uint8_t kPatternConsonant = 113;
 inline constexpr uint8_t kPatternVowel = 114;
+// Content-byte flags of a hyphenation companion: the main dictionary leaves
+// its hyphenation to its companion (the ".def" file beside it), and the
+// companion holds hyphenation for it. Flag 2, which the link would
+// otherwise take, marks the multi-word section in this profile.
+inline constexpr uint8_t kContentHyphInCompanion = 16;
+inline constexpr uint8_t kContentHyphForMain = 1;
 // A word's kinds record holds at most this many kinds.
 inline constexpr size_t kMaxKinds = 16;
 

@@ -104,10 +104,11 @@ bool writeHead(const GapBlocks& g, const HyphenInput& in, uint32_t blockSize, st
 // among the patterns' points; the rest are the dropped ones.
 bool readBack(const std::vector<uint8_t>& section, uint32_t blockSize,
               const std::vector<const std::vector<uint8_t>*>& entries, const std::vector<size_t>& wanted,
-              HyphenCounts& counts, std::string& error) {
+              const lex::LetterTable& classes, HyphenCounts& counts, std::string& error) {
   for (size_t i = 0; i < entries.size(); ++i) {
     hyph::Marked m;
     hyph::startMarked(m, entries[i]->data(), entries[i]->size());
+    m.classes = &classes;
     if (hyph::readGaps({section.data(), section.size()}, blockSize, static_cast<uint32_t>(i), m) != 0)
       return error = "the engine cannot read the hyphenation it was given", false;
     size_t placed = static_cast<size_t>(std::count(m.marks, m.marks + m.length, kMarkPoint));
@@ -125,18 +126,19 @@ bool buildHyphenSection(const std::vector<const std::vector<uint8_t>*>& entries,
                         std::string& error) {
   GapBlocks g;
   std::vector<size_t> wanted;
+  const lex::LetterTable& classes = hyph::hyphLetterClasses(in.content);
   for (size_t i = 0; i < entries.size(); ++i) {
     std::vector<uint8_t> points = in.patterns ? hyphenPoints(*in.patterns, *entries[i]) : std::vector<uint8_t>{};
     size_t dropped = 0;
     std::vector<uint8_t> codes;
-    hyph::appendGapEntry(hyph::gapsForPoints(entries[i]->data(), entries[i]->size(), points, dropped), codes);
+    hyph::appendGapEntry(hyph::gapsForPoints(entries[i]->data(), entries[i]->size(), points, dropped, classes), codes);
     if (!addEntry(g, static_cast<uint32_t>(i), codes, blockSize, error)) return false;
     wanted.push_back(points.size());
   }
   if (!writeHead(g, in, blockSize, section, error)) return false;
   section.insert(section.end(), g.bytes.begin(), g.bytes.end());
   counts.words += entries.size();
-  return readBack(section, blockSize, entries, wanted, counts, error);
+  return readBack(section, blockSize, entries, wanted, classes, counts, error);
 }
 
 bool buildKindSection(const std::vector<const std::vector<uint8_t>*>& entries,

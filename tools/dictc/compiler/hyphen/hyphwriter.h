@@ -12,6 +12,7 @@ struct HyphenInput {
   const HyphenPatterns* patterns = nullptr;
   const std::map<uint8_t, std::vector<uint8_t>>& endings;
   const std::vector<std::string>& exceptions;
+  uint8_t content = 0;  // the language index: the letter classes of the engine's walk
 };
 
 // Section 7 for the word entries in their order (entry i is word number i):
