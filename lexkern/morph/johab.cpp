@@ -1,37 +1,41 @@
-// Korean words of pages 933 and 944 in the Johab code: shift codes dropped,
-// single bytes and double-byte characters mapped by the generated tables.
+// Korean words of pages 933 and 944 in the analyser's Johab code and back:
+// shift codes dropped, single bytes made their row-0x42 twins, 944's
+// double-byte characters through the engine's 944 <-> 933 runs.
 #include "johab.h"
 
-#include <algorithm>
+#include "qvx/lexkern/status.h"
+#include "text/dbcspages.h"
 
 namespace qvx::lex {
 namespace {
 
 constexpr uint8_t kShiftOut = 14, kShiftIn = 15;
-constexpr uint8_t kWideFirst = 0xA1, kWideLast = 0xFE;
-
-constexpr uint8_t kHangulFirstLead = 0x84, kHangulLastLead = 0xD3;
-
-// A double-byte character through a table of runs: its Johab code, or 0.
-uint16_t throughRuns(const DbcsRun* runs, size_t count, uint16_t code) {
-  const DbcsRun* end = runs + count;
-  const DbcsRun* r =
-      std::upper_bound(runs, end, code, [](uint16_t c, const DbcsRun& run) { return c < run.from; });
-  if (r == runs) return 0;
-  --r;
-  return code - r->from < r->count ? static_cast<uint16_t>(r->to + (code - r->from)) : 0;
-}
+constexpr uint8_t kLatinRow = 0x42;
+constexpr uint8_t kFirstSingle = 0x41;  // 933's single bytes below are blanks and controls
 
 struct Writer {
   uint8_t* out;
   size_t capacity;
   size_t used = 0;
-  bool put(uint8_t b) {
-    if (used >= capacity) return false;
+  bool put(uint8_t a, uint8_t b) {
+    if (used + 2 > capacity) return false;
+    out[used++] = a;
     out[used++] = b;
     return true;
   }
 };
+
+// A 933 single byte as its double-byte twin.
+bool putSingle(uint8_t hostByte, Writer& w) {
+  return hostByte >= kFirstSingle && hostByte != 0xFF && w.put(kLatinRow, hostByte);
+}
+
+// One pair through a page's conversion (NlpHostToPc or NlpPcToHost).
+bool putConverted(uint16_t (*convert)(const DbcsPage&, unsigned char*), const DbcsPage& page, uint8_t a,
+                  uint8_t b, Writer& w) {
+  unsigned char pair[3] = {a, b, 0};
+  return convert(page, pair) == kRcOk && w.put(pair[0], pair[1]);
+}
 
 bool fromHost(const uint8_t* word, size_t length, Writer& w) {
   bool shifted = false;
@@ -39,33 +43,25 @@ bool fromHost(const uint8_t* word, size_t length, Writer& w) {
     uint8_t b = word[i];
     if (b == kShiftOut || b == kShiftIn) {
       shifted = b == kShiftOut;
-      continue;
-    }
-    if (shifted) {  // a pair: a Hangul syllable is Johab as it stands
-      if (i + 1 >= length || word[i + 1] == kShiftIn) return false;
-      uint16_t code = static_cast<uint16_t>(b << 8 | word[i + 1]);
-      uint16_t j = b >= kHangulFirstLead && b <= kHangulLastLead
-                       ? code
-                       : throughRuns(kHostWideToJohab, kHostWideToJohabCount, code);
-      if (!j || !w.put(static_cast<uint8_t>(j >> 8)) || !w.put(static_cast<uint8_t>(j))) return false;
+    } else if (!shifted) {
+      if (!putSingle(b, w)) return false;
+    } else {
+      if (i + 1 >= length || word[i + 1] == kShiftIn || word[i + 1] == kShiftOut || !w.put(b, word[i + 1]))
+        return false;
       ++i;
-    } else if (!kHostSingleToJohab[b] || !w.put(kHostSingleToJohab[b])) {
-      return false;
     }
   }
   return true;
 }
 
-bool fromWide(const uint8_t* word, size_t length, Writer& w) {
+bool fromWide(const DbcsPage& page, const uint8_t* word, size_t length, Writer& w) {
   for (size_t i = 0; i < length; ++i) {
     uint8_t b = word[i];
-    if (b != 0 && b < 0x80) {
-      if (!w.put(b)) return false;
+    if (b < 0x80) {
+      if (!kAsciiToHost[b] || !putSingle(kAsciiToHost[b], w)) return false;
       continue;
     }
-    if (b < kWideFirst || b > kWideLast || i + 1 >= length) return false;
-    uint16_t j = throughRuns(kWideToJohab, kWideToJohabCount, static_cast<uint16_t>(b << 8 | word[i + 1]));
-    if (!j || !w.put(static_cast<uint8_t>(j >> 8)) || !w.put(static_cast<uint8_t>(j))) return false;
+    if (i + 1 >= length || !word[i + 1] || !putConverted(NlpPcToHost, page, b, word[i + 1], w)) return false;
     ++i;
   }
   return true;
@@ -78,9 +74,24 @@ bool NlpKoToJohab(uint32_t page, const uint8_t* word, size_t length, uint8_t* ou
   outLength = 0;
   if (!word || !out) return false;
   Writer w{out, capacity};
-  bool ok = page == 933 ? fromHost(word, length, w) : page == 944 ? fromWide(word, length, w) : false;
+  const DbcsPage* wide = page == 944 ? findDbcsPage(944) : nullptr;
+  bool ok = page == 933 ? fromHost(word, length, w) : wide ? fromWide(*wide, word, length, w) : false;
   if (ok) outLength = w.used;
   return ok;
+}
+
+bool NlpKoFromJohab(uint32_t page, const uint8_t* johab, size_t length, uint8_t* out, size_t capacity,
+                    size_t& outLength) {
+  outLength = 0;
+  const DbcsPage* wide = page == 944 ? findDbcsPage(944) : nullptr;
+  if (!johab || !out || length % 2 || (page != 933 && !wide)) return false;
+  Writer w{out, capacity};
+  for (size_t i = 0; i < length; i += 2) {
+    bool ok = wide ? putConverted(NlpHostToPc, *wide, johab[i], johab[i + 1], w) : w.put(johab[i], johab[i + 1]);
+    if (!ok) return false;
+  }
+  outLength = w.used;
+  return true;
 }
 
 }  // namespace qvx::lex

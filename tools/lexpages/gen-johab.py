@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
-"""Writes lexkern/morph/johab_data.cpp: how a Korean word of code page 933 or
-944 becomes the two-byte Johab code the Korean analyser reads.
+"""Writes lexkern/morph/johab_data.cpp: what a Korean word of code page 944
+needs, besides the engine's 944 -> 933 runs (gen-dbcspages.py), to become
+the two-byte Johab code that the Korean analyser reads. That code is page
+933's double-byte code: Hangul syllables in Johab, every other character as
+933 writes it between its shift codes (Latin letters and digits in row 0x42,
+after their single-byte code).
 
-Everything comes from glibc iconv (through gen-dbcspages.py's conversion):
-  - 944 (read as EUC-KR, as the engine's own table of the page is) to JOHAB,
-    every double-byte character, as runs of consecutive codes;
-  - 933's single bytes (outside the shift codes) to JOHAB's single bytes;
-  - 933's double-byte characters outside the Hangul rows to JOHAB.
-933's Hangul syllables (lead bytes 0x84-0xD3) are Johab already: the word
-takes them as they stand, once the shift codes are dropped; the generator
-refuses to write the tables when iconv says otherwise.
+From glibc iconv (through gen-dbcspages.py's conversion): 944's single
+bytes to 933's single bytes, whose double-byte twins are 0x42 followed by
+them. The generator refuses to write the table when a Hangul syllable of
+944 does not become its Johab code in 933, since the analyser's rules read
+the Johab jamo fields.
 
   gen-johab.py [output]      write the table file
   gen-johab.py --check FILE  re-derive and compare with FILE (exit 1 on a difference)
@@ -25,67 +26,47 @@ _spec = importlib.util.spec_from_file_location("dbcspages", os.path.join(HERE, "
 dbcspages = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(dbcspages)
 convert, genlib = dbcspages.convert, dbcspages.genlib
+SO, SI = dbcspages.SHIFT_OUT, dbcspages.SHIFT_IN
 
 
-def wide_to_johab():
-    """{EUC-KR code: Johab code} of every double-byte character."""
-    mapping = {}
-    for lead in range(0xA1, 0xFF):
+def host_code(text):
+    """933's double-byte code of one character, or None."""
+    h = convert("UTF-32LE", "IBM933", text)
+    # iconv leaves the closing shift-in to its flush, which this call does not make
+    if h is None or len(h) not in (3, 4) or h[0] != SO or h[3:] not in (b"", bytes([SI])):
+        return None
+    return h[1] << 8 | h[2]
+
+
+def check_hangul():
+    """Every Hangul syllable of 944 is its Johab code in 933, or the generator stops."""
+    for lead in range(0xB0, 0xC9):
         for trail in range(0xA1, 0xFF):
+            u = convert("EUC-KR", "UTF-32LE", bytes([lead, trail]))
             j = convert("EUC-KR", "JOHAB", bytes([lead, trail]))
-            if j is not None and len(j) == 2:
-                mapping[lead << 8 | trail] = j[0] << 8 | j[1]
-    return mapping
+            code = host_code(u) if u is not None and len(u) == 4 else None
+            if code is None or j is None or code != (j[0] << 8 | j[1]):
+                sys.exit("944's 0x%02X%02X is not its Johab code in 933" % (lead, trail))
 
 
-HANGUL_LEADS = range(0x84, 0xD4)
-
-
-def host_wide_to_johab():
-    """{933 code: Johab code} of the double-byte characters outside the Hangul rows."""
-    mapping = {}
-    for lead in range(0x40, 0xFF):
-        for trail in range(0x40, 0xFF):
-            j = convert("IBM933", "JOHAB", bytes([dbcspages.SHIFT_OUT, lead, trail, dbcspages.SHIFT_IN]))
-            if j is None or len(j) != 2:
-                continue
-            code, johab = lead << 8 | trail, j[0] << 8 | j[1]
-            if lead not in HANGUL_LEADS:
-                mapping[code] = johab
-            elif code != johab and code != 0x8441:  # 0x8441 is Johab's empty syllable
-                sys.exit("933's 0x%04X is not Johab 0x%04X: the shift codes alone do not make Johab" % (code, johab))
-    return mapping
-
-
-def emit_runs(out, ident, mapping):
-    rows = dbcspages.runs(mapping)
-    out.append("const DbcsRun %s[] = {" % ident)
-    for i in range(0, len(rows), 4):
-        out.append("    " + " ".join("{0x%04X, 0x%04X, %d}," % tuple(r) for r in rows[i:i + 4]))
-    out += ["};", "const size_t %sCount = sizeof %s / sizeof %s[0];" % (ident, ident, ident), ""]
-
-
-def host_singles():
-    """933's single byte -> Johab single byte (0: none), byte 0 and the shift codes excepted."""
-    values = [0] * 256
-    for b in range(1, 256):
-        if b in (dbcspages.SHIFT_OUT, dbcspages.SHIFT_IN):
-            continue
-        j = convert("IBM933", "JOHAB", bytes([b]))
-        if j is not None and len(j) == 1:
-            values[b] = j[0]
+def ascii_to_host():
+    """944's single byte -> 933's single byte (0: none), control bytes excepted."""
+    values = [0] * 128
+    for b in range(0x20, 0x7F):
+        h = convert("EUC-KR", "IBM933", bytes([b]))
+        if h is not None and len(h) == 1:
+            values[b] = h[0]
     return values
 
 
 def render():
     out = ["// Generated by tools/lexpages/gen-johab.py from glibc iconv; do not edit.",
-           "// Code pages 944 and 933 to the Johab code of the Korean analyser.",
+           "// 944's single bytes as 933's, for the Korean analyser's Johab code.",
            '#include "johab.h"', "", "namespace qvx::lex {", ""]
-    emit_runs(out, "kWideToJohab", wide_to_johab())
-    emit_runs(out, "kHostWideToJohab", host_wide_to_johab())
-    values = host_singles()
-    out.append("const uint8_t kHostSingleToJohab[256] = {")
-    for i in range(0, 256, 16):
+    check_hangul()
+    values = ascii_to_host()
+    out.append("const uint8_t kAsciiToHost[128] = {")
+    for i in range(0, 128, 16):
         out.append("    " + " ".join("0x%02X," % v for v in values[i:i + 16]))
     out += ["};", "", "}  // namespace qvx::lex", ""]
     return "\n".join(out)
