@@ -25,6 +25,7 @@ constinit const AnalysisServices kAnalysisServices = {
     .startTextAnalysis = NlpStartTextAnalysis,
     .freeTextAnalysis = NlpFreeTextAnalysis,
     .setMixedMode = noMixedMode,
+    .koreanAnalyse = NlpKoAnalyseForMorph,
 };
 
 }  // namespace qvx::lex

@@ -19,7 +19,10 @@ uint16_t NlpStartTextAnalysis(Context& ctx) {
 }
 
 void NlpFreeTextAnalysis(Context& ctx) {
-  if (ctx.analysis) NlpFreeTokenizer(ctx);
+  if (ctx.analysis) {
+    NlpFreeTokenizer(ctx);
+    NlpKoFreeResult(ctx, ctx.analysis->korean);
+  }
   lexFree(ctx.analysis);
   ctx.analysis = nullptr;
 }
@@ -30,6 +33,16 @@ LookupList* lookupListOf(Context& ctx) {
   state->lookups = {};
   for (int i = 0; i < kMaxLookupHits; ++i) state->lookups.hits[i] = &state->hitStore[i];
   return &state->lookups;
+}
+
+uint16_t NlpKoAnalyseForMorph(Context& ctx, const uint8_t* tokens, uint16_t tokenCount,
+                              const unsigned char* word, size_t length, const KoResult*& result) {
+  constexpr int kMode = 1, kDepth = 3;
+  result = nullptr;
+  if (!ctx.analysis) return kRcNoMemory;
+  KoResult& record = ctx.analysis->korean;
+  result = &record;
+  return NlpKoreanAnalyse(ctx, tokens, tokenCount, kMode, kDepth, word, length, record);
 }
 
 const EngineServices& engineServicesOf(Context& ctx) {

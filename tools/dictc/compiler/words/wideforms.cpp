@@ -16,19 +16,37 @@ const char* charsetOf(uint16_t codePage) {
     case 944: return "EUC-KR";
     case 948: return "BIG5";
     case 1381: return "GB2312";
+    case 933: return "IBM933";
     default: return nullptr;
   }
 }
 
+// Page 933's words are kept in its double-byte code alone, the Korean
+// analyser's: shift codes dropped, a single byte b written as its
+// double-byte twin 0x42 b.
+std::string hostPairs(const std::string& bytes) {
+  constexpr char kShiftOut = 14, kShiftIn = 15, kLatinRow = 0x42;
+  std::string out;
+  bool shifted = false;
+  for (char c : bytes) {
+    if (c == kShiftOut || c == kShiftIn) shifted = c == kShiftOut;
+    else if (shifted) out += c;
+    else out += {kLatinRow, c};
+  }
+  return out;
+}
+
 // One word or "a|b" alternatives in the wide form; false with the message.
-bool rewrite(std::string& field, const char* charset, std::string& error) {
+bool rewrite(std::string& field, const char* charset, bool host, std::string& error) {
   if (field.empty()) return true;
   std::string out;
   size_t start = 0;
   while (true) {
     size_t bar = field.find('|', start);
     std::string word = field.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-    std::string letters = wideWordForm(convertCharset(word, charset, "UTF-8"));
+    std::string bytes = convertCharset(word, charset, "UTF-8");
+    if (host) bytes = hostPairs(bytes);
+    std::string letters = wideWordForm(bytes);
     if (letters.empty()) return error = "no double-byte word form for \"" + word + "\"", false;
     out += (start ? "|" : "") + letters;
     if (bar == std::string::npos) break;
@@ -55,11 +73,12 @@ std::string wideWordForm(const std::string& pageBytes) {
 
 bool toWideWordForms(std::vector<LemmaEntry>& lemmas, uint16_t codePage, std::string& error) {
   const char* charset = charsetOf(codePage);
-  if (!charset) return error = "code page " + std::to_string(codePage) + " is no double-byte PC page", false;
+  if (!charset) return error = "code page " + std::to_string(codePage) + " is no double-byte page", false;
+  bool host = codePage == 933;
   for (LemmaEntry& entry : lemmas) {
-    if (!rewrite(entry.lemma, charset, error)) return false;
+    if (!rewrite(entry.lemma, charset, host, error)) return false;
     for (std::string& form : entry.forms)
-      if (!rewrite(form, charset, error)) return false;
+      if (!rewrite(form, charset, host, error)) return false;
   }
   return true;
 }
