@@ -110,6 +110,18 @@ TEST_P(KoreanPath, WordsItCannotAnswer) {
 INSTANTIATE_TEST_SUITE_P(Pages, KoreanPath, testing::ValuesIn(kPages),
                          [](const testing::TestParamInfo<Page>& p) { return std::to_string(p.param.number); });
 
+// The compiler stores page 933's Korean words in the analyser's code: every
+// Hangul syllable in Johab (also those 933 cannot write), Latin letters and
+// digits as their row-0x42 twins.
+TEST(KoreanWordForm, TheAnalysersCode) {
+  std::vector<dictc::LemmaEntry> lemmas{{"학교1", "nn", {}}, {"똠", "nn", {}}, {"A", "nn", {}}};
+  std::string error;
+  ASSERT_TRUE(dictc::toWideWordForms(lemmas, 933, error)) << error;
+  EXPECT_EQ(lemmas[0].lemma, dictc::wideWordForm(jo("학교") + "\x42\xF1"));
+  EXPECT_EQ(lemmas[1].lemma, dictc::wideWordForm(jo("똠")));
+  EXPECT_EQ(lemmas[2].lemma, dictc::wideWordForm("\x42\xC1"));
+}
+
 TEST_F(MorphTest, AKoreanWordWithoutAJohabCode) {
   uint8_t token = activateWide(kKorean, 11438, "ko.dic", 933);
   std::string half = "\xB0";  // half a 944 character
