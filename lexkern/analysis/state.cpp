@@ -18,6 +18,10 @@ uint16_t NlpStartTextAnalysis(Context& ctx) {
   return kRcOk;
 }
 
+// Everything text analysis made for the context goes here, and only here:
+// the analysis state with both language blocks and the Korean result
+// record, and the delimiter table a caller gave the context
+// (NlpSetDelimTable), which the built-in table replaces.
 void NlpFreeTextAnalysis(Context& ctx) {
   if (ctx.analysis) {
     NlpFreeTokenizer(ctx);
@@ -25,6 +29,9 @@ void NlpFreeTextAnalysis(Context& ctx) {
   }
   lexFree(ctx.analysis);
   ctx.analysis = nullptr;
+  if (ctx.ownsClassTable) lexFree(const_cast<uint8_t*>(ctx.classTable));
+  ctx.classTable = nullptr;
+  ctx.ownsClassTable = 0;
 }
 
 LookupList* lookupListOf(Context& ctx) {
