@@ -26,6 +26,7 @@ constinit const AnalysisServices kAnalysisServices = {
     .startTextAnalysis = NlpStartTextAnalysis,
     .freeTextAnalysis = NlpFreeTextAnalysis,
     .setMixedMode = noMixedMode,
+    .koreanAnalyse = NlpKoAnalyseForMorph,
 };
 
 }  // namespace qvx::lex

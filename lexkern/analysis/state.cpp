@@ -19,14 +19,22 @@ uint16_t NlpStartTextAnalysis(Context& ctx) {
   return kRcOk;
 }
 
+// Everything text analysis made for the context goes here, and only here:
+// the analysis state with the pipeline's context, both language blocks
+// and the Korean result record, and the delimiter table a caller gave the context
+// (NlpSetDelimTable), which the built-in table replaces.
 void NlpFreeTextAnalysis(Context& ctx) {
   if (ctx.analysis) {
     NlpFreeAnalysis(ctx, ctx.analysis->pipeline);
     ctx.analysis->pipeline = nullptr;
     NlpFreeTokenizer(ctx);
+    NlpKoFreeResult(ctx, ctx.analysis->korean);
   }
   lexFree(ctx.analysis);
   ctx.analysis = nullptr;
+  if (ctx.ownsClassTable) lexFree(const_cast<uint8_t*>(ctx.classTable));
+  ctx.classTable = nullptr;
+  ctx.ownsClassTable = 0;
 }
 
 LookupList* lookupListOf(Context& ctx) {
@@ -35,6 +43,16 @@ LookupList* lookupListOf(Context& ctx) {
   state->lookups = {};
   for (int i = 0; i < kMaxLookupHits; ++i) state->lookups.hits[i] = &state->hitStore[i];
   return &state->lookups;
+}
+
+uint16_t NlpKoAnalyseForMorph(Context& ctx, const uint8_t* tokens, uint16_t tokenCount,
+                              const unsigned char* word, size_t length, const KoResult*& result) {
+  constexpr int kMode = 1, kDepth = 3;
+  result = nullptr;
+  if (!ctx.analysis) return kRcNoMemory;
+  KoResult& record = ctx.analysis->korean;
+  result = &record;
+  return NlpKoreanAnalyse(ctx, tokens, tokenCount, kMode, kDepth, word, length, record);
 }
 
 const EngineServices& engineServicesOf(Context& ctx) {

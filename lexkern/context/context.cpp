@@ -74,7 +74,8 @@ void emptySlot(Context& ctx) {
 }
 
 // Frees everything a context owns but the record itself, in the order the
-// services expect (text analysis with one hook, after the engine's blocks).
+// services expect (text analysis, with the delimiter table it set, in one
+// hook after the engine's blocks).
 void releaseResources(Context& ctx) {
   if (ctx.iter) {
     closeTextIter(ctx.iter->iter);
@@ -88,9 +89,6 @@ void releaseResources(Context& ctx) {
     lexFree(ext.text);
     ext = {};
   }
-  if (ctx.ownsClassTable) lexFree(const_cast<uint8_t*>(ctx.classTable));
-  ctx.classTable = nullptr;
-  ctx.ownsClassTable = 0;
   lexFree(ctx.engine.work);
   lexFree(ctx.engine.block);
   lexFree(ctx.engine.request);

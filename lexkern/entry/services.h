@@ -9,6 +9,7 @@
 namespace qvx::lex {
 
 struct Context;
+struct KoResult;
 
 using RequestHandler = uint16_t (*)(LX_CB&, Context&);
 
@@ -26,6 +27,10 @@ struct AnalysisServices {
   uint16_t (*startTextAnalysis)(Context& ctx);
   void (*freeTextAnalysis)(Context& ctx);
   void (*setMixedMode)(Context& ctx, uint32_t value);
+  // Function 17's Korean path: one word in the Johab code through the
+  // Korean analyser, on the context's result record.
+  uint16_t (*koreanAnalyse)(Context& ctx, const uint8_t* tokens, uint16_t tokenCount,
+                            const unsigned char* word, size_t length, const KoResult*& result);
 };
 
 // The word engine's service handlers and the term look-up.

@@ -51,7 +51,9 @@ void usage() {
                "  --wide-page N       the words are of double-byte PC page N (932, 942, 944,\n"
                "                      948, 1381): each is stored in the double-byte word\n"
                "                      form the segmenters' look-ups use (the words of\n"
-               "                      --thesaurus likewise)\n"
+               "                      --thesaurus likewise); 933 stores Korean\n"
+               "                      words in the Korean analyser's code (933's double-byte\n"
+               "                      code, single bytes as their row-0x42 twins)\n"
                "OUTPUT is replaced only when the new dictionary is complete.\n");
 }
 

@@ -19,6 +19,7 @@
 #include "request.h"
 #include "hyphenate.h"
 #include "synonyms.h"
+#include "widepage.h"
 #include "wordrequests.h"
 
 namespace {
@@ -26,8 +27,10 @@ namespace {
 
 
 // The base forms of a reply, walked by its counts and lengths as the book
-// file builder walks it; false when the reply is shorter than they say.
-bool baseForms(const unsigned char* reply, size_t used, std::vector<std::string>& forms) {
+// file builder walks it; false when the reply is shorter than they say. On
+// a double-byte page (`page` not 0) the forms are that page's text and each
+// group's tag and first value follow its forms in parentheses.
+bool baseForms(const unsigned char* reply, size_t used, std::vector<std::string>& forms, unsigned page = 0) {
   size_t at = 0;
   auto have = [&](size_t n) { return at + n <= used; };
   if (!have(1) || !have(1 + size_t{reply[at]})) return false;
@@ -37,28 +40,44 @@ bool baseForms(const unsigned char* reply, size_t used, std::vector<std::string>
   for (unsigned g = 0; g < groups; ++g) {
     if (!have(13)) return false;
     unsigned count = reply[at + 12];
+    std::string tag(reinterpret_cast<const char*>(reply + at), strnlen(reinterpret_cast<const char*>(reply + at), 7));
+    unsigned first = reply[at + 8] | reply[at + 9] << 8;
     at += 13;
     for (unsigned f = 0; f < count; ++f) {
       if (!have(1) || !have(1 + size_t{reply[at]})) return false;
-      forms.push_back(qvx::dictc::fromPage500(std::string(reinterpret_cast<const char*>(reply + at + 1), reply[at])));
+      std::string text(reinterpret_cast<const char*>(reply + at + 1), reply[at]);
+      forms.push_back(page ? nlpquery::fromWidePage(text, page) : qvx::dictc::fromPage500(text));
       at += 1 + reply[at];
     }
+    if (page) forms.push_back("(" + qvx::dictc::fromPage500(tag) + " " + std::to_string(first) + ")");
     if (!have(1) || !have(1 + 4 * size_t{reply[at]})) return false;
     at += 1 + 4 * size_t{reply[at]};
   }
   return true;
 }
 
+// The request's code page and language (--cp, --lang): 0 leaves the
+// builder's page 500 and no language.
+struct PageOptions {
+  unsigned page = 0;
+  unsigned language = 0;
+};
+PageOptions pageOptions;
+
 void baseFormsOf(LX_HNLPSERV handle, LX_UCHAR token, const char* word) {
-  std::string bytes = qvx::dictc::toPage500(word);
+  unsigned page = pageOptions.page;
+  std::string bytes = page ? nlpquery::toWidePage(word, page) : qvx::dictc::toPage500(word);
   LX_ELEMENT element;
   std::vector<unsigned char> reply(4096);
   LX_CB cb = oneWordRequest(17, handle, token, bytes, element, reply);
+  if (page) cb.lx_num_cpg = static_cast<LX_USHORT>(page);
+  if (pageOptions.language) cb.lx_lang_code = static_cast<LX_USHORT>(pageOptions.language);
   cb.lx_morph_mask_f = cb.lx_morph_paradigm_f = cb.lx_morph_pcode_f = cb.lx_morph_pos_f = 1;
   NlpEntry(&cb);
   std::printf("%s: rc %u", word, cb.lx_rc);
   std::vector<std::string> forms;
-  if (cb.lx_rc == LX_RC_OK && !baseForms(reply.data(), cb.lx_reply_used, forms)) std::printf(" (reply damaged)");
+  if (cb.lx_rc == LX_RC_OK && !baseForms(reply.data(), cb.lx_reply_used, forms, page))
+    std::printf(" (reply damaged)");
   for (const std::string& f : forms) std::printf(" %s", f.c_str());
   std::printf("\n");
 }
@@ -159,7 +178,11 @@ int usage() {
                "            position and the word with its marks\n"
                "  --line-end N  with --hyph: the characters before the line end (0: none)\n"
                "  --preferred   with --hyph: choose by the kind of point; --range N its range\n"
-               "  --alg-only    with --hyph: the rule part only\n");
+               "  --alg-only    with --hyph: the rule part only\n"
+               "  --cp N    ask for base forms on code page N (a double-byte page: 932,\n"
+               "            933, 944, ...): each WORD (UTF-8) is written in it, each base\n"
+               "            form printed with its tag and category in parentheses\n"
+               "  --lang N  the request's language id\n");
   return 2;
 }
 
@@ -218,6 +241,14 @@ int main(int argc, char** argv) {
     }
     if (!std::strcmp(argv[i], "--verify") || !std::strcmp(argv[i], "--multi")) {
       textRequest = argv[i][2] == 'v' ? nlpquery::verifyText : nlpquery::multiWordText;
+      continue;
+    }
+    if ((!std::strcmp(argv[i], "--cp") || !std::strcmp(argv[i], "--lang")) && i + 1 < argc) {
+      char* end = nullptr;
+      unsigned long n = std::strtoul(argv[i + 1], &end, 10);
+      if (!*argv[i + 1] || *end || n > 65535 || (argv[i][2] == 'c' && !nlpquery::wideCharset(n))) return usage();
+      (argv[i][2] == 'c' ? pageOptions.page : pageOptions.language) = static_cast<unsigned>(n);
+      ++i;
       continue;
     }
     if (!std::strcmp(argv[i], "--path") && i + 1 < argc) path = argv[++i];

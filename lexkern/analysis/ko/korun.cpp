@@ -62,7 +62,9 @@ KoHits KoRun::lookup(const Text& text) {
                                                  reinterpret_cast<const unsigned char*>(text.c_str()), list);
   if (!list) return hits;
   listSeen = true;
-  dictToken = list->dictToken;
+  // The dictionary that answered is one that found something: a later miss
+  // does not take it away.
+  if (hits.rc == kOk && list->hitCount > 0) dictToken = list->dictToken;
   hits.count = list->hitCount < kMaxLookupHits ? list->hitCount : kMaxLookupHits;
   for (int i = 0; i < hits.count; ++i) hits.hit[i] = *list->hits[i];
   return hits;

@@ -1,6 +1,7 @@
 // The engine-services seam's contract: the same cases against the fakes and
 // against the real engine (a compiled English dictionary on code page 500,
 // and a Japanese one in the double-byte word form for the look-ups).
+#include "analysis/ko/tests/kojohab.h"
 #include "analysis/state.h"
 #include "fakeengine.h"
 #include "morphfixture.h"
@@ -28,9 +29,11 @@ class SeamContract : public MorphTest, public ::testing::WithParamInterface<Side
     ctx_ = findContext(handle_);
     ran_ = dictc::toPage500("RAN");
     ranWide_ = sjis("走った");
+    school_ = jo("학교");
     if (GetParam() == Side::Real) {
       token_ = activate(kEnglish);
       wideToken_ = activateWide(kWideList);
+      koreanToken_ = activateWide("학교\tnn\n", 11438, "ko.dic", 933);
       ASSERT_EQ(NlpSelectCodePage(handle_, 500), 73);
     } else {
       fake::resetFakeEngine();
@@ -40,6 +43,10 @@ class SeamContract : public MorphTest, public ::testing::WithParamInterface<Side
       fake::fakeEngine().dictionaries[token_][ran_] = {verb};
       fake::fakeEngine().dictionaries[token_][ranWide_] = {verb};
       fake::fakeEngine().morphReplies[ran_] = kRanReply;
+      koreanToken_ = 2;
+      LookupHit noun{1, {}, 1, 2};
+      std::memcpy(noun.tag, dictc::toPage500("NN").c_str(), 2);
+      fake::fakeEngine().dictionaries[koreanToken_][school_] = {noun};
       fake::useFakes(*ctx_);
     }
   }
@@ -53,6 +60,8 @@ class SeamContract : public MorphTest, public ::testing::WithParamInterface<Side
   Context* ctx_ = nullptr;
   uint8_t token_ = 0;
   uint8_t wideToken_ = 0;
+  uint8_t koreanToken_ = 0;
+  std::string school_;  // 학교 in the Korean analyser's code
   std::string ran_;
   std::string ranWide_;
 };
@@ -73,6 +82,20 @@ TEST_P(SeamContract, LookingUpInEveryDictionary) {
   std::string unknown = sjis("東京");
   EXPECT_EQ(engine().lookupAllDicts(*ctx_, &wideToken_, 1, text(unknown), list), 87);
   EXPECT_EQ(list->hitCount, 0);
+}
+
+// The Korean analyser's look-up: a stem in its Johab code, answered with
+// the tag's place in the Korean tag table and the tag's word class.
+TEST_P(SeamContract, LookingUpAKoreanStem) {
+  LookupList* list = nullptr;
+  ASSERT_EQ(engine().lookupAllDicts(*ctx_, &koreanToken_, 1, text(school_), list), 73);
+  ASSERT_EQ(list->hitCount, 1);
+  EXPECT_EQ(list->hits[0]->category, 1);   // NN
+  EXPECT_EQ(list->hits[0]->wordClass, 2);  // N
+  EXPECT_EQ(std::string(list->hits[0]->tag), dictc::toPage500("NN"));
+  EXPECT_EQ(list->dictToken, koreanToken_);
+  std::string school = jo("학교에서");
+  EXPECT_EQ(engine().lookupAllDicts(*ctx_, &koreanToken_, 1, text(school), list), 87);
 }
 
 TEST_P(SeamContract, TheBaseFormReply) {

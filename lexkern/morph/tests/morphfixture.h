@@ -19,8 +19,10 @@ namespace qvx::lex::test {
 // The base forms of a function-17 reply, walked the way the book file
 // builder walks it: the word (length byte and text), a group count, and per
 // group a 13-byte head whose last byte counts the forms, the forms (length
-// byte and text), a byte k and 4 x k bytes skipped. Texts come back in UTF-8.
-inline std::vector<std::string> builderForms(const uint8_t* reply, size_t used) {
+// byte and text), a byte k and 4 x k bytes skipped. Texts come back in UTF-8
+// (from page 500 unless another decoder is given).
+inline std::vector<std::string> builderForms(const uint8_t* reply, size_t used,
+                                             std::string (*decode)(const std::string&) = nullptr) {
   std::vector<std::string> forms;
   size_t at = 0;
   auto need = [&](size_t n) { return at + n <= used; };
@@ -34,7 +36,8 @@ inline std::vector<std::string> builderForms(const uint8_t* reply, size_t used) 
     at += 13;
     for (int i = 0; i < f; ++i) {
       if (!need(1) || !need(1 + size_t{reply[at]})) return {"<short>"};
-      forms.push_back(dictc::fromPage500(std::string(reinterpret_cast<const char*>(reply + at + 1), reply[at])));
+      std::string text(reinterpret_cast<const char*>(reply + at + 1), reply[at]);
+      forms.push_back(decode ? decode(text) : dictc::fromPage500(text));
       at += 1 + reply[at];
     }
     if (!need(1) || !need(1 + 4 * size_t{reply[at]})) return {"<short>"};
@@ -93,14 +96,15 @@ class MorphTest : public DictTest {
   uint8_t activate(const char* list, const std::string& name = "en.dic", dictc::CompileOptions o = {}) {
     return activateFile(write(name, compile(list, o)));
   }
-  // Compiles a list (UTF-8) in the double-byte word form of page 932 and
-  // activates it: its token.
-  uint8_t activateWide(const char* list, uint16_t language = 10564, const std::string& name = "ja.dic") {
+  // Compiles a list (UTF-8) in the double-byte word form of a page (932
+  // unless given) and activates it: its token.
+  uint8_t activateWide(const char* list, uint16_t language = 10564, const std::string& name = "ja.dic",
+                       uint16_t page = 932) {
     std::istringstream in(list);
     std::vector<dictc::LemmaEntry> lemmas;
     std::string error;
     EXPECT_TRUE(dictc::readLemmaList(in, lemmas, error)) << error;
-    EXPECT_TRUE(dictc::toWideWordForms(lemmas, 932, error)) << error;
+    EXPECT_TRUE(dictc::toWideWordForms(lemmas, page, error)) << error;
     dictc::CompileOptions o;
     o.language = language;
     std::vector<uint8_t> image;

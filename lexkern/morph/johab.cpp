@@ -1,0 +1,97 @@
+// Korean words of pages 933 and 944 in the analyser's Johab code and back:
+// shift codes dropped, single bytes made their row-0x42 twins, 944's
+// double-byte characters through the engine's 944 <-> 933 runs.
+#include "johab.h"
+
+#include "qvx/lexkern/status.h"
+#include "text/dbcspages.h"
+
+namespace qvx::lex {
+namespace {
+
+constexpr uint8_t kShiftOut = 14, kShiftIn = 15;
+constexpr uint8_t kLatinRow = 0x42;
+constexpr uint8_t kFirstSingle = 0x41;  // 933's single bytes below are blanks and controls
+
+struct Writer {
+  uint8_t* out;
+  size_t capacity;
+  size_t used = 0;
+  bool put(uint8_t a, uint8_t b) {
+    if (used + 2 > capacity) return false;
+    out[used++] = a;
+    out[used++] = b;
+    return true;
+  }
+};
+
+// A 933 single byte as its double-byte twin.
+bool putSingle(uint8_t hostByte, Writer& w) {
+  return hostByte >= kFirstSingle && hostByte != 0xFF && w.put(kLatinRow, hostByte);
+}
+
+// One pair through a page's conversion (NlpHostToPc or NlpPcToHost).
+bool putConverted(uint16_t (*convert)(const DbcsPage&, unsigned char*), const DbcsPage& page, uint8_t a,
+                  uint8_t b, Writer& w) {
+  unsigned char pair[3] = {a, b, 0};
+  return convert(page, pair) == kRcOk && w.put(pair[0], pair[1]);
+}
+
+bool fromHost(const uint8_t* word, size_t length, Writer& w) {
+  bool shifted = false;
+  for (size_t i = 0; i < length; ++i) {
+    uint8_t b = word[i];
+    if (b == kShiftOut || b == kShiftIn) {
+      shifted = b == kShiftOut;
+    } else if (!shifted) {
+      if (!putSingle(b, w)) return false;
+    } else {
+      if (i + 1 >= length || word[i + 1] == kShiftIn || word[i + 1] == kShiftOut || !w.put(b, word[i + 1]))
+        return false;
+      ++i;
+    }
+  }
+  return true;
+}
+
+bool fromWide(const DbcsPage& page, const uint8_t* word, size_t length, Writer& w) {
+  for (size_t i = 0; i < length; ++i) {
+    uint8_t b = word[i];
+    if (b < 0x80) {
+      if (!kAsciiToHost[b] || !putSingle(kAsciiToHost[b], w)) return false;
+      continue;
+    }
+    if (i + 1 >= length || !word[i + 1] || !putConverted(NlpPcToHost, page, b, word[i + 1], w)) return false;
+    ++i;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool NlpKoToJohab(uint32_t page, const uint8_t* word, size_t length, uint8_t* out, size_t capacity,
+                  size_t& outLength) {
+  outLength = 0;
+  if (!word || !out) return false;
+  Writer w{out, capacity};
+  const DbcsPage* wide = page == 944 ? findDbcsPage(944) : nullptr;
+  bool ok = page == 933 ? fromHost(word, length, w) : wide ? fromWide(*wide, word, length, w) : false;
+  if (ok) outLength = w.used;
+  return ok;
+}
+
+bool NlpKoFromJohab(uint32_t page, const uint8_t* johab, size_t length, uint8_t* out, size_t capacity,
+                    size_t& outLength) {
+  outLength = 0;
+  const DbcsPage* wide = page == 944 ? findDbcsPage(944) : nullptr;
+  if (!johab || !out || length % 2 || (page != 933 && !wide)) return false;
+  Writer w{out, capacity};
+  for (size_t i = 0; i < length; i += 2) {
+    bool ok = wide ? putConverted(NlpHostToPc, *wide, johab[i], johab[i + 1], w) : w.put(johab[i], johab[i + 1]);
+    if (!ok) return false;
+  }
+  outLength = w.used;
+  return true;
+}
+
+}  // namespace qvx::lex
