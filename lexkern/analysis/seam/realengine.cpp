@@ -103,6 +103,22 @@ void* alloc(Context& ctx, const char* name, size_t size, uint16_t* rc) {
   return NlpAlloc(&ctx, name, size, rc);
 }
 
+uint16_t stemLookup(Context& ctx, uint8_t token, const unsigned char* text, size_t length,
+                    StemHits& hits) {
+  StemResults found;
+  uint16_t rc = NlpStemLookup(ctx, token, text, length, found);
+  hits.count = 0;
+  for (uint16_t i = 0; i < found.count && hits.count < kMaxStemHits; ++i)
+    hits.lengths[hits.count++] = found.stems[i].length;
+  return rc;
+}
+
+uint16_t hostToPc(Context& ctx, unsigned char* text) {
+  const CodePageSlot* page = ctx.currentPage;
+  if (!page || !page->dbcs || !(page->flags & kPageHost)) return kRcOk;
+  return NlpHostToPc(*page->dbcs, text);
+}
+
 constexpr EngineServices kRealEngine = {
     .lookupAllDicts = lookupAllDicts,
     .lookupWords = lookupWords,
@@ -132,6 +148,8 @@ constexpr EngineServices kRealEngine = {
     .func26 = func26,
     .charCodes = charCodes,
     .func4 = func4,
+    .stemLookup = stemLookup,
+    .hostToPc = hostToPc,
 };
 
 }  // namespace
