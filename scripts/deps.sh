@@ -7,6 +7,9 @@ need=(cmake g++ make python3 hunspell libgtest-dev libgmock-dev libjpeg62-turbo-
 need+=(mythes-en-us)
 # Their hyphenation patterns make US.DIC's and DEUTSCH.DIC's hyphenation sections.
 need+=(hyphen-en-us hyphen-de)
+# The Asian demonstration dictionaries: lxqchs.dic from friso-dict, the
+# Japanese JS dictionary from mecab-ipadic.
+need+=(friso-dict mecab-ipadic)
 # A caller may ask for more (CI's clang tree: QVX_EXTRA_PACKAGES="clang ...").
 read -r -a extra <<< "${QVX_EXTRA_PACKAGES:-}"
 need+=("${extra[@]}")
