@@ -9,6 +9,9 @@ need+=(mythes-en-us)
 need+=(hyphen-en-us hyphen-de)
 # Its word list makes the Korean analyser's dictionary lxqkor.dic.
 need+=(hunspell-ko)
+# The Asian demonstration dictionaries: lxqchs.dic from friso-dict, the
+# Japanese JS dictionary from mecab-ipadic.
+need+=(friso-dict mecab-ipadic)
 # A caller may ask for more (CI's clang tree: QVX_EXTRA_PACKAGES="clang ...").
 read -r -a extra <<< "${QVX_EXTRA_PACKAGES:-}"
 need+=("${extra[@]}")

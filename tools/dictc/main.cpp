@@ -8,6 +8,7 @@
 
 #include "qvx/dictc/dictc.h"
 #include "hunspellinput.h"
+#include "qvx/dictc/japanese.h"
 #include "qvx/hunspell/lemmas.h"
 
 namespace {
@@ -48,6 +49,9 @@ void usage() {
                "  --compound-flags    with --hunspell: the forms the pair allows inside\n"
                "                      compounds get compound flags, so decomposition\n"
                "                      takes them as parts\n"
+               "  --kind 6|7          a Japanese dictionary (JS) or word list (JU) from lines\n"
+               "                      \"word<TAB>category[,category...]\" (UTF-8; categories\n"
+               "                      by name or number, docs/japanese-categories.md)\n"
                "  --wide-page N       the words are of double-byte PC page N (932, 942, 944,\n"
                "                      948, 1381): each is stored in the double-byte word\n"
                "                      form the segmenters' look-ups use (the words of\n"
@@ -209,6 +213,27 @@ bool readHyphenFile(Args& a, qvx::dictc::HyphenPatterns& patterns, qvx::dictc::H
   return true;
 }
 
+// The Japanese kinds have writers of their own.
+int compileJapanese(const Args& a) {
+  qvx::dictc::ja::JsOptions js;
+  js.level = a.levelGiven ? a.options.level : js.level;
+  js.blockSize = static_cast<uint16_t>(a.options.blockSize);
+  std::string bytes, error;
+  size_t skipped = 0;
+  if (!qvx::dictc::ja::compileJapaneseFile(a.files[0], a.options.kind, js, bytes, skipped, error)) {
+    std::fprintf(stderr, "dictc: %s: %s\n", a.files[0], error.c_str());
+    return 1;
+  }
+  std::printf("%s: %zu words the page cannot write left out\n", a.files[0], skipped);
+  try {
+    qvx::hunspell::replaceFile(a.files[1], bytes);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "dictc: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,6 +247,7 @@ int main(int argc, char** argv) {
   std::string error;
   bool user = qvx::dictc::isUserDictKind(a.options.kind);
   if (user && !a.levelGiven) a.options.level = 16;
+  if (a.options.kind == 6 || a.options.kind == 7) return compileJapanese(a);
   std::vector<qvx::dictc::ThesaurusEntry> thesaurus;
   qvx::dictc::ThesaurusCounts counts;
   qvx::dictc::HyphenPatterns patterns;

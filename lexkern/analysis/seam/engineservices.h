@@ -42,6 +42,15 @@ struct LookupList {
   LookupHit* hits[kMaxLookupHits];
 };
 
+inline constexpr int kMaxStemHits = 12;
+
+// The stems of a dictionary that begin a double-byte text: their lengths in
+// bytes.
+struct StemHits {
+  uint16_t count = 0;
+  uint8_t lengths[kMaxStemHits] = {};
+};
+
 struct EngineServices {
   // Look-ups: every listed dictionary in token order (73 found, 87 none);
   // the user-dictionary look-up (function 24) on a request block.
@@ -93,6 +102,14 @@ struct EngineServices {
   uint16_t (*dictInfo)(Context& ctx, uint8_t token, uint8_t& state, uint16_t& capabilities);
   // Generated word forms (function 18) on a request block of its own.
   uint16_t (*morphGenerate)(Context& ctx, LX_CB& request);
+  // Every stem of dictionary `token` that begins the double-byte text: 73
+  // with their lengths, 87 none, another code on failure.
+  uint16_t (*stemLookup)(Context& ctx, uint8_t token, const unsigned char* text, size_t length,
+                         StemHits& hits);
+  // A NUL-terminated double-byte text of the current page in place to its
+  // PC partner when the page is a host one: 73 (also on a PC page), 96 when
+  // a character has no partner.
+  uint16_t (*hostToPc)(Context& ctx, unsigned char* text);
 };
 
 // The table of the real engine.

@@ -1,5 +1,6 @@
 // The real engine behind the seam: the services tables of the request
 // entry, the text iterator, the code pages and the file and memory services.
+#include <algorithm>
 #include <cstring>
 
 #include "analysis/state.h"
@@ -118,6 +119,37 @@ void* alloc(Context& ctx, const char* name, size_t size, uint16_t* rc) {
   return NlpAlloc(&ctx, name, size, rc);
 }
 
+// The engine's stem look-up takes 16 characters and tries seven lengths
+// from the longest down, so one call misses the short stems of a long text:
+// the text is offered again, shorter, until every length was tried.
+constexpr size_t kStemWindow = 32;     // bytes the look-up takes
+constexpr size_t kStemLengthsTried = 14;  // bytes: seven double-byte lengths
+
+uint16_t stemLookup(Context& ctx, uint8_t token, const unsigned char* text, size_t length,
+                    StemHits& hits) {
+  hits.count = 0;
+  uint16_t answer = kNotFound;
+  for (size_t window = length < kStemWindow ? length : kStemWindow; window > 0;) {
+    StemResults found;
+    uint16_t rc = NlpStemLookup(ctx, token, text, window, found);
+    if (rc != kRcOk && rc != kNotFound) return rc;
+    for (uint16_t i = 0; i < found.count && hits.count < kMaxStemHits; ++i) {
+      uint8_t n = found.stems[i].length;
+      if (std::find(hits.lengths, hits.lengths + hits.count, n) == hits.lengths + hits.count)
+        hits.lengths[hits.count++] = n;
+    }
+    if (rc == kRcOk) answer = kRcOk;
+    window = window > kStemLengthsTried ? window - kStemLengthsTried : 0;
+  }
+  return answer;
+}
+
+uint16_t hostToPc(Context& ctx, unsigned char* text) {
+  const CodePageSlot* page = ctx.currentPage;
+  if (!page || !page->dbcs || !(page->flags & kPageHost)) return kRcOk;
+  return NlpHostToPc(*page->dbcs, text);
+}
+
 constexpr EngineServices kRealEngine = {
     .lookupAllDicts = lookupAllDicts,
     .lookupWords = lookupWords,
@@ -149,6 +181,8 @@ constexpr EngineServices kRealEngine = {
     .func4 = func4,
     .dictInfo = dictInfo,
     .morphGenerate = morphGenerate,
+    .stemLookup = stemLookup,
+    .hostToPc = hostToPc,
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "analysis/handlers/handlers.h"
 #include "analysis/state.h"
+#include "analysis/zh/chinese.h"
 #include "context/context.h"
 #include "qvx/lexkern/status.h"
 #include "tokenizer.h"
@@ -40,15 +41,6 @@ struct JapaneseBlock {
   uint8_t* candidates;  // 200 entries of 15 bytes
   uint16_t candidateCount;
   uint8_t* lattice;  // 6800 bytes
-};
-
-// The Chinese segmenter's buffers.
-struct ChineseBlock {
-  uint16_t size;   // of each of the first two buffers: 80
-  uint16_t count;  // entries of the third: 160 of 6 bytes
-  uint8_t* first;
-  uint8_t* second;
-  uint8_t* entries;
 };
 
 void* take(Context& ctx, const char* name, size_t size) {
@@ -92,13 +84,14 @@ uint16_t makeChineseBlock(Context& ctx, TokLanguage& lang) {
     lang.chinese = block;
   }
   auto* block = static_cast<ChineseBlock*>(lang.chinese);
-  if (block->size != 0) return kRcOk;
-  block->first = static_cast<uint8_t*>(take(ctx, "CHNFIRST", 80));
-  block->second = static_cast<uint8_t*>(take(ctx, "CHNSECND", 80));
-  block->entries = static_cast<uint8_t*>(take(ctx, "CHNENTRY", 160 * 6));
-  if (block->first && block->second && block->entries) {
-    block->size = 80;
-    block->count = 160;
+  if (block->textCapacity != 0) return kRcOk;
+  block->text = static_cast<uint8_t*>(take(ctx, "CHNFIRST", kChineseTextStart));
+  block->work = static_cast<uint8_t*>(take(ctx, "CHNSECND", kChineseTextStart));
+  block->candidates = static_cast<ChineseCandidate*>(
+      take(ctx, "CHNENTRY", kChineseCandidateStart * sizeof(ChineseCandidate)));
+  if (block->text && block->work && block->candidates) {
+    block->textCapacity = kChineseTextStart;
+    block->candidateCapacity = kChineseCandidateStart;
     return kRcOk;
   }
   NlpFreeTokLanguage(ctx, 0);
@@ -127,7 +120,7 @@ uint16_t NlpSetTokLanguage(Context& ctx, uint16_t language) {
     lang.vowelCodes = kVowelCodes;
   } else if (among(kChinese, language)) {
     rc = makeChineseBlock(ctx, lang);
-    lang.handler = leaveUnit;
+    lang.handler = NlpChineseHandler;
   } else if (language == kLangJapanese) {
     rc = makeJapaneseBlock(ctx, lang);
     lang.handler = leaveUnit;
@@ -150,9 +143,9 @@ void NlpFreeTokLanguage(Context& ctx, int whole) {
   TokLanguage& lang = ctx.analysis->language;
   auto* block = static_cast<ChineseBlock*>(lang.chinese);
   if (!block) return;
-  give(ctx, block->first);
-  give(ctx, block->second);
-  give(ctx, block->entries);
+  give(ctx, block->text);
+  give(ctx, block->work);
+  give(ctx, block->candidates);
   *block = {};
   if (!whole) return;
   give(ctx, block);

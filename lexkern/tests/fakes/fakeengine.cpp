@@ -144,6 +144,21 @@ uint16_t func4(Context&, LX_CB& cb) {
   return kRebuilt;
 }
 
+// Every word of the dictionary that begins the text, shortest first.
+uint16_t stemLookup(Context&, uint8_t token, const unsigned char* text, size_t length, StemHits& hits) {
+  ++engine.stemCalls;
+  hits.count = 0;
+  if (engine.stemAnswer) return engine.stemAnswer;
+  auto d = engine.stems.find(token);
+  if (d == engine.stems.end() || !text) return kNotFound;
+  std::string from(reinterpret_cast<const char*>(text), length);
+  for (const std::string& word : d->second)
+    if (hits.count < kMaxStemHits && !word.empty() && word.size() <= length && from.compare(0, word.size(), word) == 0)
+      hits.lengths[hits.count++] = static_cast<uint8_t>(word.size());
+  std::sort(hits.lengths, hits.lengths + hits.count);
+  return hits.count ? kOk : kNotFound;
+}
+
 // The iterator: elements, where it reads next, and its current character.
 struct Iter {
   const LX_ELEMENT* elements;
@@ -278,6 +293,7 @@ EngineServices makeFakes() {
   t.func4 = func4;
   t.dictInfo = dictInfo;
   t.morphGenerate = generate;
+  t.stemLookup = stemLookup;
   return t;
 }
 

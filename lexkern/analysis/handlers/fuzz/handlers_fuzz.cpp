@@ -13,6 +13,7 @@
 #include "analysis/tokens/tokens.h"
 #include "fakeengine.h"
 #include "fuzzcontext.h"
+#include "fuzztokens.h"
 #include "text/codepage.h"
 
 namespace {
@@ -21,44 +22,6 @@ using namespace qvx::lex;
 using namespace qvx::lex::tok;
 
 bool wordByte(unsigned char c) { return std::isalnum(c) != 0; }
-
-// Words and digits in runs, every other byte a token of its own, blanks as
-// trail counts and a line feed as a line-end element (type 2).
-bool cut(Context& ctx, std::vector<unsigned char>& text) {
-  TokenRecord* last = nullptr;
-  for (size_t i = 0; i < text.size();) {
-    unsigned char c = text[i];
-    if (c == ' ') {
-      if (last && last->trail < 0xFFFF) ++last->trail;
-      ++i;
-      continue;
-    }
-    size_t n = 1;
-    if (wordByte(c))
-      while (i + n < text.size() && wordByte(text[i + n])) ++n;
-    uint16_t type = c == '\n' ? 2 : kTypeText;
-    TokenRecord* t = NlpNewToken(ctx, type, 0, 0, text.data() + i, static_cast<uint16_t>(n), 0);
-    if (!t) return last != nullptr;
-    if (type == kTypeText) refreshContent(ctx, *t);
-    NlpAppendToken(ctx, t);
-    last = t;
-    i += n;
-  }
-  return last != nullptr;
-}
-
-// Every link of the list answers its neighbour's, within a bounded walk.
-bool whole(Context& ctx) {
-  TokenRecord* head = NlpListHead(ctx);
-  TokenRecord* at = head;
-  for (uint32_t steps = 0; steps <= kMaxWalk; ++steps) {
-    TokenRecord* next = tokenAt(ctx, at->next);
-    if (!next || tokenAt(ctx, next->prev) != at) return false;
-    if (next == head) return true;
-    at = next;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -88,13 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<unsigned char> copy = text;
     NlpSetTokenPool(ctx->handle, pool.data(), poolSize, 5);
     if (NlpStartTokenList(*ctx) != kRcOk) return 0;
-    if (!cut(*ctx, copy)) continue;
+    if (!fuzz::cutTokens(*ctx, copy, wordByte, 0)) continue;
     TokenRecord* head = NlpListHead(*ctx);
     TokenRecord* first = tokenAt(*ctx, head->next);
     TokenRecord* last = tokenAt(*ctx, head->prev);
     ctx->analysis->language.handlerRow = row;
     NlpHandleLanguage(*ctx, first, last, 1, dict);
-    if (!whole(*ctx)) __builtin_trap();
+    if (!fuzz::listWhole(*ctx)) __builtin_trap();
   }
   NlpSetTokenPool(ctx->handle, nullptr, 0, 5);
   return 0;
