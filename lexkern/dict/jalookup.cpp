@@ -21,4 +21,17 @@ void JaCandidates::withdraw(uint32_t length, uint32_t kind) noexcept {
   });
 }
 
+JaTables jsTables(const JsDict& d) {
+  JaTables t;
+  t.a = d.tables[0];
+  t.b = d.tables[1];
+  t.c = d.tables[2];
+  t.d = d.tables[3];
+  t.countA = d.tableCount[0];
+  t.countB = d.tableCount[1];
+  t.countC = d.tableCount[2];
+  t.countD = d.tableCount[3];
+  return t;
+}
+
 }  // namespace qvx::lex

@@ -56,6 +56,19 @@ struct JaCandidates {
   void withdraw(uint32_t length, uint32_t kind) noexcept;
 };
 
+// The category tables an indexed dictionary holds for the segmenter (all
+// values little-endian): A the hashed tree's nodes (8 bytes), B its bucket
+// heads (2), C the code of each category number (2), D the connection
+// rules (20).
+struct JaTables {
+  const uint8_t* a = nullptr;
+  const uint8_t* b = nullptr;
+  const uint8_t* c = nullptr;
+  const uint8_t* d = nullptr;
+  uint16_t countA = 0, countB = 0, countC = 0, countD = 0;
+};
+JaTables jsTables(const JsDict& dict);
+
 // The 9-byte tree entry at `position` through the page cache: 73; 86 a page
 // past the dictionary's pages; a seek or read failure answers its code and
 // frees the slot it was reading into.
@@ -69,6 +82,10 @@ uint16_t NlpLookupJs(JaCandidates& out, const JaText& text, size_t position, JsD
 // The same for a word list: codes through the category table; earlier
 // dictionary candidates of a length it knows are withdrawn. 73 or 60.
 uint16_t NlpLookupJu(const JaText& text, size_t position, JaCandidates& out, const JuDict& dict);
+
+// Category masks: category (or code) 1 is the high bit of the first byte.
+inline bool jaMaskHas(const uint8_t* mask, uint32_t c) { return mask[(c - 1) / 8] & (0x80 >> ((c - 1) % 8)); }
+inline void jaMaskSet(uint8_t* mask, uint32_t c) { mask[(c - 1) / 8] |= static_cast<uint8_t>(0x80 >> ((c - 1) % 8)); }
 
 // Helpers of both walks.
 inline bool jaIsDouble(uint8_t b) { return b >= 0x81; }

@@ -44,7 +44,7 @@ uint16_t findSibling(JsDict& d, uint16_t code, uint32_t& position, const uint8_t
 
 uint16_t reportMask(JaCandidates& out, const uint8_t* mask, uint32_t length) {
   for (uint32_t c = 1; c <= 32; ++c)
-    if (mask[(c - 1) / 8] & (0x80 >> ((c - 1) % 8)))
+    if (jaMaskHas(mask, c))
       if (!out.add(length, c, kJaFromDict)) return kRcNoMemory;
   return kRcOk;
 }

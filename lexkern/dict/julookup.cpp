@@ -21,7 +21,7 @@ uint32_t findSibling(const JuDict& d, uint32_t first, uint16_t code) {
 uint16_t reportWord(JaCandidates& out, const JuNode& node, uint32_t length) {
   out.withdraw(length, kJaFromDict);
   for (uint32_t c = 1; c < out.categoryCount && c <= 40; ++c) {
-    if (!(node.mask[(c - 1) / 8] & (0x80 >> ((c - 1) % 8)))) continue;
+    if (!jaMaskHas(node.mask, c)) continue;
     uint16_t code = getLe16(out.categoryCodes + 2 * c);
     if (!out.add(length, code, kJaFromWordList)) return kRcNoMemory;
   }

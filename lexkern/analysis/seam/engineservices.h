@@ -11,6 +11,11 @@ namespace qvx::lex {
 
 struct Context;
 struct SeamIter;  // the engine's iterator, or a fake's
+struct JaText;         // the Japanese segmenter's work text
+struct JaCandidates;   // and its candidate list
+struct JaTables;       // the category tables of an indexed Japanese dictionary
+struct StemResults;    // the engine's stem look-up
+struct LookupResults;  // and dictionary look-up
 
 // Which answers a text iterator gives: the engine's own (the split code only
 // for a double-byte character cut by an element end) or the word breaker's
@@ -87,6 +92,18 @@ struct EngineServices {
   // request's reply area (its length at the second byte, the text after
   // it), 76 when the area is too small.
   uint16_t (*func4)(Context& ctx, LX_CB& request);
+  // The Japanese segmenter's dictionaries: the context's code page; what
+  // dictionary `token` is (11 when it is not active); the category tables
+  // of an indexed one (false: it has none); the words of an indexed
+  // dictionary or word list that begin the work text at `position`; and a
+  // general dictionary's stems of a double-byte text and a word's
+  // categories (morph/lookup.h).
+  uint16_t (*codePage)(Context& ctx);
+  uint16_t (*dictInfo)(Context& ctx, uint8_t token, uint8_t& kind, uint16_t& language);
+  bool (*jaTables)(Context& ctx, uint8_t token, JaTables& tables);
+  uint16_t (*jaLookup)(Context& ctx, uint8_t token, const JaText& text, size_t position, JaCandidates& out);
+  uint16_t (*stemLookup)(Context& ctx, uint8_t token, const uint8_t* text, size_t length, StemResults& out);
+  uint16_t (*lookupDict)(Context& ctx, uint8_t token, const uint8_t* word, size_t length, LookupResults& out);
 };
 
 // The table of the real engine.

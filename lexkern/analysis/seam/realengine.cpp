@@ -6,6 +6,7 @@
 #include "context/context.h"
 #include "dict/wordlist.h"
 #include "engineservices.h"
+#include "japanese.h"
 #include "entry/services.h"
 #include "morph/lookup.h"
 #include "qvx/lexkern/fileserv.h"
@@ -132,6 +133,12 @@ constexpr EngineServices kRealEngine = {
     .func26 = func26,
     .charCodes = charCodes,
     .func4 = func4,
+    .codePage = seam::codePage,
+    .dictInfo = seam::dictInfo,
+    .jaTables = seam::jaTables,
+    .jaLookup = seam::jaLookup,
+    .stemLookup = NlpStemLookup,
+    .lookupDict = NlpLookupDict,
 };
 
 }  // namespace

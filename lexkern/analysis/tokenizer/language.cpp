@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "analysis/handlers/handlers.h"
+#include "analysis/ja/japanese.h"
 #include "analysis/state.h"
 #include "context/context.h"
 #include "qvx/lexkern/status.h"
@@ -130,7 +131,7 @@ uint16_t NlpSetTokLanguage(Context& ctx, uint16_t language) {
     lang.handler = leaveUnit;
   } else if (language == kLangJapanese) {
     rc = makeJapaneseBlock(ctx, lang);
-    lang.handler = leaveUnit;
+    lang.handler = NlpJapaneseHandler;
   }
   lang.handlerRow = NlpHandlerRowOf(language);
   // A failed block leaves the set-up in force as it was (with the blocks

@@ -17,8 +17,9 @@ namespace qvx::lex::tok {
 // single-byte text a code a byte, a half-width kana as its full-width code
 // and, followed by a voicing mark it takes, as the combined code; the
 // trailing blanks between parts as blanks. Answers the units of the whole
-// text (without the zero), so a null buffer measures it.
+// text (without the zero), so a null buffer measures it. `sources`, when
+// given (`capacity` entries), takes the text byte each unit begins at.
 uint32_t NlpTokenWideText(Context& ctx, const TokenRecord& token, uint16_t selector, uint16_t* buffer,
-                          uint32_t capacity);
+                          uint32_t capacity, const unsigned char** sources = nullptr);
 
 }  // namespace qvx::lex::tok
