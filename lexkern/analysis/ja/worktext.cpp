@@ -12,6 +12,8 @@ namespace {
 
 constexpr uint16_t kSelectAll = 255;
 constexpr uint8_t kLowKana = 0xA6;
+constexpr uint16_t kLeadByte = 0x81;
+constexpr uint16_t kLoneByte = 0x7F;
 
 bool endsDouble(const WorkText& w) {
   for (size_t i = w.origin.size(); i-- > 0;)
@@ -22,6 +24,10 @@ bool endsDouble(const WorkText& w) {
 void mark(WorkText& w, uint8_t m) { w.marks.back() |= m; }
 
 void appendUnit(WorkText& w, uint16_t unit, const unsigned char* from, uint32_t token) {
+  // A lone byte that would read as a lead byte (a cut character, a byte no
+  // page gives) stands as one single-byte character, so no character of
+  // the work text spans two tokens.
+  if (unit >= kLeadByte && unit < 0x100) unit = kLoneByte;
   if (unit >= 0x100) {
     w.bytes.push_back(static_cast<uint8_t>(unit >> 8));
     w.origin.push_back(from);

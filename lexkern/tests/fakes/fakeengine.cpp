@@ -8,6 +8,7 @@
 
 #include "analysis/state.h"
 #include "context/context.h"
+#include "morph/lookup.h"
 #include "text/cptables.h"
 
 namespace qvx::lex::fake {
@@ -216,6 +217,33 @@ const uint16_t* charCodes(Context&) {
   return engine.codes.size() == 256 ? engine.codes.data() : findBuiltinPage(850)->chars;
 }
 
+// The fake dictionaries are general ones; any other token is the real
+// engine's (an indexed Japanese dictionary activated by the test).
+uint16_t dictInfo(Context& ctx, uint8_t token, uint8_t& kind, uint16_t& language) {
+  if (!engine.dictionaries.count(token)) return realEngineServices().dictInfo(ctx, token, kind, language);
+  kind = 0;
+  language = engine.dictLanguage;
+  return kOk;
+}
+
+uint16_t stemLookup(Context&, uint8_t token, const uint8_t* text, size_t length, StemResults& out) {
+  out = {};
+  for (size_t n = 2; n <= length && out.count < kMaxStems; n += 2)
+    if (hitsOf(token, std::string(reinterpret_cast<const char*>(text), n)))
+      out.stems[out.count++] = {static_cast<uint8_t>(n), 0, 0};
+  return out.count ? kOk : kNotFound;
+}
+
+uint16_t lookupDict(Context&, uint8_t token, const uint8_t* word, size_t length, LookupResults& out) {
+  out = {};
+  const std::vector<LookupHit>* hits = hitsOf(token, std::string(reinterpret_cast<const char*>(word), length));
+  if (!hits) return kNotFound;
+  for (const LookupHit& hit : *hits)
+    if (out.count < kMaxLookupResults) out.records[out.count++] = {hit.category, {}, hit.subCode, hit.wordClass};
+  out.dictToken = token;
+  return kOk;
+}
+
 // The real engine's table with the fakes in place; files and memory stay
 // the real ones.
 EngineServices makeFakes() {
@@ -241,6 +269,9 @@ EngineServices makeFakes() {
   t.charClass = charClass;
   t.charCodes = charCodes;
   t.func4 = func4;
+  t.dictInfo = dictInfo;
+  t.stemLookup = stemLookup;
+  t.lookupDict = lookupDict;
   return t;
 }
 

@@ -29,6 +29,10 @@ struct FakeEngine {
   std::vector<uint32_t> func4Sizes;
   // The code of every byte (256 entries); page 850's when empty.
   std::vector<uint16_t> codes;
+  // The language the fake dictionaries report (general ones, kind 0); the
+  // stem and dictionary look-ups answer from `dictionaries` (a hit's
+  // category is its part-of-speech id).
+  uint16_t dictLanguage = 10564;
 };
 
 // The data the fake table answers from; reset empties it.

@@ -2,6 +2,7 @@
 // indexed dictionary of a small grammar: the cheapest cut, merged
 // alternatives, character runs, the second lattice, half-width kana, a
 // literal '#', the lattice limits, and the refusals.
+#include "fakeengine.h"
 #include "jafixture.h"
 
 namespace qvx::lex::test {
@@ -99,6 +100,22 @@ TEST_F(Segmenter, TextPastTheLatticeLimitsIsCutInSegments) {
   }
   EXPECT_EQ(joined, text);
   EXPECT_GT(words, 450u);
+}
+
+// A general dictionary answers through the stem and dictionary look-ups; a
+// word list's word replaces what a dictionary gave for the same length.
+TEST_F(Segmenter, GeneralDictionariesAndWordLists) {
+  fake::resetFakeEngine();
+  fake::useFakes(*ctx_);
+  LookupHit noun{kNoun, {}, 0, 255}, outOfRange{40, {}, 0, 255};
+  fake::fakeEngine().dictionaries[30][kanji(300) + kanji(301)] = {noun, outOfRange};
+  std::string list = "QVXWL1.0 K7\x1cJAPANESE\n" + kanji(310) + " 2\n" + kanji(1) + " 3\n";
+  uint8_t ju = activate("user.jpn", std::vector<uint8_t>(list.begin(), list.end()));
+  token(kanji(300) + kanji(301) + kanji(310) + kanji(1));
+  ASSERT_EQ(run({30, dict_, ju}), 73);
+  EXPECT_EQ(result(), (Cuts{{kanji(300) + kanji(301), {kNoun}}, {kanji(310), {kParticle}}, {kanji(1), {kVerb}}}));
+  EXPECT_EQ(run({ju}), 62);  // a word list holds no category tables
+  fake::resetFakeEngine();
 }
 
 TEST_F(Segmenter, RefusalsLeaveTheTokensUncut) {
