@@ -19,6 +19,7 @@ constexpr uint16_t kRcNoTables = 62;
 constexpr uint16_t kRcListEnd = 45;
 constexpr uint32_t kFaultShortSegment = 1097;
 constexpr uint8_t kKindJs = 6;
+constexpr const char* kModule = "LXJPNSEG";
 
 // The PC pages the segmenter reads as they stand.
 bool pcPage(uint16_t page) { return page == 932 || page == 942; }
@@ -56,7 +57,7 @@ uint16_t segmentRun(ja::Run& run, std::vector<ja::Segment>& segments) {
 }
 
 uint16_t handle(Context& ctx, tok::TokenRecord*& first, tok::TokenRecord*& last, uint16_t dictCount,
-                const uint8_t* dictTokens) {
+                const uint8_t* dictTokens, uint32_t& fault) {
   const EngineServices& engine = engineServicesOf(ctx);
   if (!pcPage(engine.codePage(ctx))) return kRcCodePage;
   ja::Run run{ctx, engine, dictTokens, dictCount, {}, {}, {}, 0};
@@ -67,7 +68,9 @@ uint16_t handle(Context& ctx, tok::TokenRecord*& first, tok::TokenRecord*& last,
   if ((rc = ja::buildWorkText(run, first, last)) != kRcOk) return rc;
   if ((rc = ja::gatherCandidates(run)) != kRcOk) return rc;
   std::vector<ja::Segment> segments;
-  if ((rc = segmentRun(run, segments)) != kRcOk) return rc;
+  rc = segmentRun(run, segments);
+  fault = run.fault;
+  if (rc != kRcOk) return rc;
   rc = ja::applySegments(run, segments, first, last);
   return rc == kRcListEnd ? kRcOk : rc;
 }
@@ -77,7 +80,10 @@ uint16_t handle(Context& ctx, tok::TokenRecord*& first, tok::TokenRecord*& last,
 uint16_t NlpJapaneseHandler(Context& ctx, tok::TokenRecord*& first, tok::TokenRecord*& last,
                             uint16_t dictCount, const uint8_t* dictTokens) {
   try {
-    return handle(ctx, first, last, dictCount, dictTokens);
+    uint32_t fault = 0;
+    uint16_t rc = handle(ctx, first, last, dictCount, dictTokens, fault);
+    if (rc == kRcUnexpected && fault) recordFault(ctx, fault, kModule);
+    return rc;
   } catch (const std::bad_alloc&) {
     return kRcNoMemory;
   }

@@ -187,6 +187,11 @@ TEST_F(JsLookup, FailedOpensCloseTheFileAndReleaseTheMutex) {
       {"table C of 1 byte", withSize(2, 1), kRcUnknownForm},
       {"table D of 16 bytes", withSize(3, 16), kRcUnknownForm},
       {"cut in the header", {good.begin(), good.begin() + 300}, kRcUnknownForm},
+      {"65536 pages (a count that wraps in 16 bits)", [&] {
+         std::vector<uint8_t> f = good;
+         f[445] = f[446] = 0xFF;
+         return f;
+       }(), kRcUnknownForm},
       {"cut in the pages", {good.begin(), good.end() - 9}, kRcUnknownForm},
   };
   for (const auto& c : cases) {

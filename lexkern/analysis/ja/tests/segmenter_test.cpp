@@ -118,6 +118,22 @@ TEST_F(Segmenter, GeneralDictionariesAndWordLists) {
   fake::resetFakeEngine();
 }
 
+// Tables whose character-type run connects to nothing leave an unknown
+// start without any end: an internal fault, kept as the context's first.
+TEST_F(Segmenter, NoEndEvenInTheSecondLatticeIsAnInternalFault) {
+  JsFileOptions o;
+  o.tables = grammarTables();
+  std::fill_n(o.tables.d.begin() + 20 * kTypeRun + 4, 16, 0);
+  JsFileWriter w;
+  w.add(kanji(1), categoryBit(kNoun));
+  uint8_t broken = activate("broken.dic", w.write(o));
+  token(kanji(200) + kanji(1));
+  ctx_->faultNumber = 0;
+  EXPECT_EQ(run({broken}), 86);
+  EXPECT_EQ(ctx_->faultNumber, 2093u);
+  EXPECT_EQ(result(), (Cuts{{kanji(200) + kanji(1), {}}}));
+}
+
 TEST_F(Segmenter, RefusalsLeaveTheTokensUncut) {
   token(kanji(1) + kanji(2) + kNo);
   const Cuts uncut = {{kanji(1) + kanji(2) + kNo, {}}};
