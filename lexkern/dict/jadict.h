@@ -28,6 +28,7 @@ struct JaReport {
 // An open kind-6 dictionary: its file, the index and category tables read
 // whole, and the cache of tree pages read on demand.
 struct JsDict {
+  char tag[3];  // "JS": a close of anything else is refused
   int fd;
   uint32_t blockSize;
   uint32_t firstPageBlock;
@@ -53,6 +54,7 @@ struct JuNode {
 };
 
 struct JuDict {
+  char tag[3];  // "JU"
   JuNode* nodes;
   uint32_t nextFree;
   uint32_t root;
@@ -60,13 +62,18 @@ struct JuDict {
 };
 
 // 73; 86 (first fault 668) no path; 60 no memory; the file's error; 9 a
-// file that is no indexed Japanese dictionary (another language, tables
-// or pages outside the file); 86 the load mutex failed.
+// file that is no indexed Japanese dictionary (another language, table
+// entries of other sizes than 8, 2, 2 and 20, tables or pages outside the
+// file); 86 the load mutex failed. Every failure closes the file and frees
+// what was made, leaving `dict` null.
 uint16_t NlpOpenJsDict(Context& ctx, const char* path, JsDict*& dict, JaReport& report);
+// 73 or the close's file error; 9 (nothing freed) when the block is not an
+// indexed dictionary's.
 uint16_t NlpCloseJsDict(JsDict*& dict);
 // 73, or 37 when some lines were refused; 86 no path; 60 no memory; 50 no
 // file; 9 a line of 1023 characters or more.
 uint16_t NlpOpenJuDict(Context& ctx, const char* path, JuDict*& dict, JaReport& report);
+// 73; 9 (nothing freed) when the block is not a word list's.
 uint16_t NlpCloseJuDict(JuDict*& dict);
 
 // The node of a word in the kind-7 tree (0 when it holds no such word);

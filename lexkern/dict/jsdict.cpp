@@ -20,9 +20,9 @@ namespace {
 
 constexpr uint32_t kFaultNoPath = 668;
 constexpr size_t kTableBlock = 16;  // four pairs of count and entry size
-// Tables A and D have fixed entries in the index area; B and C take theirs
-// from the file.
-constexpr uint16_t kFixedEntry[4] = {8, 0, 0, 20};
+// The entry sizes the index area and the segmenter read: node, bucket head,
+// category code and connection rule.
+constexpr uint16_t kFixedEntry[4] = {8, 2, 2, 20};
 
 uint16_t be16(const uint8_t* p) { return getBe16(p); }
 uint16_t le16(const uint8_t* p) { return getLe16(p); }
@@ -71,7 +71,7 @@ uint16_t planJs(JsDict& d, JsPlan& p) {
     d.tableCount[t] = le16(p.tableBlock + 4 * t);
     d.tableEntry[t] = le16(p.tableBlock + 4 * t + 2);
     // An entry size the index area does not hold would overrun it.
-    if (kFixedEntry[t] && d.tableCount[t] && d.tableEntry[t] != kFixedEntry[t]) return kRcUnknownForm;
+    if (d.tableCount[t] && d.tableEntry[t] != kFixedEntry[t]) return kRcUnknownForm;
     tableBytes += uint64_t{d.tableCount[t]} * d.tableEntry[t];
   }
   p.areaSize += tableBytes;
@@ -142,6 +142,7 @@ uint16_t NlpOpenJsDict(Context& ctx, const char* path, JsDict*& dict, JaReport& 
   }
   auto* d = static_cast<JsDict*>(lexCalloc(sizeof(JsDict)));
   if (!d) return kRcNoMemory;
+  std::memcpy(d->tag, "JS", 3);
   uint16_t rc = kRcOk;
   d->fd = NlpFileOpen(path, 1, &rc);
   if (d->fd >= 0) rc = loadUnderMutex(*d, path, report);
@@ -156,6 +157,7 @@ uint16_t NlpOpenJsDict(Context& ctx, const char* path, JsDict*& dict, JaReport& 
 
 uint16_t NlpCloseJsDict(JsDict*& dict) {
   if (!dict) return kRcOk;
+  if (std::memcmp(dict->tag, "JS", 3) != 0) return kRcUnknownForm;
   uint16_t rc = dict->fd >= 0 ? NlpFileClose(dict->fd) : kRcOk;
   lexFree(dict->useCounts);
   lexFree(dict->pageMap);

@@ -134,6 +134,7 @@ uint16_t NlpOpenJuDict(Context&, const char* path, JuDict*& dict, JaReport& repo
   if (!path) return kRcUnexpected;
   auto* d = static_cast<JuDict*>(lexCalloc(sizeof(JuDict)));
   if (!d) return kRcNoMemory;
+  std::memcpy(d->tag, "JU", 3);
   d->nodes = static_cast<JuNode*>(lexCalloc(kJuChunkNodes * sizeof(JuNode)));
   if (!d->nodes) {
     NlpCloseJuDict(d);
@@ -161,6 +162,7 @@ uint16_t NlpOpenJuDict(Context&, const char* path, JuDict*& dict, JaReport& repo
 }
 
 uint16_t NlpCloseJuDict(JuDict*& dict) {
+  if (dict && std::memcmp(dict->tag, "JU", 3) != 0) return kRcUnknownForm;
   if (dict) lexFree(dict->nodes);
   lexFree(dict);
   dict = nullptr;

@@ -11,6 +11,11 @@ namespace qvx::lex {
 
 struct Context;
 struct SeamIter;  // the engine's iterator, or a fake's
+struct JaText;         // the Japanese segmenter's work text
+struct JaCandidates;   // and its candidate list
+struct JaTables;       // the category tables of an indexed Japanese dictionary
+struct StemResults;    // the engine's stem look-up
+struct LookupResults;  // and dictionary look-up
 
 // Which answers a text iterator gives: the engine's own (the split code only
 // for a double-byte character cut by an element end) or the word breaker's
@@ -102,14 +107,27 @@ struct EngineServices {
   uint16_t (*dictInfo)(Context& ctx, uint8_t token, uint8_t& state, uint16_t& capabilities);
   // Generated word forms (function 18) on a request block of its own.
   uint16_t (*morphGenerate)(Context& ctx, LX_CB& request);
-  // Every stem of dictionary `token` that begins the double-byte text: 73
-  // with their lengths, 87 none, another code on failure.
-  uint16_t (*stemLookup)(Context& ctx, uint8_t token, const unsigned char* text, size_t length,
-                         StemHits& hits);
+  // The lengths of every stem of dictionary `token` that begins the
+  // double-byte text, however long the text: 73 with their lengths, 87
+  // none, another code on failure.
+  uint16_t (*stemLengths)(Context& ctx, uint8_t token, const unsigned char* text, size_t length,
+                          StemHits& hits);
   // A NUL-terminated double-byte text of the current page in place to its
   // PC partner when the page is a host one: 73 (also on a PC page), 96 when
   // a character has no partner.
   uint16_t (*hostToPc)(Context& ctx, unsigned char* text);
+  // The Japanese segmenter's dictionaries: the context's code page; what
+  // dictionary `token` is (11 when it is not active); the category tables
+  // of an indexed one (false: it has none); the words of an indexed
+  // dictionary or word list that begin the work text at `position`; and a
+  // general dictionary's stems of a double-byte text and a word's
+  // categories (morph/lookup.h).
+  uint16_t (*codePage)(Context& ctx);
+  uint16_t (*dictKind)(Context& ctx, uint8_t token, uint8_t& kind, uint16_t& language);
+  bool (*jaTables)(Context& ctx, uint8_t token, JaTables& tables);
+  uint16_t (*jaLookup)(Context& ctx, uint8_t token, const JaText& text, size_t position, JaCandidates& out);
+  uint16_t (*stemLookup)(Context& ctx, uint8_t token, const uint8_t* text, size_t length, StemResults& out);
+  uint16_t (*lookupDict)(Context& ctx, uint8_t token, const uint8_t* word, size_t length, LookupResults& out);
 };
 
 // The table of the real engine.

@@ -8,6 +8,7 @@
 #include "dict/dict.h"
 #include "dict/wordlist.h"
 #include "engineservices.h"
+#include "japanese.h"
 #include "entry/services.h"
 #include "morph/lookup.h"
 #include "qvx/lexkern/fileserv.h"
@@ -125,8 +126,8 @@ void* alloc(Context& ctx, const char* name, size_t size, uint16_t* rc) {
 constexpr size_t kStemWindow = 32;     // bytes the look-up takes
 constexpr size_t kStemLengthsTried = 14;  // bytes: seven double-byte lengths
 
-uint16_t stemLookup(Context& ctx, uint8_t token, const unsigned char* text, size_t length,
-                    StemHits& hits) {
+uint16_t stemLengths(Context& ctx, uint8_t token, const unsigned char* text, size_t length,
+                     StemHits& hits) {
   hits.count = 0;
   uint16_t answer = kNotFound;
   for (size_t window = length < kStemWindow ? length : kStemWindow; window > 0;) {
@@ -181,8 +182,14 @@ constexpr EngineServices kRealEngine = {
     .func4 = func4,
     .dictInfo = dictInfo,
     .morphGenerate = morphGenerate,
-    .stemLookup = stemLookup,
+    .stemLengths = stemLengths,
     .hostToPc = hostToPc,
+    .codePage = seam::codePage,
+    .dictKind = seam::dictKind,
+    .jaTables = seam::jaTables,
+    .jaLookup = seam::jaLookup,
+    .stemLookup = NlpStemLookup,
+    .lookupDict = NlpLookupDict,
 };
 
 }  // namespace

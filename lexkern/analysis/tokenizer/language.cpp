@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "analysis/handlers/handlers.h"
+#include "analysis/ja/japanese.h"
 #include "analysis/state.h"
 #include "analysis/zh/chinese.h"
 #include "context/context.h"
@@ -123,7 +124,7 @@ uint16_t NlpSetTokLanguage(Context& ctx, uint16_t language) {
     lang.handler = NlpChineseHandler;
   } else if (language == kLangJapanese) {
     rc = makeJapaneseBlock(ctx, lang);
-    lang.handler = leaveUnit;
+    lang.handler = NlpJapaneseHandler;
   }
   lang.handlerRow = NlpHandlerRowOf(language);
   // A failed block leaves the set-up in force as it was (with the blocks

@@ -6,6 +6,7 @@
 
 #include "analysis/state.h"
 #include "context/context.h"
+#include "parts.h"
 #include "tokens.h"
 
 namespace qvx::lex::tok {
@@ -15,21 +16,6 @@ constexpr unsigned char kShiftOutByte = 14;
 constexpr unsigned char kShiftInByte = 15;
 constexpr uint16_t kClassNone = 256;
 constexpr uint16_t kClassOther = 8;
-
-// Calls f on each component of a compound in text order, or on the token
-// itself when it is simple.
-template <typename F>
-void forEachPart(Context& ctx, const TokenRecord& token, F&& f) {
-  if (!isCompound(token)) {
-    f(token);
-    return;
-  }
-  PropertyRecord* p = propertyAt(ctx, token.firstProperty);
-  for (uint32_t steps = 0; p && p->id == kPropComponent && steps < kMaxWalk; ++steps) {
-    if (const TokenRecord* c = tokenAt(ctx, static_cast<LX_HTOKEN>(p->value))) f(*c);
-    p = propertyAt(ctx, p->next);
-  }
-}
 
 // 1, 2 and 4 stand for themselves; 256 adds nothing; the rest are "other".
 uint16_t contentBit(uint16_t cls) {

@@ -89,8 +89,8 @@ uint16_t lookUpAll(Context& ctx, ChineseBlock& b, uint16_t dictCount, const uint
     size_t countBefore = b.candidateCount;
     for (uint16_t d = 0; d < dictCount && charWidth(b, p) == 2; ++d) {
       StemHits hits;
-      uint16_t rc = engine.stemLookup(ctx, dictTokens[d], b.text + p,
-                                      std::min(kMaxLookup, b.textLength - p), hits);
+      uint16_t rc = engine.stemLengths(ctx, dictTokens[d], b.text + p,
+                                       std::min(kMaxLookup, b.textLength - p), hits);
       if (rc == kNotFound) continue;
       if (rc != kFound) return rc;
       for (uint16_t i = 0; i < hits.count && i < kMaxStemHits; ++i) {

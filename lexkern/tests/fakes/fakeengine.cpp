@@ -8,6 +8,7 @@
 
 #include "analysis/state.h"
 #include "context/context.h"
+#include "morph/lookup.h"
 #include "text/cptables.h"
 
 namespace qvx::lex::fake {
@@ -145,7 +146,7 @@ uint16_t func4(Context&, LX_CB& cb) {
 }
 
 // Every word of the dictionary that begins the text, shortest first.
-uint16_t stemLookup(Context&, uint8_t token, const unsigned char* text, size_t length, StemHits& hits) {
+uint16_t stemLengths(Context&, uint8_t token, const unsigned char* text, size_t length, StemHits& hits) {
   ++engine.stemCalls;
   hits.count = 0;
   if (engine.stemAnswer) return engine.stemAnswer;
@@ -266,6 +267,33 @@ const uint16_t* charCodes(Context&) {
   return engine.codes.size() == 256 ? engine.codes.data() : findBuiltinPage(850)->chars;
 }
 
+// The fake dictionaries are general ones; any other token is the real
+// engine's (an indexed Japanese dictionary activated by the test).
+uint16_t dictKind(Context& ctx, uint8_t token, uint8_t& kind, uint16_t& language) {
+  if (!engine.dictionaries.count(token)) return realEngineServices().dictKind(ctx, token, kind, language);
+  kind = 0;
+  language = engine.dictLanguage;
+  return kOk;
+}
+
+uint16_t stemLookup(Context&, uint8_t token, const uint8_t* text, size_t length, StemResults& out) {
+  out = {};
+  for (size_t n = 2; n <= length && out.count < kMaxStems; n += 2)
+    if (hitsOf(token, std::string(reinterpret_cast<const char*>(text), n)))
+      out.stems[out.count++] = {static_cast<uint8_t>(n), 0, 0};
+  return out.count ? kOk : kNotFound;
+}
+
+uint16_t lookupDict(Context&, uint8_t token, const uint8_t* word, size_t length, LookupResults& out) {
+  out = {};
+  const std::vector<LookupHit>* hits = hitsOf(token, std::string(reinterpret_cast<const char*>(word), length));
+  if (!hits) return kNotFound;
+  for (const LookupHit& hit : *hits)
+    if (out.count < kMaxLookupResults) out.records[out.count++] = {hit.category, {}, hit.subCode, hit.wordClass};
+  out.dictToken = token;
+  return kOk;
+}
+
 // The real engine's table with the fakes in place; files and memory stay
 // the real ones.
 EngineServices makeFakes() {
@@ -293,7 +321,10 @@ EngineServices makeFakes() {
   t.func4 = func4;
   t.dictInfo = dictInfo;
   t.morphGenerate = generate;
+  t.stemLengths = stemLengths;
+  t.dictKind = dictKind;
   t.stemLookup = stemLookup;
+  t.lookupDict = lookupDict;
   return t;
 }
 

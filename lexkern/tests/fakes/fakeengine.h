@@ -46,12 +46,16 @@ struct FakeEngine {
   bool synonymsAlwaysFull = false;
   // The code of every byte (256 entries); page 850's when empty.
   std::vector<uint16_t> codes;
-  // Stem look-up: dictionary token -> the words it knows (their bytes); a
+  // Stem lengths: dictionary token -> the words it knows (their bytes); a
   // look-up finds each that begins the text. Calls so far, and the answer of
   // every call when set (0: the words).
   std::map<uint8_t, std::set<std::string>> stems;
   int stemCalls = 0;
   uint16_t stemAnswer = 0;
+  // The language the fake dictionaries report (general ones, kind 0); the
+  // stem and dictionary look-ups answer from `dictionaries` (a hit's
+  // category is its part-of-speech id).
+  uint16_t dictLanguage = 10564;
 };
 
 // The data the fake table answers from; reset empties it.

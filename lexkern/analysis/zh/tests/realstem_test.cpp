@@ -30,8 +30,8 @@ TEST_F(RealStemLookup, FindsShortStemsAtTheStartOfALongText) {
     SCOPED_TRACE(c.text);
     std::string text = sjis(c.text);
     StemHits hits;
-    uint16_t rc = engine.stemLookup(ctx, token, reinterpret_cast<const unsigned char*>(text.data()),
-                                    text.size(), hits);
+    uint16_t rc = engine.stemLengths(ctx, token, reinterpret_cast<const unsigned char*>(text.data()),
+                                     text.size(), hits);
     EXPECT_EQ(rc, c.lengths.empty() ? 87 : 73);
     std::vector<uint8_t> got(hits.lengths, hits.lengths + hits.count);
     std::sort(got.begin(), got.end());

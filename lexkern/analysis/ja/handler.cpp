@@ -1,0 +1,92 @@
+// The language handler of Japanese (10564): the run's work text, the
+// dictionary candidates, the segments one after the other, then the tokens
+// cut to the words of each segment.
+#include <new>
+
+#include "analysis/seam/engineservices.h"
+#include "analysis/state.h"
+#include "context/context.h"
+#include "japanese.h"
+#include "qvx/lexkern/status.h"
+#include "segmenter.h"
+
+namespace qvx::lex {
+namespace {
+
+constexpr uint16_t kRcNoFirst = 17;
+constexpr uint16_t kRcNoLast = 23;
+constexpr uint16_t kRcNoTables = 62;
+constexpr uint16_t kRcListEnd = 45;
+constexpr uint32_t kFaultShortSegment = 1097;
+constexpr uint8_t kKindJs = 6;
+constexpr const char* kModule = "LXJPNSEG";
+
+// The PC pages the segmenter reads as they stand.
+bool pcPage(uint16_t page) { return page == 932 || page == 942; }
+
+// The last indexed dictionary of the request provides the category tables.
+uint16_t findTables(ja::Run& run) {
+  bool found = false;
+  for (uint16_t i = 0; i < run.dictCount; ++i) {
+    uint8_t kind = 0;
+    uint16_t language = 0;
+    if (run.engine.dictKind(run.ctx, run.dictTokens[i], kind, language) != kRcOk) return kRcTokenNotOpen;
+    JaTables t;
+    if (kind == kKindJs && run.engine.jaTables(run.ctx, run.dictTokens[i], t)) {
+      run.tables = t;
+      found = true;
+    }
+  }
+  return found ? kRcOk : kRcNoTables;
+}
+
+uint16_t segmentRun(ja::Run& run, std::vector<ja::Segment>& segments) {
+  const size_t size = run.work.bytes.size();
+  for (uint32_t at = 0; at < size;) {
+    ja::Segment s;
+    uint16_t rc = ja::chooseSegment(run, at, s);
+    if (rc != kRcOk) return rc;
+    if (s.length < 1) {
+      if (!run.fault) run.fault = kFaultShortSegment;
+      return kRcUnexpected;
+    }
+    at += s.length;
+    segments.push_back(std::move(s));
+  }
+  return kRcOk;
+}
+
+uint16_t handle(Context& ctx, tok::TokenRecord*& first, tok::TokenRecord*& last, uint16_t dictCount,
+                const uint8_t* dictTokens, uint32_t& fault) {
+  const EngineServices& engine = engineServicesOf(ctx);
+  if (!pcPage(engine.codePage(ctx))) return kRcCodePage;
+  ja::Run run{ctx, engine, dictTokens, dictCount, {}, {}, {}, 0};
+  uint16_t rc = findTables(run);
+  if (rc != kRcOk) return rc;
+  if (!first) return kRcNoFirst;
+  if (!last) return kRcNoLast;
+  if ((rc = ja::buildWorkText(run, first, last)) != kRcOk) return rc;
+  if ((rc = ja::gatherCandidates(run)) != kRcOk) return rc;
+  std::vector<ja::Segment> segments;
+  rc = segmentRun(run, segments);
+  fault = run.fault;
+  if (rc != kRcOk) return rc;
+  rc = ja::applySegments(run, segments, first, last);
+  return rc == kRcListEnd ? kRcOk : rc;
+}
+
+}  // namespace
+
+uint16_t NlpJapaneseHandler(Context& ctx, tok::TokenRecord*& first, tok::TokenRecord*& last,
+                            uint16_t dictCount, const uint8_t* dictTokens) {
+  try {
+    uint32_t fault = 0;
+    uint16_t rc = handle(ctx, first, last, dictCount, dictTokens, fault);
+    if (rc == kRcUnexpected && fault) recordFault(ctx, fault, kModule);
+    return rc;
+  } catch (const std::bad_alloc&) {
+    return kRcNoMemory;
+  }
+}
+
+}  // namespace qvx::lex

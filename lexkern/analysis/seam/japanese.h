@@ -1,0 +1,20 @@
+// The real engine's rows of the seam for the Japanese segmenter.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace qvx::lex {
+struct Context;
+struct JaText;
+struct JaCandidates;
+struct JaTables;
+}
+
+namespace qvx::lex::seam {
+
+uint16_t codePage(Context& ctx);
+uint16_t dictKind(Context& ctx, uint8_t token, uint8_t& kind, uint16_t& language);
+bool jaTables(Context& ctx, uint8_t token, JaTables& tables);
+uint16_t jaLookup(Context& ctx, uint8_t token, const JaText& text, size_t position, JaCandidates& out);
+
+}  // namespace qvx::lex::seam
