@@ -23,6 +23,8 @@ constexpr const char* kModule = "LXJPNSEG";
 
 // The PC pages the segmenter reads as they stand.
 bool pcPage(uint16_t page) { return page == 932 || page == 942; }
+// The host pages whose double-byte text is converted to the PC page first.
+bool hostPage(uint16_t page) { return page == 930 || page == 931 || page == 939; }
 
 // The last indexed dictionary of the request provides the category tables.
 uint16_t findTables(ja::Run& run) {
@@ -59,8 +61,9 @@ uint16_t segmentRun(ja::Run& run, std::vector<ja::Segment>& segments) {
 uint16_t handle(Context& ctx, tok::TokenRecord*& first, tok::TokenRecord*& last, uint16_t dictCount,
                 const uint8_t* dictTokens, uint32_t& fault) {
   const EngineServices& engine = engineServicesOf(ctx);
-  if (!pcPage(engine.codePage(ctx))) return kRcCodePage;
-  ja::Run run{ctx, engine, dictTokens, dictCount, {}, {}, {}, 0};
+  const uint16_t page = engine.codePage(ctx);
+  if (!pcPage(page) && !hostPage(page)) return kRcCodePage;
+  ja::Run run{ctx, engine, dictTokens, dictCount, {}, {}, {}, 0, hostPage(page)};
   uint16_t rc = findTables(run);
   if (rc != kRcOk) return rc;
   if (!first) return kRcNoFirst;

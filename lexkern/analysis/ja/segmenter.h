@@ -74,6 +74,7 @@ struct Run {
   WorkText work;
   JaCandidates gathered;
   uint32_t fault = 0;  // the first internal fault's number
+  bool host = false;   // a host page: its double-byte text is read as its PC partner's
 };
 
 // The steps of the handler, each 73 or a failure code.

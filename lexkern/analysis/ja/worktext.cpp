@@ -42,6 +42,18 @@ void appendUnit(WorkText& w, uint16_t unit, const unsigned char* from, uint32_t 
   w.marks.push_back(0);
 }
 
+// A host page's double-byte characters as their PC partner's codes, one
+// character at a time so the work text keeps a unit per character; one
+// without a partner takes the filler, as the conversion gives it.
+void hostUnitsToPc(Run& run, std::vector<uint16_t>& units, uint32_t n) {
+  for (uint32_t u = 0; u < n; ++u) {
+    if (units[u] < 0x100) continue;
+    unsigned char pair[3] = {static_cast<unsigned char>(units[u] >> 8), static_cast<unsigned char>(units[u]), 0};
+    run.engine.hostToPc(run.ctx, pair);
+    units[u] = static_cast<uint16_t>(pair[0] << 8 | pair[1]);
+  }
+}
+
 void appendToken(Run& run, tok::TokenRecord& t, uint32_t index) {
   WorkText& w = run.work;
   uint32_t n = tok::NlpTokenWideText(run.ctx, t, kSelectAll, nullptr, 0);
@@ -54,6 +66,7 @@ void appendToken(Run& run, tok::TokenRecord& t, uint32_t index) {
   std::vector<uint16_t> units(n + 1);
   std::vector<const unsigned char*> from(n + 1);
   tok::NlpTokenWideText(run.ctx, t, kSelectAll, units.data(), n + 1, from.data());
+  if (run.host) hostUnitsToPc(run, units, n);
   if (!w.bytes.empty()) {
     bool wasDouble = endsDouble(w), isDouble = units[0] >= 0x100;
     if (isDouble && !wasDouble) mark(w, kMarkSoft);

@@ -1,9 +1,10 @@
 // The Japanese segmenter over tokens of the tests' own text, with an
 // indexed dictionary of a small grammar: the cheapest cut, merged
 // alternatives, character runs, the second lattice, half-width kana, a
-// literal '#', the lattice limits, and the refusals.
+// literal '#', the lattice limits, the refusals, and a host page's text.
 #include "fakeengine.h"
 #include "jafixture.h"
+#include "text/dbcspages.h"
 
 namespace qvx::lex::test {
 namespace {
@@ -148,6 +149,39 @@ TEST_F(Segmenter, RefusalsLeaveTheTokensUncut) {
   TokenRecord* some = tokenAt(*ctx_, NlpListHead(*ctx_)->next);
   EXPECT_EQ(NlpJapaneseHandler(*ctx_, none, some, 1, &dict_), 17);
   EXPECT_EQ(NlpJapaneseHandler(*ctx_, some, none, 1, &dict_), 23);
+}
+
+}  // namespace
+}  // namespace qvx::lex::test
+
+namespace qvx::lex::test {
+namespace {
+
+// Host page 939: the double-byte text is read as its PC partner's, so the
+// words of a PC dictionary cut the host tokens, whose own bytes stay.
+TEST_F(JapaneseTest, HostPageTextIsConvertedBeforeTheLookUps) {
+  const std::string nihon = "\x93\xfa\x96\x7b", go = "\x8c\xea", no = "\x82\xcc";  // Japan, language, no
+  JsFileWriter w;
+  w.add(nihon, categoryBit(kNoun));
+  w.add(nihon + go, categoryBit(kNoun) | categoryBit(kVerb));
+  w.add(no, categoryBit(kParticle));
+  uint8_t dict = activateDictionary(w);
+  const DbcsPage* page = findDbcsPage(939);
+  ASSERT_NE(page, nullptr);
+  auto host = [&](std::string pc) {
+    EXPECT_EQ(NlpPcToHost(*page, reinterpret_cast<unsigned char*>(pc.data())), 73);
+    return pc;
+  };
+  std::string& text = texts_.emplace_back(host(nihon + go + no + nihon));
+  ASSERT_NE(text, nihon + go + no + nihon);
+  TokenRecord* t = NlpNewToken(*ctx_, kTypeText, 0, kFlagTwoByte, reinterpret_cast<unsigned char*>(text.data()),
+                               static_cast<uint16_t>(text.size()), 0);
+  ASSERT_NE(t, nullptr);
+  NlpAppendToken(*ctx_, t);
+  ASSERT_EQ(engineServicesOf(*ctx_).selectCodePage(*ctx_, 939), 73);
+  ASSERT_EQ(run({dict}), 73);
+  std::vector<Cut> expected = {{host(nihon + go), {kNoun, kVerb}}, {host(no), {kParticle}}, {host(nihon), {kNoun}}};
+  EXPECT_EQ(cuts(), expected);
 }
 
 }  // namespace
