@@ -33,7 +33,8 @@ int usage() {
                "an empty line is an element of type 2.\n"
                "  --func N        256 to 259 (default 258), or 1 (spelling verification) or\n"
                "                  26 (kind 14) with element format 0, or 768 or 769 (the\n"
-               "                  analysis, with base forms and, for 768, sentence ends)\n"
+               "                  analysis, with base forms and, for 768, sentence ends, for\n"
+               "                  769 word forms and synonyms)\n"
                "  --cp N          code page of the text (default 850)\n"
                "  --lang N        language id (default 6011)\n"
                "  --out-units N   most units (or words) a call delivers; 0 no limit\n"
@@ -245,6 +246,10 @@ int run(LX_HNLPSERV handle, const Options& o, std::vector<LX_ELEMENT>& elements)
   if (o.function == 768 || o.function == 769) {
     cb.lx_wordre_f = 1;
     cb.lx_sentence_f = o.function == 768 ? 1 : 0;
+    // 769 is the analysis that also gives a word's forms and synonyms.
+    cb.lx_wordex_f = o.function == 769 ? 1 : 0;
+    cb.lx_synonym_f = o.function == 769 ? 1 : 0;
+    cb.lx_syn_pos = 255;  // synonyms of every part of speech
   }
   cb.lx_elements_p = elements.data();
   cb.lx_elements_ct = static_cast<LX_USHORT>(elements.size());

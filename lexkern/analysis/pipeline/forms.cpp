@@ -129,6 +129,10 @@ uint16_t NlpReadingForms(AnalysisContext& ac, const LX_CB& caller, const unsigne
   if (ac.flags.synonyms && ac.caps.synonyms) {
     LX_ELEMENT element{};
     LX_CB cb = wordRequest(ac, caller, kSynonyms, word, length, element);
+    // The caller's synonym choices go with the look-up: without them no
+    // part of speech is accepted and no word ever gets a synonym.
+    cb.lx_syn_pos = caller.lx_syn_pos;
+    cb.lx_syn_inflect_f = caller.lx_syn_inflect_f;
     uint16_t rc = callGrowing(ac, cb, engine.termLookup, kFaultSynonyms);
     if (rc == kOk) return attachSynonyms(ac, caller, cb.lx_reply_used, mask);
     if (rc == kNoWords || rc == kNoForms || rc == kWordUnknown || rc == kNoSynonyms || rc == kNoMatch)
