@@ -77,7 +77,8 @@ TEST_F(WidePage, SynonymsInTheRequestsPage) {
     auto page = [&](const char* utf8) { return encode(utf8, c.charset); };
     LX_CB cb = pageSynRequest(page("大"), {token}, c.page);
     NlpEntry(&cb);
-    ASSERT_EQ(cb.lx_rc, 73);
+    ASSERT_EQ(cb.lx_rc, 73);  // the word's inflection analysed, where it runs, without a fault
+    EXPECT_EQ(elements_[0].lx_rc, 0);  // the analysis leaves the caller's element alone
     const Entries want = {{2, std::string(1, '\3')}, {1, page("大")}, {7, page("巨大")},
                           {7, page("非常") + c.blank + page("大")}, {7, page("大型")}};
     EXPECT_EQ(rawSynEntries(reply_.data(), cb.lx_reply_used), want);
