@@ -64,12 +64,16 @@ uint16_t NlpTermLookup(void** workSlot, LX_CB& cb, Context& ctx, uint8_t callerM
     bool user = userKind(r->kind);
     if (!user && !synonymImage(*r)) continue;
     if (!user) l.hadSection = true;
-    // A double-byte language's dictionary on a double-byte page stores its
-    // words in the packed-code form: the word is looked up in that form, and
-    // a word that has none passes the dictionary over. Its user
-    // dictionaries have no such form and are passed over too.
-    l.wide = ctx.currentPage && (ctx.currentPage->flags & kPageDoubleByte) && doubleByteLanguage(r->language);
-    if (l.wide && (user || wideSearchWord(*ctx.currentPage, l.word, l.wideWord) != kRcOk)) continue;
+    // On a double-byte page the word stands as the page's bytes. A double-
+    // byte language's dictionary stores its words in the packed-code form, a
+    // user dictionary as letter codes of single-byte characters: the word is
+    // looked up in the form of the dictionary at hand, and a word that has
+    // none passes the dictionary over.
+    bool widePage = ctx.currentPage && (ctx.currentPage->flags & kPageDoubleByte);
+    l.wide = widePage && (user || doubleByteLanguage(r->language));
+    if (l.wide && (user ? wideUserWord(ctx, cb.lx_elements_p[0], l.wideWord)
+                        : wideSearchWord(*ctx.currentPage, l.word, l.wideWord)) != kRcOk)
+      continue;
     // A user dictionary that holds the word ends the call with its answer.
     if (user) {
       uint16_t urc = userPath(l, *r, token);
@@ -88,8 +92,10 @@ uint16_t NlpTermLookup(void** workSlot, LX_CB& cb, Context& ctx, uint8_t callerM
     cb.lx_dict_found_in = token;
     if (!synonymLevel(r->level)) continue;
     language = r->language;
-    // The double-byte form has no inflection to analyse.
-    if (!l.wide) l.inflection = analyseInflection(l, token, *r);
+    // The analysis has no road for a host page's shift-coded text: there
+    // the double-byte word counts as one without inflection data.
+    bool shiftCoded = l.wide && (ctx.currentPage->flags & kPageShiftCodes);
+    if (!shiftCoded) l.inflection = analyseInflection(l, token, *r);
     rc = mainPath(l, *r, hit);
   }
   // A full reply is answered as such, with what it holds, so the caller

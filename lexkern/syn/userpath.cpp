@@ -11,6 +11,7 @@
 #include "dict/dict.h"
 #include "morph/driver.h"
 #include "paths.h"
+#include "widepage.h"
 
 namespace qvx::lex::syn {
 namespace {
@@ -85,17 +86,20 @@ uint16_t writeAliases(Lookup& l, const Aliases& a, CaseMode mode) {
 
 // The aliases of the word's base forms in the listed main dictionaries;
 // the stored word's own are written already.
+// On a double-byte page a double-byte language's base forms are packed
+// codes, which no user dictionary holds: those dictionaries are passed over.
 uint16_t baseFormAliases(Lookup& l, const DictRecord& user, const UserEntry& word, CaseMode mode) {
   uint16_t rc = kRcOk;
+  const CodedWord& searchedWord = l.wide ? l.wideWord : l.word;
   for (int i = 0; rc == kRcOk && i < l.cb.lx_dict_tkns_ct; ++i) {
     uint8_t token = l.cb.lx_dict_tkns[i];
     DictRecord* r = morphDict(l.ctx, token);
     if (!r || r->kind == DictKind::Add || r->kind == DictKind::Stw || r->kind == DictKind::Adb ||
-        r->kind == DictKind::Stb || !(r->flags & kFlagMorphology))
+        r->kind == DictKind::Stb || !(r->flags & kFlagMorphology) || (l.wide && doubleByteLanguage(r->language)))
       continue;
     MorphHit hit;
     CodedWord searched;
-    if (NlpMorphSearch(l.ctx, token, *r, l.word, hit, searched) != kRcOk) continue;
+    if (NlpMorphSearch(l.ctx, token, *r, searchedWord, hit, searched) != kRcOk) continue;
     collectBaseForms(*r, hit, l.wa);
     for (int f = 0; rc == kRcOk && f < l.wa.formCount; ++f) {
       const BaseForm& form = l.wa.forms[f];
@@ -114,13 +118,15 @@ uint16_t userPath(Lookup& l, const DictRecord& r, uint8_t token) {
   reply.spare = 1;
   reply.outputMap = outputMapOf(l.ctx);
   UserEntry e;
+  const CodedWord& word = l.wide ? l.wideWord : l.word;
   // As the caller wrote it, else in small letters (a capitalised word).
-  uint16_t rc = findEntry(l.ctx, r, l.word.codes, l.word.length, e);
-  if (rc == kRcWordNotFound) rc = findEntry(l.ctx, r, l.word.small, l.word.length, e);
+  uint16_t rc = findEntry(l.ctx, r, word.codes, word.length, e);
+  if (rc == kRcWordNotFound) rc = findEntry(l.ctx, r, word.small, word.length, e);
   if (rc == kRcFault) recordFault(l.ctx, kFaultUserEntry, kModule);
   if (rc != kRcOk) return rc;
   l.cb.lx_dict_found_in = token;
-  CaseMode mode = caseModeOf(l.word.codes, l.word.length, e.term, l.sentenceBegin != 0);
+  // A double-byte page's results are written as stored, never re-cased.
+  CaseMode mode = l.wide ? kCaseStored : caseModeOf(word.codes, word.length, e.term, l.sentenceBegin != 0);
   rc = putWordEntry(reply, kEntryHead, e.term, e.termLength, mode);
   if (rc == kRcOk) rc = writeAliases(l, e.aliases, mode);
   if (rc == kRcOk) rc = baseFormAliases(l, r, e, mode);

@@ -1,6 +1,7 @@
 // The double-byte conversion of the synonym look-up's word and reply.
 #include "widepage.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "qvx/lexkern/status.h"
 #include "text/codepage.h"
 #include "text/dbcspages.h"
+#include "userdict/userdict.h"
 
 namespace qvx::lex::syn {
 namespace {
@@ -65,6 +67,18 @@ uint16_t wideSearchWord(const CodePageSlot& page, const CodedWord& raw, CodedWor
   if (pc.empty() || unpackWord(pc.data(), pc.size(), out.codes, &count) != kRcOk) return kRcWordNotFound;
   out.length = static_cast<uint8_t>(count);
   for (size_t i = 0; i < count; ++i) out.small[i] = kSmallMap[out.codes[i]];
+  return kRcOk;
+}
+
+uint16_t wideUserWord(const Context& ctx, const LX_ELEMENT& element, CodedWord& out) {
+  out = CodedWord{};
+  userdict::Term codes;
+  if (!element.lx_data_p ||
+      !userdict::codeWord(ctx, element.lx_data_p, element.lx_data_len, morphfmt::kMaxWord, codes))
+    return kRcWordNotFound;
+  std::copy(codes.begin(), codes.end(), out.codes);
+  out.length = static_cast<uint8_t>(codes.size());
+  for (size_t i = 0; i < codes.size(); ++i) out.small[i] = kSmallMap[codes[i]];
   return kRcOk;
 }
 

@@ -7,8 +7,11 @@
 
 #include "morph/morph.h"
 
+#include "qvx/lexkern/lxcb.h"
+
 namespace qvx::lex {
 struct CodePageSlot;
+struct Context;
 }
 
 namespace qvx::lex::syn {
@@ -22,6 +25,11 @@ bool doubleByteLanguage(uint16_t language);
 // word has no such form (bytes outside the shift codes, a character without
 // a partner, more codes than a stored word holds).
 uint16_t wideSearchWord(const CodePageSlot& page, const CodedWord& raw, CodedWord& out);
+
+// The word as a user dictionary holds it on a double-byte page: the letter
+// codes of the page's single-byte characters, the form its additions and
+// look-ups take. 73, or 87 when a character is double-byte or has no code.
+uint16_t wideUserWord(const Context& ctx, const LX_ELEMENT& element, CodedWord& out);
 
 // Stored codes (parts joined by the blank code 191) in the page's bytes:
 // each part packed back into its PC bytes, taken to the host page and put

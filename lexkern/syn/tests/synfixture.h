@@ -19,6 +19,20 @@ inline std::ostream& operator<<(std::ostream& os, const SynEntry& e) { return os
 using SynEntries = std::vector<SynEntry>;
 
 // The entries of a reply: type, 16-bit native length, data.
+// The reply's entries, their data as the bytes written.
+using Entries = std::vector<std::pair<int, std::string>>;
+inline Entries rawSynEntries(const uint8_t* reply, size_t used) {
+  Entries out;
+  for (size_t at = 0; at + 3 <= used;) {
+    uint16_t n;
+    std::memcpy(&n, reply + at + 1, sizeof n);
+    if (used - at - 3 < n) break;
+    out.push_back({reply[at], std::string(reinterpret_cast<const char*>(reply + at + 3), n)});
+    at += 3 + n;
+  }
+  return out;
+}
+
 inline SynEntries synEntries(const uint8_t* reply, size_t used) {
   SynEntries out;
   for (size_t at = 0; at < used;) {
@@ -71,6 +85,15 @@ class SynTest : public MorphTest {
   LX_CB synRequest(const std::string& word, std::vector<uint8_t> tokens, uint8_t pos = 255) {
     LX_CB cb = morphRequest(5, {word}, tokens);
     cb.lx_syn_pos = pos;
+    return cb;
+  }
+  // A request for the word's bytes as they stand on page `page`.
+  LX_CB pageSynRequest(const std::string& bytes, std::vector<uint8_t> tokens, uint16_t page) {
+    LX_CB cb = synRequest("x", tokens);
+    texts_[0] = bytes;
+    elements_[0].lx_data_p = reinterpret_cast<LX_UCHAR*>(texts_[0].data());
+    elements_[0].lx_data_len = static_cast<LX_USHORT>(texts_[0].size());
+    cb.lx_num_cpg = page;
     return cb;
   }
   SynEntries entries(const LX_CB& cb) { return synEntries(reply_.data(), cb.lx_reply_used); }

@@ -40,7 +40,8 @@ class UserPath : public SynTest {
     setAccessModuleDir("");
     SynTest::TearDown();
   }
-  uint8_t activateUser(const std::map<std::string, std::vector<std::string>>& words) {
+  uint8_t activateUser(const std::map<std::string, std::vector<std::string>>& words, uint16_t language = 6011,
+                       const std::string& name = "user.adb") {
     userdict::Entries entries;
     for (const auto& [word, aliases] : words) {
       userdict::Stored s;
@@ -49,10 +50,10 @@ class UserPath : public SynTest {
     }
     userdict::Header h;
     h.kind = 8;
-    h.language = 6011;
+    h.language = language;
     std::vector<uint8_t> bytes;
     EXPECT_TRUE(userdict::write(h, entries, bytes));
-    return activateFile(write("user.adb", bytes));
+    return activateFile(write(name, bytes));
   }
 };
 
@@ -90,6 +91,57 @@ TEST_F(UserPath, LongAliasesAreWrittenWhole) {
   NlpEntry(&cb);
   ASSERT_EQ(cb.lx_rc, 73);
   EXPECT_EQ(entries(cb), (SynEntries{{1, "Car"}, {7, "Z" + alias.substr(1)}, {7, "Auto"}}));
+}
+
+// On a double-byte page the request word stands as the page's bytes; a
+// user dictionary (of a double-byte language or not) holds the letter codes
+// of single-byte characters. The word is found in that form and the results
+// come back in the page's bytes as stored (EBCDIC on a host page), the base
+// forms' aliases from a main dictionary of a one-byte language included.
+TEST_F(UserPath, DoubleBytePagesFindTheUserForm) {
+  const std::map<std::string, std::vector<std::string>> words = {{"walk", {"stroll", "amble"}},
+                                                                 {"big", {"huge"}}, {"bigger", {}}};
+  const struct {
+    uint16_t page, language;
+    std::string walk, Walk, stroll, amble, bigger, huge;
+  } rows[] = {
+      {932, 10564, "walk", "Walk", "stroll", "amble", "bigger", "huge"},
+      {1381, 4030, "walk", "Walk", "stroll", "amble", "bigger", "huge"},
+      {932, 6011, "walk", "Walk", "stroll", "amble", "bigger", "huge"},
+      {939, 10564, "\xA6\x81\x93\x92", "\xE6\x81\x93\x92", "\xA2\xA3\x99\x96\x93\x93",
+       "\x81\x94\x82\x93\x85", "\x82\x89\x87\x87\x85\x99", "\x88\xA4\x87\x85"},
+  };
+  uint8_t main = activateSyn(kSynLemmas, kSynThesaurus);
+  for (const auto& row : rows) {
+    const std::string name = std::to_string(row.page) + "-" + std::to_string(row.language);
+    SCOPED_TRACE(name);
+    uint8_t user = activateUser(words, row.language, name + ".adb");
+    for (const std::string& asked : {row.walk, row.Walk}) {
+      LX_CB cb = pageSynRequest(asked, {user, main}, row.page);
+      NlpEntry(&cb);
+      ASSERT_EQ(cb.lx_rc, 73);
+      EXPECT_EQ(cb.lx_dict_found_in, user);
+      EXPECT_EQ(rawSynEntries(reply_.data(), cb.lx_reply_used),
+                (Entries{{1, row.walk}, {7, row.stroll}, {7, row.amble}}));
+      EXPECT_EQ(cb.lx_delivered_out_units, 3u);
+    }
+    LX_CB cb = pageSynRequest(row.bigger, {user, main}, row.page);
+    NlpEntry(&cb);
+    ASSERT_EQ(cb.lx_rc, 73);
+    EXPECT_EQ(rawSynEntries(reply_.data(), cb.lx_reply_used), (Entries{{1, row.bigger}, {7, row.huge}}));
+  }
+}
+
+// A word with a double-byte character has no form in a user dictionary:
+// the dictionary is passed over, nothing written.
+TEST_F(UserPath, DoubleByteCharactersPassTheUserDictionaryOver) {
+  uint8_t user = activateUser({{"walk", {"stroll"}}}, 10564);
+  LX_CB cb = pageSynRequest("\x91\xE5", {user}, 932);  // a kanji
+  NlpEntry(&cb);
+  EXPECT_NE(cb.lx_rc, 73);
+  EXPECT_EQ(cb.lx_dict_found_in, 255);
+  EXPECT_EQ(cb.lx_delivered_out_units, 0u);
+  EXPECT_EQ(cb.lx_reply_used, 0u);
 }
 
 }  // namespace

@@ -35,21 +35,6 @@ const char* kThesaurus =
     "首都|1\n"
     "(noun)|中\n";
 
-using Entries = std::vector<std::pair<int, std::string>>;
-
-// The reply's entries, their data as the bytes written.
-Entries rawEntries(const uint8_t* reply, size_t used) {
-  Entries out;
-  for (size_t at = 0; at + 3 <= used;) {
-    uint16_t n;
-    std::memcpy(&n, reply + at + 1, sizeof n);
-    if (used - at - 3 < n) break;
-    out.push_back({reply[at], std::string(reinterpret_cast<const char*>(reply + at + 3), n)});
-    at += 3 + n;
-  }
-  return out;
-}
-
 class WidePage : public SynTest {
  protected:
   // The lists compiled for PC page `page` as a dictionary of `language`.
@@ -71,15 +56,6 @@ class WidePage : public SynTest {
     EXPECT_TRUE(dictc::compileDictionary(lemmas, o, image, error)) << error;
     return activateFile(write(name, image));
   }
-  // A function-5 request for the word's bytes on page `page`.
-  LX_CB wideSynRequest(const std::string& bytes, uint8_t token, uint16_t page) {
-    LX_CB cb = synRequest("x", {token});
-    texts_[0] = bytes;
-    elements_[0].lx_data_p = reinterpret_cast<LX_UCHAR*>(texts_[0].data());
-    elements_[0].lx_data_len = static_cast<LX_USHORT>(texts_[0].size());
-    cb.lx_num_cpg = page;
-    return cb;
-  }
 };
 
 TEST_F(WidePage, SynonymsInTheRequestsPage) {
@@ -99,21 +75,22 @@ TEST_F(WidePage, SynonymsInTheRequestsPage) {
     EXPECT_EQ(counts_.headsSkipped, 1u);     // 首都 is no lemma
     EXPECT_EQ(counts_.synonymsLeftOut, 1u);  // € has no double-byte form
     auto page = [&](const char* utf8) { return encode(utf8, c.charset); };
-    LX_CB cb = wideSynRequest(page("大"), token, c.page);
+    LX_CB cb = pageSynRequest(page("大"), {token}, c.page);
     NlpEntry(&cb);
-    ASSERT_EQ(cb.lx_rc, 73);
+    ASSERT_EQ(cb.lx_rc, 73);  // the word's inflection analysed, where it runs, without a fault
+    EXPECT_EQ(elements_[0].lx_rc, 0);  // the analysis leaves the caller's element alone
     const Entries want = {{2, std::string(1, '\3')}, {1, page("大")}, {7, page("巨大")},
                           {7, page("非常") + c.blank + page("大")}, {7, page("大型")}};
-    EXPECT_EQ(rawEntries(reply_.data(), cb.lx_reply_used), want);
+    EXPECT_EQ(rawSynEntries(reply_.data(), cb.lx_reply_used), want);
     EXPECT_EQ(cb.lx_delivered_out_units, want.size());
     EXPECT_EQ(cb.lx_dict_found_in, token);
 
-    cb = wideSynRequest(page("中"), token, c.page);  // not in the dictionary
+    cb = pageSynRequest(page("中"), {token}, c.page);  // not in the dictionary
     NlpEntry(&cb);
     EXPECT_EQ(cb.lx_rc, 87);
     EXPECT_EQ(cb.lx_reply_used, 0u);
     EXPECT_EQ(cb.lx_dict_found_in, 255);
-    cb = wideSynRequest(page("小"), token, c.page);  // a lemma without synonyms
+    cb = pageSynRequest(page("小"), {token}, c.page);  // a lemma without synonyms
     NlpEntry(&cb);
     EXPECT_EQ(cb.lx_rc, 62);
   }
@@ -135,7 +112,7 @@ TEST_F(WidePage, WordsWithoutTheDoubleByteForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LX_CB cb = wideSynRequest(c.bytes, token, c.page);
+    LX_CB cb = pageSynRequest(c.bytes, {token}, c.page);
     NlpEntry(&cb);
     EXPECT_EQ(cb.lx_rc, 87);
     EXPECT_EQ(cb.lx_dict_found_in, 255);
