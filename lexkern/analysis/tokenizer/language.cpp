@@ -52,11 +52,6 @@ void give(Context& ctx, void* block) {
   if (block) engineServicesOf(ctx).free(block);
 }
 
-// Until the segmenters exist, their handlers leave the unit as it is.
-uint16_t leaveUnit(Context&, tok::TokenRecord*&, tok::TokenRecord*&, uint16_t, const uint8_t*) {
-  return 64;
-}
-
 uint16_t makeJapaneseBlock(Context& ctx, TokLanguage& lang) {
   if (lang.japanese) return kRcOk;
   auto* block = static_cast<JapaneseBlock*>(take(ctx, "JPNBLOCK", sizeof(JapaneseBlock)));
