@@ -1,6 +1,7 @@
 // The real engine's sentence-begin base-form search and phonetic forms.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "context/context.h"
@@ -9,6 +10,7 @@
 #include "engine/wordform/wordform.h"
 #include "entry/services.h"
 #include "qvx/lexkern/formrecord.h"
+#include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
 #include "wordsearch.h"
 
@@ -17,22 +19,23 @@ namespace {
 
 constexpr uint16_t kNotFound = 87;
 constexpr uint16_t kFull = 76;
+constexpr uint16_t kNoForms = 65;
+constexpr uint16_t kNoMatch = 37;
 constexpr size_t kReplySize = 4096;
 constexpr size_t kReadingHead = 13;  // a reading's head, its base-form count last
 constexpr size_t kDescriptorSize = 4;
+constexpr size_t kPosAt = 7;
 constexpr size_t kFormSize = 256;
 
-bool known(const SentenceForms& out, const unsigned char* form, uint8_t length) {
-  for (uint8_t i = 0; i < out.count; ++i)
-    if (std::strlen(reinterpret_cast<const char*>(out.forms[i])) == length &&
-        std::memcmp(out.forms[i], form, length) == 0)
-      return true;
-  return false;
-}
+// A base form of a reply and its reading's part-of-speech code.
+struct Form {
+  uint8_t pos;
+  std::string text;
+};
 
-// Adds the base forms of a function-17 reply (a length-prefixed word, a
-// count of readings, each a head, its base forms and counted descriptors).
-void collect(const unsigned char* at, size_t left, SentenceForms& out) {
+// The base forms of a function-17 reply (a length-prefixed word, a count of
+// readings, each a head, its base forms and counted descriptors).
+void collect(const unsigned char* at, size_t left, std::vector<Form>& out) {
   auto take = [&](size_t n) {
     if (n > left) return false;
     at += n;
@@ -44,28 +47,29 @@ void collect(const unsigned char* at, size_t left, SentenceForms& out) {
   take(1);
   for (uint8_t i = 0; i < readings; ++i) {
     if (left < kReadingHead) return;
+    uint8_t pos = at[kPosAt];
     uint8_t forms = at[kReadingHead - 1];
     take(kReadingHead);
     for (uint8_t f = 0; f < forms; ++f) {
       if (left < 1 || left < 1 + size_t{at[0]}) return;
-      uint8_t length = at[0];
-      if (length < kSentenceFormSize && out.count < kMaxSentenceForms && !known(out, at + 1, length)) {
-        std::memcpy(out.forms[out.count], at + 1, length);
-        out.forms[out.count++][length] = 0;
-      }
-      take(1 + size_t{length});
+      out.push_back({pos, std::string(reinterpret_cast<const char*>(at + 1), at[0])});
+      take(1 + size_t{at[0]});
     }
     if (left < 1 || !take(1 + kDescriptorSize * size_t{at[0]})) return;
   }
 }
 
-}  // namespace
+void add(SentenceForms& out, const std::string& form) {
+  if (form.size() >= kSentenceFormSize || out.count >= kMaxSentenceForms) return;
+  for (uint8_t i = 0; i < out.count; ++i)
+    if (form == reinterpret_cast<const char*>(out.forms[i])) return;
+  std::memcpy(out.forms[out.count++], form.c_str(), form.size() + 1);
+}
 
-// Function 17 with the sentence-begin flag, its reply in a buffer of its own.
-uint16_t sentenceBaseForms(Context& ctx, LX_CB& request, SentenceForms& out) {
-  std::vector<unsigned char> reply(kReplySize);
-  LX_CB cb = request;
-  cb.lx_sent_begin_f = 1;
+// Function 17 on the request's word, its reply in a buffer of its own and
+// its base forms added to `out`.
+uint16_t analyseInto(Context& ctx, LX_CB& cb, std::vector<Form>& out) {
+  std::vector<unsigned char> reply;
   for (size_t size = kReplySize; size <= 16 * kReplySize; size *= 2) {
     reply.assign(size, 0);
     cb.lx_reply_p = reply.data();
@@ -73,11 +77,60 @@ uint16_t sentenceBaseForms(Context& ctx, LX_CB& request, SentenceForms& out) {
     cb.lx_reply_used = 0;
     uint16_t rc = morphServices().analyse(cb, ctx);
     if (rc == kFull) continue;
-    if (rc != kRcOk) return rc;
-    collect(reply.data(), std::min<size_t>(cb.lx_reply_used, size), out);
-    return kRcOk;
+    if (rc == kRcOk) collect(reply.data(), std::min<size_t>(cb.lx_reply_used, size), out);
+    return rc;
   }
   return kFull;
+}
+
+// The byte of the current page whose letter code is the small letter of
+// `byte`'s capital; the byte itself when it is no capital.
+unsigned char smallFirst(const uint16_t* codes, unsigned char byte) {
+  uint16_t code = codes[byte];
+  if (code > 255 || !isCapital(static_cast<uint8_t>(code))) return byte;
+  const uint16_t* small = std::find(codes + 1, codes + 256, kSmallMap[code]);
+  return small == codes + 256 ? byte : static_cast<unsigned char>(small - codes);
+}
+
+}  // namespace
+
+// The engine answers a capitalised word also from a dictionary entry in
+// small letters, in the word's own case; so the word is asked twice: with
+// its first letter small (entries in small letters, in their spelling) and
+// as it stands, where a form that only repeats a small-letter one (same
+// class, same letters but the first) is the same entry and is dropped.
+uint16_t sentenceBaseForms(Context& ctx, LX_CB& request, SentenceForms& out) {
+  std::vector<Form> smallForms, givenForms;
+  LX_CB cb = request;
+  cb.lx_sent_begin_f = 0;
+  uint16_t asItStands = analyseInto(ctx, cb, givenForms);
+  uint16_t inSmall = kNotFound;
+  const uint16_t* codes = currentPageChars(ctx);
+  if (codes && request.lx_elements_ct == 1 && request.lx_elements_p &&
+      request.lx_elements_p[0].lx_data_len > 0 && request.lx_elements_p[0].lx_data_p) {
+    const LX_ELEMENT& given = request.lx_elements_p[0];
+    std::vector<unsigned char> small(given.lx_data_p, given.lx_data_p + given.lx_data_len);
+    small[0] = smallFirst(codes, small[0]);
+    if (small[0] != given.lx_data_p[0]) {
+      LX_ELEMENT element = given;
+      element.lx_data_p = small.data();
+      cb = request;
+      cb.lx_sent_begin_f = 0;
+      cb.lx_elements_p = &element;
+      inSmall = analyseInto(ctx, cb, smallForms);
+    }
+  }
+  for (const Form& f : smallForms) add(out, f.text);
+  for (const Form& f : givenForms) {
+    bool repeats = std::any_of(smallForms.begin(), smallForms.end(), [&](const Form& s) {
+      return s.pos == f.pos && !f.text.empty() && s.text.size() == f.text.size() &&
+             s.text.compare(1, std::string::npos, f.text, 1) == 0 &&
+             static_cast<unsigned char>(s.text[0]) == smallFirst(codes, static_cast<unsigned char>(f.text[0]));
+    });
+    if (!repeats) add(out, f.text);
+  }
+  if (asItStands == kRcOk || inSmall == kRcOk) return kRcOk;
+  return asItStands == kNotFound || asItStands == kNoForms || asItStands == kNoMatch ? inSmall : asItStands;
 }
 
 // The dictionary's word-form rules over the word's letter codes; the form
