@@ -96,6 +96,7 @@ struct Flags {
   uint8_t synonyms;   // 769 only
   uint8_t sentences;  // 768 only
   uint8_t sentenceBegin;
+  uint8_t phonetic;
 };
 
 // The buffers the context owns, in the order of their sizes.
@@ -250,6 +251,11 @@ uint16_t NlpAnalyseWord(AnalysisContext& ac, const LX_CB& cb, const unsigned cha
 // word as a one-element list in `element`, the request's dictionaries).
 LX_CB wordRequest(AnalysisContext& ac, const LX_CB& caller, uint16_t function,
                   const unsigned char* text, uint16_t length, LX_ELEMENT& element);
+// With lx_phonetic_f: the word's phonetic form by the first dictionary
+// that has word-form rules, as a 0x403D record (73 also when none has).
+inline constexpr size_t kMaxPhonetic = 255;
+uint16_t NlpPhoneticForm(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
+                         uint16_t length);
 uint16_t NlpDecomposeWord(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
                           uint16_t length);
 // Function 769: a reading's generated forms and synonyms (forms.cpp); the

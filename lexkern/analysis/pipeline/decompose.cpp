@@ -83,6 +83,7 @@ uint16_t NlpDecomposeWord(AnalysisContext& ac, const LX_CB& cb, const unsigned c
   if (groups.empty()) return kWordUnknown;
   ac.state = kCompound;
   if ((rc = NlpAttachResult(ac, kPropWord, kClassNone, text, length)) != kOk) return rc;
+  if ((rc = NlpPhoneticForm(ac, cb, text, length)) != kOk) return rc;
   unsigned char joined[kMaxJoined];
   size_t joinedLength = 0;
   uint8_t lastClass = kClassNone;

@@ -42,7 +42,8 @@ Flags flagsOf(const LX_CB& cb) {
                static_cast<uint8_t>(forms ? cb.lx_wordex_f : 0),
                static_cast<uint8_t>(forms ? cb.lx_synonym_f : 0),
                static_cast<uint8_t>(forms ? 0 : cb.lx_sentence_f),
-               cb.lx_sent_begin_f};
+               cb.lx_sent_begin_f,
+               cb.lx_phonetic_f};
 }
 
 uint16_t checkFirst(const LX_CB& cb) {

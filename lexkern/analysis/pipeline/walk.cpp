@@ -295,6 +295,7 @@ uint16_t NlpAnalyseToken(AnalysisContext& ac, const LX_CB& cb, TokenRecord* toke
     if (rc == kWordUnknown) {
       ac.state = kNotFound;
       rc = NlpAttachResult(ac, kPropWord, kClassNone, ac.text, ac.textLength);
+      if (rc == kOk) rc = NlpPhoneticForm(ac, cb, ac.text, ac.textLength);
     }
   }
   if (rc == kOk) ++ac.wordNumber;

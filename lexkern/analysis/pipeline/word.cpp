@@ -170,8 +170,14 @@ LX_CB wordRequest(AnalysisContext& ac, const LX_CB& caller, uint16_t function,
   return cb;
 }
 
-uint16_t NlpAnalyseWord(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
-                        uint16_t length) {
+namespace {
+
+// Languages whose words are never taken in the sentence-begin mode.
+constexpr uint16_t kPlainLanguages[] = {11438, 10564, 4030, 4029};
+
+// One word (the known mode takes it as found without asking the engine).
+uint16_t analyseOne(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
+                    uint16_t length, bool known) {
   if (length > kMaxWord) return kWordUnknown;
   if (length > 1 && text[length - 1] == ac.trailing) --length;
   Context& ctx = *ac.context;
@@ -181,7 +187,7 @@ uint16_t NlpAnalyseWord(AnalysisContext& ac, const LX_CB& cb, const unsigned cha
     if (stop == kOk) return kOk;  // a stop word gives nothing
     if (stop == kTokenNotOpen) return stop;
   }
-  if (ac.dictCount == 0 || stop == kNoMatch) {
+  if (ac.dictCount == 0 || stop == kNoMatch || known) {
     if (ac.state != kComponent) ac.state = kFound;
     return NlpAttachResult(ac, kPropWord, 0, text, length);
   }
@@ -195,6 +201,80 @@ uint16_t NlpAnalyseWord(AnalysisContext& ac, const LX_CB& cb, const unsigned cha
   if (ac.function != kAnalyseForms) return kOk;
   for (const Reading& r : readings)
     if ((rc = NlpReadingForms(ac, cb, text, length, r.entry, r.mask)) != kOk) return rc;
+  return kOk;
+}
+
+// One word, then its phonetic form when it gave a record.
+uint16_t analyseWithForm(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
+                         uint16_t length, bool known) {
+  const WordRecord* before = ac.wordRecord;
+  uint16_t rc = analyseOne(ac, cb, text, length, known);
+  if (rc != kOk || !ac.wordRecord || ac.wordRecord == before) return rc;
+  return NlpPhoneticForm(ac, cb, text, length);
+}
+
+bool sentenceBeginMode(const AnalysisContext& ac, const LX_CB& cb) {
+  const Flags& f = ac.flags;
+  for (uint16_t language : kPlainLanguages)
+    if (cb.lx_lang_code == language) return false;
+  return f.sentenceBegin && !f.pos && !f.synonyms && !f.wordForms && !f.baseForms;
+}
+
+// The sentence-begin mode: the dictionaries' base forms of the word taken
+// as a sentence's first, so a capital first letter that only the sentence
+// gave is found in the word's own spelling. The first word of a sentence
+// is delivered as its base forms, any other as it stands.
+uint16_t sentenceBegin(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
+                       uint16_t length) {
+  if (length > kMaxWord) return kWordUnknown;
+  if (length > 1 && text[length - 1] == ac.trailing) --length;
+  Context& ctx = *ac.context;
+  SentenceForms found;
+  for (uint16_t i = 0; i < ac.dictCount && found.count < kMaxSentenceForms; ++i) {
+    WordRequest r;
+    prepare(r, ac, cb, kBaseForms, text, length);
+    r.cb.lx_dict_tkns_ct = 1;
+    r.cb.lx_dict_tkns[0] = ac.dictTokens[i];
+    uint16_t rc = engineServicesOf(ctx).sentenceBaseForms(ctx, r.cb, found);
+    if (rc != kOk && rc != kWordUnknown && rc != kNoForms && rc != kNoWords) return rc;
+  }
+  if (found.count == 0) return kWordUnknown;
+  if (ac.wordNumber != 0) return analyseWithForm(ac, cb, text, length, true);
+  WordRecord* first = nullptr;
+  for (uint8_t i = 0; i < found.count; ++i) {
+    const unsigned char* form = found.forms[i];
+    uint16_t formLength = static_cast<uint16_t>(strnlen(reinterpret_cast<const char*>(form),
+                                                         kSentenceFormSize - 1));
+    ac.wordRecord = nullptr;
+    if (uint16_t rc = analyseWithForm(ac, cb, form, formLength, true); rc != kOk) return rc;
+    if (!first) first = ac.wordRecord;
+  }
+  ac.wordRecord = first;
+  return kOk;
+}
+
+}  // namespace
+
+uint16_t NlpAnalyseWord(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
+                        uint16_t length) {
+  if (sentenceBeginMode(ac, cb)) return sentenceBegin(ac, cb, text, length);
+  return analyseWithForm(ac, cb, text, length, false);
+}
+
+uint16_t NlpPhoneticForm(AnalysisContext& ac, const LX_CB&, const unsigned char* text,
+                         uint16_t length) {
+  if (!ac.flags.phonetic) return kOk;
+  if (length > 1 && text[length - 1] == ac.trailing) --length;
+  Context& ctx = *ac.context;
+  unsigned char form[kMaxPhonetic + 1];
+  for (uint16_t i = 0; i < ac.dictCount; ++i) {
+    uint16_t formLength = 0;
+    uint16_t rc = engineServicesOf(ctx).phoneticForm(ctx, ac.dictTokens[i], text, length, form,
+                                                     sizeof form, formLength);
+    // A dictionary without word-form rules leaves the form to the next.
+    if (rc != kOk) continue;
+    return NlpAttachResult(ac, kPropPhonetic, 0, form, formLength);
+  }
   return kOk;
 }
 

@@ -56,6 +56,15 @@ struct StemHits {
   uint8_t lengths[kMaxStemHits] = {};
 };
 
+inline constexpr int kMaxSentenceForms = 4;
+inline constexpr int kSentenceFormSize = 70;  // bytes of one base form, its NUL included
+
+// The distinct base forms a sentence-begin search collected.
+struct SentenceForms {
+  uint8_t count = 0;
+  unsigned char forms[kMaxSentenceForms][kSentenceFormSize] = {};
+};
+
 struct EngineServices {
   // Look-ups: every listed dictionary in token order (73 found, 87 none);
   // the user-dictionary look-up (function 24) on a request block.
@@ -128,6 +137,17 @@ struct EngineServices {
   uint16_t (*jaLookup)(Context& ctx, uint8_t token, const JaText& text, size_t position, JaCandidates& out);
   uint16_t (*stemLookup)(Context& ctx, uint8_t token, const uint8_t* text, size_t length, StemResults& out);
   uint16_t (*lookupDict)(Context& ctx, uint8_t token, const uint8_t* word, size_t length, LookupResults& out);
+  // The sentence-begin search: the base forms of the request's one word in
+  // its one dictionary, the word taken as the first of a sentence (so a
+  // capital first letter may also match the word in small letters). The
+  // forms are added to `out` unless already there, up to its size: 73 when
+  // the dictionary knows the word, 87 when not, another code on failure.
+  uint16_t (*sentenceBaseForms)(Context& ctx, LX_CB& request, SentenceForms& out);
+  // The phonetic form of a word by dictionary `token`'s word-form rules,
+  // NUL-ended in `out` (at most size bytes): 73 with its length, 87 when the
+  // dictionary has no word-form record or the form comes out empty.
+  uint16_t (*phoneticForm)(Context& ctx, uint8_t token, const unsigned char* text, uint16_t length,
+                           unsigned char* out, size_t size, uint16_t& formLength);
 };
 
 // The table of the real engine.

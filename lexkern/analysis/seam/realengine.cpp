@@ -9,6 +9,7 @@
 #include "dict/wordlist.h"
 #include "engineservices.h"
 #include "japanese.h"
+#include "wordsearch.h"
 #include "entry/services.h"
 #include "morph/lookup.h"
 #include "qvx/lexkern/fileserv.h"
@@ -190,6 +191,8 @@ constexpr EngineServices kRealEngine = {
     .jaLookup = seam::jaLookup,
     .stemLookup = NlpStemLookup,
     .lookupDict = NlpLookupDict,
+    .sentenceBaseForms = seam::sentenceBaseForms,
+    .phoneticForm = seam::phoneticForm,
 };
 
 }  // namespace

@@ -79,6 +79,37 @@ uint16_t morphAnalyse(Context&, LX_CB& cb) {
   return kOk;
 }
 
+// The sentence-begin search answers from sentenceForms of its one token.
+uint16_t sentenceBaseForms(Context&, LX_CB& cb, SentenceForms& out) {
+  ++engine.sentenceCalls;
+  if (cb.lx_dict_tkns_ct != 1) return kNotFound;
+  auto dict = engine.sentenceForms.find(cb.lx_dict_tkns[0]);
+  if (dict == engine.sentenceForms.end()) return kNotFound;
+  auto found = dict->second.find(wordOf(cb));
+  if (found == dict->second.end()) return kNotFound;
+  for (const std::string& form : found->second) {
+    bool seen = false;
+    for (uint8_t i = 0; i < out.count; ++i)
+      seen = seen || form == reinterpret_cast<const char*>(out.forms[i]);
+    if (seen || out.count >= kMaxSentenceForms || form.size() >= kSentenceFormSize) continue;
+    std::memcpy(out.forms[out.count++], form.c_str(), form.size() + 1);
+  }
+  return kOk;
+}
+
+uint16_t phoneticForm(Context&, uint8_t token, const unsigned char* text, uint16_t length,
+                      unsigned char* out, size_t size, uint16_t& formLength) {
+  formLength = 0;
+  auto dict = engine.phonetic.find(token);
+  if (dict == engine.phonetic.end() || size == 0) return kNotFound;
+  std::string form = dict->second(std::string(reinterpret_cast<const char*>(text), length));
+  if (form.empty()) return kNotFound;
+  formLength = static_cast<uint16_t>(std::min(form.size(), size - 1));
+  std::memcpy(out, form.data(), formLength);
+  out[formLength] = 0;
+  return kOk;
+}
+
 uint16_t verify(Context&, LX_CB& cb) {
   ++engine.verifyCalls;
   uint16_t rc = kOk;
@@ -325,6 +356,8 @@ EngineServices makeFakes() {
   t.dictKind = dictKind;
   t.stemLookup = stemLookup;
   t.lookupDict = lookupDict;
+  t.sentenceBaseForms = sentenceBaseForms;
+  t.phoneticForm = phoneticForm;
   return t;
 }
 

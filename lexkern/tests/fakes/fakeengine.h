@@ -2,6 +2,7 @@
 // of the real engine, each answering from data the test sets.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -56,6 +57,13 @@ struct FakeEngine {
   // stem and dictionary look-ups answer from `dictionaries` (a hit's
   // category is its part-of-speech id).
   uint16_t dictLanguage = 10564;
+  // The sentence-begin search: dictionary token -> word -> its base forms
+  // (a word not listed is unknown); its calls so far.
+  std::map<uint8_t, std::map<std::string, std::vector<std::string>>> sentenceForms;
+  int sentenceCalls = 0;
+  // Phonetic forms: dictionary token -> the rule of its word-form record; a
+  // token not listed has none.
+  std::map<uint8_t, std::function<std::string(const std::string&)>> phonetic;
 };
 
 // The data the fake table answers from; reset empties it.

@@ -116,6 +116,8 @@ class PipeFixture : public TokFixture {
     e.morphGenerate = f.morphGenerate;
     e.termLookup = f.termLookup;
     e.decompose = f.decompose;
+    e.sentenceBaseForms = f.sentenceBaseForms;
+    e.phoneticForm = f.phoneticForm;
     fake::fakeEngine().capabilities[1] = 32;
   }
   void TearDown() override {
@@ -192,7 +194,8 @@ class PipeFixture : public TokFixture {
     return r;
   }
   // The output in short: words as "text:class", base forms "=base",
-  // generated forms "+form", synonyms "~synonym:class", a sentence token "|n".
+  // generated forms "+form", synonyms "~synonym:class", phonetic forms
+  // "#form", a sentence token "|n".
   std::string shownOut(const std::vector<Out>& out) {
     std::string s;
     for (const Out& o : out) {
@@ -203,6 +206,7 @@ class PipeFixture : public TokFixture {
         else if (r.id == kPropBase) s += "=" + r.text;
         else if (r.id == kPropWordForm) s += "+" + r.text;
         else if (r.id == kPropSynonym) s += "~" + r.text + ":" + std::to_string(r.wordClass);
+        else if (r.id == kPropPhonetic) s += "#" + r.text;
         else s += "?" + std::to_string(r.id);
       }
     }
