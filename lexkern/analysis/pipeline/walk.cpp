@@ -143,16 +143,20 @@ uint16_t analysePart(AnalysisContext& ac, const LX_CB& cb, const unsigned char* 
 
 namespace {
 
-// The parts of a word split at `sep`, each analysed; the joined base form
-// of the whole attached at the end.
-uint16_t analyseParts(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
-                      uint16_t length, uint8_t sep, bool multi) {
-  unsigned char joined[kMaxJoined];
-  size_t joinedLength = 0;
-  uint8_t lastClass = kClassNone;
+uint16_t analyseHyphenPart(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
+                           uint16_t length, unsigned char* joined, size_t& joinedLength,
+                           uint8_t& lastClass);
+
+// The parts of a word split at `sep`, each analysed, their base forms (or
+// texts) joined by `sep` into `joined`. A part of a multi-part word that
+// holds a hyphen is a hyphenated word of its own.
+uint16_t splitParts(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
+                    uint16_t length, uint8_t sep, bool multi, unsigned char* joined,
+                    size_t& joinedLength, uint8_t& lastClass) {
   uint16_t start = 0;
   // The parts carry "part of" bits, not the whole word's.
   uint8_t multiPart = ac.multiPart, hyphenated = ac.hyphenated;
+  uint8_t inMulti = ac.inMulti, inHyphen = ac.inHyphen;
   ac.multiPart = ac.hyphenated = 0;
   for (uint16_t i = 0; i <= length; ++i) {
     if (i < length && text[i] != sep) continue;
@@ -164,16 +168,81 @@ uint16_t analyseParts(AnalysisContext& ac, const LX_CB& cb, const unsigned char*
         ++ac.hyphenIndex;
         ac.inHyphen = 1;
       }
-      uint16_t rc = analysePart(ac, cb, text + start, static_cast<uint16_t>(i - start), kNotFound,
-                                joined, joinedLength, sep, lastClass);
+      const unsigned char* part = text + start;
+      auto partLength = static_cast<uint16_t>(i - start);
+      bool split = multi && std::memchr(part, ac.hyphen, partLength) != nullptr;
+      if (split && joinedLength > 0 && joinedLength < kMaxJoined) joined[joinedLength++] = sep;
+      uint16_t rc = split ? analyseHyphenPart(ac, cb, part, partLength, joined, joinedLength, lastClass)
+                          : analysePart(ac, cb, part, partLength, kNotFound, joined, joinedLength,
+                                        sep, lastClass);
       if (rc != kOk) return rc;
     }
     start = static_cast<uint16_t>(i + 1);
   }
-  ac.inMulti = ac.inHyphen = 0;
+  ac.inMulti = inMulti;
+  ac.inHyphen = inHyphen;
   ac.multiPart = multiPart;
   ac.hyphenated = hyphenated;
   ac.state = kNotFound;
+  return kOk;
+}
+
+// A part of a multi-part word that holds a hyphen: analysed whole first,
+// and only when no dictionary knows it split at the hyphen like a
+// hyphenated word, its joined base form going into the multi-part word's.
+uint16_t analyseHyphenPart(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
+                           uint16_t length, unsigned char* joined, size_t& joinedLength,
+                           uint8_t& lastClass) {
+  WordRecord* whole = ac.wordRecord;
+  ac.wordRecord = nullptr;
+  ac.firstBase = nullptr;
+  ac.state = kNotFound;
+  ac.hyphenated = 1;
+  uint16_t rc = ac.dictCount > 0 ? NlpAnalyseWord(ac, cb, text, length) : kWordUnknown;
+  if (rc != kWordUnknown) {
+    ac.hyphenated = 0;
+    lastClass = (rc == kOk && ac.wordRecord) ? ac.wordRecord->wordClass : kClassNone;
+    const unsigned char* base = (rc == kOk && ac.firstBase) ? ac.firstBase->text : text;
+    size_t baseLength = (rc == kOk && ac.firstBase) ? ac.firstBase->length : length;
+    size_t n = std::min(baseLength, kMaxJoined - joinedLength);
+    if (n) std::memcpy(joined + joinedLength, base, n);
+    joinedLength += n;
+    ac.wordRecord = whole;
+    return rc;
+  }
+  ac.state = kNotFound;
+  rc = NlpAttachResult(ac, kPropWord, kClassNone, text, length);
+  WordRecord* self = ac.wordRecord;
+  unsigned char own[kMaxJoined];
+  size_t ownLength = 0;
+  uint8_t hyphenIndex = ac.hyphenIndex;
+  ac.hyphenIndex = 0;
+  if (rc == kOk) rc = splitParts(ac, cb, text, length, ac.hyphen, false, own, ownLength, lastClass);
+  ac.hyphenIndex = hyphenIndex;
+  ac.hyphenated = 0;
+  if (rc == kOk && wantsJoinedBase(ac)) {
+    ac.hyphenated = 1;
+    if (self) self->wordClass = lastClass;
+    rc = NlpAttachResult(ac, kPropBase, lastClass, own, static_cast<uint16_t>(ownLength));
+    ac.hyphenated = 0;
+  }
+  size_t n = std::min(ownLength, kMaxJoined - joinedLength);
+  if (n) std::memcpy(joined + joinedLength, own, n);
+  joinedLength += n;
+  ac.wordRecord = whole;
+  return rc;
+}
+
+// The parts of a word split at `sep`, each analysed; the joined base form
+// of the whole attached at the end.
+uint16_t analyseParts(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
+                      uint16_t length, uint8_t sep, bool multi) {
+  unsigned char joined[kMaxJoined];
+  size_t joinedLength = 0;
+  uint8_t lastClass = kClassNone;
+  if (uint16_t rc = splitParts(ac, cb, text, length, sep, multi, joined, joinedLength, lastClass);
+      rc != kOk)
+    return rc;
   if (!wantsJoinedBase(ac)) return kOk;
   if (ac.wordRecord && !multi) ac.wordRecord->wordClass = lastClass;
   return NlpAttachResult(ac, kPropBase, lastClass, joined, static_cast<uint16_t>(joinedLength));

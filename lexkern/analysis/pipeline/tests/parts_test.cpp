@@ -98,6 +98,45 @@ TEST_F(PartsTest, SlashWordIsMultiPart) {
   EXPECT_EQ(layout(out), "4005/20/20 4005/81/10 4006/6 4005/80/10 4006/15");
 }
 
+TEST_F(PartsTest, HyphenatedPartOfMultiPartWordIsSplitAgain) {
+  known("and", 6, "and");
+  known("well", 6, "well");
+  known("known", 1, "know");
+  known("e-mail", 2, "e-mail");
+  struct Row {
+    const char* text;
+    const char* shown;
+    const char* layout;
+  };
+  const Row rows[] = {
+      // Unknown whole: the part (0x80 + 0x10) is split, its pieces inside
+      // both (0xC0), its own joined base form going into the whole's.
+      {"and/well-known", "and/well-known:255 and:1 =and well-known:32 well:1 =well known:32 =know =well-know =and/well-know",
+       "4005/20/20 4005/81/10 4006/6 4005/90/10 4005/C1/10 4006/6 4005/C1/10 4006/6 4006/6 4006/15"},
+      // Known whole: the part stays one hyphenated word (0x80 + 0x10).
+      {"and/e-mail", "and/e-mail:255 and:1 =and e-mail:64 =e-mail =and/e-mail",
+       "4005/20/20 4005/81/10 4006/6 4005/91/10 4006/6 4006/15"},
+  };
+  for (const Row& r : rows) {
+    byHand({word(r.text, {{0x3035, 0}})});
+    LX_CB cb = analyse(kAnalyseForms);
+    cb.lx_wordre_f = 1;
+    cb = send(cb);
+    ASSERT_EQ(cb.lx_rc, 73) << r.text;
+    std::vector<Out> out = output(cb);
+    ASSERT_EQ(out.size(), 1u) << r.text;
+    EXPECT_EQ(shownOut(out), r.shown) << r.text;
+    EXPECT_EQ(layout(out), r.layout) << r.text;
+    // The second part's index in the first byte; its pieces' hyphen-part
+    // index, counted from 1 within the part, in the second.
+    EXPECT_EQ(out[0].recs[3].position, 2u) << r.text;
+    if (out[0].recs.size() > 6) {
+      EXPECT_EQ(out[0].recs[4].position, 2u | (1u << 8));
+      EXPECT_EQ(out[0].recs[6].position, 2u | (2u << 8));
+    }
+  }
+}
+
 TEST_F(PartsTest, DecompositionGivesGroupsOfComponents) {
   fake::fakeEngine().capabilities[1] = 32 | 16;
   known("Dampf", 2, "Dampf");
