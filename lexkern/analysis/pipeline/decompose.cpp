@@ -71,6 +71,27 @@ bool readGroups(const AnalysisContext& ac, std::vector<std::vector<Part>>& group
   return true;
 }
 
+constexpr uint16_t kFirstCapital = 128;  // character values from here are capitals
+constexpr uint8_t kClassSmall = 1;
+constexpr uint8_t kClassCapital = 2;
+
+// The byte of the page's capital of a small letter, or the byte itself.
+unsigned char capitalOf(Context& ctx, unsigned char byte) {
+  const EngineServices& engine = engineServicesOf(ctx);
+  const uint16_t* codes = engine.charCodes(ctx);
+  const uint8_t* classes = engine.byteClasses(ctx);
+  if (!codes || classes[byte] != kClassSmall || codes[byte] >= kFirstCapital) return byte;
+  uint16_t capital = static_cast<uint16_t>(codes[byte] + kFirstCapital);
+  for (unsigned b = 0; b < 256; ++b)
+    if (codes[b] == capital && classes[b] == kClassCapital) return static_cast<unsigned char>(b);
+  return byte;
+}
+
+bool beginsWithCapital(Context& ctx, const unsigned char* text, uint16_t length) {
+  const uint16_t* codes = engineServicesOf(ctx).charCodes(ctx);
+  return length > 0 && codes && codes[text[0]] >= kFirstCapital;
+}
+
 }  // namespace
 
 uint16_t NlpDecomposeWord(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
@@ -87,11 +108,20 @@ uint16_t NlpDecomposeWord(AnalysisContext& ac, const LX_CB& cb, const unsigned c
   unsigned char joined[kMaxJoined];
   size_t joinedLength = 0;
   uint8_t lastClass = kClassNone;
+  // A capitalised word's components are looked up capitalised too, as a
+  // noun's parts are written on their own.
+  bool capitalise = beginsWithCapital(*ac.context, text, length);
+  unsigned char component[256];
   for (size_t g = 0; g < groups.size(); ++g) {
     ac.groupIndex = static_cast<uint8_t>(g + 1);
     for (size_t c = 0; c < groups[g].size(); ++c) {
       ac.componentIndex = static_cast<uint8_t>(c + 1);
-      const Part& part = groups[g][c];
+      Part part = groups[g][c];
+      if (capitalise && part.length > 0) {
+        std::memcpy(component, part.text, part.length);
+        component[0] = capitalOf(*ac.context, component[0]);
+        part.text = component;
+      }
       // Only the first decomposition makes the joined base form.
       size_t keep = joinedLength;
       rc = analysePart(ac, cb, part.text, part.length, kComponent, joined, joinedLength, -1,

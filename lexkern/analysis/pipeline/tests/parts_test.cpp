@@ -159,7 +159,7 @@ TEST_F(PartsTest, DecompositionGivesGroupsOfComponents) {
   cb.lx_wordde_f = 1;
   cb.lx_wordre_f = 1;
   std::vector<Out> out = output(send(cb));
-  EXPECT_EQ(shownOut(out), "DampfSchiff:255 Dampf:64 =Dampf Schiff:64 =Schiff Dam:255 pfSchiff:255 =DampfSchiff");
+  EXPECT_EQ(shownOut(out), "DampfSchiff:255 Dampf:64 =Dampf Schiff:64 =Schiff Dam:255 PfSchiff:255 =DampfSchiff");
   EXPECT_EQ(layout(out), "4005/02/20 4005/03/10 4006/6 4005/03/10 4006/6 4005/03/10 4005/03/10 4006/15");
   // Position: group and component index in the third and fourth bytes.
   EXPECT_EQ(out[0].recs[3].position, (1u << 16) | (2u << 24));
@@ -167,6 +167,47 @@ TEST_F(PartsTest, DecompositionGivesGroupsOfComponents) {
   // Without the flag, or without the capability, the word stays unknown.
   cb.lx_wordde_f = 0;
   EXPECT_EQ(shownOut(output(send(cb))), "DampfSchiff:255");
+}
+
+TEST_F(PartsTest, ComponentsOfACapitalisedWordAreCapitalised) {
+  fake::fakeEngine().capabilities[1] = 32 | 16;
+  known("Dampf", 2, "Dampf");
+  known("Schiff", 2, "Schiff");
+  known("dampf", 1, "dampf");
+  known("schiff", 1, "schiff");
+  auto reply = [](const std::string& first, const std::string& second) {
+    std::vector<uint8_t> r = {1, 0, 0x29, 0x18, 2};
+    for (const std::string& text : {first, second}) {
+      r.insert(r.end(), {0, 3, 0, static_cast<uint8_t>(text.size())});
+      r.insert(r.end(), text.begin(), text.end());
+    }
+    return r;
+  };
+  struct Row {
+    const char* word;
+    const char* first;
+    const char* second;
+    const char* shown;
+  };
+  const Row rows[] = {
+      // A capital first letter capitalises a small first letter of each
+      // component; capitals and other characters stay as they are.
+      {"Dampfschiff", "Dampf", "schiff", "Dampfschiff:255 Dampf:64 =Dampf Schiff:64 =Schiff =DampfSchiff"},
+      {"D3schiff", "D", "3schiff", "D3schiff:255 D:255 3schiff:255 =D3schiff"},
+      // A small first letter leaves the components as they are.
+      {"dampfschiff", "dampf", "schiff", "dampfschiff:255 dampf:32 =dampf schiff:32 =schiff =dampfschiff"},
+  };
+  std::string text, shown;
+  for (const Row& r : rows) {
+    fake::fakeEngine().decompositions[r.word] = reply(r.first, r.second);
+    text += (text.empty() ? "" : " ") + std::string(r.word);
+    shown += (shown.empty() ? "" : " ") + std::string(r.shown);
+  }
+  addText(text);
+  LX_CB cb = analyse(kAnalyseForms);
+  cb.lx_wordde_f = 1;
+  cb.lx_wordre_f = 1;
+  EXPECT_EQ(shownOut(output(send(cb))), shown);
 }
 
 TEST_F(PartsTest, DecompositionBufferIsCapped) {
