@@ -272,6 +272,11 @@ inline constexpr size_t kMaxJoined = 128;
 uint16_t analysePart(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
                      uint16_t length, uint8_t state, unsigned char* joined, size_t& joinedLength,
                      int separator, uint8_t& lastClass);
+// A word or part that no dictionary knows: decomposed when asked and the
+// dictionaries can, else a class-255 record in `state` (with its phonetic
+// form unless it is a component).
+uint16_t NlpUnknownWord(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
+                        uint16_t length, uint8_t state);
 // Whether joined base forms are made (not when only the sentence-begin mode asks).
 bool wantsJoinedBase(const AnalysisContext& ac);
 

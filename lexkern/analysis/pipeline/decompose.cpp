@@ -132,6 +132,9 @@ uint16_t NlpDecomposeWord(AnalysisContext& ac, const LX_CB& cb, const unsigned c
   }
   ac.groupIndex = ac.componentIndex = 0;
   ac.state = kCompound;
+  // The whole's joined base form, not a component's, stands for a
+  // decomposed part in the base form of the word it is part of.
+  ac.firstBase = nullptr;
   if (!wantsJoinedBase(ac)) return kOk;
   return NlpAttachResult(ac, kPropBase, lastClass, joined, static_cast<uint16_t>(joinedLength));
 }

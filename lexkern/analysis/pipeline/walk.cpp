@@ -112,6 +112,20 @@ bool wantsJoinedBase(const AnalysisContext& ac) {
   return f.pos || f.baseForms || f.wordForms || f.synonyms || !f.sentenceBegin;
 }
 
+uint16_t NlpUnknownWord(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
+                        uint16_t length, uint8_t state) {
+  // A compound's components are not taken apart again.
+  if (state != kComponent && ac.flags.decompose && ac.caps.decomposition) {
+    ac.state = kNotFound;
+    uint16_t rc = NlpDecomposeWord(ac, cb, text, length);
+    if (rc != kWordUnknown) return rc;
+  }
+  ac.state = state;
+  uint16_t rc = NlpAttachResult(ac, kPropWord, kClassNone, text, length);
+  if (rc == kOk && state != kComponent) rc = NlpPhoneticForm(ac, cb, text, length);
+  return rc;
+}
+
 uint16_t analysePart(AnalysisContext& ac, const LX_CB& cb, const unsigned char* text,
                      uint16_t length, uint8_t state, unsigned char* joined, size_t& joinedLength,
                      int separator, uint8_t& lastClass) {
@@ -120,14 +134,11 @@ uint16_t analysePart(AnalysisContext& ac, const LX_CB& cb, const unsigned char* 
   ac.firstBase = nullptr;
   ac.state = state;
   uint16_t rc = NlpAnalyseWord(ac, cb, text, length);
+  if (rc == kWordUnknown) rc = NlpUnknownWord(ac, cb, text, length, state);
   const unsigned char* base = text;
   size_t baseLength = length;
   lastClass = kClassNone;
-  if (rc == kWordUnknown) {
-    rc = NlpAttachResult(ac, kPropWord, kClassNone, text, length);
-  } else if (rc == kOk && ac.wordRecord) {
-    lastClass = ac.wordRecord->wordClass;
-  }
+  if (rc == kOk && ac.wordRecord) lastClass = ac.wordRecord->wordClass;
   if (rc == kOk && ac.firstBase) {
     base = ac.firstBase->text;
     baseLength = ac.firstBase->length;
@@ -357,15 +368,7 @@ uint16_t NlpAnalyseToken(AnalysisContext& ac, const LX_CB& cb, TokenRecord* toke
     rc = analyseClassValues(ac, cb, p);
   } else {
     rc = NlpAnalyseWord(ac, cb, ac.text, ac.textLength);
-    if (rc == kWordUnknown && ac.flags.decompose && ac.caps.decomposition) {
-      ac.state = kNotFound;
-      rc = NlpDecomposeWord(ac, cb, ac.text, ac.textLength);
-    }
-    if (rc == kWordUnknown) {
-      ac.state = kNotFound;
-      rc = NlpAttachResult(ac, kPropWord, kClassNone, ac.text, ac.textLength);
-      if (rc == kOk) rc = NlpPhoneticForm(ac, cb, ac.text, ac.textLength);
-    }
+    if (rc == kWordUnknown) rc = NlpUnknownWord(ac, cb, ac.text, ac.textLength, kNotFound);
   }
   if (rc == kOk) ++ac.wordNumber;
   return rc;

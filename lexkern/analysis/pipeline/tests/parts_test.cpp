@@ -142,18 +142,8 @@ TEST_F(PartsTest, DecompositionGivesGroupsOfComponents) {
   known("Dampf", 2, "Dampf");
   known("Schiff", 2, "Schiff");
   // Two decompositions: Dampf|Schiff and Dam|pfSchiff.
-  auto part = [](std::vector<uint8_t>& r, uint8_t start, const std::string& text) {
-    r.insert(r.end(), {start, 3, 0, static_cast<uint8_t>(text.size())});
-    r.insert(r.end(), text.begin(), text.end());
-  };
-  std::vector<uint8_t> reply = {2, 0};
-  reply.insert(reply.end(), {0x29, 0x18, 2});
-  part(reply, 0, "Dampf");
-  part(reply, 5, "Schiff");
-  reply.insert(reply.end(), {0x29, 0x18, 2});
-  part(reply, 0, "Dam");
-  part(reply, 3, "pfSchiff");
-  fake::fakeEngine().decompositions["DampfSchiff"] = reply;
+  fake::fakeEngine().decompositions["DampfSchiff"] =
+      decompositionReply({{"Dampf", "Schiff"}, {"Dam", "pfSchiff"}});
   addText("DampfSchiff");
   LX_CB cb = analyse(kAnalyseForms);
   cb.lx_wordde_f = 1;
@@ -169,20 +159,96 @@ TEST_F(PartsTest, DecompositionGivesGroupsOfComponents) {
   EXPECT_EQ(shownOut(output(send(cb))), "DampfSchiff:255");
 }
 
+// A part of a hyphenated or slash word that no dictionary knows is taken
+// apart like a whole word: the part with state 2, its components with state
+// 3 and the part's and the word's indexes, the part's joined base form in
+// the word's.
+TEST_F(PartsTest, UnknownPartsAreDecomposed) {
+  fake::fakeEngine().capabilities[1] = 32 | 16;
+  known("and", 6, "and");
+  known("well", 6, "well");
+  known("steam", 2, "steam");
+  known("ship", 2, "ship");
+  fake::fakeEngine().decompositions["steamship"] = decompositionReply({{"steam", "ship"}});
+  struct Row {
+    const char* text;
+    uint16_t prop;
+    uint8_t decompose;
+    const char* shown;
+    const char* layout;
+    uint32_t firstComponent;  // position of the first component record
+  };
+  const Row rows[] = {
+      {"well-steamship", 0x3019, 1,
+       "well-steamship:255 well:1 =well steamship:255 steam:64 =steam ship:64 =ship =steamship "
+       "=well-steamship",
+       "4005/10/20 4005/41/10 4006/6 4005/42/10 4005/43/10 4006/6 4005/43/10 4006/6 4006/6 4006/15",
+       (2u << 8) | (1u << 16) | (1u << 24)},
+      // Without the flag the part stays unknown.
+      {"well-steamship", 0x3019, 0, "well-steamship:255 well:1 =well steamship:255 =well-steamship",
+       "4005/10/20 4005/41/10 4006/6 4005/40/10 4006/15", 0},
+      // A part the engine cannot take apart stays unknown.
+      {"well-xyzzy", 0x3019, 1, "well-xyzzy:255 well:1 =well xyzzy:255 =well-xyzzy",
+       "4005/10/20 4005/41/10 4006/6 4005/40/10 4006/15", 0},
+      {"and/steamship", 0x3035, 1,
+       "and/steamship:255 and:1 =and steamship:255 steam:64 =steam ship:64 =ship =steamship "
+       "=and/steamship",
+       "4005/20/20 4005/81/10 4006/6 4005/82/10 4005/83/10 4006/6 4005/83/10 4006/6 4006/6 4006/15",
+       2u | (1u << 16) | (1u << 24)},
+      // Inside a hyphenated part of a slash word: both indexes and 0xC3.
+      {"and/well-steamship", 0x3035, 1,
+       "and/well-steamship:255 and:1 =and well-steamship:255 well:1 =well steamship:255 steam:64 "
+       "=steam ship:64 =ship =steamship =well-steamship =and/well-steamship",
+       "4005/20/20 4005/81/10 4006/6 4005/90/10 4005/C1/10 4006/6 4005/C2/10 4005/C3/6 4006/5 "
+       "4005/C3/6 4006/5 4006/6 4006/6 4006/15",
+       2u | (2u << 8) | (1u << 16) | (1u << 24)},
+  };
+  for (const Row& r : rows) {
+    byHand({word(r.text, {{r.prop, 0}})});
+    LX_CB cb = analyse(kAnalyseForms);
+    cb.lx_wordre_f = 1;
+    cb.lx_wordde_f = r.decompose;
+    cb = send(cb);
+    ASSERT_EQ(cb.lx_rc, 73) << r.text;
+    std::vector<Out> out = output(cb);
+    ASSERT_EQ(out.size(), 1u) << r.text;
+    EXPECT_EQ(shownOut(out), r.shown) << r.text;
+    EXPECT_EQ(layout(out), r.layout) << r.text;
+    uint32_t position = 0;
+    for (const Rec& rec : out[0].recs)
+      if (rec.id == kPropWord && (rec.structure & 3) == kComponent) {
+        position = rec.position;
+        break;
+      }
+    EXPECT_EQ(position, r.firstComponent) << r.text;
+  }
+}
+
+// An unknown part gets its phonetic form as an unknown word does; the
+// components of a decomposed one as found words do.
+TEST_F(PartsTest, UnknownPartsGetPhoneticForms) {
+  fake::fakeEngine().capabilities[1] = 32 | 16 | 8;
+  fake::fakeEngine().phonetic[1] = [](const std::string& w) { return w + "!"; };
+  known("well", 6, "well");
+  known("ab", 2, "ab");
+  fake::fakeEngine().decompositions["abcd"] = decompositionReply({{"ab", "cd"}});
+  byHand({word("well-xyzzy", {{0x3019, 0}}), word("well-abcd", {{0x3019, 0}})});
+  LX_CB cb = analyse();
+  cb.lx_wordde_f = 1;
+  cb.lx_phonetic_f = 1;
+  cb = send(cb);
+  ASSERT_EQ(cb.lx_rc, 73);
+  EXPECT_EQ(shownOut(output(cb)),
+            "well-xyzzy:255 well:1 #well! xyzzy:255 #xyzzy! =well-xyzzy "
+            "well-abcd:255 well:1 #well! abcd:255 #abcd! ab:64 #ab! cd:255 =abcd =well-abcd");
+}
+
 TEST_F(PartsTest, ComponentsOfACapitalisedWordAreCapitalised) {
   fake::fakeEngine().capabilities[1] = 32 | 16;
   known("Dampf", 2, "Dampf");
   known("Schiff", 2, "Schiff");
   known("dampf", 1, "dampf");
   known("schiff", 1, "schiff");
-  auto reply = [](const std::string& first, const std::string& second) {
-    std::vector<uint8_t> r = {1, 0, 0x29, 0x18, 2};
-    for (const std::string& text : {first, second}) {
-      r.insert(r.end(), {0, 3, 0, static_cast<uint8_t>(text.size())});
-      r.insert(r.end(), text.begin(), text.end());
-    }
-    return r;
-  };
   struct Row {
     const char* word;
     const char* first;
@@ -199,7 +265,7 @@ TEST_F(PartsTest, ComponentsOfACapitalisedWordAreCapitalised) {
   };
   std::string text, shown;
   for (const Row& r : rows) {
-    fake::fakeEngine().decompositions[r.word] = reply(r.first, r.second);
+    fake::fakeEngine().decompositions[r.word] = decompositionReply({{r.first, r.second}});
     text += (text.empty() ? "" : " ") + std::string(r.word);
     shown += (shown.empty() ? "" : " ") + std::string(r.shown);
   }

@@ -56,6 +56,22 @@ inline std::vector<uint8_t> morphReply(const std::string& word,
   return r;
 }
 
+// A function-8 reply: a count, then each decomposition's head and its
+// parts (start, type, dictionary slot, counted text).
+inline std::vector<uint8_t> decompositionReply(const std::vector<std::vector<std::string>>& groups) {
+  std::vector<uint8_t> r = {static_cast<uint8_t>(groups.size()), 0};
+  for (const auto& parts : groups) {
+    r.insert(r.end(), {0x29, 0x18, static_cast<uint8_t>(parts.size())});
+    uint8_t start = 0;
+    for (const std::string& text : parts) {
+      r.insert(r.end(), {start, 3, 0, static_cast<uint8_t>(text.size())});
+      r.insert(r.end(), text.begin(), text.end());
+      start = static_cast<uint8_t>(start + text.size());
+    }
+  }
+  return r;
+}
+
 // A token made by hand, as a segmenter or handler would leave it.
 struct HandToken {
   uint16_t type = 1;
