@@ -34,6 +34,11 @@ inline constexpr uint16_t kAnalyseForms = 769;
 inline constexpr uint8_t kClassNone = 255;
 // Longest word that is looked up.
 inline constexpr uint16_t kMaxWord = 64;
+// Letter codes of the hyphen and the solidus (the multi-part separator).
+inline constexpr uint8_t kCodeHyphen = 28;
+inline constexpr uint8_t kCodeSolidus = 190;
+// Longest text a token or record carries (its length is one byte).
+inline constexpr uint16_t kMaxText = 255;
 
 // Structure byte bits; the analysis state sits in the low bits.
 inline constexpr uint8_t kStructMulti = 0x20;
@@ -196,6 +201,10 @@ inline constexpr uint16_t kWordUnknown = 87;
 inline constexpr uint16_t kFault = 86;
 inline constexpr uint16_t kNoMemory = 60;
 inline constexpr uint16_t kEnd = 45;
+// The engine's answers for a word it has nothing for.
+inline constexpr uint16_t kNoMatch = 37;
+inline constexpr uint16_t kNoWords = 62;
+inline constexpr uint16_t kNoForms = 65;
 
 // Fault numbers kept in the context's first-fault record.
 inline constexpr uint32_t kFaultPool = 540;
@@ -251,6 +260,9 @@ uint16_t NlpAnalyseWord(AnalysisContext& ac, const LX_CB& cb, const unsigned cha
 // word as a one-element list in `element`, the request's dictionaries).
 LX_CB wordRequest(AnalysisContext& ac, const LX_CB& caller, uint16_t function,
                   const unsigned char* text, uint16_t length, LX_ELEMENT& element);
+// The stop-word dictionaries' answer for a word (73: it is a stop word).
+uint16_t stopWordAnswer(AnalysisContext& ac, const LX_CB& caller, const unsigned char* text,
+                        uint16_t length);
 // With lx_phonetic_f: the word's phonetic form by the first dictionary
 // that has word-form rules, as a 0x403D record (73 also when none has).
 inline constexpr size_t kMaxPhonetic = 255;

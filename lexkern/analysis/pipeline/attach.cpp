@@ -14,7 +14,6 @@ using tok::TokenRecord;
 namespace {
 
 constexpr uint16_t kFlagTwoByteText = 2;
-constexpr size_t kMaxRecordText = 255;
 
 uint16_t languageOf(Context& ctx) { return ctx.analysis ? ctx.analysis->language.id : 0; }
 
@@ -77,7 +76,7 @@ uint32_t positionOf(const AnalysisContext& ac, uint8_t structure) {
 uint16_t copyText(AnalysisContext& ac, const unsigned char* text, uint16_t length,
                   const unsigned char*& copy, uint8_t& copied) {
   Context& ctx = *ac.context;
-  size_t n = std::min<size_t>(length, kMaxRecordText);
+  size_t n = std::min<size_t>(length, kMaxText);
   if (!(ac.tokenFlags & kFlagTwoByteText)) {
     if (ac.flags.wordMod && n > 0) {
       int got = -1;

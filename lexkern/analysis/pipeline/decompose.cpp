@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint16_t kDecompose = 8;
 constexpr uint16_t kNoParts = 104;
-constexpr uint16_t kNoMatch = 37;
 constexpr size_t kRecordHead = 3;  // language id, part count
 constexpr size_t kPartHead = 4;    // start, type, dictionary slot, length
 

@@ -7,19 +7,16 @@
 #include "analysis.h"
 #include "analysis/state.h"
 #include "context/context.h"
+#include "reply.h"
 
 namespace qvx::lex::pipe {
 namespace {
 
 constexpr uint16_t kGenerate = 18;
 constexpr uint16_t kSynonyms = 5;
-constexpr uint16_t kNoForms = 65;
-constexpr uint16_t kNoWords = 62;
-constexpr uint16_t kNoMatch = 37;
 constexpr uint16_t kNoSynonyms = 106;
 constexpr uint8_t kEntrySynonym = 7;
 constexpr size_t kEntryHead = 12;
-constexpr size_t kDescriptorSize = 4;
 
 using Call = uint16_t (*)(Context&, LX_CB&);
 
@@ -41,31 +38,15 @@ uint16_t callGrowing(AnalysisContext& ac, LX_CB& cb, Call call, uint32_t faultNu
 
 bool isStopWord(AnalysisContext& ac, const LX_CB& caller, const unsigned char* text, uint8_t length) {
   if (!ac.flags.stopWords || ac.stopCount == 0) return false;
-  LX_ELEMENT element{};
-  LX_CB cb = wordRequest(ac, caller, 1, text, length, element);
-  cb.lx_dict_tkns_ct = ac.stopCount;
-  std::memcpy(cb.lx_dict_tkns, ac.stopTokens, sizeof cb.lx_dict_tkns);
-  return engineServicesOf(*ac.context).verify(*ac.context, cb) == kOk;
+  return stopWordAnswer(ac, caller, text, length) == kOk;
 }
-
-struct Cursor {
-  const unsigned char* at;
-  size_t left;
-  bool take(size_t n) {
-    if (n > left) return false;
-    at += n;
-    left -= n;
-    return true;
-  }
-  bool has(size_t n) const { return n <= left; }
-};
 
 // The forms of a function-18 reply: the word, then entries of a 12-byte
 // head and groups (form number, counted words, counted descriptors).
 uint16_t attachForms(AnalysisContext& ac, const LX_CB& caller, uint32_t used) {
   // The forms are copied out first: a stop-word look-up must not meet a
   // buffer that a later call changes.
-  Cursor c{ac.wordForms, std::min<size_t>(used, ac.sizes[kWordForms])};
+  Reply c{ac.wordForms, std::min<size_t>(used, ac.sizes[kWordForms])};
   if (!c.has(1) || !c.take(1 + size_t{c.at[0]}) || !c.has(1)) return fault(ac, kFaultGenerate);
   uint8_t entries = c.at[0];
   c.take(1);
@@ -94,7 +75,7 @@ uint16_t attachForms(AnalysisContext& ac, const LX_CB& caller, uint32_t used) {
 
 // The synonym entries of a function-5 reply: type, u16 length (native), data.
 uint16_t attachSynonyms(AnalysisContext& ac, const LX_CB& caller, uint32_t used, uint8_t mask) {
-  Cursor c{ac.wordForms, std::min<size_t>(used, ac.sizes[kWordForms])};
+  Reply c{ac.wordForms, std::min<size_t>(used, ac.sizes[kWordForms])};
   while (c.has(3)) {
     uint8_t type = c.at[0];
     uint16_t length;

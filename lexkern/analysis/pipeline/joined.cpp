@@ -6,20 +6,13 @@
 
 #include "analysis.h"
 #include "context/context.h"
+#include "tokencodes.h"
 
 namespace qvx::lex::pipe {
 
 using tok::TokenRecord;
 
 namespace {
-
-constexpr uint16_t kTypePiece = 5;
-constexpr uint16_t kTypeSegment = 8;
-constexpr uint16_t kPropAbbreviation = 0x2001;
-constexpr uint16_t kPropNoLookup = 0x3022;
-constexpr uint16_t kPropClassValue = 0x3044;
-constexpr uint16_t kPropAltText = 0x300A;
-constexpr size_t kMaxJoinedText = 255;
 
 bool has(Context& ctx, const TokenRecord* t, uint16_t id) {
   return tok::NlpFindProperty(ctx, t, id) != nullptr;
@@ -78,13 +71,10 @@ uint16_t join(AnalysisContext& ac, TokenRecord* token) {
   Context& ctx = *ac.context;
   const unsigned char* text = ac.text;
   uint16_t length = ac.textLength;
-  if (const tok::PropertyRecord* alt = tok::NlpFindProperty(ctx, token, kPropAltText); alt && alt->value) {
-    auto* rec = reinterpret_cast<const unsigned char*>(alt->value);
-    std::memcpy(&text, rec, sizeof text);
-    std::memcpy(&length, rec + sizeof text, sizeof length);
-  }
+  if (const tok::PropertyRecord* alt = tok::NlpFindProperty(ctx, token, kPropAltText))
+    readAltText(*alt, text, length);
   uint16_t before = ac.joinedLength;
-  size_t n = std::min<size_t>(length, kMaxJoinedText - before);
+  size_t n = std::min<size_t>(length, kMaxText - before);
   if (n && text) std::memcpy(ac.joined + before, text, n);
   ac.joinedLength = static_cast<uint16_t>(before + n);
   ac.text = ac.joined;

@@ -23,8 +23,6 @@ constexpr uint32_t kCaps[kBufferCount] = {65536, 65536, 16384, tok::kPoolLimit, 
 // Letter codes of the five special characters.
 constexpr uint8_t kCodeBlank = 191;
 constexpr uint8_t kCodeFullStop = 63;
-constexpr uint8_t kCodeHyphen = 28;
-constexpr uint8_t kCodeSolidus = 190;
 constexpr uint8_t kCodeApostrophe = 27;
 
 unsigned char** slotOf(AnalysisContext& ac, Buffer which) {

@@ -6,6 +6,7 @@
 
 #include "analysis.h"
 #include "context/context.h"
+#include "tokencodes.h"
 
 namespace qvx::lex::pipe {
 
@@ -13,21 +14,7 @@ using tok::TokenRecord;
 
 namespace {
 
-constexpr uint16_t kTypeWordText = 1;
-constexpr uint16_t kTypeUnitStart = 3;
-constexpr uint16_t kTypeSegment = 8;
-constexpr uint16_t kTypePiece = 5;
 constexpr uint16_t kKeptFlags = 0x43;
-constexpr uint16_t kMaxText = 255;
-
-constexpr uint16_t kPropHyphenAfter = 0x3019;
-constexpr uint16_t kPropHyphenParts = 0x3027;
-constexpr uint16_t kPropMultiPart = 0x3035;
-constexpr uint16_t kPropEnding = 0x3007;
-constexpr uint16_t kPropAltText = 0x300A;
-constexpr uint16_t kPropNoLookup = 0x3022;
-constexpr uint16_t kPropElided = 0x302F;
-constexpr uint16_t kPropClassValue = 0x3044;
 
 struct TokenProps {
   bool hyphenated = false;
@@ -55,13 +42,7 @@ TokenProps propsOf(Context& ctx, const TokenRecord* token) {
         p.classValues = true;
         p.classes |= classValueMask(r->value);
         break;
-      case kPropAltText:
-        if (r->value) {
-          auto* rec = reinterpret_cast<const unsigned char*>(r->value);
-          std::memcpy(&p.altText, rec, sizeof p.altText);
-          std::memcpy(&p.altLength, rec + sizeof p.altText, sizeof p.altLength);
-        }
-        break;
+      case kPropAltText: readAltText(*r, p.altText, p.altLength); break;
       default: break;
     }
     r = tok::NlpNextPropertyId(ctx, r, 0);
@@ -103,6 +84,30 @@ void clearStructure(AnalysisContext& ac) {
   ac.firstBase = nullptr;
 }
 
+// A separator between the parts of a joined base form, not before the
+// first one.
+void addSeparator(unsigned char* joined, size_t& joinedLength, int separator) {
+  if (separator >= 0 && joinedLength > 0 && joinedLength < kMaxJoined)
+    joined[joinedLength++] = static_cast<unsigned char>(separator);
+}
+
+// Text added to a joined base form, cut at its size.
+void addJoined(unsigned char* joined, size_t& joinedLength, const unsigned char* text,
+               size_t length) {
+  size_t n = std::min(length, kMaxJoined - joinedLength);
+  if (n) std::memcpy(joined + joinedLength, text, n);
+  joinedLength += n;
+}
+
+// What an analysed part gives the joined base form: its first base form,
+// else its own text; and its class byte.
+void joinPart(const AnalysisContext& ac, uint16_t rc, const unsigned char* text, uint16_t length,
+              unsigned char* joined, size_t& joinedLength, uint8_t& lastClass) {
+  lastClass = (rc == kOk && ac.wordRecord) ? ac.wordRecord->wordClass : kClassNone;
+  if (rc == kOk && ac.firstBase) addJoined(joined, joinedLength, ac.firstBase->text, ac.firstBase->length);
+  else addJoined(joined, joinedLength, text, length);
+}
+
 }  // namespace
 
 // Whether any flag that asks for base forms besides the sentence-begin mode
@@ -135,19 +140,8 @@ uint16_t analysePart(AnalysisContext& ac, const LX_CB& cb, const unsigned char* 
   ac.state = state;
   uint16_t rc = NlpAnalyseWord(ac, cb, text, length);
   if (rc == kWordUnknown) rc = NlpUnknownWord(ac, cb, text, length, state);
-  const unsigned char* base = text;
-  size_t baseLength = length;
-  lastClass = kClassNone;
-  if (rc == kOk && ac.wordRecord) lastClass = ac.wordRecord->wordClass;
-  if (rc == kOk && ac.firstBase) {
-    base = ac.firstBase->text;
-    baseLength = ac.firstBase->length;
-  }
-  if (separator >= 0 && joinedLength > 0 && joinedLength < kMaxJoined)
-    joined[joinedLength++] = static_cast<unsigned char>(separator);
-  size_t n = std::min(baseLength, kMaxJoined - joinedLength);
-  if (n) std::memcpy(joined + joinedLength, base, n);
-  joinedLength += n;
+  addSeparator(joined, joinedLength, separator);
+  joinPart(ac, rc, text, length, joined, joinedLength, lastClass);
   ac.wordRecord = whole;
   return rc;
 }
@@ -182,7 +176,7 @@ uint16_t splitParts(AnalysisContext& ac, const LX_CB& cb, const unsigned char* t
       const unsigned char* part = text + start;
       auto partLength = static_cast<uint16_t>(i - start);
       bool split = multi && std::memchr(part, ac.hyphen, partLength) != nullptr;
-      if (split && joinedLength > 0 && joinedLength < kMaxJoined) joined[joinedLength++] = sep;
+      if (split) addSeparator(joined, joinedLength, sep);
       uint16_t rc = split ? analyseHyphenPart(ac, cb, part, partLength, joined, joinedLength, lastClass)
                           : analysePart(ac, cb, part, partLength, kNotFound, joined, joinedLength,
                                         sep, lastClass);
@@ -212,12 +206,7 @@ uint16_t analyseHyphenPart(AnalysisContext& ac, const LX_CB& cb, const unsigned 
   uint16_t rc = ac.dictCount > 0 ? NlpAnalyseWord(ac, cb, text, length) : kWordUnknown;
   if (rc != kWordUnknown) {
     ac.hyphenated = 0;
-    lastClass = (rc == kOk && ac.wordRecord) ? ac.wordRecord->wordClass : kClassNone;
-    const unsigned char* base = (rc == kOk && ac.firstBase) ? ac.firstBase->text : text;
-    size_t baseLength = (rc == kOk && ac.firstBase) ? ac.firstBase->length : length;
-    size_t n = std::min(baseLength, kMaxJoined - joinedLength);
-    if (n) std::memcpy(joined + joinedLength, base, n);
-    joinedLength += n;
+    joinPart(ac, rc, text, length, joined, joinedLength, lastClass);
     ac.wordRecord = whole;
     return rc;
   }
@@ -237,9 +226,7 @@ uint16_t analyseHyphenPart(AnalysisContext& ac, const LX_CB& cb, const unsigned 
     rc = NlpAttachResult(ac, kPropBase, lastClass, own, static_cast<uint16_t>(ownLength));
     ac.hyphenated = 0;
   }
-  size_t n = std::min(ownLength, kMaxJoined - joinedLength);
-  if (n) std::memcpy(joined + joinedLength, own, n);
-  joinedLength += n;
+  addJoined(joined, joinedLength, own, ownLength);
   ac.wordRecord = whole;
   return rc;
 }

@@ -7,6 +7,7 @@
 #include "analysis.h"
 #include "analysis/state.h"
 #include "context/context.h"
+#include "reply.h"
 
 namespace qvx::lex::pipe {
 namespace {
@@ -14,19 +15,13 @@ namespace {
 constexpr uint16_t kVerify = 1;
 constexpr uint16_t kBaseForms = 17;
 constexpr uint16_t kTokenNotOpen = 11;
-constexpr uint16_t kNoMatch = 37;
-constexpr uint16_t kNoForms = 65;
-constexpr uint16_t kNoWords = 62;
 constexpr uint16_t kNoDictMemory = 47;
 constexpr uint16_t kNoBase = 102;
 constexpr uint8_t kClassDigit = 4;
-constexpr uint8_t kCodeHyphen = 28;
-constexpr uint8_t kCodeSolidus = 190;
 // A reading's head in function 17's reply: 12 bytes and its base-form count.
 constexpr size_t kReadingHead = 13;
 constexpr size_t kPosAt = 7;
 constexpr size_t kEntryAt = 10;
-constexpr size_t kDescriptorSize = 4;
 
 // A request block of the pipeline's own for one engine call on one word.
 struct WordRequest {
@@ -50,15 +45,6 @@ bool hasLetters(Context& ctx, const unsigned char* text, uint16_t length) {
     if (classes[text[i]] != kClassDigit && code != kCodeHyphen && code != kCodeSolidus) return true;
   }
   return false;
-}
-
-uint16_t stopWord(AnalysisContext& ac, const LX_CB& caller, const unsigned char* text,
-                  uint16_t length) {
-  WordRequest r;
-  prepare(r, ac, caller, kVerify, text, length);
-  r.cb.lx_dict_tkns_ct = ac.stopCount;
-  std::memcpy(r.cb.lx_dict_tkns, ac.stopTokens, sizeof r.cb.lx_dict_tkns);
-  return engineServicesOf(*ac.context).verify(*ac.context, r.cb);
 }
 
 // Function 17 into the morphology reply buffer, grown while the engine asks
@@ -85,17 +71,6 @@ uint16_t baseForms(AnalysisContext& ac, const LX_CB& caller, const unsigned char
     return fault(ac, kFaultMorph);
   }
 }
-
-struct Reply {
-  const unsigned char* at;
-  size_t left;
-  bool take(size_t n) {
-    if (n > left) return false;
-    at += n;
-    left -= n;
-    return true;
-  }
-};
 
 // Emits the word's 0x4005 record once and gathers the reading's mask in it.
 uint16_t markWord(AnalysisContext& ac, const unsigned char* text, uint16_t length, uint8_t mask) {
@@ -148,6 +123,15 @@ uint16_t walkReply(AnalysisContext& ac, const unsigned char* text, uint16_t leng
 
 }  // namespace
 
+uint16_t stopWordAnswer(AnalysisContext& ac, const LX_CB& caller, const unsigned char* text,
+                        uint16_t length) {
+  WordRequest r;
+  prepare(r, ac, caller, kVerify, text, length);
+  r.cb.lx_dict_tkns_ct = ac.stopCount;
+  std::memcpy(r.cb.lx_dict_tkns, ac.stopTokens, sizeof r.cb.lx_dict_tkns);
+  return engineServicesOf(*ac.context).verify(*ac.context, r.cb);
+}
+
 LX_CB wordRequest(AnalysisContext& ac, const LX_CB& caller, uint16_t function,
                   const unsigned char* text, uint16_t length, LX_ELEMENT& element) {
   ac.workWordRecord = WorkWord{text, length, 0, 1, 0, 0, 0};
@@ -183,7 +167,7 @@ uint16_t analyseOne(AnalysisContext& ac, const LX_CB& cb, const unsigned char* t
   Context& ctx = *ac.context;
   uint16_t stop = kOk;
   if (ac.flags.stopWords && ac.stopCount > 0 && hasLetters(ctx, text, length)) {
-    stop = stopWord(ac, cb, text, length);
+    stop = stopWordAnswer(ac, cb, text, length);
     if (stop == kOk) return kOk;  // a stop word gives nothing
     if (stop == kTokenNotOpen) return stop;
   }

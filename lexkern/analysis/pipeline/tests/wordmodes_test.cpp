@@ -143,9 +143,7 @@ TEST_F(WordModesTest, PhoneticFormsOfADecomposedWordAndItsComponents) {
   fake::fakeEngine().phonetic[1] = [](const std::string& w) { return w + "!"; };
   known("ab", 2, "ab");
   known("cd", 2, "cd");
-  // One decomposition: ab|cd (count, then each group's head and parts).
-  std::vector<uint8_t> reply = {1, 0, 0x29, 0x18, 2, 0, 3, 0, 2, 'a', 'b', 2, 3, 0, 2, 'c', 'd'};
-  fake::fakeEngine().decompositions["abcd"] = reply;
+  fake::fakeEngine().decompositions["abcd"] = decompositionReply({{"ab", "cd"}});
   addText("abcd");
   LX_CB cb = analyse();
   cb.lx_wordde_f = 1;
