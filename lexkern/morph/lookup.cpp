@@ -11,6 +11,7 @@
 #include "dict/dict.h"
 #include "driver.h"
 #include "engine/engine.h"
+#include "lookupalias.h"
 #include "qvx/lexkern/status.h"
 #include "text/codepage.h"
 
@@ -136,7 +137,8 @@ uint16_t NlpLookupDict(Context& ctx, uint8_t token, const uint8_t* word, size_t 
   DictRecord* r = morphDict(ctx, token);
   if (!r) return kRcTokenNotOpen;
   if (!searchable(*r)) return kRcNoMainDict;
-  if (!packedKind(r->kind)) return kRcUnknownFunction;  // the user dictionaries' aliases are not read here
+  if (r->ops && r->ops->user) return lookupAliasIds(ctx, token, word, length, out);
+  if (!packedKind(r->kind)) return kRcUnknownFunction;
   uint8_t codes[morphfmt::kMaxWord + 1] = {};
   size_t n = 0;
   if (!word || length == 0 || unpackWord(word, length, codes, &n) != kRcOk) return kRcWordNotFound;

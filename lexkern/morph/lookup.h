@@ -35,7 +35,7 @@ struct LookupResume {
 };
 
 // Looks a word up in dictionary `token`. 11 no such dictionary; 65 the
-// dictionary is not searchable; 19 another kind (user dictionaries' aliases).
+// dictionary is not searchable; 19 a kind with neither look-up below.
 // Kinds 0-2: the word's bytes are packed 4-bit codes (a double-byte text as
 // it stands), matched from the start or, with `from`, from the entries past
 // that position on. 73 with the base forms' records, each base form once
@@ -43,6 +43,9 @@ struct LookupResume {
 // without base forms. With `reached` the look-up steps: it answers the
 // first matching entry only and gives back where it stands, from which the
 // next look-up goes on; without, every matching entry at once.
+// User dictionaries (through the access module, the word's bytes as the
+// term): the ids of the entry's alias (lookupalias.h); `from` and `reached`
+// are not used.
 uint16_t NlpLookupDict(Context& ctx, uint8_t token, const uint8_t* word, size_t length,
                        LookupResults& out, const LookupResume* from, LookupResume* reached);
 // The same from the start, nowhere reported (the segmenters' services table).
