@@ -148,6 +148,9 @@ struct Engine {
   // the request answers in lx_uint.
   uint16_t aidMeasures[20] = {};
   uint8_t aidMeasureCount = 0;
+  // matchWordAfter: entries at or before `resumeAfter` are passed over.
+  uint8_t resuming = 0;
+  uint32_t resumeAfter = 0;
 };
 
 // The engine of a context (in its zeroed engine work block).
@@ -248,5 +251,10 @@ struct MatchResult {
 // elision split.
 MatchResult matchWord(Context& ctx, uint8_t token, const uint8_t* codes, size_t length,
                       uint16_t switches = 0);
+// matchWord continued past an entry that an earlier match answered: only
+// entries after position `after` count, so a look-up that stopped there
+// (its list full) goes on with the next ones.
+MatchResult matchWordAfter(Context& ctx, uint8_t token, const uint8_t* codes, size_t length, uint32_t after,
+                           uint16_t switches = 0);
 
 }  // namespace qvx::lex::engine

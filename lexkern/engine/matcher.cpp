@@ -88,6 +88,7 @@ bool caseVariant(const Engine& e, const uint8_t* word, size_t length) {
 
 // Checks one candidate form against the input; true when the walk may stop.
 bool offer(Engine& e, const uint8_t* word, size_t length, const Entry& entry) {
+  if (e.resuming && entry.position <= e.resumeAfter) return false;
   if (e.switches & kSwCollect) {
     bool equal = length == e.length && kSmallMap[word[0]] == e.small[0] &&
                  std::memcmp(word + 1, e.small + 1, length - 1) == 0;
@@ -297,11 +298,18 @@ void rewriteAndMatch(Engine& e) {
 
 }  // namespace
 
-MatchResult matchWord(Context& ctx, uint8_t token, const uint8_t* codes, size_t length, uint16_t switches) {
+namespace {
+
+// What matchWord and matchWordAfter share: `after`, when given, is the entry
+// position the match goes on from.
+MatchResult runMatch(Context& ctx, uint8_t token, const uint8_t* codes, size_t length, uint16_t switches,
+                     const uint32_t* after) {
   MatchResult result;
   Engine e;
   e.ctx = &ctx;
   e.switches = switches;
+  e.resuming = after != nullptr;
+  e.resumeAfter = after ? *after : 0;
   DictRecord* r = recordOf(ctx, token);
   if (!r) return result.status = kStatusBadToken, result;
   if (length == 0 || length > kMaxCodes || !codes) return result.status = kStatusBadWord, result;
@@ -337,6 +345,17 @@ MatchResult matchWord(Context& ctx, uint8_t token, const uint8_t* codes, size_t 
   }
   result.status = result.count ? kStatusOk : kStatusNotFound;
   return result;
+}
+
+}  // namespace
+
+MatchResult matchWord(Context& ctx, uint8_t token, const uint8_t* codes, size_t length, uint16_t switches) {
+  return runMatch(ctx, token, codes, length, switches, nullptr);
+}
+
+MatchResult matchWordAfter(Context& ctx, uint8_t token, const uint8_t* codes, size_t length, uint32_t after,
+                           uint16_t switches) {
+  return runMatch(ctx, token, codes, length, switches, &after);
 }
 
 }  // namespace qvx::lex::engine

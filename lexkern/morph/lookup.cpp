@@ -11,6 +11,7 @@
 #include "dict/dict.h"
 #include "driver.h"
 #include "engine/engine.h"
+#include "lookupalias.h"
 #include "qvx/lexkern/status.h"
 #include "text/codepage.h"
 
@@ -90,7 +91,15 @@ void fillRecord(uint16_t language, const uint8_t* row, uint32_t entry, LookupRec
   rec.entry = static_cast<uint16_t>(entry);
 }
 
-// The base forms of one matched entry into the results: 73 or 62.
+bool holdsEntry(const LookupResults& out, uint32_t entry) {
+  for (int i = 0; i < out.count; ++i)
+    if (out.records[i].entry == static_cast<uint16_t>(entry)) return true;
+  return false;
+}
+
+// The base forms of one matched entry into the results, each once: a form
+// of several lemmas is several entries that each lead to all of them. 73 or
+// 62.
 uint16_t addBaseForms(const MorphData& md, uint16_t language, uint32_t position, LookupResults& out) {
   std::vector<BaseRef> refs;
   if (entryReferences(md, position, -1, refs) != kRcOk) return kRcNoBaseForm;
@@ -99,7 +108,8 @@ uint16_t addBaseForms(const MorphData& md, uint16_t language, uint32_t position,
     if (ref.number == 0 || readLemma(md, ref.number, lemma) != kRcOk) return kRcNoBaseForm;
     const uint8_t* row = categoryRow(md, lemma.category);
     if (!row) return kRcNoBaseForm;
-    if (out.count < kMaxLookupResults) fillRecord(language, row, ref.number, out.records[out.count++]);
+    if (out.count < kMaxLookupResults && !holdsEntry(out, ref.number))
+      fillRecord(language, row, ref.number, out.records[out.count++]);
   }
   return kRcOk;
 }
@@ -121,24 +131,35 @@ uint16_t pcPartner(uint32_t page) {
 }  // namespace
 
 uint16_t NlpLookupDict(Context& ctx, uint8_t token, const uint8_t* word, size_t length,
-                       LookupResults& out) {
+                       LookupResults& out, const LookupResume* from, LookupResume* reached) {
   out.count = 0;
   out.dictToken = 0;
   DictRecord* r = morphDict(ctx, token);
   if (!r) return kRcTokenNotOpen;
   if (!searchable(*r)) return kRcNoMainDict;
-  if (!packedKind(r->kind)) return kRcUnknownFunction;  // the user dictionaries' aliases are not read here
+  if (r->ops && r->ops->user) return lookupAliasIds(ctx, token, word, length, out);
+  if (!packedKind(r->kind)) return kRcUnknownFunction;
   uint8_t codes[morphfmt::kMaxWord + 1] = {};
   size_t n = 0;
   if (!word || length == 0 || unpackWord(word, length, codes, &n) != kRcOk) return kRcWordNotFound;
-  engine::MatchResult m = engine::matchWord(ctx, token, codes, n, engine::kSwCollect);
+  engine::MatchResult m = from ? engine::matchWordAfter(ctx, token, codes, n, from->position, engine::kSwCollect)
+                               : engine::matchWord(ctx, token, codes, n, engine::kSwCollect);
   if (m.status == engine::kStatusNotFound) return kRcWordNotFound;
   if (m.status != engine::kStatusOk) return NlpMapEngineStatus(m.status);
   MorphData md;
   if (!morphDataOf(*r, md)) return kRcNoBaseForm;
-  for (int i = 0; i < m.count; ++i)
+  // Stepping takes the first entry past `from` (the matches come in
+  // dictionary order); otherwise every matched entry at once.
+  int entries = reached ? 1 : m.count;
+  for (int i = 0; i < entries; ++i)
     if (uint16_t rc = addBaseForms(md, r->language, m.matches[i].position, out); rc != kRcOk) return rc;
+  if (reached) *reached = {m.matches[0].position, m.matches[0].value};
   return kRcOk;
+}
+
+uint16_t NlpLookupDict(Context& ctx, uint8_t token, const uint8_t* word, size_t length,
+                       LookupResults& out) {
+  return NlpLookupDict(ctx, token, word, length, out, nullptr, nullptr);
 }
 
 uint16_t NlpLookupAllDicts(Context& ctx, const uint8_t* tokens, size_t count, const uint8_t* word,

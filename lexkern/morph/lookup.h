@@ -25,11 +25,30 @@ struct LookupResults {
   LookupRecord records[kMaxLookupResults];
 };
 
-// Looks a word up in dictionary `token`: for kinds 0-2 the word's bytes are
-// packed 4-bit codes (a double-byte text as it stands). 73 with the base
-// forms' records; 87 not found (also past 36 codes); 65 the dictionary is
-// not searchable; 62 an entry without base forms; 11 no such dictionary;
-// 19 a kind without this look-up (user dictionaries' aliases).
+// Where a look-up stood in its dictionary: the entry position and value
+// (0 for a full form, a stem's class + 1) of the last match it answered.
+// The position alone says where a later look-up goes on; the value comes
+// back with it for the caller's record.
+struct LookupResume {
+  uint32_t position = 0;
+  uint16_t value = 0;
+};
+
+// Looks a word up in dictionary `token`. 11 no such dictionary; 65 the
+// dictionary is not searchable; 19 a kind with neither look-up below.
+// Kinds 0-2: the word's bytes are packed 4-bit codes (a double-byte text as
+// it stands), matched from the start or, with `from`, from the entries past
+// that position on. 73 with the base forms' records, each base form once
+// (at most ten); 87 no (further) match (also past 36 codes); 62 an entry
+// without base forms. With `reached` the look-up steps: it answers the
+// first matching entry only and gives back where it stands, from which the
+// next look-up goes on; without, every matching entry at once.
+// User dictionaries (through the access module, the word's bytes as the
+// term): the ids of the entry's alias (lookupalias.h); `from` and `reached`
+// are not used.
+uint16_t NlpLookupDict(Context& ctx, uint8_t token, const uint8_t* word, size_t length,
+                       LookupResults& out, const LookupResume* from, LookupResume* reached);
+// The same from the start, nowhere reported (the segmenters' services table).
 uint16_t NlpLookupDict(Context& ctx, uint8_t token, const uint8_t* word, size_t length,
                        LookupResults& out);
 // Each listed dictionary in order while the answer is 87, 65 or 62; a

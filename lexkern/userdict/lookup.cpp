@@ -48,16 +48,10 @@ uint16_t writeInfo(LX_CB& cb, const Info& info) {
   return kRcOk;
 }
 
-// 73 found (the entry in `found`), 87 not there or only derived, or a failure.
 uint16_t lookInUser(Context& ctx, int token, const Term& word, Entry& found) {
   Slot s;
   slotOf(ctx, token, s);
-  uint16_t answer = findTerm(ctx, s, kQvxDamExact, word);
-  if (answer == kQvxDamNotFound) return kRcWordNotFound;
-  if (answer == kQvxDamOk) answer = currentEntry(ctx, s, found);
-  if (answer == kQvxDamFailed) return kRcFileError;
-  if (answer != kQvxDamOk) return kRcUnexpected;
-  return found.flags & kInfoDerived ? kRcWordNotFound : kRcOk;
+  return lookUpTerm(ctx, s, word, found);
 }
 
 uint16_t lookInMain(Context& ctx, int token, const Term& word) {
@@ -67,6 +61,15 @@ uint16_t lookInMain(Context& ctx, int token, const Term& word) {
 }
 
 }  // namespace
+
+uint16_t lookUpTerm(Context& ctx, const Slot& s, const Term& word, Entry& found) {
+  uint16_t answer = findTerm(ctx, s, kQvxDamExact, word);
+  if (answer == kQvxDamNotFound) return kRcWordNotFound;
+  if (answer == kQvxDamOk) answer = currentEntry(ctx, s, found);
+  if (answer == kQvxDamFailed) return kRcFileError;
+  if (answer != kQvxDamOk) return kRcUnexpected;
+  return found.flags & kInfoDerived ? kRcWordNotFound : kRcOk;
+}
 
 uint16_t NlpLookupWords(LX_CB& cb, Context& ctx) {
   if (cb.lx_dict_tkns_ct == 0 || cb.lx_dict_tkns_ct > LX_MAX_DICT_TKNS) return kRcTokenCount;

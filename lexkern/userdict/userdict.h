@@ -51,6 +51,9 @@ uint16_t currentEntry(Context& ctx, const Slot& s, Entry& entry);
 uint16_t insertTerm(Context& ctx, const Slot& s, const Term& term, const Info& info);
 uint16_t updateTerm(Context& ctx, const Slot& s, const Term& term, const Info& info);
 uint16_t deleteTerm(Context& ctx, const Slot& s, const Term& term);
+// A term's stored entry: 73 (in `found`), 87 not there or only derived,
+// 58 the module failed, 86 another module answer.
+uint16_t lookUpTerm(Context& ctx, const Slot& s, const Term& word, Entry& found);
 
 // A word of the context's current page as letter codes: false when a
 // character has no code (or the word is empty or over `max` codes). Break

@@ -2,7 +2,9 @@
 // the compiler's double-byte word form, the segmenters' look-ups on it and
 // function 17 on code page 932.
 #include <algorithm>
+#include <cstring>
 
+#include "engine/engine.h"
 #include "morph/lookup.h"
 #include "morphfixture.h"
 #include "text/codepage.h"
@@ -83,6 +85,83 @@ TEST_F(WideLookup, LookingUpOneDictionary) {
   EXPECT_EQ(lookUp(token, "日本日本日本日本日本", out), 87);  // ten characters: past 36 codes
   EXPECT_EQ(lookUp(token + 1, "日本", out), 11);
   EXPECT_EQ(NlpLookupDict(ctx(), token, nullptr, 0, out), 87);
+}
+
+// 本 is three lemmas' form: three consecutive entries, each leading to
+// all three base forms.
+const char* kHomographs =
+    "本\t1noun\n本\t2noun\n本\t3verb\n"
+    "日本\t12noun\n"
+    "走る\t20vbv:1\t走った\n";
+
+// All at once every base form comes once; stepping from the position each
+// look-up reached visits every matching entry once, in dictionary order,
+// and ends with 87.
+TEST_F(WideLookup, SteppingFromThePositionReached) {
+  const struct {
+    const char* word;
+    size_t entries;
+    std::vector<int> ids;
+  } cases[] = {{"本", 3, {1, 2, 3}}, {"日本", 1, {12}}, {"走った", 1, {20}}};
+  uint8_t token = activateWide(kHomographs);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    const std::string word = sjis(c.word);
+    const auto* w = reinterpret_cast<const uint8_t*>(word.data());
+    auto idsOf = [](const LookupResults& out, std::vector<int>& ids) {
+      for (int i = 0; i < out.count; ++i) ids.push_back(out.records[i].posId);
+      std::sort(ids.begin(), ids.end());
+    };
+    LookupResults out;
+    ASSERT_EQ(NlpLookupDict(ctx(), token, w, word.size(), out), 73);
+    std::vector<int> once;
+    idsOf(out, once);
+    EXPECT_EQ(once, c.ids);
+
+    std::vector<uint32_t> positions;
+    std::vector<int> stepped;
+    LookupResume at, next{7, 7};
+    const LookupResume* from = nullptr;
+    uint16_t rc;
+    while (positions.size() <= c.entries &&
+           (rc = NlpLookupDict(ctx(), token, w, word.size(), out, from, &next)) == 73) {
+      EXPECT_TRUE(positions.empty() || next.position > positions.back());
+      EXPECT_EQ(next.value, 0);  // full forms, no stems
+      positions.push_back(next.position);
+      idsOf(out, stepped);
+      at = next;
+      from = &at;
+    }
+    EXPECT_EQ(rc, 87);
+    EXPECT_EQ(out.count, 0);
+    EXPECT_EQ(positions.size(), c.entries);
+    std::sort(stepped.begin(), stepped.end());
+    stepped.erase(std::unique(stepped.begin(), stepped.end()), stepped.end());
+    EXPECT_EQ(stepped, c.ids);
+  }
+}
+
+// Nothing past the last match: 87, and the context's engine keeps the word
+// it was working on.
+TEST_F(WideLookup, ResumingPastTheLastMatch) {
+  uint8_t token = activateWide(kJapanese);
+  engine::Engine& e = engine::engineOf(ctx());
+  const uint8_t before[] = {3, 1, 20};
+  std::memcpy(e.coded, before, sizeof before);
+  e.length = sizeof before;
+  const std::string word = sjis("日本");
+  const auto* w = reinterpret_cast<const uint8_t*>(word.data());
+  LookupResults out;
+  LookupResume reached;
+  ASSERT_EQ(NlpLookupDict(ctx(), token, w, word.size(), out, nullptr, &reached), 73);
+  ASSERT_EQ(out.count, 1);
+  for (LookupResume from : {reached, LookupResume{UINT32_MAX, 0}}) {
+    LookupResume untouched{7, 7};
+    EXPECT_EQ(NlpLookupDict(ctx(), token, w, word.size(), out, &from, &untouched), 87);
+    EXPECT_EQ(untouched.position, 7u);
+    EXPECT_EQ(e.length, sizeof before);
+    EXPECT_EQ(std::memcmp(e.coded, before, sizeof before), 0);
+  }
 }
 
 // Korean tags are numbered by their place in the tag table (9: not there);
