@@ -18,7 +18,8 @@ struct HostPage {
   uint16_t dictPage;  // the PC page the dictionary is compiled for
   uint16_t language;
 };
-const HostPage kHostPages[] = {{939, "IBM939", 932, 10564}, {935, "IBM935", 1381, 4029}};
+const HostPage kHostPages[] = {
+    {939, "IBM939", 932, 10564}, {935, "IBM935", 1381, 4029}, {937, "IBM937", 948, 4030}};
 
 class HostPath : public MorphTest {
  protected:
