@@ -6,9 +6,11 @@
 #include "context/context.h"
 #include "dict/dict.h"
 #include "driver.h"
+#include "hostword.h"
 #include "koreanpath.h"
 #include "lookup.h"
 #include "qvx/lexkern/status.h"
+#include "text/codepage.h"
 #include "widepath.h"
 
 namespace qvx::lex {
@@ -125,11 +127,24 @@ uint16_t lookUp(LX_CB& cb, Context& ctx, const CodedWord& w, uint16_t language, 
   }
 }
 
-uint16_t answerWord(LX_CB& cb, Context& ctx, const CodedWord& w, uint16_t language) {
+bool lookedUpLanguage(uint16_t language) { return language == 4030 || language == 4029 || language == 10564; }
+
+// A host page's word of a looked-up language takes its PC partner page's
+// road: looked up in the partner's bytes, shown and cached in its own
+// between shift codes. (The Korean analyser reads host text itself.)
+bool hostRoad(const Context& ctx, uint16_t language) {
+  const CodePageSlot* page = ctx.currentPage;
+  return page && (page->flags & kPageShiftCodes) && page->dbcs && lookedUpLanguage(language);
+}
+
+uint16_t answerWord(LX_CB& cb, Context& ctx, const CodedWord& coded, uint16_t language) {
+  CodedWord w = coded, search = coded;
+  if (hostRoad(ctx, language))
+    if (uint16_t rc = NlpHostWideWord(*ctx.currentPage->dbcs, coded, w, search); rc != kRcOk) return rc;
   uint16_t rc = kRcWordNotFound;
   if (fromCaches(cb, ctx, w, rc)) return rc;
   WideAnswer found;
-  rc = lookUp(cb, ctx, w, language, found);
+  rc = lookUp(cb, ctx, search, language, found);
   if (rc != kRcOk && rc != kFoundPartly) return rc;
   uint16_t answer = rc;
   cb.lx_reply_used = 0;

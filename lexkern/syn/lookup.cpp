@@ -92,10 +92,7 @@ uint16_t NlpTermLookup(void** workSlot, LX_CB& cb, Context& ctx, uint8_t callerM
     cb.lx_dict_found_in = token;
     if (!synonymLevel(r->level)) continue;
     language = r->language;
-    // The analysis has no road for a host page's shift-coded text: there
-    // the double-byte word counts as one without inflection data.
-    bool shiftCoded = l.wide && (ctx.currentPage->flags & kPageShiftCodes);
-    if (!shiftCoded) l.inflection = analyseInflection(l, token, *r);
+    l.inflection = analyseInflection(l, token, *r);
     rc = mainPath(l, *r, hit);
   }
   // A full reply is answered as such, with what it holds, so the caller

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "morph/hostword.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
 #include "text/codepage.h"
@@ -19,20 +20,14 @@ constexpr uint8_t kBlankCode = kLetterInvalid;  // joins the words of a synonym
 
 bool shifted(const CodePageSlot& page) { return (page.flags & kPageShiftCodes) != 0; }
 
-// A host page's word as the PC bytes of its partner page: one run of
-// double-byte pairs between a shift-out and a shift-in (either may be
-// left off), each pair with a partner. False otherwise.
+// A host page's word as the PC bytes of its partner page: wholly double-
+// byte text from a shift-out on, each pair with a partner. False otherwise.
 bool hostToPc(const CodePageSlot& page, const uint8_t* bytes, size_t n, std::vector<uint8_t>& pc) {
-  size_t from = n && bytes[0] == kShiftOut ? 1 : 0;
-  size_t to = n > from && bytes[n - 1] == kShiftIn ? n - 1 : n;
-  if (!page.dbcs || to <= from || (to - from) % 2) return false;
-  pc.assign(bytes + from, bytes + to);
-  for (uint8_t b : pc)
-    if (b == kShiftOut || b == kShiftIn || b == 0) return false;
-  pc.push_back(0);  // the conversion walks a terminated text
-  bool mapped = NlpHostToPc(*page.dbcs, pc.data()) == kRcOk;
-  pc.pop_back();
-  return mapped;
+  pc.assign(n, 0);
+  size_t count = 0;
+  if (!page.dbcs || !NlpHostWordPairs(bytes, n, pc.data(), pc.size(), count)) return false;
+  pc.resize(count);
+  return NlpHostPairsToPc(*page.dbcs, pc.data(), count);
 }
 
 // One stored part (codes 1-16) in the page's bytes.

@@ -58,18 +58,24 @@ inline const char* kEnglish =
     "dog\tnoun\tdogs\n"
     "dog\tverb\tdogs\tdogged\tdogging\n";
 
-// Shift-JIS bytes of UTF-8 text, by iconv's own Shift-JIS.
-inline std::string sjis(const std::string& utf8) {
-  iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
-  std::string out(utf8.size() * 2, '\0');
+// UTF-8 text in the named set, by iconv; a stateful set (a host page)
+// closes its last shift.
+inline std::string inCharset(const std::string& utf8, const char* charset) {
+  iconv_t cd = iconv_open(charset, "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1))) << charset;
+  std::string out(utf8.size() * 3 + 8, '\0');
   char* in = const_cast<char*>(utf8.data());
   char* o = out.data();
   size_t inLeft = utf8.size(), outLeft = out.size();
-  EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), static_cast<size_t>(-1));
+  EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), static_cast<size_t>(-1)) << utf8;
+  iconv(cd, nullptr, nullptr, &o, &outLeft);
   iconv_close(cd);
   out.resize(out.size() - outLeft);
   return out;
 }
+
+// Shift-JIS bytes of UTF-8 text, by iconv's own Shift-JIS.
+inline std::string sjis(const std::string& utf8) { return inCharset(utf8, "SHIFT_JIS"); }
 
 class MorphTest : public DictTest {
  protected:

@@ -2,7 +2,6 @@
 // languages, compiled in the double-byte word form with a thesaurus, answer
 // in the request's page, host pages through their PC partner.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include "synfixture.h"
 
@@ -10,19 +9,7 @@ namespace qvx::lex::test {
 namespace {
 
 // A word of the dictionary and of the request: UTF-8 in the named set.
-std::string encode(const std::string& utf8, const char* charset) {
-  iconv_t cd = iconv_open(charset, "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1))) << charset;
-  std::string out(utf8.size() * 3 + 8, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  char* o = out.data();
-  size_t inLeft = utf8.size(), outLeft = out.size();
-  EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), static_cast<size_t>(-1)) << utf8;
-  iconv(cd, nullptr, nullptr, &o, &outLeft);  // a stateful set closes its shift
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
+std::string encode(const std::string& utf8, const char* charset) { return inCharset(utf8, charset); }
 
 // Characters both the Japanese and the simplified Chinese sets hold.
 const char* kLemmas = "大\tadj\n巨大\tadj\n大型\tadj\n非常\tadv\n小\tadj\n";
@@ -77,8 +64,15 @@ TEST_F(WidePage, SynonymsInTheRequestsPage) {
     auto page = [&](const char* utf8) { return encode(utf8, c.charset); };
     LX_CB cb = pageSynRequest(page("大"), {token}, c.page);
     NlpEntry(&cb);
-    ASSERT_EQ(cb.lx_rc, 73);  // the word's inflection analysed, where it runs, without a fault
+    ASSERT_EQ(cb.lx_rc, 73);
     EXPECT_EQ(elements_[0].lx_rc, 0);  // the analysis leaves the caller's element alone
+    // The word's inflection was analysed on every page, host pages through
+    // their PC partner: the analysis kept its reply under the word's bytes.
+    const std::string word = page("大");
+    const uint8_t* saved = nullptr;
+    uint16_t savedLength = 0;
+    EXPECT_TRUE(cachedReply(record(token).morphCache, reinterpret_cast<const uint8_t*>(word.data()),
+                            word.size(), saved, savedLength));
     const Entries want = {{2, std::string(1, '\3')}, {1, page("大")}, {7, page("巨大")},
                           {7, page("非常") + c.blank + page("大")}, {7, page("大型")}};
     EXPECT_EQ(rawSynEntries(reply_.data(), cb.lx_reply_used), want);
