@@ -139,4 +139,8 @@ bool NlpVerifyRecheckTakesBack(Engine& e, const DictRecord& r) {
   return NlpPositionedPartType(e, e.match.position) == kPartLetter;
 }
 
+bool NlpVerifyOnlyInCompounds(Engine& e, uint8_t token) {
+  return NlpOnlyInCompounds(*e.ctx, token, matchWord(*e.ctx, token, e.coded, e.length, kSwFoldCase));
+}
+
 }  // namespace qvx::lex::engine
