@@ -140,6 +140,9 @@ bool NlpVerifyRecheckTakesBack(Engine& e, const DictRecord& r) {
 }
 
 bool NlpVerifyOnlyInCompounds(Engine& e, uint8_t token) {
+  // Only a marked dictionary has such words: the others take no second look-up.
+  const DictRecord* r = recordOf(*e.ctx, token);
+  if (!r || !dictMarksRecheck(*r)) return false;
   return NlpOnlyInCompounds(*e.ctx, token, matchWord(*e.ctx, token, e.coded, e.length, kSwFoldCase));
 }
 
