@@ -18,13 +18,20 @@ KINDERGARTEN KINDER GARTEN
 Sonnenblume Sonnen blume
 KRANKENHAUS KRANKEN HAUS
 FUSSBALLSPIELER FUSS BALL SPIELER
+ARBEITSZIMMER ARBEITS ZIMMER
+ZEITUNGSARTIKEL ZEITUNGS ARTIKEL
 WORDS
 # HAUSTÜR is one record of two parts; a word the dictionary holds whole and a
 # 4-letter word are no compounds.
 "$nlpquery" --dict "$bin/DEUTSCH.DIC" --decomp HAUSTÜR | grep -q 'rc 73, 1 decompositions' || {
   echo "HAUSTÜR: not one record"; status=1; }
-for word in HAUS GARTEN; do
+# A linking form ends no compound and is no word of its own.
+for word in HAUS GARTEN ZIMMERARBEITS; do
   "$nlpquery" --dict "$bin/DEUTSCH.DIC" --decomp "$word" | grep -q 'rc 104, 0 decompositions' || {
     echo "$word: decomposed"; status=1; }
+done
+out=$("$nlpquery" --dict "$bin/DEUTSCH.DIC" --verify "Arbeits Zeitungs Arbeitszimmer")
+for answer in "Arbeits: rc 87" "Zeitungs: rc 87" "Arbeitszimmer: rc 73"; do
+  echo "$out" | grep -q "^  $answer\$" || { echo "verify: expected $answer"; echo "$out"; status=1; }
 done
 exit $status

@@ -16,7 +16,9 @@ expect "hyph Silbentrennung: rc 81 position 255 Sil-ben-tren-nung" Silbentrennun
 expect "hyph HAUSTÜR: rc 81 position 255 HAUS-TÜR" HAUSTÜR
 expect "hyph HAUSTÜR: rc 81 position 255 HAUS{TÜR" --preferred HAUSTÜR
 expect "hyph Haustür: rc 81 position 255 Haus-tür" Haustür
-expect "hyph Rechtschreibreform: rc 81 position 255 Recht{schreib{re-form" --preferred Rechtschreibreform
+# The data's linking form "Rechtschreib" is the compound's first part: its
+# inner point is an ordinary one.
+expect "hyph Rechtschreibreform: rc 81 position 255 Recht-schreib{re-form" --preferred Rechtschreibreform
 expect "hyph Haustürschlüssel: rc 73 position 8 Haustür{schlüssel" --preferred --line-end 8 Haustürschlüssel
 expect "hyph Ballettänzer: rc 81 position 8 Ballett-tänzer" --line-end 8 Ballettänzer
 expect "hyph Zucker: rc 81 position 4 Zuk-ker" --line-end 6 Zucker

@@ -1,6 +1,7 @@
 // dictc's Hunspell front end: expands a pair into lemma entries whose forms fill slots 2 on.
 #include "hunspellinput.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 
@@ -16,6 +17,31 @@ constexpr const char* kNoCategory = "word";
 std::string nameOf(const std::string& base) {
   const std::size_t slash = base.rfind('/');
   return slash == std::string::npos ? base : base.substr(slash + 1);
+}
+
+// The forms the pair gives only inside compounds ("Arbeits" of
+// "Arbeitszimmer") become words of their stem's lemma, after the lexicon
+// has merged (it knows no such forms), flagged so that decomposition takes
+// them as first and middle parts and nothing takes them as words of their
+// own. Answers the number of forms.
+std::size_t addCompoundOnlyForms(std::vector<hunspell::LemmaEntry>& entries, std::vector<LemmaEntry>& lemmas,
+                                 std::map<std::string, uint16_t>& flags) {
+  std::map<std::pair<std::string, std::string>, std::size_t> at;
+  for (std::size_t i = 0; i < lemmas.size(); ++i) at.emplace(std::pair{lemmas[i].lemma, lemmas[i].category}, i);
+  std::size_t count = 0;
+  for (hunspell::LemmaEntry& e : entries) {
+    std::string category = e.category.empty() ? kNoCategory : std::move(e.category);
+    const auto [it, added] = at.try_emplace(std::pair{e.lemma, category}, lemmas.size());
+    if (added) lemmas.push_back(LemmaEntry{e.lemma, std::move(category), {}});
+    LemmaEntry& lemma = lemmas[it->second];
+    for (std::string& form : e.forms) {
+      flags[form] = kCompoundOnly | kCompoundBegin | kCompoundMiddle;
+      ++count;
+      if (form != lemma.lemma && std::find(lemma.forms.begin(), lemma.forms.end(), form) == lemma.forms.end())
+        lemma.forms.push_back(std::move(form));
+    }
+  }
+  return count;
 }
 
 }  // namespace
@@ -63,6 +89,10 @@ bool readHunspellSource(const HunspellSource& source, std::vector<LemmaEntry>& l
     std::cout << language << ": lexicon: " << m.lexiconLemmas << " lemmas, " << m.formsDropped
               << " expanded forms it knows, " << m.lemmasJoined << " lemmas joined, " << m.lemmasDropped
               << " lemmas that are its forms\n";
+  }
+  if (source.compoundFlags) {
+    const std::size_t written = addCompoundOnlyForms(list.compoundOnlyEntries, lemmas, *source.compoundFlags);
+    std::cout << language << ": " << written << " forms only inside compounds\n";
   }
   return true;
 }

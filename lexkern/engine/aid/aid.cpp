@@ -42,12 +42,12 @@ void bindDictionary(Engine& e, AidState& a) {
 }
 
 // Candidates of a marked dictionary that the engine does not find as they
-// stand are taken out of its list.
+// stand, or finds only as words inside compounds, are taken out of its list.
 void recheck(Engine& e, uint8_t token, CandidateList& list) {
   for (size_t i = 0; i < list.count;) {
     const Candidate& c = list.slots[i];
     MatchResult m = matchWord(*e.ctx, token, c.text, c.length);
-    if (m.status == kStatusOk) ++i;
+    if (m.status == kStatusOk && !NlpOnlyInCompounds(*e.ctx, token, m)) ++i;
     else removeCandidate(list, i);
   }
 }

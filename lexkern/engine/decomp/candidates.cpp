@@ -119,6 +119,22 @@ uint8_t positionedType(Engine& probe, uint32_t position) {
   }
 }
 
+// The part type of a candidate found in both spellings: the one that lets
+// it stand in more places (a full part, then one only inside compounds),
+// as its flags would be taken from either.
+uint8_t eitherSpelling(uint8_t a, uint8_t b) {
+  auto rank = [](uint8_t type) {
+    switch (type) {
+      case kPartFull: return 4;
+      case kPartOnly: return 3;
+      case kPartLetter: return 2;
+      case kPartShort: return 1;
+      default: return 0;
+    }
+  };
+  return rank(b) > rank(a) ? b : a;
+}
+
 }  // namespace
 
 uint8_t partType(size_t length, uint16_t flags) {
@@ -156,7 +172,9 @@ int collectCandidates(Engine& e, uint8_t kind, const uint8_t* tail, size_t tailL
       c.flags = view.flags ? static_cast<uint16_t>((plain ? m.matches[0].value : 0) |
                                                    (other ? sharp.matches[0].value : 0))
                            : 0;
-      c.type = view.recheck ? positionedType(probe, hit.position) : partType(n, c.flags);
+      c.type = view.recheck ? eitherSpelling(positionedType(probe, hit.position),
+                                             plain && other ? positionedType(probe, sharp.matches[0].position) : 0)
+                            : partType(n, c.flags);
       c.closing = spelledWithCapital(plain ? &m : nullptr) && spelledWithCapital(other ? &sharp : nullptr);
     }
   }

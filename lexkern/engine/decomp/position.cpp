@@ -12,8 +12,6 @@
 namespace qvx::lex::engine {
 namespace {
 
-constexpr size_t kRecheckFlagByte = 67, kRecheckKindByte = 66;
-constexpr uint8_t kRecheckFlag = 16;
 constexpr uint16_t kOnlyInCompounds = 8;
 
 // The last block whose first entry is not past `number`.
@@ -33,8 +31,8 @@ bool dictMarksRecheck(const DictRecord& r) {
   const LoadedDict* d = loadedDict(r);
   if (!d || !d->image || d->imageSize < dictfmt::kHeadSize + dictfmt::kHeaderSize) return false;
   const uint8_t* h = d->image + dictfmt::kHeadSize;
-  uint8_t kind = h[kRecheckKindByte] & 0x0F;
-  return (h[kRecheckFlagByte] & kRecheckFlag) && kind != 4 && kind != 8;
+  uint8_t kind = h[dictfmt::kRecheckKindByte] & 0x0F;
+  return (h[dictfmt::kRecheckFlagByte] & dictfmt::kRecheckFlag) && kind != 4 && kind != 8;
 }
 
 bool NlpPositionWord(Engine& e, const Section& s, uint32_t number, Entry& out) {
@@ -67,6 +65,17 @@ uint8_t NlpPositionedPartType(Engine& e, uint32_t number) {
   if (entry.length == 1) return kPartLetter;
   if (flags & kOnlyInCompounds) return kPartOnly;
   return partType(entry.length, flags);
+}
+
+bool NlpOnlyInCompounds(Context& ctx, uint8_t token, const MatchResult& m) {
+  const DictRecord* r = recordOf(ctx, token);
+  if (m.status != kStatusOk || m.count == 0 || !r || !dictMarksRecheck(*r)) return false;
+  Engine probe;
+  probe.ctx = &ctx;
+  useDictionary(probe, token - 1);
+  for (int i = 0; i < m.count; ++i)
+    if (NlpPositionedPartType(probe, m.matches[i].position) != kPartOnly) return false;
+  return true;
 }
 
 }  // namespace qvx::lex::engine

@@ -8,6 +8,7 @@
 
 namespace qvx::lex {
 struct DictRecord;
+struct Context;
 }
 
 namespace qvx::lex::engine {
@@ -33,5 +34,11 @@ bool NlpPositionWord(Engine& e, const Section& s, uint32_t number, Entry& out);
 // with compound flags or 5 letters or more, 1 for a shorter one; 0 when the
 // dictionary has no word section or no such entry.
 uint8_t NlpPositionedPartType(Engine& e, uint32_t number);
+
+// Whether the forms a match found in dictionary `token` are all words only
+// inside compounds (type 4 above) of a dictionary marked for a re-check:
+// such a form is no word of its own, for verification and the spelling
+// aid. False for no match or an unmarked dictionary.
+bool NlpOnlyInCompounds(Context& ctx, uint8_t token, const MatchResult& m);
 
 }  // namespace qvx::lex::engine

@@ -463,6 +463,19 @@ TEST_F(AidTest, CompoundAidTakesAWordOnlyInsideCompoundsAsAWholeTail) {
   EXPECT_EQ(compound, std::vector<std::string>{"FENSTERRAHMEN"});
 }
 
+TEST_F(AidTest, AWordOnlyInsideCompoundsIsNoCandidate) {
+  // The linking form "arbeits" is as close to "arbeitz" as "arbeit" is, but
+  // no word of its own; the dictionary that gives it is marked for the
+  // re-check by the compiler.
+  dictc::CompileOptions german;
+  german.language = 4841;
+  german.compoundFlags = {{"arbeits", dictc::kCompoundOnly | dictc::kCompoundBegin}};
+  uint8_t de = dictionary("linking.dic", {"arbeit", "arbeits", "zimmer"}, german);
+  AidOutput out = aid("arbeitz", {de});
+  ASSERT_EQ(out.groups.size(), 1u);
+  EXPECT_EQ(out.groups[0].words, std::vector<std::string>{"arbeit"});
+}
+
 TEST_F(AidTest, GroupsFollowTheRequestAndTheRequiredKind) {
   uint8_t first = dictionary("one.dic", {"receive"});
   uint8_t second = dictionary("two.dic", {"relieve", "receive"});

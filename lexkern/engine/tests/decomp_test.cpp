@@ -75,14 +75,32 @@ class DecompTest : public EngineTest {
   }
 };
 
-TEST_F(DecompTest, GermanTable) {
+struct TableCase {
+  const char* what;
+  std::string word;
+  uint16_t rc;
+  std::vector<std::vector<std::string>> records;
+};
+
+class DecompTableTest : public DecompTest {
+ protected:
+  void expectTable(uint8_t token, const std::vector<TableCase>& cases) {
+    for (const TableCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      Answer a = decompose(c.word, {token});
+      EXPECT_EQ(a.rc, c.rc);
+      ASSERT_EQ(a.count, c.records.size());
+      for (size_t r = 0; r < c.records.size(); ++r) {
+        EXPECT_EQ(a.records[r].language, kGerman);
+        EXPECT_EQ(a.records[r].parts, c.records[r]);
+      }
+    }
+  }
+};
+
+TEST_F(DecompTableTest, GermanTable) {
   uint8_t de = german();
-  struct Case {
-    const char* what;
-    std::string word;
-    uint16_t rc;
-    std::vector<std::vector<std::string>> records;
-  } cases[] = {
+  expectTable(de, {
       {"a 4-letter word is not split", "HAUS", 104, {}},
       {"two dictionary words", "HAUST\x9AR", 73, {{"HAUS", "T\x9AR"}}},
       {"small letters keep theirs", "haust\x81r", 73, {{"haus", "t\x81r"}}},
@@ -97,17 +115,24 @@ TEST_F(DecompTest, GermanTable) {
       // capitals spell the sharp s "SS": the flagged "fuß", not the bare "fuss"
       {"a capital SS is the sharp s of a part", "FUSSBALL", 73, {{"FUSS", "BALL"}}},
       {"small letters write the sharp s themselves", "fussball", 104, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Answer a = decompose(c.word, {de});
-    EXPECT_EQ(a.rc, c.rc);
-    ASSERT_EQ(a.count, c.records.size());
-    for (size_t r = 0; r < c.records.size(); ++r) {
-      EXPECT_EQ(a.records[r].language, kGerman);
-      EXPECT_EQ(a.records[r].parts, c.records[r]);
-    }
-  }
+  });
+}
+
+TEST_F(DecompTableTest, LinkingFormsAreFirstAndMiddlePartsOnly) {
+  // A dictionary that gives linking forms ("arbeits": only inside
+  // compounds) is marked for the re-check, so its parts are typed by their
+  // entries; the sharp s still finds the flagged spelling of "FUSS".
+  constexpr uint16_t kLinking = dictc::kCompoundOnly | dictc::kCompoundBegin | dictc::kCompoundMiddle;
+  uint8_t de = dictionary("linking.dic", kGerman, {"arbeit", "arbeits", "zimmer", "fuß", "fuss", "ball"},
+                          {{"arbeits", kLinking}, {"fuß", dictc::kCompoundBegin}, {"ball", dictc::kCompoundEnd}});
+  ASSERT_TRUE(dictMarksRecheck(*recordOf(*ctx_, de)));
+  expectTable(de, {
+      {"a linking form begins a compound", "ARBEITSZIMMER", 73, {{"ARBEITS", "ZIMMER"}}},
+      {"and stands inside one", "ZIMMERARBEITSZIMMER", 73, {{"ZIMMER", "ARBEITS", "ZIMMER"}}},
+      {"but ends none", "ZIMMERARBEITS", 104, {}},
+      {"and is no compound alone", "ARBEITS", 104, {}},
+      {"either spelling types a part", "FUSSBALL", 73, {{"FUSS", "BALL"}}},
+  });
 }
 
 TEST_F(DecompTest, OutputArea) {

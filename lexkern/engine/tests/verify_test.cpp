@@ -174,6 +174,35 @@ TEST_F(VerifyTest, CompoundsOfTheListedLanguages) {
   }
 }
 
+TEST_F(VerifyTest, WordsOnlyInsideCompoundsAreNoWordsOfTheirOwn) {
+  // "Arbeits" is a linking form: a first or middle part, never a word or a
+  // last part. "Laufen" is given the same flag but "laufen" is a word of the
+  // list, so the flag does not take the word away.
+  constexpr uint16_t kLinking = dictc::kCompoundOnly | dictc::kCompoundBegin | dictc::kCompoundMiddle;
+  dictc::CompileOptions de;
+  de.language = 4841;
+  de.compoundFlags = {{"Arbeits", kLinking}, {"Laufen", kLinking}};
+  uint8_t german = activateLemmas("only.dic", bareLemmas({"Arbeit", "Arbeits", "Zimmer", "laufen", "Laufen"}), de);
+  struct Case {
+    std::string word;
+    uint16_t rc;
+  } cases[] = {
+      {"Arbeits", 87},        // found as it stands, but only inside compounds
+      {"arbeits", 87},
+      {"Arbeitszimmer", 73},  // its place: a first part
+      {"Arbeitsarbeitszimmer", 73},
+      {"Zimmerarbeits", 87},  // never a last part
+      {"Arbeit", 73},
+      {"laufen", 73},
+      {"Laufen", 73},
+  };
+  for (const Case& c : cases) {
+    WordRequest rq = verify({c.word}, german);
+    EXPECT_EQ(rq.run(), 73) << c.word;
+    EXPECT_EQ(rq.elements[0].lx_rc, c.rc) << c.word;
+  }
+}
+
 }  // namespace
 }  // namespace qvx::lex::engine::test
 

@@ -139,4 +139,11 @@ bool NlpVerifyRecheckTakesBack(Engine& e, const DictRecord& r) {
   return NlpPositionedPartType(e, e.match.position) == kPartLetter;
 }
 
+bool NlpVerifyOnlyInCompounds(Engine& e, uint8_t token) {
+  // Only a marked dictionary has such words: the others take no second look-up.
+  const DictRecord* r = recordOf(*e.ctx, token);
+  if (!r || !dictMarksRecheck(*r)) return false;
+  return NlpOnlyInCompounds(*e.ctx, token, matchWord(*e.ctx, token, e.coded, e.length, kSwFoldCase));
+}
+
 }  // namespace qvx::lex::engine

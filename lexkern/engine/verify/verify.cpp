@@ -67,6 +67,7 @@ bool lookUp(Engine& e, EngineRequest& rq, uint16_t& switchesAtHit) {
         hit = pass == 2 ? (e.control & kCtlStop) != 0 : NlpVerifyTypedRules(e, switchesAtHit);
         if (hit && pass == 3) hit = !NlpVerifyRecheckTakesBack(e, *r);
       }
+      if (hit && pass < 3) hit = !NlpVerifyOnlyInCompounds(e, e.tokens[i]);
       if (hit) {
         rq.foundIndex = static_cast<uint8_t>(i + 1);
         return true;

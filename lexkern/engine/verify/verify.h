@@ -21,6 +21,10 @@ bool NlpVerifyCompound(Engine& e, EngineRequest& rq);
 // Whether the re-check of a dictionary marked for it takes back the hit in
 // e.match: the entry at its word number is a one-letter part.
 bool NlpVerifyRecheckTakesBack(Engine& e, const DictRecord& r);
+// Whether the word, found as it stands in dictionary `token`, is a word
+// only inside compounds there, so the hit does not count ("Arbeits" of
+// "Arbeitszimmer"); the compound checks may still find it.
+bool NlpVerifyOnlyInCompounds(Engine& e, uint8_t token);
 
 // The direct index search: the index area of the dictionary in `r` holds
 // the coded word (or, for an entry in small letters, its small form).

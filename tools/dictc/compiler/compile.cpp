@@ -176,6 +176,7 @@ void writeHeaderBytes(std::vector<uint8_t>& b, const CompileOptions& o) {
   put16(b.data() + kBlockSize, static_cast<uint16_t>(o.blockSize));
   put16(b.data() + kIndexSpacing, static_cast<uint16_t>(o.indexSpacing));
   if (o.level > 21) put16(b.data() + kLanguageId, o.language);
+  if (hasCompoundOnly(o)) b[kRecheckFlagByte] = kRecheckFlag;
   for (size_t i = 0; i < kDateSize; ++i) {
     char c = o.date[i];
     b[kBuildDate + i] = c >= '0' && c <= '9' ? static_cast<uint8_t>(0xF0 + c - '0') : 0x61;  // '/'
@@ -226,6 +227,9 @@ bool sectionWords(const std::vector<WordEntry>& words, const CompileOptions& o,
                   std::vector<SectionWord>& out, std::string& error) {
   std::map<std::vector<uint8_t>, uint16_t> flags;
   if (!compoundFlagsByCodes(o, flags, error)) return false;
+  std::vector<const std::vector<uint8_t>*> spelled;
+  for (const WordEntry& w : words) spelled.push_back(&w.codes);
+  keepCompoundOnlyApart(o, spelled, flags);
   for (const WordEntry& w : words) {
     auto f = flags.find(sortKey(w.codes));
     out.push_back({w.codes, f == flags.end() ? uint16_t{0} : f->second});

@@ -26,17 +26,30 @@ void sortUnique(std::vector<std::string>& words) {
   words.erase(std::unique(words.begin(), words.end()), words.end());
 }
 
-// Compound-only forms without the hyphens that join them to their
-// neighbours ("Haus-", "-haus").
+// A compound-only form without the hyphens that join it to its neighbours
+// ("Haus-", "-haus"); empty when it is all hyphens.
+std::string withoutJoiningHyphens(const std::string& form) {
+  std::size_t first = form.find_first_not_of('-'), last = form.find_last_not_of('-');
+  return first == std::string::npos ? std::string() : form.substr(first, last + 1 - first);
+}
+
 template <typename Forms>
 std::vector<std::string> compoundParts(const Forms& forms) {
   std::vector<std::string> parts;
-  for (const std::string& form : forms) {
-    std::size_t first = form.find_first_not_of('-'), last = form.find_last_not_of('-');
-    if (first != std::string::npos) parts.push_back(form.substr(first, last + 1 - first));
-  }
+  for (const std::string& form : forms)
+    if (std::string part = withoutJoiningHyphens(form); !part.empty()) parts.push_back(std::move(part));
   sortUnique(parts);
   return parts;
+}
+
+// The small-letter spelling of a form, for comparing forms whatever their
+// case: the capitals of the Latin letters the Hunspell data of our
+// languages write (ASCII and Latin-1).
+std::string smallLetters(const std::string& form) {
+  std::u32string points = toCodePoints(form);
+  for (char32_t& c : points)
+    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c += 0x20;
+  return toUtf8(points);
 }
 
 class DicReader {
@@ -97,14 +110,37 @@ class DicReader {
       for (const auto& form : words_) forbidden_.insert(toUtf8(form));
       return;
     }
-    LemmaEntry& entry = entryFor(line.stem.empty() ? line.word : line.stem, line.partOfSpeech);
+    const std::string& lemma = line.stem.empty() ? line.word : line.stem;
+    LemmaEntry& entry = entryFor(list_.entries, index_, lemma, line.partOfSpeech);
     for (const auto& form : words_) entry.forms.push_back(toUtf8(form));
+    if (compoundOnly_.empty()) return;
+    LemmaEntry& parts = entryFor(list_.compoundOnlyEntries, compoundIndex_, lemma, line.partOfSpeech);
+    for (const auto& form : compoundOnly_)
+      if (std::string part = withoutJoiningHyphens(toUtf8(form)); !part.empty()) parts.forms.push_back(std::move(part));
   }
 
-  LemmaEntry& entryFor(const std::string& lemma, const std::string& category) {
-    const auto [it, added] = index_.try_emplace(lemma + '\t' + category, list_.entries.size());
-    if (added) list_.entries.push_back(LemmaEntry{lemma, category, {}});
-    return list_.entries[it->second];
+  static LemmaEntry& entryFor(std::vector<LemmaEntry>& entries, std::unordered_map<std::string, std::size_t>& index,
+                              const std::string& lemma, const std::string& category) {
+    const auto [it, added] = index.try_emplace(lemma + '\t' + category, entries.size());
+    if (added) entries.push_back(LemmaEntry{lemma, category, {}});
+    return entries[it->second];
+  }
+
+  // The compound-only forms that are no word in any case: a form written
+  // as a word would otherwise take the word's entries over.
+  void keepCompoundOnly(const std::unordered_set<std::string>& allForms) {
+    std::unordered_set<std::string> words;
+    for (const auto& form : allForms) words.insert(smallLetters(form));
+    for (const auto& form : forbidden_) words.insert(smallLetters(form));
+    auto& entries = list_.compoundOnlyEntries;
+    for (LemmaEntry& entry : entries) {
+      sortUnique(entry.forms);
+      entry.forms.erase(std::remove_if(entry.forms.begin(), entry.forms.end(),
+                                       [&](const std::string& form) { return words.count(smallLetters(form)) != 0; }),
+                        entry.forms.end());
+    }
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const LemmaEntry& e) { return e.forms.empty(); }),
+                  entries.end());
   }
 
   // Forms of forbidden words go, even where other stems give them; lemmas
@@ -129,6 +165,7 @@ class DicReader {
     for (const auto& form : compoundOnlyForms_)
       if (allForms.count(form) == 0) ++counts.compoundOnlyForms;
     list_.compoundParts = compoundParts(compoundOnlyForms_);
+    keepCompoundOnly(allForms);
   }
 
   struct FlagListHash {
@@ -147,6 +184,7 @@ class DicReader {
   std::vector<std::u32string> words_;
   std::vector<std::u32string> compoundOnly_;
   std::unordered_map<std::string, std::size_t> index_;
+  std::unordered_map<std::string, std::size_t> compoundIndex_;
   std::unordered_set<std::string> forbidden_;
   std::unordered_set<std::string> compoundOnlyForms_;
   std::unordered_set<FlagList, FlagListHash> stemClasses_;

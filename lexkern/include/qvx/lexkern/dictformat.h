@@ -26,7 +26,11 @@ enum Field : uint16_t {
   kSect8Start = 82, kSect8Blocks = 84, kHyphenBlock = 86, kSect9Start = 88, kSect9Blocks = 90,
   kVersionBlock = 92, kLanguageId = 94, kSect2Start = 100, kSect2Blocks = 102,
   kStopListBlock = 104, kJapaneseBlock = 106, kBuildDate = 112, kNoticeAt = 132,
+  kRecheckKindByte = 66, kRecheckFlagByte = 67,
 };
+// The re-check mark: this flag in kRecheckFlagByte, with a low nibble of
+// kRecheckKindByte that is neither 4 nor 8.
+inline constexpr uint8_t kRecheckFlag = 16;
 inline constexpr size_t kDateSize = 8;
 inline constexpr size_t kNoticeSize = 23;
 // "QVX LEXICON PROFILE 1.0" in EBCDIC (code page 500).

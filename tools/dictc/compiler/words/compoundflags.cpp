@@ -2,6 +2,8 @@
 // field of its word-section entries.
 #include "compoundflags.h"
 
+#include <set>
+
 #include "wordsection.h"
 
 namespace qvx::dictc {
@@ -18,6 +20,27 @@ bool compoundFlagsByCodes(const CompileOptions& o, std::map<std::vector<uint8_t>
     if (flags) out[sortKey(codes)] |= flags;
   }
   return true;
+}
+
+void keepCompoundOnlyApart(const CompileOptions& o, const std::vector<const std::vector<uint8_t>*>& words,
+                           std::map<std::vector<uint8_t>, uint16_t>& flags) {
+  std::set<std::vector<uint8_t>> only;  // the words given the flag, as spelled
+  for (const auto& [word, f] : o.compoundFlags) {
+    std::vector<uint8_t> codes;
+    if ((f & kCompoundOnly) && toLetterCodes(word, codes)) only.insert(std::move(codes));
+  }
+  if (only.empty()) return;
+  for (const std::vector<uint8_t>* word : words) {
+    auto f = flags.find(sortKey(*word));
+    if (f != flags.end() && (f->second & kCompoundOnly) && only.count(*word) == 0)
+      f->second = static_cast<uint16_t>(f->second & ~kCompoundOnly);
+  }
+}
+
+bool hasCompoundOnly(const CompileOptions& o) {
+  for (const auto& [word, f] : o.compoundFlags)
+    if (f & kCompoundOnly) return true;
+  return false;
 }
 
 }  // namespace qvx::dictc

@@ -113,6 +113,21 @@ TEST(HunspellExpand, CompoundPartsLoseTheirHyphens) {
   EXPECT_EQ(byLemma(list), (Forms{{"Haus", {"Haus"}}, {"Tür", {"Tür"}}}));
 }
 
+TEST(HunspellExpand, LinkingFormsKeepTheirLemmaUnlessTheyAreWords) {
+  // German linking forms: a stem that needs an affix, made a compound part
+  // by an affix that adds nothing. "essen" is one too, but "Essen" is a word,
+  // so it stays a part of the word's (compoundParts) and no form of its own.
+  TempDir dir;
+  const auto list = readPair(dir,
+                             "SET UTF-8\nNEEDAFFIX h\nONLYINCOMPOUND o\nSFX j Y 2\nSFX j 0 0/o .\nSFX j 0 -/o .\n",
+                             "5\nArbeit\nArbeits/hj\nZimmer\nEssen\nessen/hj\n");
+  EXPECT_EQ(byLemma(list), (Forms{{"Arbeit", {"Arbeit"}}, {"Essen", {"Essen"}}, {"Zimmer", {"Zimmer"}}}));
+  EXPECT_EQ(list.compoundParts, (std::vector<std::string>{"Arbeits", "essen"}));
+  ASSERT_EQ(list.compoundOnlyEntries.size(), 1u);
+  EXPECT_EQ(list.compoundOnlyEntries[0].lemma, "Arbeits");
+  EXPECT_EQ(list.compoundOnlyEntries[0].forms, std::vector<std::string>{"Arbeits"});
+}
+
 TEST(HunspellExpand, LongFlagsInAnEightBitCharacterSet) {
   TempDir dir;
   const std::string aff =

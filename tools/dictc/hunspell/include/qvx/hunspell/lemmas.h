@@ -41,6 +41,10 @@ struct LemmaList {
   // Forms the pair gives only inside compounds (an affix or stem marked so,
   // or a hyphen at an end), without their hyphens: sorted, no repeats.
   std::vector<std::string> compoundParts;
+  // Those of the parts that are no word in any case ("Arbeits", "Zeitungs":
+  // linking forms), under the lemma and category of the stem that gave
+  // them, in the order of the stems; `forms` sorted, no repeats.
+  std::vector<LemmaEntry> compoundOnlyEntries;
 };
 
 // Bad .aff/.dic input: the file, the line (1-based; 0 when the whole file is

@@ -1,0 +1,21 @@
+#!/bin/sh
+# A German pair whose linking form "Arbeits" the affix rules make only for
+# compounds: dictc writes it so that ARBEITSZIMMER decomposes, while
+# "Arbeits" alone stays no word.
+set -e
+dictc=$1; nlpquery=$2; here=$(dirname "$0")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$dictc" --hunspell --no-wordnet --compound-flags --language 4841 "$here/linking" "$work/LINKING.DIC" >"$work/log"
+status=0
+out=$("$nlpquery" --dict "$work/LINKING.DIC" --decomp ARBEITSZIMMER ZIMMERARBEITS)
+for answer in 'decomp "ARBEITSZIMMER": rc 73, 1 decompositions' '  2 parts (language 4841): ARBEITS ZIMMER' \
+              'decomp "ZIMMERARBEITS": rc 104, 0 decompositions'; do
+  echo "$out" | grep -qxF "$answer" || { echo "expected: $answer"; status=1; }
+done
+out2=$("$nlpquery" --dict "$work/LINKING.DIC" --verify "Arbeits Arbeitszimmer Arbeit")
+for answer in '  Arbeits: rc 87' '  Arbeitszimmer: rc 73' '  Arbeit: rc 73'; do
+  echo "$out2" | grep -qxF "$answer" || { echo "expected: $answer"; status=1; }
+done
+[ $status = 0 ] || { cat "$work/log"; echo "$out"; echo "$out2"; }
+exit $status
