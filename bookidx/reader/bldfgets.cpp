@@ -1,6 +1,7 @@
 // Reader of the interchange file: 8192-byte portions, one record at a time.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "builder.h"
 #include "qvx/os.h"
@@ -53,15 +54,17 @@ int32_t bldfgets(unsigned char* buffer, int32_t max, XG& xg) {
     if (stored >= max) return kRecordTooLong;
     if (xg.bf_bytes == 0 && !refill(xg)) return kEndOfSource;
     // The plain bytes of this portion in one run, up to a carriage return,
-    // the room or the portion's end: locals, not the reader's members, so
-    // that a byte costs a compare and a store.
+    // the room or the portion's end, copied at once; a NUL among them is
+    // stored as a blank.
     const unsigned char* from = xg.xbuf;
     const int32_t run = std::min(xg.bf_bytes, max - stored);
-    int32_t taken = 0;
-    for (; taken < run && from[taken] != kCR; ++taken) {
-      const unsigned char byte = from[taken];
-      buffer[stored + taken] = byte == 0 ? ' ' : byte;
-    }
+    const void* cr = std::memchr(from, kCR, static_cast<size_t>(run));
+    const int32_t taken = cr ? static_cast<int32_t>(static_cast<const unsigned char*>(cr) - from) : run;
+    unsigned char* to = buffer + stored;
+    std::memcpy(to, from, static_cast<size_t>(taken));
+    for (void* nul = std::memchr(to, 0, static_cast<size_t>(taken)); nul != nullptr;
+         nul = std::memchr(nul, 0, static_cast<size_t>(to + taken - static_cast<unsigned char*>(nul))))
+      *static_cast<unsigned char*>(nul) = ' ';
     stored += taken;
     xg.xbuf += taken;
     xg.bf_bytes -= taken;

@@ -24,8 +24,11 @@ constexpr size_t kRecordRoom = 264;
 // Removes 0x16 with the blank after it, or at the end; false when 0x16 is
 // followed by anything else.
 bool removeEscapes(unsigned char* r, size_t& len) {
-  size_t out = 0;
-  for (size_t i = 0; i < len; ++i) {
+  // Most records hold none: find the first before moving any byte.
+  const void* first = std::memchr(r, kEscape, len);
+  if (first == nullptr) return true;
+  size_t out = static_cast<size_t>(static_cast<const unsigned char*>(first) - r);
+  for (size_t i = out; i < len; ++i) {
     if (r[i] != kEscape) {
       r[out++] = r[i];
       continue;

@@ -1,6 +1,4 @@
 // Splitting an EBCDIC record into words and the numbers between them.
-#include <cstring>
-
 #include "collate.h"
 #include "reader.h"
 
@@ -57,8 +55,7 @@ RecordKind bldkind(const unsigned char* r, size_t len) {
   return kind;
 }
 
-size_t bldnext(size_t pos, const unsigned char* r, size_t len, unsigned char* word,
-               bool longRecord, RecordKind kind) {
+size_t bldnext(size_t pos, const unsigned char* r, size_t len, bool longRecord, RecordKind kind) {
   if (pos >= len) return 0;
   size_t size;
   if (r[pos] == kBlank) {
@@ -73,22 +70,18 @@ size_t bldnext(size_t pos, const unsigned char* r, size_t len, unsigned char* wo
     while (end < len && r[end] != kBlank) ++end;
     size = end - pos;
   }
-  if (size > kMaxWord) size = kMaxWord;
-  std::memcpy(word, r + pos, size);
-  word[size] = 0;
-  return size;
+  return size > kMaxWord ? kMaxWord : size;
 }
 
 void bldpieces(const unsigned char* r, size_t len, bool longRecord, std::vector<Piece>& pieces) {
   RecordKind kind = bldkind(r, len);
   pieces.clear();
   auto fixed = [&](uint16_t number) { pieces.push_back(Piece{nullptr, 0, number}); };
-  unsigned char word[kMaxWord + 1];
   size_t pos = 0;
-  while (size_t size = bldnext(pos, r, len, word, longRecord, kind)) {
-    // The word is the record's own bytes (bldnext's copy only ends it).
+  while (size_t size = bldnext(pos, r, len, longRecord, kind)) {
+    // The word is the record's own bytes: no copy of it is made.
     pieces.push_back(Piece{r + pos, size, 0});
-    bool blanks = word[0] == kBlank;
+    bool blanks = r[pos] == kBlank;
     pos += size;
     if (blanks || pos >= len) continue;
     unsigned char next = r[pos];

@@ -27,6 +27,7 @@ inline constexpr size_t kEngineWorkBuffer = 128;
 struct LoadedDict {
   uint8_t* image = nullptr;  // 64-byte head, index area, index table, sections
   size_t imageSize = 0;
+  bool imageMapped = false;  // sections mapped from the file (unmapped, not freed)
   uint8_t* data = nullptr;  // 64-byte head and the data area
   size_t dataSize = 0;
   uint8_t* morph = nullptr;

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
 #include "context/context.h"
 #include "dict.h"
+#include "imagemap.h"
 #include "morph/morph.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
@@ -232,8 +234,11 @@ uint16_t checkMorphSections(const Plan& p, const uint8_t* image) {
   return checkLemmaSection(p, lemmas, lemmaBytes);
 }
 
+// The bytes of the image before its pieces: head, index area and index table.
+uint64_t ownBytes(const Plan& p) { return kHeadSize + uint64_t{p.indexBlocks + p.tableBlocks} * p.blockSize; }
+
 uint16_t readPieces(int fd, const Plan& p, uint8_t* image) {
-  uint64_t at = kHeadSize + uint64_t{p.indexBlocks + p.tableBlocks} * p.blockSize;
+  uint64_t at = ownBytes(p);
   for (int i = 0; i < p.pieceCount; ++i) {
     const Piece& piece = p.pieces[i];
     uint16_t rc = readFileAt(fd, uint64_t{piece.start} * p.blockSize, image + at,
@@ -243,6 +248,44 @@ uint16_t readPieces(int fd, const Plan& p, uint8_t* image) {
     at += uint64_t{piece.blocks} * p.blockSize;
   }
   return kRcOk;
+}
+
+// The file range that holds every piece.
+void pieceRange(const Plan& p, uint64_t& start, uint64_t& end) {
+  start = p.fileBytes;
+  end = 0;
+  for (int i = 0; i < p.pieceCount; ++i) {
+    uint64_t from = uint64_t{p.pieces[i].start} * p.blockSize;
+    start = std::min(start, from);
+    end = std::max(end, from + uint64_t{p.pieces[i].blocks} * p.blockSize);
+  }
+}
+
+// The image with its pieces mapped from the file where they lie, so that a
+// build reads only the pages of the sections it uses. Every piece was found
+// within the file by the plan. Null with rc 0 when the file maps not.
+uint16_t mapPieces(int fd, const Plan& p, LoadedDict& dict) {
+  uint64_t start = 0, end = 0;
+  pieceRange(p, start, end);
+  uint16_t rc = kRcOk;
+  MappedImage m = mapImage(fd, ownBytes(p), start, end, rc);
+  if (!m.image) return rc;
+  dict.image = m.image;
+  dict.imageSize = m.size;
+  dict.imageMapped = true;
+  for (int i = 0; i < p.pieceCount; ++i)
+    setHead(dict.image, p.pieces[i].headSlot, m.mappedAt + uint64_t{p.pieces[i].start} * p.blockSize - m.fileStart);
+  return kRcOk;
+}
+
+// The image: its pieces mapped where the file allows it, else read in.
+uint16_t makeImage(int fd, const Plan& p, LoadedDict& dict) {
+  uint16_t rc = p.pieceCount ? mapPieces(fd, p, dict) : kRcOk;
+  if (rc != kRcOk || dict.image) return rc;
+  dict.image = static_cast<uint8_t*>(NlpAlloc(nullptr, "dict image", p.imageBytes, &rc));
+  if (rc != kRcOk) return rc;
+  dict.imageSize = p.imageBytes;
+  return readPieces(fd, p, dict.image);
 }
 
 // The data area and the head references to the blocks its own header names.
@@ -318,16 +361,13 @@ void fillAnswer(const Plan& p, LoadAnswer& a) {
 }
 
 uint16_t loadImage(int fd, Plan& p, bool algHyph, LoadedDict& dict, LoadAnswer& answer) {
-  uint16_t rc = kRcOk;
-  dict.image = static_cast<uint8_t*>(NlpAlloc(nullptr, "dict image", p.imageBytes, &rc));
+  uint16_t rc = makeImage(fd, p, dict);
   if (rc != kRcOk) return rc;
-  dict.imageSize = p.imageBytes;
   size_t areaBytes = size_t{p.indexBlocks} * p.blockSize;
   if ((rc = readFileAt(fd, 0, dict.image + kHeadSize, areaBytes)) != kRcOk) return rc;
   // The image's header copy keeps the checks' view (fields a level lacks cleared).
   std::memcpy(dict.image + kHeadSize, p.header, kHeaderSize);
   if ((rc = buildIndexTable(p, dict.image)) != kRcOk) return rc;
-  if ((rc = readPieces(fd, p, dict.image)) != kRcOk) return rc;
   if ((rc = checkWordBlocks(p, dict.image)) != kRcOk) return rc;
   if ((rc = checkMorphSections(p, dict.image)) != kRcOk) return rc;
   if (p.dataBytes) {
@@ -436,7 +476,10 @@ uint16_t NlpUnloadDict(LoadedDict& dict) {
   NlpFreeBlock(dict.engine);
   NlpFreeBlock(dict.morph);
   NlpFreeBlock(dict.data);
-  NlpFreeBlock(dict.image);
+  if (dict.imageMapped)
+    unmapImage(dict.image, dict.imageSize);
+  else
+    NlpFreeBlock(dict.image);
   uint16_t rc = dict.fd >= 0 ? NlpFileClose(dict.fd) : kRcOk;
   dict = {};
   return rc;
