@@ -61,13 +61,17 @@ std::string selectKind(int16_t level, const SelectNode& run) {
 class TextLine {
  public:
   TextLine(ConverterState& state, const char* line, bool emptySource)
-      : s_(state), g_(state.g), work_(line), emptySource_(emptySource) {}
+      : s_(state), g_(state.g), work_(line), emptySource_(emptySource) {
+    reserveBookLine();
+  }
 
   // A line of a table cell: the text goes in at book-line column base + 1;
   // the book line itself is the table ranger's to write.
   TextLine(ConverterState& state, const std::string& line, size_t base)
       : s_(state), g_(state.g), work_(line), emptySource_(false), cell_(true), base_(base),
-        limit_(base + kBookLineLimit) {}
+        limit_(base + kBookLineLimit) {
+    reserveBookLine();
+  }
 
   // The cell line's text after one leading blank, once it has run.
   std::string cleaned() const { return " " + book_.substr(base_ + 1); }
@@ -104,6 +108,10 @@ class TextLine {
       if (picture) g_.pReferenceInfo = DelReferenceInfo(g_.pReferenceInfo);
     }
   }
+
+  // The book line never passes its limit: one allocation holds it, not a
+  // growth step every few words.
+  void reserveBookLine() { book_.reserve(limit_ + 1); }
 
   // ---- the scan ----
 
