@@ -7,6 +7,7 @@
 #include "textfmt.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -55,17 +56,17 @@ enum class WordResult { Continue, LineDone, Restart };
 
 class Formatter {
  public:
-  Formatter(TFSTRUCT& tf, ConverterState& conv)
-      : tf_(tf), g_(conv.g), strings_(conv.uni), sink_(conv.sink), marks_(tagMarks(conv.g)) {
+  Formatter(TFSTRUCT& tf, ConverterState& conv, FormatterRoom& room)
+      : tf_(tf), g_(conv.g), strings_(conv.uni), sink_(conv.sink), marks_(tagMarks(conv.g)), room_(room),
+        in_(room.in), out_(room.out), lineImage_(room.lineImage), word_(room.word) {
     // The tags' texts are spelled only where a border needs them: a
     // formatter is made for every paragraph.
-    emph_.reserve(std::size(kEmphasis));
-    for (const auto& pair : kEmphasis) emph_.push_back(EmphTag{pair[0], pair[1], 0});
+    for (size_t i = 0; i < emph_.size(); ++i) emph_[i] = EmphTag{kEmphasis[i][0], kEmphasis[i][1], 0};
   }
 
   int16_t run(const char* text) {
     if (tf_.usHeight == 0 && tf_.eSpace == EXACT) tf_.usHeight = 1;
-    in_ = EditInBuffer(text, tf_, marks_);
+    EditInBuffer(text, tf_, marks_, room_);
     if (tf_.eAlign == CENTER) {
       tf_.usFLOffset = 0;
       tf_.usOffset = 0;
@@ -597,9 +598,13 @@ class Formatter {
   Q7UniStrings& strings_;
   const MessageSink& sink_;
   TagMarks marks_;
-  std::vector<EmphTag> emph_;
-  std::string in_;
-  std::string out_;
+  std::array<EmphTag, std::size(kEmphasis)> emph_;
+  // The strings live in the conversion's room, so that their room is reused.
+  FormatterRoom& room_;
+  std::string& in_;
+  std::string& out_;
+  std::string& lineImage_;
+  std::string& word_;
   int16_t sRC_ = TXT_OK;
 
   uint16_t linesWritten_ = 0;
@@ -611,8 +616,6 @@ class Formatter {
   int borderWidth_ = 0;
   int lastHposValue_ = 0;
 
-  std::string lineImage_;
-  std::string word_;
   size_t wordLen_ = 0;
   bool wordEndsBlank_ = false;
   bool tabMode_ = false;
@@ -635,7 +638,7 @@ int16_t TxtFmt(ConverterState& conv, TFSTRUCT* tf, buffer* in, buffer* out) {
     return tf->sRC;
   }
   tf->sRC = TXT_OK;
-  Formatter f(*tf, conv);
+  Formatter f(*tf, conv, formatterRoom(conv));
   int16_t rc = f.run(in->bufferPtr);
   resetBuffer(out);
   bufferPutString(f.output().c_str(), out);
@@ -643,5 +646,22 @@ int16_t TxtFmt(ConverterState& conv, TFSTRUCT* tf, buffer* in, buffer* out) {
   tf->sRC = rc;
   return rc;
 }
+
+std::string formatText(ConverterState& conv, TFSTRUCT& tf, const char* text) {
+  tf.pBegInstream = nullptr;
+  tf.pBegOutstream = nullptr;
+  tf.sRC = TXT_OK;
+  Formatter f(tf, conv, formatterRoom(conv));
+  tf.sRC = f.run(text);
+  // As TxtFmt's buffer holds it: up to its first zero byte.
+  return f.output().c_str();
+}
+
+FormatterRoom& formatterRoom(ConverterState& conv) {
+  if (!conv.formatterRoom) conv.formatterRoom.reset(new FormatterRoom);
+  return *conv.formatterRoom;
+}
+
+void FormatterRoomDeleter::operator()(FormatterRoom* room) const { delete room; }
 
 }  // namespace qvx::conv
