@@ -512,15 +512,8 @@ class Formatter {
           continue;
         }
       }
-      if (c == ' ' && onlyBlanksAndTagsTo(pos, end)) {
-        ++pos;
-        continue;
-      }
-      if (c != ' ' && c != marks_.start) {
-        const size_t runEnd = plainRunEnd(pos, end);
-        out_.append(in_, pos, runEnd - pos);
-        visible += static_cast<int>(runEnd - pos);
-        pos = runEnd;
+      if (c != marks_.start) {
+        visible += copyTextRun(pos, end);
         continue;
       }
       out_ += static_cast<char>(c);
@@ -528,6 +521,23 @@ class Formatter {
       ++pos;
     }
     return visible;
+  }
+
+  // Copies the text from `pos` up to the next tag start character (or
+  // `end`), words and blanks in one piece; blanks that only tags and blanks
+  // follow up to `end` are dropped. Returns the columns copied.
+  int copyTextRun(size_t& pos, size_t end) {
+    const char* from = in_.data() + pos;
+    const void* tag = std::memchr(from, marks_.start, end - pos);
+    const size_t runEnd = tag != nullptr ? static_cast<size_t>(static_cast<const char*>(tag) - in_.data()) : end;
+    size_t textEnd = runEnd;
+    while (textEnd > pos && in_[textEnd - 1] == ' ') --textEnd;
+    // The blanks at the run's end stay when text follows them on the line.
+    if (textEnd < runEnd && !onlyBlanksAndTagsTo(textEnd, end)) textEnd = runEnd;
+    out_.append(in_, pos, textEnd - pos);
+    const int copied = static_cast<int>(textEnd - pos);
+    pos = runEnd;
+    return copied;
   }
 
   int evalTag(int16_t code, size_t pos, size_t tagEnd) {
