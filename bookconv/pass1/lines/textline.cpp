@@ -121,12 +121,31 @@ class TextLine {
       const auto c = static_cast<unsigned char>(work_[pos_]);
       if (c == start) {
         tag();
+      } else if (unhighlighted()) {
+        plainRun(start);
       } else {
         text(static_cast<char>(c));
         ++pos_;
         if (c != ' ') restOfWord(start);
       }
     }
+  }
+
+  // No highlight is in force and no highlighted word is open: the text has
+  // no runs to mark until the next tag.
+  bool unhighlighted() const {
+    return wordStart_ < 0 && g_.usIBHighlight == 0 && g_.pHighlightAnchor == nullptr;
+  }
+
+  // The text up to the next tag start, words and blanks, appended at once up
+  // to the line limit.
+  void plainRun(unsigned char start) {
+    const size_t end = std::min(work_.find(static_cast<char>(start), pos_), work_.size());
+    const size_t room = limit_ > book_.size() ? limit_ - book_.size() : 0;
+    const size_t take = std::min(end - pos_, room);
+    book_.append(work_, pos_, take);
+    if (take < end - pos_) cut_ = true;
+    pos_ = end;
   }
 
   // The characters after a word's first up to the next blank or tag start:
