@@ -115,8 +115,7 @@ void WriteBuffer2File(ConverterState& state, FILE* stream, const char* text) {
       convMessage(state.sink, kCompDriver, -msgno::kRecordInQuestion, "%s", std::string(line, kLongLine).c_str());
       PutLine(state, "  ", 2, stream);
     } else {
-      std::string record(line, length);
-      PutLine(state, record.c_str(), static_cast<int>(length), stream);
+      PutLineRun(state, line, length, stream);
     }
     if (end == nullptr) break;
     line = end + 1;

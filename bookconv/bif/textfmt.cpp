@@ -7,6 +7,7 @@
 #include "textfmt.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -55,17 +56,17 @@ enum class WordResult { Continue, LineDone, Restart };
 
 class Formatter {
  public:
-  Formatter(TFSTRUCT& tf, ConverterState& conv)
-      : tf_(tf), g_(conv.g), strings_(conv.uni), sink_(conv.sink), marks_(tagMarks(conv.g)) {
+  Formatter(TFSTRUCT& tf, ConverterState& conv, FormatterRoom& room)
+      : tf_(tf), g_(conv.g), strings_(conv.uni), sink_(conv.sink), marks_(tagMarks(conv.g)), room_(room),
+        in_(room.in), out_(room.out), lineImage_(room.lineImage), word_(room.word) {
     // The tags' texts are spelled only where a border needs them: a
     // formatter is made for every paragraph.
-    emph_.reserve(std::size(kEmphasis));
-    for (const auto& pair : kEmphasis) emph_.push_back(EmphTag{pair[0], pair[1], 0});
+    for (size_t i = 0; i < emph_.size(); ++i) emph_[i] = EmphTag{kEmphasis[i][0], kEmphasis[i][1], 0};
   }
 
   int16_t run(const char* text) {
     if (tf_.usHeight == 0 && tf_.eSpace == EXACT) tf_.usHeight = 1;
-    in_ = EditInBuffer(text, tf_, marks_);
+    EditInBuffer(text, tf_, marks_, room_);
     if (tf_.eAlign == CENTER) {
       tf_.usFLOffset = 0;
       tf_.usOffset = 0;
@@ -511,15 +512,8 @@ class Formatter {
           continue;
         }
       }
-      if (c == ' ' && onlyBlanksAndTagsTo(pos, end)) {
-        ++pos;
-        continue;
-      }
-      if (c != ' ' && c != marks_.start) {
-        const size_t runEnd = plainRunEnd(pos, end);
-        out_.append(in_, pos, runEnd - pos);
-        visible += static_cast<int>(runEnd - pos);
-        pos = runEnd;
+      if (c != marks_.start) {
+        visible += copyTextRun(pos, end);
         continue;
       }
       out_ += static_cast<char>(c);
@@ -527,6 +521,23 @@ class Formatter {
       ++pos;
     }
     return visible;
+  }
+
+  // Copies the text from `pos` up to the next tag start character (or
+  // `end`), words and blanks in one piece; blanks that only tags and blanks
+  // follow up to `end` are dropped. Returns the columns copied.
+  int copyTextRun(size_t& pos, size_t end) {
+    const char* from = in_.data() + pos;
+    const void* tag = std::memchr(from, marks_.start, end - pos);
+    const size_t runEnd = tag != nullptr ? static_cast<size_t>(static_cast<const char*>(tag) - in_.data()) : end;
+    size_t textEnd = runEnd;
+    while (textEnd > pos && in_[textEnd - 1] == ' ') --textEnd;
+    // The blanks at the run's end stay when text follows them on the line.
+    if (textEnd < runEnd && !onlyBlanksAndTagsTo(textEnd, end)) textEnd = runEnd;
+    out_.append(in_, pos, textEnd - pos);
+    const int copied = static_cast<int>(textEnd - pos);
+    pos = runEnd;
+    return copied;
   }
 
   int evalTag(int16_t code, size_t pos, size_t tagEnd) {
@@ -597,9 +608,13 @@ class Formatter {
   Q7UniStrings& strings_;
   const MessageSink& sink_;
   TagMarks marks_;
-  std::vector<EmphTag> emph_;
-  std::string in_;
-  std::string out_;
+  std::array<EmphTag, std::size(kEmphasis)> emph_;
+  // The strings live in the conversion's room, so that their room is reused.
+  FormatterRoom& room_;
+  std::string& in_;
+  std::string& out_;
+  std::string& lineImage_;
+  std::string& word_;
   int16_t sRC_ = TXT_OK;
 
   uint16_t linesWritten_ = 0;
@@ -611,8 +626,6 @@ class Formatter {
   int borderWidth_ = 0;
   int lastHposValue_ = 0;
 
-  std::string lineImage_;
-  std::string word_;
   size_t wordLen_ = 0;
   bool wordEndsBlank_ = false;
   bool tabMode_ = false;
@@ -635,7 +648,7 @@ int16_t TxtFmt(ConverterState& conv, TFSTRUCT* tf, buffer* in, buffer* out) {
     return tf->sRC;
   }
   tf->sRC = TXT_OK;
-  Formatter f(*tf, conv);
+  Formatter f(*tf, conv, formatterRoom(conv));
   int16_t rc = f.run(in->bufferPtr);
   resetBuffer(out);
   bufferPutString(f.output().c_str(), out);
@@ -643,5 +656,22 @@ int16_t TxtFmt(ConverterState& conv, TFSTRUCT* tf, buffer* in, buffer* out) {
   tf->sRC = rc;
   return rc;
 }
+
+std::string formatText(ConverterState& conv, TFSTRUCT& tf, const char* text) {
+  tf.pBegInstream = nullptr;
+  tf.pBegOutstream = nullptr;
+  tf.sRC = TXT_OK;
+  Formatter f(tf, conv, formatterRoom(conv));
+  tf.sRC = f.run(text);
+  // As TxtFmt's buffer holds it: up to its first zero byte.
+  return f.output().c_str();
+}
+
+FormatterRoom& formatterRoom(ConverterState& conv) {
+  if (!conv.formatterRoom) conv.formatterRoom.reset(new FormatterRoom);
+  return *conv.formatterRoom;
+}
+
+void FormatterRoomDeleter::operator()(FormatterRoom* room) const { delete room; }
 
 }  // namespace qvx::conv

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "convstate.h"
 #include "text_services.h"
@@ -53,5 +54,24 @@ constexpr int16_t TXT_HEIGHT_REACHED = 2;
 // Lays out `in` into `out` (lines separated by line feeds, no line feed
 // after the last). Returns sRC.
 int16_t TxtFmt(ConverterState& conv, TFSTRUCT* tf, buffer* in, buffer* out);
+
+// TxtFmt on a text of its own: the lines laid out, as TxtFmt leaves them in
+// `out` (tf.pBegOutstream is left null: there is no buffer).
+std::string formatText(ConverterState& conv, TFSTRUCT& tf, const char* text);
+
+// The strings a formatter works in. Every paragraph of a book goes through
+// the formatter: reused, their room is allocated once per conversion
+// rather than a few times per paragraph.
+struct FormatterRoom {
+  std::string raw;        // the input as given
+  std::string lineFeeds;  // the input with its line feeds edited
+  std::string in;         // the edited input
+  std::string out;        // the lines laid out
+  std::string word;       // the word being measured
+  std::string lineImage;  // the words placed on the line so far
+};
+
+// The conversion's formatter room, made at its first use.
+FormatterRoom& formatterRoom(ConverterState& conv);
 
 }  // namespace qvx::conv

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 #include "bif_format.h"
 
@@ -173,9 +174,9 @@ namespace {
 
 // First step of the editing: line feeds joined into blanks, or turned into
 // HRT tags when the source's line breaks are kept.
-std::string editLineFeeds(const std::string& raw, const TFSTRUCT& tf, TagMarks marks) {
+void editLineFeeds(const std::string& raw, const TFSTRUCT& tf, TagMarks marks, std::string& out) {
   const std::string hrt = tagText(marks, TAG_HRT);
-  std::string out;
+  out.clear();
   out.reserve(raw.size() + raw.size() / 8);
   for (size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] != '\n') {
@@ -189,13 +190,12 @@ std::string editLineFeeds(const std::string& raw, const TFSTRUCT& tf, TagMarks m
       out += ' ';
     }
   }
-  return out;
 }
 
 // Second step, on the text whose line feeds are edited: blanks around hot
 // links, punctuation taken into a link, an ARTWORK with "SPEC=" closed.
-std::string editHotLinks(const std::string& text, TagMarks marks) {
-  std::string out;
+void editHotLinks(const std::string& text, TagMarks marks, std::string& out) {
+  out.clear();
   out.reserve(text.size() + text.size() / 8);
   for (size_t i = 0; i < text.size(); ++i) {
     if (static_cast<unsigned char>(text[i]) != marks.start) {
@@ -240,15 +240,21 @@ std::string editHotLinks(const std::string& text, TagMarks marks) {
     }
     out += text[i];
   }
-  return out;
 }
 
 }  // namespace
 
+void EditInBuffer(const char* text, const TFSTRUCT& tf, TagMarks marks, FormatterRoom& room) {
+  room.raw.assign(text);
+  editLineFeeds(room.raw, tf, marks, room.lineFeeds);
+  editHotLinks(room.lineFeeds, marks, room.in);
+  while (!room.in.empty() && room.in.back() == ' ') room.in.pop_back();
+}
+
 std::string EditInBuffer(const char* text, const TFSTRUCT& tf, TagMarks marks) {
-  std::string out = editHotLinks(editLineFeeds(text, tf, marks), marks);
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
+  FormatterRoom room;
+  EditInBuffer(text, tf, marks, room);
+  return std::move(room.in);
 }
 
 }  // namespace qvx::conv

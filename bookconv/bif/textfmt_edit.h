@@ -40,5 +40,7 @@ std::string linkFrontTag(const std::string& text, size_t pos, size_t end, int co
 // HRT tags, blanks placed around hot links, punctuation taken into a link,
 // an ARTWORK with "SPEC=" closed at once; trailing blanks removed.
 std::string EditInBuffer(const char* text, const TFSTRUCT& tf, TagMarks marks);
+// The same into room.in, through room.raw and room.lineFeeds.
+void EditInBuffer(const char* text, const TFSTRUCT& tf, TagMarks marks, FormatterRoom& room);
 
 }  // namespace qvx::conv

@@ -143,9 +143,6 @@ bool Borders::take(const MessageSink& sink, int32_t code, const std::string& val
 }
 
 std::string layoutText(const BlockCall& call, const Layout& layout, const std::string& text) {
-  OwnedBuffer in(createBuffer(static_cast<uint32_t>(text.size() + 1), &call.conv.sink));
-  OwnedBuffer out(createBuffer(static_cast<uint32_t>(text.size() + kSmallBuffer), &call.conv.sink));
-  bufferPutString(text.c_str(), in.get());
   TFSTRUCT tf{};
   tf.usBLines = layout.blankLines;
   tf.bFlow = layout.flow ? 1 : 0;
@@ -161,8 +158,7 @@ std::string layoutText(const BlockCall& call, const Layout& layout, const std::s
   tf.bHRT = layout.hardReturns ? 1 : 0;
   tf.bAllowBreak = layout.allowBreak ? 1 : 0;
   // A result other than 0 still leaves the lines laid out so far.
-  TxtFmt(call.conv, &tf, in.get(), out.get());
-  return out->bufferPtr;
+  return formatText(call.conv, tf, text.c_str());
 }
 
 uint16_t paragraphWidth(ConverterState& conv) {

@@ -58,6 +58,26 @@ TEST_F(RecordLines, PutLineWithoutLimitWritesRecordsOfAnyLength) {
   EXPECT_EQ(contents(file), longRecord + "\r\n");
 }
 
+// A line of a larger text goes out as a record of its own: its bytes only,
+// whether it is joined to its line end in one write or written in two, and
+// refused over the limit as PutLine refuses it.
+TEST_F(RecordLines, PutLineRunWritesOnlyTheLineOfALargerText) {
+  std::string expected;
+  for (size_t length : {0u, 1u, 509u, 510u, 511u, 3000u}) {
+    const std::string text = std::string(length, 'a') + "\nnext line";
+    ASSERT_EQ(PutLineRun(scope.state(), text.c_str(), length, file), 0) << length;
+    expected += std::string(length, 'a') + "\r\n";
+  }
+  EXPECT_EQ(contents(file), expected);
+
+  scope.g().sOutTruncLen = kIntRecordLimit;
+  const std::string tooLong = "0123456789abcdEFGH" + std::string(238, 'x') + "\nrest";
+  EXPECT_EQ(convtest::abortCodeOf([&] { PutLineRun(scope.state(), tooLong.c_str(), 256, file); }), 5108);
+  ASSERT_EQ(log.numbers(), (std::vector<int>{-5108, -5138}));
+  EXPECT_EQ(log.find(-5138)->text, tooLong.substr(14, 256 - 14));  // the line only
+  EXPECT_EQ(contents(file), expected);
+}
+
 TEST_F(RecordLines, ClosedStringServiceEndsWith5004) {
   scope.state().lToken = 0;
   char buffer[8];

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "pass0_testkit.h"
 #include "textfmt.h"
@@ -329,6 +330,49 @@ TEST(TxtFmt, LinesWiderThanABookLineAreReported) {
   tf = leftText(74);
   format(tf, std::string(255, 'w'), state);
   EXPECT_EQ(quiet.count(5375), 0);
+}
+
+// The formatter keeps its strings from one paragraph to the next: what a
+// paragraph leaves in them, one that ended the conversion half-way included,
+// must not reach the next one; and the entry on a plain text lays out as the
+// one on buffers does.
+TEST(TxtFmt, AParagraphLaysOutAsAloneAfterOthers) {
+  const std::string longLink = "<L REFID=" + std::string(300, 'r') + ">";
+  struct Case {
+    const char* name;
+    TFSTRUCT tf;
+    std::string input;
+  };
+  const Case cases[] = {
+      {"wrapped words", leftText(12), "one two three four five six seven"},
+      {"borders", with(leftText(10), [](TFSTRUCT& t) { t.eLBorder = t.eRBorder = t.eTBorder = SOLID; }),
+       "boxed in text"},
+      {"link reopened on each line", leftText(8), longLink + "aaa bbb ccc</L> d"},
+      {"tab", leftText(30), "a<HPOS POSITION=1440>b c"},
+      {"short", leftText(40), "x"},
+  };
+  std::vector<std::string> alone;
+  for (const Case& c : cases) {
+    Pass0State fresh;
+    TFSTRUCT tf = c.tf;
+    alone.push_back(format(tf, c.input, fresh));
+  }
+  Pass0State shared;
+  MessageLog log;
+  for (int round = 0; round < 2; ++round) {
+    // Each round starts after a paragraph whose overlong word stopped its layout.
+    TFSTRUCT stopped = leftText(74);
+    ASSERT_EQ(convtest::abortCodeOf([&] { format(stopped, std::string(1100, 'w') + " tail", shared); }), -5002);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      TFSTRUCT onBuffers = cases[i].tf;
+      EXPECT_EQ(format(onBuffers, cases[i].input, shared), alone[i]) << cases[i].name;
+      TFSTRUCT onText = cases[i].tf;
+      EXPECT_EQ(formatText(shared.conv, onText, cases[i].input.c_str()), alone[i]) << cases[i].name;
+      EXPECT_EQ(onText.usWidth, onBuffers.usWidth) << cases[i].name;
+      EXPECT_EQ(onText.usHeight, onBuffers.usHeight) << cases[i].name;
+      EXPECT_EQ(onText.sRC, onBuffers.sRC) << cases[i].name;
+    }
+  }
 }
 
 // The input editor copies the text between line feeds and tags in runs;

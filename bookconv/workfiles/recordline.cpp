@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "abort.h"
 #include "convmsg.h"
@@ -15,8 +16,28 @@ namespace qvx::conv {
 
 namespace {
 
+// Records up to this size, line end included, are joined to their end in one write.
+constexpr size_t kJoinedRecord = 512;
+
 void requireStringService(const ConverterState& state) {
   if (state.lToken == 0) q7bFail(state.sink, msgno::kStringServiceOfBookConverterIsNotOpen);
+}
+
+// Writes length bytes of record and CR LF.
+void putRecord(ConverterState& state, const char* record, size_t length, FILE* stream) {
+  // A usual record goes out with its line end in one write (the stream's
+  // call costs more than the copy); a long one as it stands, then the end,
+  // so a record of any length needs no line buffer of its own.
+  char line[kJoinedRecord];
+  if (length + 2 <= sizeof line) {
+    std::memcpy(line, record, length);
+    line[length] = '\r';
+    line[length + 1] = '\n';
+    writeWorkFile(state, stream, line, length + 2);
+    return;
+  }
+  writeWorkFile(state, stream, record, length);
+  writeWorkFile(state, stream, "\r\n", 2);
 }
 
 }  // namespace
@@ -30,10 +51,19 @@ int16_t PutLine(ConverterState& state, const char* record, int length, FILE* str
     Q7Abort(msgno::kRecordIsLongerThanItsLimit);
   }
   requireStringService(state);
-  // The record goes out as it stands (the service's output copy is a plain
-  // copy), so a record of any length needs no line buffer.
-  writeWorkFile(state, stream, record, std::strlen(record));
-  writeWorkFile(state, stream, "\r\n", 2);
+  putRecord(state, record, std::strlen(record), stream);
+  return 0;
+}
+
+int16_t PutLineRun(ConverterState& state, const char* text, size_t length, FILE* stream) {
+  const int16_t limit = state.g.sOutTruncLen;
+  if (limit != 0 && static_cast<long long>(length) > limit) {
+    // Refused: the messages quote the record, which needs its end byte.
+    const std::string record(text, length);
+    return PutLine(state, record.c_str(), static_cast<int>(length), stream);
+  }
+  requireStringService(state);
+  putRecord(state, text, length, stream);
   return 0;
 }
 

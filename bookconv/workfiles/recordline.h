@@ -2,6 +2,7 @@
 // one line of 8-bit text in the book's code page, ended by CR LF, written
 // and read in binary mode.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -14,6 +15,10 @@ namespace qvx::conv {
 // fifteenth character on) and ends the conversion with 5108. Ends with 5004
 // when the string service is closed, 5094 when the write fails. Returns 0.
 int16_t PutLine(ConverterState& state, const char* record, int length, FILE* stream);
+
+// PutLine on the record of the length bytes at text, which need not end
+// there (a line of a larger text).
+int16_t PutLineRun(ConverterState& state, const char* text, size_t length, FILE* stream);
 
 // Reads one record into buffer, which holds limit + 2 bytes. 8-bit input
 // (state.g.bUniIn 0): a line feed ends the record and is not stored, carriage

@@ -43,6 +43,12 @@ struct IndexStateDeleter {
   void operator()(IndexState* index) const;
 };
 
+// The text formatter's strings, kept from one paragraph to the next.
+struct FormatterRoom;
+struct FormatterRoomDeleter {
+  void operator()(FormatterRoom* room) const;
+};
+
 inline constexpr int kTempLineSize = 1025;
 // The pass line buffer: a record of up to 1024 characters, the one
 // character that shows it was longer, and the end byte.
@@ -174,6 +180,8 @@ struct ConverterState {
   std::atomic<int> pendingAbort{0};  // a code asked for from another thread
   // The book's index, from the first entry or the first start of the index.
   std::unique_ptr<IndexState, IndexStateDeleter> index;
+  // The text formatter's strings, from its first call on.
+  std::unique_ptr<FormatterRoom, FormatterRoomDeleter> formatterRoom;
   // Topics by key, for the key comparisons of pass 1.
   TopicKeyIndex topicKeys;
   // Today's date for an empty DATE; null: the system clock (tests fix it).

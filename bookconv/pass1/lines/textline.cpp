@@ -61,13 +61,17 @@ std::string selectKind(int16_t level, const SelectNode& run) {
 class TextLine {
  public:
   TextLine(ConverterState& state, const char* line, bool emptySource)
-      : s_(state), g_(state.g), work_(line), emptySource_(emptySource) {}
+      : s_(state), g_(state.g), work_(line), emptySource_(emptySource) {
+    reserveBookLine();
+  }
 
   // A line of a table cell: the text goes in at book-line column base + 1;
   // the book line itself is the table ranger's to write.
   TextLine(ConverterState& state, const std::string& line, size_t base)
       : s_(state), g_(state.g), work_(line), emptySource_(false), cell_(true), base_(base),
-        limit_(base + kBookLineLimit) {}
+        limit_(base + kBookLineLimit) {
+    reserveBookLine();
+  }
 
   // The cell line's text after one leading blank, once it has run.
   std::string cleaned() const { return " " + book_.substr(base_ + 1); }
@@ -105,6 +109,10 @@ class TextLine {
     }
   }
 
+  // The book line never passes its limit: one allocation holds it, not a
+  // growth step every few words.
+  void reserveBookLine() { book_.reserve(limit_ + 1); }
+
   // ---- the scan ----
 
   void scan() {
@@ -113,12 +121,31 @@ class TextLine {
       const auto c = static_cast<unsigned char>(work_[pos_]);
       if (c == start) {
         tag();
+      } else if (unhighlighted()) {
+        plainRun(start);
       } else {
         text(static_cast<char>(c));
         ++pos_;
         if (c != ' ') restOfWord(start);
       }
     }
+  }
+
+  // No highlight is in force and no highlighted word is open: the text has
+  // no runs to mark until the next tag.
+  bool unhighlighted() const {
+    return wordStart_ < 0 && g_.usIBHighlight == 0 && g_.pHighlightAnchor == nullptr;
+  }
+
+  // The text up to the next tag start, words and blanks, appended at once up
+  // to the line limit.
+  void plainRun(unsigned char start) {
+    const size_t end = std::min(work_.find(static_cast<char>(start), pos_), work_.size());
+    const size_t room = limit_ > book_.size() ? limit_ - book_.size() : 0;
+    const size_t take = std::min(end - pos_, room);
+    book_.append(work_, pos_, take);
+    if (take < end - pos_) cut_ = true;
+    pos_ = end;
   }
 
   // The characters after a word's first up to the next blank or tag start:
