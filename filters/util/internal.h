@@ -4,6 +4,14 @@
 
 namespace qvx::filt {
 
+namespace core {
+struct UtilityState;
+}
+
+// The progress count has reached a step (count >= step > 0): the percent
+// moves on and the count keeps the rest.
+void ProgressStepReached(core::UtilityState& u);
+
 // A spill buffer was closed: the byte input forgets it when it held its
 // push-back overflow.
 void ByteIoSpillClosed(int n);

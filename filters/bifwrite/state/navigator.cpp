@@ -180,14 +180,20 @@ void CloseNavigatorTag(WriterState& w) {
   state->Navigator.EndGraphString.clear();
 }
 
+namespace {
+
+// Out of line: every text character passes the capture's checks, few are kept.
+[[gnu::noinline]] void Capture(std::string& block, int c) {
+  if (block.size() < kMaxCapture) block.push_back(static_cast<char>(c));
+}
+
+}  // namespace
+
 void CaptureHeadingCharacter(StateType& state, int c) {
   static const int32_t kBMT = StrToIcfCode("BMT");
   NavigatorType& nav = state.Navigator;
   if (!nav.CaptureBlocks) return;
-  auto append = [c](std::string& block) {
-    if (block.size() < kMaxCapture) block.push_back(static_cast<char>(c));
-  };
-  if (nav.AutoNumberingOn) append(nav.AutoNumber);
+  if (nav.AutoNumberingOn) Capture(nav.AutoNumber, c);
   if (state.WaitingForThisICFToTerminate == kBMT) return;
   if (c == ' ' || c == 0) {
     nav.WaitingForAWord = true;
@@ -198,7 +204,7 @@ void CaptureHeadingCharacter(StateType& state, int c) {
     ++nav.WordCount;
     nav.WaitingForAWord = false;
   }
-  append(nav.WordCount == 1 ? nav.FirstWord : nav.SecondWord);
+  Capture(nav.WordCount == 1 ? nav.FirstWord : nav.SecondWord, c);
 }
 
 void ClearPrematureNumbering(WriterState& w) {

@@ -60,16 +60,21 @@ int DocumentBuffer(WriterState& w) {
 }
 
 void PutChar(WriterState& w, int c, int toParagraph) {
-  StateType* state = CurrentState(w);
-  if (!state || Dropped(*state)) return;
-  if (toParagraph)
-    PutIntoParagraph(*state, c & 0xFF);
-  else
-    bufput(c & 0xFF, DocumentBuffer(w));
+  const char byte = static_cast<char>(c & 0xFF);
+  PutString(w, std::string_view(&byte, 1), toParagraph);
 }
 
+// Writing a byte changes neither the level nor what is dropped, so the
+// level and its buffer are found once for the whole text.
 void PutString(WriterState& w, std::string_view text, int toParagraph) {
-  for (unsigned char c : text) PutChar(w, c, toParagraph);
+  StateType* state = CurrentState(w);
+  if (!state || Dropped(*state)) return;
+  if (toParagraph) {
+    for (unsigned char c : text) PutIntoParagraph(*state, c);
+    return;
+  }
+  const int buffer = DocumentBuffer(w);
+  for (unsigned char c : text) bufput(c, buffer);
 }
 
 void WriteNL(WriterState& w, int toParagraph) {
@@ -106,8 +111,9 @@ void NoteParsedCharacter(WriterState& w, int c) {
   CaptureHeadingCharacter(*state, c);
   NoteCommandCharacter(state->Navigator, c);
   if (c != 0) {
-    MakePendingParagraphAttributesCurrent(w);
-    MakePendingCharacterAttributesCurrent(w);
+    // Checked here first: for most characters nothing is pending.
+    if (state->HavePendingParagraphAttribute) MakePendingParagraphAttributesCurrent(w);
+    if (state->HavePendingCharacterAttribute) MakePendingCharacterAttributesCurrent(w);
     int32_t pending = state->PendingCharacterAttribute.HighlightFlags;
     int32_t current = state->CharacterAttribute.HighlightFlags;
     if (pending != current) {
@@ -186,8 +192,7 @@ void ResetBuffer(WriterState& w, int buffer) {
 
 void FromBufferToFile(int buffer) {
   unsigned char run[kMoveRun];
-  for (int32_t got; (got = bufgets(buffer, run, kMoveRun)) > 0;)
-    for (int32_t i = 0; i < got; ++i) b_putc(run[i]);
+  for (int32_t got; (got = bufgets(buffer, run, kMoveRun)) > 0;) b_write(-1, run, got);
 }
 
 int OpenBuffer(int32_t size) { return bufopen(size); }

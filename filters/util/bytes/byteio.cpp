@@ -8,6 +8,7 @@
 #include "qvx/filt/byteio.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -83,22 +84,60 @@ int popPushBack(ByteIo& b) {
 
 bool hasPushBack(const ByteIo& b) { return !b.pushBack.empty() || b.pushBackSpill != -1; }
 
-// The next byte of the input file, or -1 past its end.
-int fromInput(ByteIo& b, bool countProgress) {
-  if (b.in == -1 || b.readAt >= b.readEnd) {
-    ++b.readsPastEnd;
-    // A converter that keeps reading at the end of its input is stopped.
-    b.endCounter += 2;
-    if (b.endCounter >= kEndOfInputLimit) EndConversion(J7J_INVALID_DATA);
-    return -1;
-  }
+[[gnu::noinline]] int pastEnd(ByteIo& b) {
+  ++b.readsPastEnd;
+  // A converter that keeps reading at the end of its input is stopped.
+  b.endCounter += 2;
+  if (b.endCounter >= kEndOfInputLimit) EndConversion(J7J_INVALID_DATA);
+  return -1;
+}
+
+[[gnu::noinline]] void nextBlock(ByteIo& b) {
+  b.position += b.readEnd;
+  if (!readBlock(b)) EndConversion(J7J_ERR_READ_SOURCE);
+}
+
+// Every byte read is counted; the division waits for a step.
+void countInputByte(core::Progress& p, core::UtilityState& u) {
+  if (p.step != 0 && ++p.count >= p.step) ProgressStepReached(u);
+}
+
+// The next byte of the input file, or -1 past its end. The byte path keeps
+// its slow cases out of line: it runs for every byte of the document.
+int fromInput(core::UtilityState& u, bool countProgress) {
+  ByteIo& b = u.bytes;
+  if (b.in == -1 || b.readAt >= b.readEnd) return pastEnd(b);
   int c = b.input[b.readAt++];
-  if (countProgress) CountInputByte();
-  if (b.readAt == b.readEnd && !b.endSeen) {
-    b.position += b.readEnd;
-    if (!readBlock(b)) EndConversion(J7J_ERR_READ_SOURCE);
-  }
+  if (countProgress) countInputByte(u.progress, u);
+  if (b.readAt == b.readEnd && !b.endSeen) nextBlock(b);
   return c;
+}
+
+[[gnu::noinline]] void switchBuffers(ByteIo& b);
+
+// Appends a byte to the output buffers.
+void putOutput(ByteIo& b, int c) {
+  if (b.out == -1 || b.size == 0) return;
+  OutputBuffer& current = b.output[b.current];
+  current.data[current.fill++] = static_cast<unsigned char>(c);
+  ++b.bytesWritten;
+  ++b.outputHeld;
+  if (current.fill == b.size) switchBuffers(b);
+}
+
+// As putOutput for each byte of a run, a buffer's room at a time.
+void putOutputRun(ByteIo& b, const unsigned char* bytes, int32_t count) {
+  while (count > 0 && b.out != -1 && b.size != 0) {
+    OutputBuffer& current = b.output[b.current];
+    const int32_t take = std::min(count, b.size - current.fill);
+    std::memcpy(current.data.data() + current.fill, bytes, static_cast<size_t>(take));
+    current.fill += take;
+    b.bytesWritten += take;
+    b.outputHeld += take;
+    bytes += take;
+    count -= take;
+    if (current.fill == b.size) switchBuffers(b);
+  }
 }
 
 void flushBuffer(ByteIo& b, OutputBuffer& buffer) {
@@ -123,6 +162,17 @@ bool readBackBuffer(ByteIo& b, OutputBuffer& buffer) {
   buffer.fill = b.size;
   b.writtenToFile -= b.size;
   return true;
+}
+
+// The current buffer is full: the other one, written out if it still waits,
+// takes the next bytes, and the full one waits in memory.
+void switchBuffers(ByteIo& b) {
+  OutputBuffer& full = b.output[b.current];
+  OutputBuffer& other = b.output[1 - b.current];
+  if (other.pending) flushBuffer(b, other);
+  full.pending = true;
+  b.current = 1 - b.current;
+  b.output[b.current].fill = 0;
 }
 
 }  // namespace
@@ -197,7 +247,8 @@ void b_close() {
 }
 
 int b_getc() {
-  ByteIo& b = Core().utils.bytes;
+  core::UtilityState& u = Core().utils;
+  ByteIo& b = u.bytes;
   ++b.bytesRead;
   int c;
   if (hasPushBack(b)) {
@@ -205,7 +256,7 @@ int b_getc() {
   } else if (b.inputMode != 0 && b.get) {
     c = b.get();
   } else {
-    c = fromInput(b, true);
+    c = fromInput(u, true);
   }
   if (c >= 0) {
     // A byte handed back (pushed back or given as redirected input) means
@@ -218,9 +269,9 @@ int b_getc() {
 }
 
 int qGetc() {
-  ByteIo& b = Core().utils.bytes;
-  if (hasPushBack(b)) return popPushBack(b);
-  return fromInput(b, true);
+  core::UtilityState& u = Core().utils;
+  if (hasPushBack(u.bytes)) return popPushBack(u.bytes);
+  return fromInput(u, true);
 }
 
 void b_unget(int c) {
@@ -248,23 +299,10 @@ void b_putc(int c) {
     if (b.put) b.put(c);
     return;
   }
-  qPutc(c);
+  putOutput(b, c);
 }
 
-void qPutc(int c) {
-  ByteIo& b = Core().utils.bytes;
-  if (b.out == -1 || b.size == 0) return;
-  OutputBuffer& current = b.output[b.current];
-  current.data[current.fill++] = static_cast<unsigned char>(c);
-  ++b.bytesWritten;
-  ++b.outputHeld;
-  if (current.fill < b.size) return;
-  OutputBuffer& other = b.output[1 - b.current];
-  if (other.pending) flushBuffer(b, other);
-  current.pending = true;
-  b.current = 1 - b.current;
-  b.output[b.current].fill = 0;
-}
+void qPutc(int c) { putOutput(Core().utils.bytes, c); }
 
 int b_unput() {
   ByteIo& b = Core().utils.bytes;
@@ -293,7 +331,12 @@ int32_t b_read(int32_t, unsigned char* buffer, int32_t count) {
 }
 
 int32_t b_write(int32_t, const unsigned char* buffer, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) b_putc(buffer[i]);
+  ByteIo& b = Core().utils.bytes;
+  if (!b.outputRedirected) {
+    putOutputRun(b, buffer, count);
+  } else {
+    for (int32_t i = 0; i < count; ++i) b_putc(buffer[i]);
+  }
   return count;
 }
 

@@ -137,17 +137,28 @@ int bufopen(int32_t size) {
   return static_cast<int>(slot - buffers.begin());
 }
 
+namespace {
+
+// A full area sends its second half to the file before the byte goes in.
+// Out of line, so that the common append needs no stack frame.
+[[gnu::noinline]] void putAfterBlock(core::UtilityState& u, Spill& s, int n, int c) {
+  writeBlock(u, s, n, s.blocksOut, s.area.data() + s.half);
+  ++s.blocksOut;
+  s.write = s.half;
+  s.area[s.write++] = static_cast<unsigned char>(c);
+}
+
+}  // namespace
+
 void bufput(int c, int n) {
   core::UtilityState& u = Core().utils;
   Spill* s = spill(u.spills, n);
   if (!s) return;
-  int32_t size = 2 * s->half;
-  if (s->write == size) {
-    writeBlock(u, *s, n, s->blocksOut, s->area.data() + s->half);
-    ++s->blocksOut;
-    s->write = s->half;
+  if (s->write < 2 * s->half) {
+    s->area[s->write++] = static_cast<unsigned char>(c);
+    return;
   }
-  s->area[s->write++] = static_cast<unsigned char>(c);
+  putAfterBlock(u, *s, n, c);
 }
 
 namespace {
@@ -174,12 +185,9 @@ void afterTake(core::UtilityState& u, Spill* s, int n) {
 // Where the run of bytes the reader can take in one piece ends.
 int32_t runEnd(const Spill& s) { return s.blocksOnFile() > 0 ? s.half : std::min(s.write, s.half); }
 
-}  // namespace
-
-int bufget(int n) {
-  core::UtilityState& u = Core().utils;
-  Spill* s = spill(u.spills, n);
-  if (!s) return -1;
+// Any byte of the queue: from the push-back buffer, at a block's end, or the
+// last one (which empties the area).
+[[gnu::noinline]] int getOther(core::UtilityState& u, Spill* s, int n) {
   if (s->chain != -1) return takeFromChain(*s);
   if (s->empty()) {
     s->read = s->write = 0;
@@ -188,6 +196,20 @@ int bufget(int n) {
   int c = s->area[s->read++];
   afterTake(u, s, n);
   return c;
+}
+
+}  // namespace
+
+int bufget(int n) {
+  core::UtilityState& u = Core().utils;
+  Spill* s = spill(u.spills, n);
+  if (!s) return -1;
+  // Most bytes come from the first half of an area with no file behind it
+  // and leave more after them: a load and an increment.
+  const int32_t next = s->read + 1;
+  if (s->chain == -1 && s->blocksOnFile() == 0 && next < s->write && next < s->half)
+    return s->area[s->read++];
+  return getOther(u, s, n);
 }
 
 int bufunput(int n) {

@@ -44,6 +44,13 @@ int dspinit(int64_t total, int, int pass) {
   return 0;
 }
 
+void ProgressStepReached(core::UtilityState& u) {
+  Progress& p = u.progress;
+  int64_t steps = p.count / p.step;
+  p.count %= p.step;
+  for (int64_t i = 0; i < std::min<int64_t>(steps, 100); ++i) advancePercent(u);
+}
+
 void dspcheck(int64_t bytes) {
   core::UtilityState& u = Core().utils;
   Progress& p = u.progress;
@@ -51,9 +58,7 @@ void dspcheck(int64_t bytes) {
   p.count += bytes;
   // Counted for every byte read: most calls reach no step and need no division.
   if (p.count < p.step) return;
-  int64_t steps = p.count / p.step;
-  p.count %= p.step;
-  for (int64_t i = 0; i < std::min<int64_t>(steps, 100); ++i) advancePercent(u);
+  ProgressStepReached(u);
 }
 
 void CountInputByte() { dspcheck(1); }

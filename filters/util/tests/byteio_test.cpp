@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "filter_test_support.h"
 #include "qvx/filt/byteio.h"
 #include "qvx/filt/oslayer.h"
+#include "qvx/filt/services.h"
 #include "qvx/filt/settings.h"
 
 namespace qvx::filt {
@@ -175,6 +177,70 @@ TEST(WholeFiles, EveryByteOfA200KiBFileInAndOut) {
   EXPECT_EQ(position, 200 * 1024);
   EXPECT_EQ(counted, 200 * 1024);
   EXPECT_EQ(readFile(dir.file("out.bin")), bytes);
+}
+
+// Runs written at once and single bytes, in any mix, land in the file as a
+// byte at a time would, across the swaps of the two output buffers, and the
+// bytes can still be taken back across a buffer already written out.
+TEST(RunOutput, RunsAndBytesMixAcrossBufferSwaps) {
+  const std::vector<std::vector<int>> cases = {
+      {0, 1, 255, 256, 700}, {256, 256, 256}, {1000}, {3, 1, 250, 2}};
+  for (const std::vector<int>& runs : cases) {
+    TempDir dir;
+    std::string bytes = test::patternBytes(2000);
+    std::string written, back;
+    int64_t counted = -1;
+    ASSERT_EQ(RunConversion([&](int, char**) {
+                int32_t file = J7Jopen(dir.file("out.bin"), 2, 0);
+                EXPECT_EQ(b_open(-1, file, 256), 0);
+                size_t at = 0;
+                for (int run : runs) {
+                  const auto* from = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+                  EXPECT_EQ(b_write(-1, from, run), run);
+                  at += static_cast<size_t>(run);
+                  b_putc(bytes[at++]);  // a single byte between runs
+                }
+                written = bytes.substr(0, at);
+                counted = BytesWritten();
+                back = takeBack(300);
+                putAll("XYZ");
+                b_close();
+                J7Jclose(file);
+                return 0;
+              }),
+              0);
+    const size_t taken = std::min<size_t>(300, written.size());
+    EXPECT_EQ(counted, static_cast<int64_t>(written.size()));
+    EXPECT_EQ(back, std::string(written.rbegin(), written.rbegin() + static_cast<long>(taken)));
+    EXPECT_EQ(readFile(dir.file("out.bin")), written.substr(0, written.size() - taken) + "XYZ");
+  }
+}
+
+// Every byte read from the input is one byte of the progress count.
+TEST(InputProgress, EveryByteReadIsCounted) {
+  TempDir dir;
+  writeFile(dir.file("in.bin"), std::string(50, 'p'));
+  test::Status() = {};
+  test::Call call;
+  call.status = test::RecordStatusProc();
+  std::vector<int32_t> reports;
+  int percent = -1;
+  RunConversion(
+      [&](int, char**) {
+        b_open(J7Jopen(dir.file("in.bin"), 1, 0), -1, 16);
+        dspinit(50, 0, 1);
+        for (int i = 0; i < 25; ++i) b_getc();
+        for (int i = 0; i < 25; ++i) qGetc();
+        percent = GetCurrentPercentComplete();
+        reports = test::Status().reports;
+        b_close();
+        return 0;
+      },
+      call);
+  EXPECT_EQ(percent, 50);
+  std::vector<int32_t> expected = {0};
+  for (int32_t step = 2; step <= 50; step += 2) expected.push_back(step);
+  EXPECT_EQ(reports, expected);
 }
 
 // Reads of "abc" and then past its end until the conversion is stopped;

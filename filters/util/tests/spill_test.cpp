@@ -116,6 +116,27 @@ TEST_F(Spill, RunsInAndOutKeepTheOrderAcrossTheFile) {
   EXPECT_EQ(back, bytes.substr(0, 1) + "yx" + bytes.substr(1, 4999));
 }
 
+// A buffer read while it is still written (as the write filter's paragraph
+// buffers are): every place of the read position, in memory and with blocks
+// on the file, gives the bytes in their order.
+TEST_F(Spill, ReadWhileWrittenKeepsTheOrder) {
+  std::string back;
+  bool fileUsed = false;
+  run([&] {
+    int n = bufopen(256);
+    size_t at = 0;
+    while (at + 3 <= bytes.size()) {
+      for (int i = 0; i < 3; ++i) bufput(static_cast<unsigned char>(bytes[at++]), n);
+      for (int i = 0; i < 2; ++i) back += static_cast<char>(bufget(n));
+      fileUsed = fileUsed || !dir.names().empty();
+    }
+    back += getAll(n);
+    EXPECT_EQ(bufget(n), -1);
+  });
+  EXPECT_TRUE(fileUsed);
+  EXPECT_EQ(back, bytes.substr(0, bytes.size() / 3 * 3));
+}
+
 TEST_F(Spill, SixHundredAtMostAndTheLowestFreeNumber) {
   run([&] {
     std::vector<int> numbers;
