@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "hyphen.h"
-#include "run.h"
+#include "analysis/handlers/walk/run.h"
 #include "steps.h"
 
 namespace qvx::lex::hand {

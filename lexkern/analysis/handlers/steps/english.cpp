@@ -2,7 +2,7 @@
 // an apostrophe and s joined, words joined by slashes, and the American
 // sign joined to its number.
 #include "hyphen.h"
-#include "run.h"
+#include "analysis/handlers/walk/run.h"
 #include "steps.h"
 
 namespace qvx::lex::hand {

@@ -3,9 +3,9 @@
 // over a unit.
 #include "analysis/state.h"
 #include "context/context.h"
-#include "handlers.h"
-#include "steps.h"
-#include "walk.h"
+#include "analysis/handlers/handlers.h"
+#include "analysis/handlers/steps/steps.h"
+#include "analysis/handlers/walk/walk.h"
 
 namespace qvx::lex {
 

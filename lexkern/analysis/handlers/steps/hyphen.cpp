@@ -6,7 +6,7 @@
 #include "analysis/state.h"
 #include "context/context.h"
 #include "hyphen.h"
-#include "run.h"
+#include "analysis/handlers/walk/run.h"
 #include "steps.h"
 
 namespace qvx::lex::hand {

@@ -3,7 +3,7 @@
 // the row's handler runs on the rest.
 #include <algorithm>
 
-#include "elision.h"
+#include "analysis/handlers/languages/elision.h"
 #include "steps.h"
 
 namespace qvx::lex::hand {

@@ -1,6 +1,6 @@
 // The language handlers: by the current token's content, which of the
 // steps each language runs and in which order.
-#include "steps.h"
+#include "analysis/handlers/steps/steps.h"
 
 namespace qvx::lex::hand {
 

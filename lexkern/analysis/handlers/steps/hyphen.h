@@ -1,6 +1,6 @@
 // The hyphen join's pieces that the clitic step shares.
 #pragma once
-#include "run.h"
+#include "analysis/handlers/walk/run.h"
 
 namespace qvx::lex::hand {
 

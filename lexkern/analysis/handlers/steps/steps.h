@@ -1,7 +1,7 @@
 // The steps the language handlers are made of; each answers 73 when it
 // changed the unit, 74 when it had nothing to do, or a failure code.
 #pragma once
-#include "frame.h"
+#include "analysis/handlers/walk/frame.h"
 
 namespace qvx::lex::hand {
 
