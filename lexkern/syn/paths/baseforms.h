@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "workarea.h"
+#include "syn/request/workarea.h"
 
 namespace qvx::lex {
 struct Context;

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "reply.h"
-#include "locate.h"
-#include "storedword.h"
-#include "workarea.h"
+#include "syn/section/locate.h"
+#include "syn/section/storedword.h"
+#include "syn/request/workarea.h"
 
 namespace qvx::lex::syn {
 

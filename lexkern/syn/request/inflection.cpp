@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "dict/dict.h"
-#include "paths.h"
+#include "syn/paths/paths.h"
 #include "services/lexalloc.h"
-#include "termlookup.h"
+#include "syn/termlookup.h"
 
 namespace qvx::lex::syn {
 namespace {

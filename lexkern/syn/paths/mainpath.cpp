@@ -5,7 +5,7 @@
 #include "dict/dict.h"
 #include "morph/driver.h"
 #include "paths.h"
-#include "locate.h"
+#include "syn/section/locate.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/synsection.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "decoder.h"
+#include "syn/section/decoder.h"
 #include "qvx/lexkern/morphformat.h"
 #include "qvx/lexkern/synsection.h"
 

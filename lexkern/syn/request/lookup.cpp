@@ -5,10 +5,10 @@
 #include "context/context.h"
 #include "dict/dict.h"
 #include "morph/driver.h"
-#include "paths.h"
+#include "syn/paths/paths.h"
 #include "services/lexalloc.h"
-#include "termlookup.h"
-#include "widepage.h"
+#include "syn/termlookup.h"
+#include "syn/widepage/widepage.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/lexkern/synsection.h"
 

@@ -11,7 +11,7 @@
 #include "dict/dict.h"
 #include "morph/driver.h"
 #include "paths.h"
-#include "widepage.h"
+#include "syn/widepage/widepage.h"
 
 namespace qvx::lex::syn {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "morph/morph.h"
-#include "record.h"
-#include "reply.h"
-#include "workarea.h"
+#include "syn/reply/record.h"
+#include "syn/reply/reply.h"
+#include "syn/request/workarea.h"
 
 namespace qvx::lex {
 struct Context;

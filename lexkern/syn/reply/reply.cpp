@@ -9,7 +9,7 @@
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/morphformat.h"
 #include "qvx/lexkern/status.h"
-#include "widepage.h"
+#include "syn/widepage/widepage.h"
 
 namespace qvx::lex::syn {
 namespace {
