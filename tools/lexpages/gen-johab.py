@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes lexkern/morph/johab_data.cpp: what a Korean word of code page 944
+"""Writes lexkern/morph/doublebyte/johab_data.cpp: what a Korean word of code page 944
 needs, besides the engine's 944 -> 933 runs (gen-dbcspages.py), to become
 the two-byte Johab code that the Korean analyser reads. That code is page
 933's double-byte code: Hangul syllables in Johab, every other character as
@@ -73,7 +73,8 @@ def render():
 
 
 def main(argv):
-    path = argv[1] if len(argv) == 2 else os.path.join(TOP, "lexkern", "morph", "johab_data.cpp")
+    path = argv[1] if len(argv) == 2 else os.path.join(TOP, "lexkern", "morph", "doublebyte",
+                                                       "johab_data.cpp")
     return genlib.main(argv, render, path, "glibc iconv", "utf-8")
 
 

@@ -3,7 +3,7 @@
 // function 17 on code page 932.
 #include <algorithm>
 
-#include "morph/lookup.h"
+#include "morph/doublebyte/lookup.h"
 #include "morphfixture.h"
 #include "text/codepage.h"
 

@@ -3,7 +3,7 @@
 #include "context/context.h"
 #include "baseforms.h"
 #include "dict/dict.h"
-#include "morph/driver.h"
+#include "morph/driver/driver.h"
 #include "paths.h"
 #include "syn/section/locate.h"
 #include "qvx/lexkern/dictformat.h"

@@ -9,7 +9,7 @@
 #include "context/context.h"
 #include "dict/damdict.h"
 #include "dict/dict.h"
-#include "morph/driver.h"
+#include "morph/driver/driver.h"
 #include "paths.h"
 #include "syn/widepage/widepage.h"
 

@@ -4,7 +4,7 @@
 
 #include "context/context.h"
 #include "dict/dict.h"
-#include "morph/driver.h"
+#include "morph/driver/driver.h"
 #include "syn/paths/paths.h"
 #include "services/lexalloc.h"
 #include "syn/termlookup.h"

@@ -9,7 +9,7 @@
 
 #include "context/context.h"
 #include "dict/dict.h"
-#include "driver.h"
+#include "morph/driver/driver.h"
 #include "engine/engine.h"
 #include "qvx/lexkern/status.h"
 #include "text/codepage.h"

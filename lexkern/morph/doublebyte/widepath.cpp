@@ -5,7 +5,7 @@
 
 #include "context/context.h"
 #include "dict/dict.h"
-#include "driver.h"
+#include "morph/driver/driver.h"
 #include "koreanpath.h"
 #include "lookup.h"
 #include "qvx/lexkern/status.h"

@@ -8,7 +8,7 @@
 #include "driver.h"
 #include "engine/engine.h"
 #include "qvx/lexkern/status.h"
-#include "widepath.h"
+#include "morph/doublebyte/widepath.h"
 
 namespace qvx::lex {
 namespace {

@@ -3,7 +3,7 @@
 // analysed (the joining letters of compounds).
 #include <cstring>
 
-#include "morph.h"
+#include "morph/morph.h"
 #include "qvx/lexkern/lettercode.h"
 
 namespace qvx::lex {

@@ -9,7 +9,7 @@
 #include "context/context.h"
 #include "entry/services.h"
 #include "johab.h"
-#include "morph.h"
+#include "morph/morph.h"
 #include "qvx/lexkern/status.h"
 #include "text/codepage.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "morph.h"
+#include "morph/morph.h"
 #include "qvx/lexkern/lettercode.h"
 
 namespace qvx::lex {

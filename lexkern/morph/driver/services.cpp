@@ -1,6 +1,6 @@
 // The morphology services' table for the request entry.
 #include "entry/services.h"
-#include "morph.h"
+#include "morph/morph.h"
 
 namespace qvx::lex {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "morph.h"
+#include "morph/morph.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"

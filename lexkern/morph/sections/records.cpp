@@ -2,7 +2,7 @@
 // per word entry, found through the reference part's index of blocks.
 #include <algorithm>
 
-#include "morph.h"
+#include "morph/morph.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/bytes.h"

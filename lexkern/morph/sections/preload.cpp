@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dict/dict.h"
-#include "morph.h"
+#include "morph/morph.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"

@@ -2,7 +2,7 @@
 // page cased after the caller's word.
 #include <cstring>
 
-#include "morph.h"
+#include "morph/morph.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
 
