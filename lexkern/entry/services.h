@@ -70,7 +70,7 @@ struct MorphServices {
   RequestHandler both;      // 25
 };
 
-// The subsystems' own tables (dict/services.cpp, morph/services.cpp,
+// The subsystems' own tables (dict/services.cpp, morph/driver/services.cpp,
 // engine/serv/handlers.cpp, analysis/services.cpp).
 extern const AnalysisServices kAnalysisServices;
 extern const DictServices kDictServices;

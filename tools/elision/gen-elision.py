@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes lexkern/analysis/handlers/elision_lists.cpp: the three lists of
+"""Writes lexkern/analysis/handlers/languages/elision_lists.cpp: the three lists of
 elided words the language handlers search (A French, B Italian, C Catalan),
 from the UTF-8 word lists beside this script, in letter codes of the charter
 (tools/lexpages/charter.tsv), sorted code by code with the shorter first on
@@ -79,7 +79,7 @@ def render():
 
 def main(argv):
     path = argv[1] if len(argv) == 2 else os.path.join(TOP, "lexkern", "analysis", "handlers",
-                                                       "elision_lists.cpp")
+                                                       "languages", "elision_lists.cpp")
     return genlib.main(argv, render, path, "the elision word lists and the charter", "utf-8")
 
 

@@ -24,11 +24,10 @@ _spec = importlib.util.spec_from_file_location("lexpages", os.path.join(HERE, "g
 lexpages = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(lexpages)
 genlib = lexpages.genlib
-libc, ctypes = lexpages.libc, lexpages.ctypes
+from iconvcall import SHIFT_IN, SHIFT_OUT, convert  # noqa: E402
 
 LEAD_VALUE = 542
 NO_CLASS = 256
-SHIFT_OUT, SHIFT_IN = 14, 15
 
 # (page, iconv name of its characters, flags, partner PC page for host pages)
 # 932 and 942 share one character set (IBM943); 944 is taken from EUC-KR,
@@ -46,23 +45,6 @@ PUNCT = {0xFF0E: 513, 0xFF01: 514, 0xFF1F: 515, 0x3002: 516, 0xFF5D: 517, 0xFF3D
 COMMA_LIKE = {0xFF0E}
 # Opening marks that pair with the closing ones above: punctuation without a code.
 OPENERS = {0x2018, 0x201C, 0xFF08, 0x3014, 0xFF3B, 0xFF5B, 0x3008, 0x300A, 0x300C, 0x300E, 0x3010}
-
-
-def convert(frm, to, data):
-    cd = libc.iconv_open(to.encode(), frm.encode())
-    if cd in (None, ctypes.c_void_p(-1).value):
-        sys.exit("iconv does not know " + frm + " or " + to)
-    try:
-        src = ctypes.create_string_buffer(data, len(data))
-        dst = ctypes.create_string_buffer(64)
-        inp, outp = ctypes.c_char_p(ctypes.addressof(src)), ctypes.c_char_p(ctypes.addressof(dst))
-        inleft, outleft = ctypes.c_size_t(len(data)), ctypes.c_size_t(64)
-        if libc.iconv(cd, ctypes.byref(inp), ctypes.byref(inleft), ctypes.byref(outp),
-                      ctypes.byref(outleft)) == ctypes.c_size_t(-1).value or inleft.value:
-            return None
-        return dst.raw[:64 - outleft.value]
-    finally:
-        libc.iconv_close(cd)
 
 
 def one_char(utf32):

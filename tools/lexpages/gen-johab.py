@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
-"""Writes lexkern/morph/johab_data.cpp: what a Korean word of code page 944
+"""Writes lexkern/morph/doublebyte/johab_data.cpp: what a Korean word of code page 944
 needs, besides the engine's 944 -> 933 runs (gen-dbcspages.py), to become
 the two-byte Johab code that the Korean analyser reads. That code is page
 933's double-byte code: Hangul syllables in Johab, every other character as
 933 writes it between its shift codes (Latin letters and digits in row 0x42,
 after their single-byte code).
 
-From glibc iconv (through gen-dbcspages.py's conversion): 944's single
+From glibc iconv (through iconvcall.py, which the generators share): 944's single
 bytes to 933's single bytes, whose double-byte twins are 0x42 followed by
 them. The generator refuses to write the table when a Hangul syllable of
 944 does not become its Johab code in 933, since the analyser's rules read
@@ -15,18 +15,15 @@ the Johab jamo fields.
   gen-johab.py [output]      write the table file
   gen-johab.py --check FILE  re-derive and compare with FILE (exit 1 on a difference)
 """
-import importlib.util
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.dirname(os.path.dirname(HERE))
-sys.dont_write_bytecode = True
-_spec = importlib.util.spec_from_file_location("dbcspages", os.path.join(HERE, "gen-dbcspages.py"))
-dbcspages = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(dbcspages)
-convert, genlib = dbcspages.convert, dbcspages.genlib
-SO, SI = dbcspages.SHIFT_OUT, dbcspages.SHIFT_IN
+sys.dont_write_bytecode = True  # the re-derive test runs it from the source tree
+sys.path.insert(0, os.path.join(TOP, "tools", "genlib"))
+import genlib  # noqa: E402
+from iconvcall import SHIFT_IN as SI, SHIFT_OUT as SO, convert  # noqa: E402
 
 
 def host_code(text):
@@ -73,7 +70,8 @@ def render():
 
 
 def main(argv):
-    path = argv[1] if len(argv) == 2 else os.path.join(TOP, "lexkern", "morph", "johab_data.cpp")
+    path = argv[1] if len(argv) == 2 else os.path.join(TOP, "lexkern", "morph", "doublebyte",
+                                                       "johab_data.cpp")
     return genlib.main(argv, render, path, "glibc iconv", "utf-8")
 
 

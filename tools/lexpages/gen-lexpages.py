@@ -11,7 +11,6 @@ without a code of its own). Run once by hand; the output is committed.
   gen-lexpages.py --check FILE  re-derive and compare with FILE (exit 1 on a difference)
 """
 import ctypes
-import ctypes.util
 import os
 import sys
 
@@ -20,20 +19,13 @@ TOP = os.path.dirname(os.path.dirname(HERE))
 sys.dont_write_bytecode = True  # the re-derive tests run it from the source tree
 sys.path.insert(0, os.path.join(TOP, "tools", "genlib"))
 import genlib  # noqa: E402
+from iconvcall import libc  # noqa: E402
 
 # (page number, iconv name, flags): flag 8 marks a host (EBCDIC) page.
 PAGES = [(500, "IBM500", 8), (850, "IBM850", 0), (866, "IBM866", 0), (869, "IBM869", 0),
          (875, "IBM875", 8), (920, "IBM920", 0), (1025, "IBM1025", 8), (1026, "IBM1026", 8),
          (1251, "CP1251", 0)]
 NO_CODE = 256
-
-libc = ctypes.CDLL(ctypes.util.find_library("c"), use_errno=True)
-libc.iconv_open.restype = ctypes.c_void_p
-libc.iconv_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
-libc.iconv.restype = ctypes.c_size_t
-libc.iconv.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_size_t),
-                       ctypes.POINTER(ctypes.c_char_p), ctypes.POINTER(ctypes.c_size_t)]
-libc.iconv_close.argtypes = [ctypes.c_void_p]
 
 
 def decode_byte(name, byte):

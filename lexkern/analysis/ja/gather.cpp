@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "analysis/seam/engineservices.h"
-#include "morph/lookup.h"
+#include "morph/doublebyte/lookup.h"
 #include "qvx/lexkern/status.h"
 #include "segmenter.h"
 

@@ -130,7 +130,7 @@ struct EngineServices {
   // of an indexed one (false: it has none); the words of an indexed
   // dictionary or word list that begin the work text at `position`; and a
   // general dictionary's stems of a double-byte text and a word's
-  // categories (morph/lookup.h).
+  // categories (morph/doublebyte/lookup.h).
   uint16_t (*codePage)(Context& ctx);
   uint16_t (*dictKind)(Context& ctx, uint8_t token, uint8_t& kind, uint16_t& language);
   bool (*jaTables)(Context& ctx, uint8_t token, JaTables& tables);

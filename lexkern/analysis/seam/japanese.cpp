@@ -4,7 +4,7 @@
 #include "dict/dict.h"
 #include "dict/jalookup.h"
 #include "japanese.h"
-#include "morph/lookup.h"
+#include "morph/doublebyte/lookup.h"
 #include "qvx/lexkern/status.h"
 #include "text/codepage.h"
 

@@ -11,7 +11,7 @@
 #include "japanese.h"
 #include "wordsearch.h"
 #include "entry/services.h"
-#include "morph/lookup.h"
+#include "morph/doublebyte/lookup.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
 #include "text/codepage.h"

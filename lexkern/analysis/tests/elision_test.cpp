@@ -1,6 +1,6 @@
 // Elided articles under the French, Italian and Catalan handlers, and the
 // generated lists they search.
-#include "analysis/handlers/elision.h"
+#include "analysis/handlers/languages/elision.h"
 #include "handlerfixture.h"
 
 namespace qvx::lex::test {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "morph/hostword.h"
+#include "morph/doublebyte/hostword.h"
 #include "morph/morph.h"
 #include "text/dbcspages.h"
 

@@ -2,7 +2,7 @@
 // looked up through its PC partner page in a dictionary compiled for that
 // page, and answered in the host page's bytes; the pages' bytes are
 // iconv's.
-#include "morph/hostword.h"
+#include "morph/doublebyte/hostword.h"
 #include "morphfixture.h"
 #include "text/dbcspages.h"
 

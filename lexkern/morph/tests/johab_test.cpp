@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analysis/ko/tests/kojohab.h"
-#include "morph/johab.h"
+#include "morph/doublebyte/johab.h"
 
 namespace qvx::lex::test {
 namespace {

@@ -2,7 +2,7 @@
 // Korean analyser over a small dictionary in the analyser's code, the
 // reply walked the way the book file builder walks it.
 #include "analysis/ko/tests/kojohab.h"
-#include "morph/koreanpath.h"
+#include "morph/doublebyte/koreanpath.h"
 #include "morphfixture.h"
 
 namespace qvx::lex::test {

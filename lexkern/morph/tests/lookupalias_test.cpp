@@ -1,6 +1,6 @@
 // The segmenters' look-up in a user dictionary of the access module: the
 // ids that a word's alias lists, as result records.
-#include "morph/lookup.h"
+#include "morph/doublebyte/lookup.h"
 #include "userdict/userdict.h"
 #include "userfixture.h"
 

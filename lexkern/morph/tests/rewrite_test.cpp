@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "engine/langdata.h"
-#include "morph/driver.h"
+#include "morph/driver/driver.h"
 #include "morphfixture.h"
 
 namespace qvx::lex::test {

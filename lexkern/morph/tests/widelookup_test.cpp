@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "morph/lookup.h"
+#include "morph/doublebyte/lookup.h"
 #include "morphfixture.h"
 #include "text/codepage.h"
 

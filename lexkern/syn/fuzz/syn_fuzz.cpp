@@ -9,9 +9,9 @@
 
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/synsection.h"
-#include "syn/locate.h"
-#include "syn/record.h"
-#include "syn/workarea.h"
+#include "syn/section/locate.h"
+#include "syn/reply/record.h"
+#include "syn/request/workarea.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "syn/decoder.h"
+#include "syn/section/decoder.h"
 
 namespace qvx::lex::syn {
 namespace {

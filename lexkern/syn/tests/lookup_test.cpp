@@ -5,7 +5,7 @@
 
 #include "context/context.h"
 #include "synfixture.h"
-#include "syn/storedword.h"
+#include "syn/section/storedword.h"
 #include "syn/termlookup.h"
 #include "text/codepage.h"
 

@@ -8,7 +8,7 @@
 
 #include "analysis/state.h"
 #include "context/context.h"
-#include "morph/lookup.h"
+#include "morph/doublebyte/lookup.h"
 #include "text/cptables.h"
 
 namespace qvx::lex::fake {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "analysis/handlers/handlers.h"
-#include "analysis/handlers/steps.h"
+#include "analysis/handlers/steps/steps.h"
 #include "fuzz/fuzzelements.h"
 
 // Input: the handler row (a byte, taken modulo the rows; its language id

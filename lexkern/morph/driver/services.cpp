@@ -1,0 +1,13 @@
+// The morphology services' table for the request entry.
+#include "entry/services.h"
+#include "morph/morph.h"
+
+namespace qvx::lex {
+
+constinit const MorphServices kMorphServices = {
+    .analyse = morphAnalyseEntry,
+    .generate = morphGenerateEntry,
+    .both = NlpMorphBoth,
+};
+
+}  // namespace qvx::lex

@@ -1,0 +1,230 @@
+// The base-form reference records: nibble-coded lists of lemma references
+// per word entry, found through the reference part's index of blocks.
+#include <algorithm>
+
+#include "morph/morph.h"
+#include "qvx/lexkern/dictformat.h"
+#include "qvx/lexkern/status.h"
+#include "qvx/bytes.h"
+
+namespace qvx::lex {
+namespace {
+
+using namespace morphfmt;
+
+constexpr uint8_t kNibbleMore = 15;
+
+// One list of references in the coding of the default list.
+bool readList(DictStream& s, uint8_t flag, std::vector<BaseRef>& out) {
+  for (;;) {
+    uint8_t code = readNibble(s);
+    uint32_t value = code & kRefValueMask;
+    if (value == kRefValueMask) {
+      uint8_t next = readNibble(s);
+      value += next;
+      if (next == kNibbleMore) value += readByteNumber(s);
+    }
+    uint32_t second = (code & kRefSecondValue) ? readNibbleNumber(s) : 0;
+    if (s.exhausted) return false;
+    // A list longer than any entry can have is damage, not a list.
+    if (out.size() >= kMaxRefs) return false;
+    out.push_back({value + 1, second, flag});
+    if (!(code & kRefMore)) return true;
+  }
+}
+
+struct SubList {
+  uint32_t first, size;
+  bool replaces;
+  std::vector<BaseRef> refs;
+};
+
+struct Record {
+  uint32_t span = 1;
+  std::vector<BaseRef> defaults;
+  std::vector<SubList> subs;
+};
+
+bool readRecord(DictStream& s, Record& r) {
+  if (!readList(s, 1, r.defaults)) return false;
+  uint8_t head = readNibble(s);
+  if ((head & kHeadRun) == kHeadRun) {
+    uint32_t n = head & 3u;
+    if (n == 3) n += readNibbleNumber(s);
+    r.span = n + 2;
+    head = readNibble(s);
+  }
+  uint32_t counter = 0;
+  while (head != 0 && !s.exhausted) {
+    SubList sub{counter, 1, (head & kHeadOwnList) != 0, {}};
+    if (head & kHeadSizeGiven) sub.size = readNibbleNumber(s);
+    if ((head & (kHeadOwnList | kHeadAddsList)) && !readList(s, 0, sub.refs)) return false;
+    counter += sub.size;
+    r.subs.push_back(std::move(sub));
+    if (!(head & kHeadMoreLists)) break;
+    head = readNibble(s);
+  }
+  return !s.exhausted;
+}
+
+void choose(const Record& r, int subNumber, std::vector<BaseRef>& out) {
+  const SubList* chosen = nullptr;
+  if (subNumber >= 0)
+    for (const SubList& sub : r.subs)
+      if (static_cast<uint32_t>(subNumber) >= sub.first &&
+          static_cast<uint32_t>(subNumber) - sub.first < sub.size)
+        chosen = &sub;
+  if (chosen) out.insert(out.end(), chosen->refs.begin(), chosen->refs.end());
+  if (!chosen || !chosen->replaces) out.insert(out.end(), r.defaults.begin(), r.defaults.end());
+}
+
+uint32_t get24(const uint8_t* p) { return getBe24(p); }
+
+// One list of values: a nibble number that is the single value, or 0, a
+// count of at most five and the values.
+bool readValues(DictStream& s, RefValues& out) {
+  out = {};
+  uint32_t first = readNibbleNumber(s);
+  if (first) {
+    out.count = 1;
+    out.values[0] = first;
+    return !s.exhausted;
+  }
+  uint32_t m = readNibbleNumber(s);
+  if (m > morphfmt::kMaxRefValues) return false;
+  for (uint32_t i = 0; i < m; ++i) out.values[i] = readNibbleNumber(s);
+  out.count = static_cast<uint8_t>(m);
+  return !s.exhausted;
+}
+
+RefValues single(uint32_t v) {
+  RefValues r;
+  if (v) r.count = 1, r.values[0] = v;
+  return r;
+}
+
+// The items of one entry's value record; with `chosen` set, it receives the
+// item the sub-number selects (left untouched when the record has none).
+bool readItems(DictStream& s, uint32_t items, uint32_t wantedItem, EntryValues* chosen) {
+  uint32_t counter = 0;
+  for (uint32_t i = 0; i < items && !s.exhausted; ++i) {
+    uint32_t span = readNibbleNumber(s);
+    if (span) {
+      // One value for every reference, over `span` sub-numbers.
+      RefValues v = single(readNibbleNumber(s));
+      if (chosen && wantedItem >= counter && wantedItem - counter < span) chosen->shared = true, chosen->all = v;
+      counter += span;
+      continue;
+    }
+    uint32_t refs = readNibbleNumber(s);
+    if (refs > kMaxRefs) return false;
+    bool keep = chosen && wantedItem == counter;
+    if (keep) chosen->perReference.resize(refs);
+    RefValues skipped;
+    for (uint32_t r = 0; r < refs; ++r)
+      if (!readValues(s, keep ? chosen->perReference[r] : skipped)) return false;
+    ++counter;
+  }
+  return !s.exhausted;
+}
+
+// The block of the part at `at` (in section 2) that holds entry `position`,
+// opened as a stream; `first` its first entry, the index holding that plus
+// `bias`. False when the part is absent or its index damaged.
+bool openPartBlock(const MorphData& md, uint32_t at, uint32_t position, uint32_t bias, DictStream& s,
+                   uint32_t& first) {
+  size_t block = md.blockSize;
+  if (!at || !block || at % block || at + block > md.lemmasSize) return false;
+  const uint8_t* index = md.lemmas + at;
+  uint32_t blocks = dictfmt::get16(index + kRefBlockCount);
+  uint32_t indexBlocks = dictfmt::get16(index + kRefIndexBlocks);
+  if (!blocks || kRefPositions + 3 * size_t{blocks} > size_t{indexBlocks} * block ||
+      at + (size_t{indexBlocks} + blocks) * block > md.lemmasSize)
+    return false;
+  // The last block whose first entry does not lie after the wanted one.
+  uint32_t lo = 0, hi = blocks;
+  while (hi - lo > 1) {
+    uint32_t mid = (lo + hi) / 2;
+    if (get24(index + kRefPositions + 3 * size_t{mid}) <= position + bias) lo = mid;
+    else hi = mid;
+  }
+  uint32_t stored = get24(index + kRefPositions + 3 * size_t{lo});
+  if (stored < bias) return false;
+  first = stored - bias;
+  openMemoryStream(s, index + (size_t{indexBlocks} + lo) * block, block);
+  s.wideNumbers = md.wideNumbers;
+  return true;
+}
+
+// The values of the entry's references, when the dictionary has them; a
+// damaged value part leaves them unknown (they only save work).
+void attachValues(const MorphData& md, uint32_t position, int subNumber, std::vector<BaseRef>& refs) {
+  DictStream s;
+  uint32_t first = 0;
+  EntryValues v;
+  if (!openPartBlock(md, md.valuePart, position, kValueIndexBias, s, first) ||
+      !readValueRecord(s, first, position, subNumber, v))
+    return;
+  for (size_t i = 0; i < refs.size(); ++i)
+    refs[i].values = v.shared ? v.all : i < v.perReference.size() ? v.perReference[i] : RefValues{};
+}
+
+}  // namespace
+
+bool readValueRecord(DictStream& s, uint32_t first, uint32_t wanted, int subNumber, EntryValues& out) {
+  out = {};
+  if (wanted < first) return false;
+  uint32_t item = subNumber < 0 ? 0 : static_cast<uint32_t>(subNumber);
+  for (uint32_t position = first;;) {
+    uint32_t items = readNibbleNumber(s);
+    if (s.exhausted) return false;
+    if (items == 0) {
+      // A run: one value for every reference of the next `span` entries.
+      uint32_t v = readNibbleNumber(s);
+      uint32_t span = readByteNumber(s);
+      if (s.exhausted || span == 0) return false;
+      if (wanted - position < span) {
+        out.shared = true;
+        out.all = single(v);
+        return true;
+      }
+      position += span;
+      continue;
+    }
+    if (!readItems(s, items, item, position == wanted ? &out : nullptr)) return false;
+    if (position == wanted) return true;
+    ++position;
+  }
+}
+
+bool readReferenceRecord(DictStream& s, uint32_t first, uint32_t wanted, int subNumber,
+                         std::vector<BaseRef>& out) {
+  out.clear();
+  if (wanted < first) return false;
+  for (uint32_t position = first;;) {
+    Record r;
+    if (!readRecord(s, r)) return false;
+    if (wanted - position < r.span) {
+      choose(r, subNumber, out);
+      return true;
+    }
+    position += r.span;
+  }
+}
+
+uint16_t entryReferences(const MorphData& md, uint32_t position, int subNumber,
+                         std::vector<BaseRef>& out, bool withValues) {
+  out.clear();
+  DictStream s;
+  uint32_t first = 0;
+  if (!openPartBlock(md, md.referencePart, position, 0, s, first) ||
+      !readReferenceRecord(s, first, position, subNumber, out) || out.empty())
+    return kRcNoBaseForm;
+  if (md.valuePart) {
+    if (withValues) attachValues(md, position, subNumber, out);
+    std::stable_sort(out.begin(), out.end(), [](const BaseRef& a, const BaseRef& b) { return a.number < b.number; });
+  }
+  return kRcOk;
+}
+
+}  // namespace qvx::lex
