@@ -13,6 +13,7 @@
 #include "occurrences.h"
 #include "search.h"
 #include "textpack.h"
+#include "tokensource.h"
 #include "texttables.h"
 #include "wordcode.h"
 #include "qvx/os.h"
@@ -38,13 +39,13 @@ void closeWork(FILE*& file, const char* name, XG& xg) {
 }
 
 // The next record of the tokenized source: false at its end.
-bool bldtok(std::vector<uint16_t>& numbers, XG& xg) {
+bool bldtok(TokenSource& source, std::vector<uint16_t>& numbers, XG& xg) {
   uint16_t count;
-  size_t got = qvx::os::readStream(&count, sizeof count, xg.TSRC);
+  size_t got = source.take(&count, sizeof count);
   if (got == 0 && std::feof(xg.TSRC)) return false;
   numbers.resize(count);
   const size_t size = sizeof(uint16_t) * count;
-  if (got != sizeof count || qvx::os::readStream(numbers.data(), size, xg.TSRC) != size)
+  if (got != sizeof count || source.take(numbers.data(), size) != size)
     bldretn(kModule, "error reading temp file", BLDX_WRITE, xg);
   return true;
 }
@@ -57,11 +58,12 @@ TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
     if (qvx::os::writeStream(block, book::kBlockSize, xg.TEXT) != book::kBlockSize)
       bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
   });
+  TokenSource source(xg.TSRC);
   std::vector<uint16_t> numbers;
   std::vector<unsigned char> codes;
   std::vector<uint32_t> words;
   int32_t records = 0;
-  while (bldtok(numbers, xg)) {
+  while (bldtok(source, numbers, xg)) {
     if (++records % kLogEvery == 0)
       bldmsg(bldfmt(" BLDTEXT: BOOK text records built: %ld", static_cast<long>(records)), xg);
     codes.clear();

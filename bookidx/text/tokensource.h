@@ -1,0 +1,28 @@
+// Reads the tokenized source work file through a buffer of its own, so a
+// record costs a copy from memory rather than two stream calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+
+namespace qvx::bookidx {
+
+class TokenSource {
+ public:
+  explicit TokenSource(FILE* file, size_t bufferSize = 64 * 1024);
+
+  // Copies up to size bytes into out: fewer only at the file's end or on a
+  // read failure (tell them apart with std::feof on the file).
+  size_t take(void* out, size_t size);
+
+ private:
+  bool refill();
+
+  FILE* file_;
+  std::vector<unsigned char> buffer_;
+  size_t at_ = 0;
+  size_t end_ = 0;
+};
+
+}  // namespace qvx::bookidx
