@@ -42,6 +42,37 @@ void PutIntoParagraph(StateType& state, int c) {
   state.AnythingInTheBuffer = 1;
 }
 
+// What a text character changes besides the paragraph: the heading's
+// words, the command brackets, pending attributes, the ruler's position.
+inline void NoteParsed(WriterState& w, StateType* state, int c) {
+  CaptureHeadingCharacter(*state, c);
+  NoteCommandCharacter(state->Navigator, c);
+  if (c != 0) {
+    // Checked here first: for most characters nothing is pending.
+    if (state->HavePendingParagraphAttribute) MakePendingParagraphAttributesCurrent(w);
+    if (state->HavePendingCharacterAttribute) MakePendingCharacterAttributesCurrent(w);
+    int32_t pending = state->PendingCharacterAttribute.HighlightFlags;
+    int32_t current = state->CharacterAttribute.HighlightFlags;
+    if (pending != current) {
+      AssertPendingCharacterAttributes(w, pending, current);
+      state->CharacterAttribute.HighlightFlags = pending;
+    }
+    RulerType& ruler = state->Ruler;
+    if (ruler.TabPosition > 0) {
+      WriteTag_HPOS(w, ruler.TabPosition);
+      ruler.TabPosition = 0;
+    }
+    state->AnyParagraphText = 1;
+    // A tab stop or indent of the stream can stand at the largest position:
+    // the characters after it stay there rather than wrap round.
+    const int32_t width = CharWidth(c);
+    ruler.CharacterPosition = ruler.CharacterPosition > INT32_MAX - width ? INT32_MAX
+                                                                         : ruler.CharacterPosition + width;
+    ruler.CharacterPositionFromIndent = 0;
+  }
+  state->LastParsedChar = c;
+}
+
 void ClearParagraphFlags(StateType& state) {
   state.AnyParagraphText = 0;
   state.AnyIndexEntry = 0;
@@ -87,15 +118,28 @@ void PutTextCharacter(WriterState& w, int c) {
   PutString(w, qvx::bif::literalCharacter(byte), 1);
 }
 
+// Every text character of the document comes here: the level is found once
+// and the byte goes straight into its paragraph, not through PutString.
 void PutParsedCharacter(WriterState& w, int c) {
   StateType* state = CurrentState(w);
   if (!state) return;
-  NoteParsedCharacter(w, c);
+  NoteParsed(w, state, c);
   if (state->CharacterAttribute.HighlightFlags & kCapitals && c >= 'a' && c <= 'z')
     c = c - 'a' + 'A';
   int32_t writing = state->WritingParsedCharacter;
   state->WritingParsedCharacter = 1;
-  PutTextCharacter(w, c);
+  // Noting the character may have written a pending tag; the byte goes to
+  // whichever level is current now, as any other write does. On its own
+  // level a parsed character is never dropped: it is what may pass.
+  StateType* target = CurrentState(w);
+  const unsigned char byte = static_cast<unsigned char>(c);
+  if (target != state) {
+    PutTextCharacter(w, byte);
+  } else if (byte == '<') {
+    for (unsigned char b : qvx::bif::literalCharacter('<')) PutIntoParagraph(*state, b);
+  } else {
+    PutIntoParagraph(*state, byte);
+  }
   state->WritingParsedCharacter = writing;
 }
 
@@ -106,34 +150,7 @@ void PutParsedDataString(WriterState& w, std::string_view text) {
 int32_t CharWidth(int c) { return qvx::filt::CharWidth(c); }
 
 void NoteParsedCharacter(WriterState& w, int c) {
-  StateType* state = CurrentState(w);
-  if (!state) return;
-  CaptureHeadingCharacter(*state, c);
-  NoteCommandCharacter(state->Navigator, c);
-  if (c != 0) {
-    // Checked here first: for most characters nothing is pending.
-    if (state->HavePendingParagraphAttribute) MakePendingParagraphAttributesCurrent(w);
-    if (state->HavePendingCharacterAttribute) MakePendingCharacterAttributesCurrent(w);
-    int32_t pending = state->PendingCharacterAttribute.HighlightFlags;
-    int32_t current = state->CharacterAttribute.HighlightFlags;
-    if (pending != current) {
-      AssertPendingCharacterAttributes(w, pending, current);
-      state->CharacterAttribute.HighlightFlags = pending;
-    }
-    RulerType& ruler = state->Ruler;
-    if (ruler.TabPosition > 0) {
-      WriteTag_HPOS(w, ruler.TabPosition);
-      ruler.TabPosition = 0;
-    }
-    state->AnyParagraphText = 1;
-    // A tab stop or indent of the stream can stand at the largest position:
-    // the characters after it stay there rather than wrap round.
-    const int32_t width = CharWidth(c);
-    ruler.CharacterPosition = ruler.CharacterPosition > INT32_MAX - width ? INT32_MAX
-                                                                         : ruler.CharacterPosition + width;
-    ruler.CharacterPositionFromIndent = 0;
-  }
-  state->LastParsedChar = c;
+  if (StateType* state = CurrentState(w)) NoteParsed(w, state, c);
 }
 
 void MakePendingParagraphAttributesCurrent(WriterState& w) {

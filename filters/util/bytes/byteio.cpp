@@ -103,8 +103,9 @@ void countInputByte(core::Progress& p, core::UtilityState& u) {
 }
 
 // The next byte of the input file, or -1 past its end. The byte path keeps
-// its slow cases out of line: it runs for every byte of the document.
-int fromInput(core::UtilityState& u, bool countProgress) {
+// its slow cases out of line and is itself inlined into its callers: it
+// runs for every byte of the document.
+[[gnu::always_inline]] inline int fromInput(core::UtilityState& u, bool countProgress) {
   ByteIo& b = u.bytes;
   if (b.in == -1 || b.readAt >= b.readEnd) return pastEnd(b);
   int c = b.input[b.readAt++];
