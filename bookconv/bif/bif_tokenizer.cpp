@@ -244,6 +244,7 @@ void readTagText(std::string& token, Input& in, unsigned char tagEnd) {
 // system call, where a seek would (the C library moves the descriptor on
 // every seek). A stream that takes back fewer characters is sought instead.
 void giveBackTag(Input& in, const std::string& token, size_t from) {
+  if (giveBackRun(in.file, token.data() + from, token.size() - from)) return;
   const long here = std::ftell(in.file);
   for (size_t i = token.size(); i > from; --i) {
     if (std::ungetc(static_cast<unsigned char>(token[i - 1]), in.file) == EOF) {
