@@ -44,6 +44,20 @@ struct Input {
 
 bool isBifSpace(int c) { return c != EOF && isWhitespace(c); }
 
+// Appends the bytes the stream has buffered up to the first one `stops`
+// names, in one run, as a loop of single reads would append them. The
+// callers stop at every line feed, so the line count needs no update.
+template <typename Stops>
+void takeRunUntil(Input& in, std::string& out, Stops stops) {
+  const char* at = nullptr;
+  const size_t run = bufferedRun(in.file, at);
+  size_t n = 0;
+  while (n < run && !stops(static_cast<unsigned char>(at[n]))) ++n;
+  if (n == 0) return;
+  out.append(at, n);
+  consumeRun(in.file, n);
+}
+
 // Skips whitespace; blanks skipped go into `kept` when it is given.
 void skipSpace(Input& in, std::string* kept) {
   int c;
@@ -62,8 +76,12 @@ void putBuffer(buffer* buf, const std::string& text) {
 // outside quotes. Apostrophes are kept; a line feed inside quotes is dropped.
 void readValue(std::string& value, Input& in, unsigned char tagEnd) {
   bool quoted = false;
+  // Bytes that are none of those the loop looks at are taken a run at a time.
+  const auto special = [tagEnd](unsigned char b) {
+    return b == '\'' || b == ' ' || b == '\r' || b == '\n' || b == tagEnd || b == '\0';
+  };
   int c;
-  while ((c = in.get()) != EOF) {
+  while (takeRunUntil(in, value, special), (c = in.get()) != EOF) {
     if (c == '\'') {
       quoted = !quoted;
     } else if (!quoted && (c == ' ' || c == '\r' || c == '\n' || c == tagEnd)) {
@@ -111,8 +129,10 @@ int32_t readAttributeText(std::string& text, Input& in, std::string* name) {
     return TOK_TAG_END;
   }
   // The name runs to an equals sign, whitespace or the tag end character.
-  while (c != EOF && c != '=' && !isBifSpace(c) && c != marks.end) {
+  const auto endsName = [&marks](unsigned char b) { return b == '=' || isWhitespace(b) || b == marks.end; };
+  while (c != EOF && !endsName(static_cast<unsigned char>(c))) {
     text += static_cast<char>(c);
+    takeRunUntil(in, text, endsName);
     c = in.get();
   }
   in.unget(c);
@@ -208,8 +228,13 @@ long parseCodePoint(const std::string& value) {
 // Reads the characters of a tag text after its start character: up to
 // whitespace, the tag end character or the end of input.
 void readTagText(std::string& token, Input& in, unsigned char tagEnd) {
+  const auto endsTag = [tagEnd](unsigned char b) { return isWhitespace(b) || b == tagEnd; };
+  takeRunUntil(in, token, endsTag);
   int c;
-  while ((c = in.get()) != EOF && !isBifSpace(c) && c != tagEnd) token += static_cast<char>(c);
+  while ((c = in.get()) != EOF && !endsTag(static_cast<unsigned char>(c))) {
+    token += static_cast<char>(c);
+    takeRunUntil(in, token, endsTag);
+  }
   in.unget(c);
 }
 
@@ -219,6 +244,7 @@ void readTagText(std::string& token, Input& in, unsigned char tagEnd) {
 // system call, where a seek would (the C library moves the descriptor on
 // every seek). A stream that takes back fewer characters is sought instead.
 void giveBackTag(Input& in, const std::string& token, size_t from) {
+  if (giveBackRun(in.file, token.data() + from, token.size() - from)) return;
   const long here = std::ftell(in.file);
   for (size_t i = token.size(); i > from; --i) {
     if (std::ungetc(static_cast<unsigned char>(token[i - 1]), in.file) == EOF) {
@@ -236,14 +262,22 @@ void takePlainRun(Input& in, std::string& token, unsigned char tagStart, bool co
   const char* at = nullptr;
   const size_t run = bufferedRun(in.file, at);
   size_t n = 0;
-  bool blanksOnly = true;
+  // Three of the four stop bytes are controls: one compare passes nearly
+  // every byte of text.
   for (; n < run; ++n) {
     const unsigned char c = static_cast<unsigned char>(at[n]);
-    if (c == tagStart || c == '\n' || c == '\r' || c == '\0') break;
-    blanksOnly = blanksOnly && c == ' ';
+    if (c == tagStart || (c <= '\r' && (c == '\n' || c == '\r' || c == '\0'))) break;
   }
   if (n == 0) return;
-  if (!blanksOnly) onlyBlanks = false;
+  // Only a run of blanks right after a line feed matters; the first other
+  // byte settles it.
+  if (onlyBlanks) {
+    for (size_t i = 0; i < n; ++i)
+      if (at[i] != ' ') {
+        onlyBlanks = false;
+        break;
+      }
+  }
   if (!comment) token.append(at, n);
   consumeRun(in.file, n);
 }

@@ -351,5 +351,19 @@ TEST(GetToken, BlockTagAfterTextIsReadAgainWholeAcrossTheInputBuffer) {
   }
 }
 
+// Names and values are taken from the stream's buffer a run at a time:
+// one that goes on past the buffer's end must come back whole, its
+// quoted blanks kept and its quoted line feeds dropped and counted.
+TEST(GetAttribute, ValuesLongerThanTheInputBufferComeBackWhole) {
+  for (size_t lead : {4080u, 4094u, 4095u, 4096u, 9000u}) {
+    SCOPED_TRACE("value of " + std::to_string(lead));
+    const std::string head(lead, 'v');
+    Reader r(" DESC='" + head + " x\ny' ID=" + head + ">");
+    EXPECT_EQ(r.attributes(), (std::vector<Attribute>{
+                                  {ATTR_DESC, "'" + head + " xy'"}, {ATTR_ID, head}, {TOK_TAG_END, ">"}}));
+    EXPECT_EQ(r.lineNumber(), 2u);
+  }
+}
+
 }  // namespace
 }  // namespace qvx::conv
