@@ -6,14 +6,14 @@
 
 #include "context/accessmodule.h"
 #include "context/context.h"
-#include "dict.h"
-#include "jadict.h"
+#include "dict/dict.h"
+#include "dict/japanese/jadict.h"
 #include "morph/morph.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
 #include "services/lexalloc.h"
-#include "wordlist.h"
+#include "dict/user/wordlist.h"
 
 namespace qvx::lex {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dict.h"
+#include "dict/dict.h"
 
 namespace qvx::lex {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "context/context.h"
-#include "dict.h"
+#include "dict/dict.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/path.h"
 

@@ -1,5 +1,5 @@
 // The dictionary services' table for the request entry.
-#include "dict.h"
+#include "dict/dict.h"
 #include "entry/services.h"
 #include "userdict/userdict.h"
 

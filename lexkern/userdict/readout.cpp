@@ -2,7 +2,7 @@
 // part at a time, the next request going on after the last term delivered.
 #include <cstring>
 
-#include "dict/damdict.h"
+#include "dict/user/damdict.h"
 #include "qvx/lexkern/status.h"
 #include "userdict.h"
 

@@ -2,9 +2,9 @@
 // or its old name, as a text word list or a file of the access module.
 #include "context/accessmodule.h"
 #include "context/context.h"
-#include "dict/damdict.h"
+#include "dict/user/damdict.h"
 #include "dict/dict.h"
-#include "dict/wordlist.h"
+#include "dict/user/wordlist.h"
 #include "qvx/lexkern/status.h"
 #include "textentry.h"
 #include "userdict.h"

@@ -4,9 +4,9 @@
 
 #include "context/accessmodule.h"
 #include "context/context.h"
-#include "dict/damdict.h"
+#include "dict/user/damdict.h"
 #include "dict/dict.h"
-#include "dict/wordlist.h"
+#include "dict/user/wordlist.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
 #include "text/codepage.h"

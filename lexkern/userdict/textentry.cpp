@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "context/context.h"
-#include "dict/damdict.h"
-#include "dict/wordlist.h"
+#include "dict/user/damdict.h"
+#include "dict/user/wordlist.h"
 #include "qvx/lexkern/lettercode.h"
 #include "text/cptables.h"
 #include "chartable.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dict/damdict.h"
+#include "dict/user/damdict.h"
 #include "dict/dict.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"

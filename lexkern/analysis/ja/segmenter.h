@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/tokens/records.h"
-#include "dict/jalookup.h"
+#include "dict/japanese/jalookup.h"
 
 namespace qvx::lex {
 struct Context;

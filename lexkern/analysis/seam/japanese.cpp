@@ -2,7 +2,7 @@
 // context's dictionaries of the request and their look-ups.
 #include "context/context.h"
 #include "dict/dict.h"
-#include "dict/jalookup.h"
+#include "dict/japanese/jalookup.h"
 #include "japanese.h"
 #include "morph/doublebyte/lookup.h"
 #include "qvx/lexkern/status.h"

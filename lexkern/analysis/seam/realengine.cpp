@@ -6,7 +6,7 @@
 #include "analysis/state.h"
 #include "context/context.h"
 #include "dict/dict.h"
-#include "dict/wordlist.h"
+#include "dict/user/wordlist.h"
 #include "engineservices.h"
 #include "japanese.h"
 #include "wordsearch.h"

@@ -6,7 +6,7 @@
 
 #include "context/context.h"
 #include "dict/dict.h"
-#include "dict/wordlist.h"
+#include "dict/user/wordlist.h"
 #include "engine/wordform/wordform.h"
 #include "entry/services.h"
 #include "qvx/lexkern/formrecord.h"

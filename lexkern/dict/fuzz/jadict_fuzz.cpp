@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dict/jalookup.h"
+#include "dict/japanese/jalookup.h"
 #include "fuzz/fuzzcontext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dict/dict.h"
-#include "dict/wordlist.h"
+#include "dict/user/wordlist.h"
 #include "fuzz/fuzzcontext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

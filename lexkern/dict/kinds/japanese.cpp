@@ -2,7 +2,7 @@
 // and the word list read into a character tree (kind 7), opened at
 // activation for the segmenter.
 #include "dict/dict.h"
-#include "dict/jadict.h"
+#include "dict/japanese/jadict.h"
 #include "engine/engine.h"
 #include "kinds.h"
 #include "rows.h"

@@ -1,7 +1,7 @@
 // The rows of the user dictionaries, all kept by the outside access module:
 // text word lists read into it (kinds 4, 5, 10) and its own files (8, 9, 11).
 // The word matcher does not search them: they have a search of their own.
-#include "dict/damdict.h"
+#include "dict/user/damdict.h"
 #include "dict/dict.h"
 #include "kinds.h"
 #include "rows.h"

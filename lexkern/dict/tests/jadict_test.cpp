@@ -1,7 +1,7 @@
 // The Japanese dictionary kinds at activation: an indexed dictionary
 // (kind 6) laid out by hand, and word lists (kind 7) read into a tree.
 #include "dict/dict.h"
-#include "dict/jadict.h"
+#include "dict/japanese/jadict.h"
 #include "dictfixture.h"
 
 namespace qvx::lex::test {

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "dict/dict.h"
-#include "dict/jalookup.h"
+#include "dict/japanese/jalookup.h"
 #include "dictfixture.h"
 #include "jsfile.h"
 #include "qvx/namedmutex.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dict/jadict.h"
+#include "dict/japanese/jadict.h"
 
 namespace qvx::lex::test {
 

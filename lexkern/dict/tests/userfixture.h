@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "context/accessmodule.h"
-#include "dict/damdict.h"
+#include "dict/user/damdict.h"
 #include "dict/dict.h"
 #include "dictfixture.h"
 #include "text/cptables.h"

@@ -5,7 +5,7 @@
 
 #include "context/accessmodule.h"
 #include "dict/dict.h"
-#include "dict/wordlist.h"
+#include "dict/user/wordlist.h"
 #include "dictfixture.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/status.h"

@@ -6,7 +6,7 @@
 #include "aidstate.h"
 #include "context/accessmodule.h"
 #include "context/context.h"
-#include "dict/damdict.h"
+#include "dict/user/damdict.h"
 #include "dict/dict.h"
 #include "engine/engineint.h"
 

@@ -5,7 +5,7 @@
 #include "candidates.h"
 #include "context/accessmodule.h"
 #include "context/context.h"
-#include "dict/damdict.h"
+#include "dict/user/damdict.h"
 #include "dict/dict.h"
 #include "engine/engineint.h"
 #include "engine/section.h"

@@ -7,7 +7,7 @@
 #include "baseforms.h"
 #include "context/accessmodule.h"
 #include "context/context.h"
-#include "dict/damdict.h"
+#include "dict/user/damdict.h"
 #include "dict/dict.h"
 #include "morph/driver/driver.h"
 #include "paths.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "dict/damdict.h"
+#include "dict/user/damdict.h"
 #include "fuzz/fuzzcontext.h"
 #include "userdict/textentry.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "dict/jadict.h"
+#include "dict/japanese/jadict.h"
 #include "lexfixture.h"
 #include "qvx/dictc/japanese.h"
 

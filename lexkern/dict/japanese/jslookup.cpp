@@ -1,7 +1,7 @@
 // The words of an indexed Japanese dictionary (kind 6) that begin a text:
 // the index gives the first character's tree entry, the walk goes down the
 // tree through the page cache.
-#include "jalookup.h"
+#include "dict/japanese/jalookup.h"
 #include "qvx/bytes.h"
 #include "qvx/lexkern/status.h"
 

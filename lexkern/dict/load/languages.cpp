@@ -1,5 +1,5 @@
 // The language list that a dictionary header's language byte indexes.
-#include "dict.h"
+#include "dict/dict.h"
 
 namespace qvx::lex {
 namespace {

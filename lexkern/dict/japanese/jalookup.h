@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "jadict.h"
+#include "dict/japanese/jadict.h"
 
 namespace qvx::lex {
 

@@ -2,8 +2,8 @@
 // read on demand, the least used page evicted.
 #include <cstring>
 
-#include "dict.h"
-#include "jalookup.h"
+#include "dict/dict.h"
+#include "dict/japanese/jalookup.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "context/context.h"
-#include "dict.h"
-#include "jadict.h"
+#include "dict/dict.h"
+#include "dict/japanese/jadict.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/os.h"
 #include "services/lexalloc.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "context/context.h"
-#include "dict.h"
+#include "dict/dict.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/os.h"
-#include "wordlist.h"
+#include "dict/user/wordlist.h"
 
 namespace qvx::lex {
 namespace {

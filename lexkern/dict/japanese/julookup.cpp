@@ -1,7 +1,7 @@
 // The words of a Japanese word list (kind 7) that begin a text: a walk
 // down its character tree, each word reported with the codes of its
 // categories.
-#include "jalookup.h"
+#include "dict/japanese/jalookup.h"
 #include "qvx/bytes.h"
 #include "qvx/lexkern/status.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "context/context.h"
-#include "dict.h"
-#include "jadict.h"
+#include "dict/dict.h"
+#include "dict/japanese/jadict.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/namedmutex.h"

@@ -1,6 +1,6 @@
 // User dictionaries through the outside access module: the work copies they
 // live in, the text word lists read into them and their closing.
-#include "damdict.h"
+#include "dict/user/damdict.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 
 #include "context/accessmodule.h"
 #include "context/context.h"
-#include "dict.h"
+#include "dict/dict.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
@@ -22,7 +22,7 @@
 #include "userdict/chartable.h"
 #include "userdict/textentry.h"
 #include "userdict/userdict.h"
-#include "wordlist.h"
+#include "dict/user/wordlist.h"
 
 namespace qvx::lex {
 namespace {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <new>
 
-#include "jalookup.h"
+#include "dict/japanese/jalookup.h"
 
 namespace qvx::lex {
 

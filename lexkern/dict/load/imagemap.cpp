@@ -1,5 +1,5 @@
 // Maps a dictionary's sections into its image behind the library's own bytes.
-#include "imagemap.h"
+#include "dict/load/imagemap.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,12 +1,12 @@
 // The first line of a text word list: written for extracted lists and read
 // by the probe. Its text is compared as character values, so a list written
 // in a host page reads the same as one in a PC page.
-#include "wordlist.h"
+#include "dict/user/wordlist.h"
 
 #include <cstring>
 
 #include "context/context.h"
-#include "dict.h"
+#include "dict/dict.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
 #include "text/codepage.h"

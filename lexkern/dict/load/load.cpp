@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "context/context.h"
-#include "dict.h"
-#include "imagemap.h"
+#include "dict/dict.h"
+#include "dict/load/imagemap.h"
 #include "morph/morph.h"
 #include "qvx/lexkern/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
