@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "qvx/os.h"
+#include "streambuffer.h"
 
 namespace qvx::os {
 namespace {
@@ -61,10 +62,10 @@ int syncFile(int fd) { return ::fsync(fd); }
 
 FILE* openStream(const char* path, const char* mode) {
   if (injected(Call::Open)) return nullptr;
-  return std::fopen(path, mode);
+  return withOwnBuffer(std::fopen(path, mode));
 }
 
-FILE* streamOf(int fd, const char* mode) { return ::fdopen(fd, mode); }
+FILE* streamOf(int fd, const char* mode) { return withOwnBuffer(::fdopen(fd, mode)); }
 
 size_t readStream(void* buffer, size_t size, FILE* stream) {
   if (injected(Call::Read)) return 0;
@@ -84,7 +85,7 @@ int flushStream(FILE* stream) {
   return std::fflush(stream);
 }
 
-int closeStream(FILE* stream) { return std::fclose(stream); }
+int closeStream(FILE* stream) { return closeWithBuffer(stream); }
 
 int renameFile(const char* from, const char* to) {
   if (injected(Call::Rename)) return -1;

@@ -143,6 +143,31 @@ TEST_F(OsSeam, AFlushIsAWriteAndAFailedOneLosesWhatItHeld) {
   EXPECT_EQ(contents(path), "kept");
 }
 
+// A work file written through the seam reaches the disk in long runs, one
+// system call per 64 KB rather than per 4 KB, and reads back whole across
+// those runs, from a stream opened by path or made from a descriptor.
+TEST_F(OsSeam, StreamsKeepLongRunsInTheirOwnBuffer) {
+  std::string data(200 * 1024, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 23);
+  const std::string path = dir.str() + "/work";
+  for (bool byDescriptor : {false, true}) {
+    SCOPED_TRACE(byDescriptor ? "descriptor" : "path");
+    FILE* stream = byDescriptor ? os::streamOf(os::openFile(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600), "w+b")
+                                : os::openStream(path.c_str(), "w+b");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(os::writeStream(data.data(), 40 * 1024, stream), 40u * 1024);
+    struct stat info {};
+    ASSERT_EQ(os::fileStatus(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_size, 0);  // all still in the buffer
+    ASSERT_EQ(os::writeStream(data.data() + 40 * 1024, data.size() - 40 * 1024, stream), data.size() - 40 * 1024);
+    std::rewind(stream);
+    std::string back(data.size(), '\0');
+    EXPECT_EQ(os::readStream(back.data(), back.size(), stream), data.size());
+    EXPECT_TRUE(back == data);
+    EXPECT_EQ(os::closeStream(stream), 0);
+  }
+}
+
 // Files in the folder other than the target: a temporary file left behind.
 size_t othersBeside(const TempDir& dir) {
   size_t n = 0;
