@@ -15,6 +15,7 @@
 
 #include "abort.h"
 #include "bif_format.h"
+#include "bytescan.h"
 #include "convmsg.h"
 #include "textfmt_edit.h"
 #include "vocab.h"
@@ -275,15 +276,7 @@ class Formatter {
 
   // The end of the run from `pos` of characters that are neither a blank
   // nor the start of a tag.
-  size_t plainRunEnd(size_t pos, size_t end) const {
-    const unsigned char start = marks_.start;
-    while (pos < end) {
-      const unsigned char c = in_[pos];
-      if (c == ' ' || c == start) break;
-      ++pos;
-    }
-    return pos;
-  }
+  size_t plainRunEnd(size_t pos, size_t end) const { return blankOrStopFrom(in_.data(), pos, end, marks_.start); }
 
   [[noreturn]] void tooLong(const std::string& text) {
     convMessage(sink_, kCompTxt, -msgno::kRecordIsLongerThanItsLimit);

@@ -154,6 +154,35 @@ TEST_F(Pass1Lines, BlockTagsMatchWithoutCaseAndOnlyBeforeTheirEnd) {
   EXPECT_EQ(recordsAfter(1), (Records{"cz FLOW P 3 3", "    is text", "    1 2", "      x"}));
 }
 
+// Names are looked up among those with the line's first letter: a longer
+// name behind a shorter one with the same start, the first and last names
+// of the table, and first bytes no name has.
+TEST_F(Pass1Lines, BlockTagLookUpFindsEachNameByItsFirstLetter) {
+  struct Case {
+    const char* line;
+    int16_t tag;
+    bool end;
+    int16_t nameEnd;
+  };
+  const Case cases[] = {
+      {"<preface x=1>", blk::kPreface, false, 8}, {"<P>", blk::kP, false, 2},
+      {"</Ol>", blk::kOl, true, 4},               {"<abstract>", blk::kAbstract, false, 9},
+      {"<h9>", blk::kH9, false, 3},               {"<TCAP>", blk::kTcap, false, 5},
+      {"<PREFACEX>", -1, false, 0},                {"<>", -1, false, 0},
+      {"<", -1, false, 0},                         {"<\xC4P>", -1, false, 0},
+      {"<1>", -1, false, 0},                       {"x<P>", -1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    bool end = false;
+    int16_t nameEnd = 0;
+    EXPECT_EQ(blockTagOf(s, c.line, end, nameEnd), c.tag);
+    if (c.tag < 0) continue;
+    EXPECT_EQ(end, c.end);
+    EXPECT_EQ(nameEnd, c.nameEnd);
+  }
+}
+
 TEST_F(Pass1Lines, AlertsMarkTheirBlockAndHighlightTheirText) {
   feed({"<WARNING> 0 0", "Mind it.", "</WARNING>"});
   EXPECT_EQ(records(), (Records{"chdlevel ", "SRWRN", "cz FLOW WARNING 3 3", "cfont 3 4 G 8 3 G ", "   Mind it.",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pass0_testkit.h"
+#include "bytescan.h"
 #include "textfmt.h"
 #include "textfmt_edit.h"
 
@@ -401,6 +402,29 @@ TEST(TxtFmtEdit, LineFeedsAndLinksInRunsOfText) {
     tf.bHRT = c.keepLines;
     EXPECT_EQ(EditInBuffer(c.input.c_str(), tf, TagMarks{'<', '>'}), c.expected) << c.name;
   }
+}
+
+// The word phase finds a word's end eight bytes at a time: every position
+// of the first blank or tag start within and across those eight, with
+// letters above 0x7F and 0x01 around it (the bytes a borrow could mistake),
+// and a text with neither.
+TEST(BlankOrStop, FindsTheFirstBlankOrStopAtEveryPosition) {
+  for (const char hit : {' ', '<'}) {
+    for (size_t at = 0; at < 20; ++at) {
+      std::string text(24, '\xE4');
+      for (size_t i = 0; i < text.size(); i += 3) text[i] = '\x01';
+      text[at] = hit;
+      text[at + 2] = hit == ' ' ? '<' : ' ';  // a later one of the other kind
+      SCOPED_TRACE(::testing::Message() << at << (hit == ' ' ? " blank" : " stop"));
+      EXPECT_EQ(blankOrStopFrom(text.data(), 0, text.size(), '<'), at);
+      EXPECT_EQ(blankOrStopFrom(text.data(), at + 1, text.size(), '<'), at + 2);
+      EXPECT_EQ(blankOrStopFrom(text.data(), 0, at, '<'), at);  // ends before it
+    }
+  }
+  const std::string plain("\x80\xA0\x21\x1F\x3C\x3D\x3B\x01\x00\xFF\x20", 11);
+  EXPECT_EQ(blankOrStopFrom(plain.data(), 0, plain.size(), '='), 5u);
+  EXPECT_EQ(blankOrStopFrom(plain.data(), 6, plain.size(), '='), 10u);
+  EXPECT_EQ(blankOrStopFrom(plain.data(), 0, 10, '~'), 10u);
 }
 
 }  // namespace

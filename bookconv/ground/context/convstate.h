@@ -18,6 +18,7 @@
 #include "qvx/buildcmn/stage.h"
 #include "stages.h"
 #include "symbols.h"
+#include "tagindex.h"
 #include "topic.h"
 #include "vocab.h"
 
@@ -170,6 +171,8 @@ struct ConverterState {
   ConverterStages stages = defaultConverterStages();
   Q7Global g{};
   Q7UniStrings uni{};
+  // Pass 1's look-up of block tag names in uni, made at its first use.
+  mutable BlockTagIndex blockTags;
   Q7FileIO io{};
   Pass0Context pass0;
   char* lineBuffer = nullptr;  // kLineBufferSize bytes while the passes run

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "recordline.h"
+#include "tagindex.h"
 #include "topics.h"
 
 namespace qvx::conv {
@@ -35,13 +36,6 @@ std::string stripped(const char* line) {
   return std::string(begin, static_cast<size_t>(end - begin));
 }
 
-// A letter as strncasecmp compares it (the program runs in the C locale),
-// without a call per letter.
-inline unsigned char foldedLetter(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
-
 }  // namespace
 
 int16_t blockTagOf(const ConverterState& state, const char* line, bool& end, int16_t& nameEnd) {
@@ -52,12 +46,13 @@ int16_t blockTagOf(const ConverterState& state, const char* line, bool& end, int
     end = true;
     at = 2;
   }
-  for (int16_t tag = 0; tag < state.uni.sNumNILVerb; ++tag) {
+  // Only the names with the line's first letter can match.
+  const BlockTagIndex& index = blockTagIndex(state.blockTags, state.uni);
+  const unsigned char first = foldedLetter(static_cast<unsigned char>(line[at]));
+  for (uint16_t i = index.start[first]; i < index.start[first + 1]; ++i) {
+    const int16_t tag = index.order[i];
     const char* name = state.uni.ppuzUNILVerb[tag];
-    // Most names differ in their first letter: look no further for those
-    // (every text line that starts with a tag runs through this list).
-    if (name[0] != '\0' && foldedLetter(name[0]) != foldedLetter(line[at])) continue;
-    const size_t length = std::strlen(name);
+    const size_t length = index.length[static_cast<size_t>(tag)];
     if (strncasecmp(line + at, name, length) != 0) continue;
     if (!endsName(state, static_cast<unsigned char>(line[at + length]))) continue;
     if (readAsText(tag)) return -1;

@@ -1,0 +1,35 @@
+// Block tag names grouped by their first letter, so a line's tag is looked up among a few names.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "vocab.h"
+
+namespace qvx::conv {
+
+// Every line of pass 1 that starts with a tag start asks which block tag it
+// is; walking all the names for each line cost more than the rest of the
+// line's reading.
+struct BlockTagIndex {
+  // The table the index was made from, to see that it still stands.
+  char** names = nullptr;
+  int16_t count = 0;
+  // The tags whose names start with the folded byte b, in table order:
+  // order[start[b]] up to order[start[b + 1]]. A name with no letters at all
+  // stands under every byte.
+  std::array<uint16_t, 257> start{};
+  std::vector<int16_t> order;
+  std::vector<uint16_t> length;  // of each name, by tag
+};
+
+// A byte as strncasecmp folds it in the C locale.
+inline unsigned char foldedLetter(unsigned char u) {
+  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
+// The index of strings' block tag names, made again when it was made from
+// another table.
+const BlockTagIndex& blockTagIndex(BlockTagIndex& index, const Q7UniStrings& strings);
+
+}  // namespace qvx::conv
