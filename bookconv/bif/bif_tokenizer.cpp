@@ -7,6 +7,7 @@
 
 #include "abort.h"
 #include "bif_format.h"
+#include "bytescan.h"
 #include "convmsg.h"
 #include "cutoff.h"
 #include "debugcounts.h"
@@ -261,13 +262,7 @@ void takePlainRun(Input& in, std::string& token, unsigned char tagStart, bool co
                   bool& onlyBlanks) {
   const char* at = nullptr;
   const size_t run = bufferedRun(in.file, at);
-  size_t n = 0;
-  // Three of the four stop bytes are controls: one compare passes nearly
-  // every byte of text.
-  for (; n < run; ++n) {
-    const unsigned char c = static_cast<unsigned char>(at[n]);
-    if (c == tagStart || (c <= '\r' && (c == '\n' || c == '\r' || c == '\0'))) break;
-  }
+  const size_t n = lineStopFrom(at, 0, run, tagStart);
   if (n == 0) return;
   // Only a run of blanks right after a line feed matters; the first other
   // byte settles it.

@@ -427,5 +427,22 @@ TEST(BlankOrStop, FindsTheFirstBlankOrStopAtEveryPosition) {
   EXPECT_EQ(blankOrStopFrom(plain.data(), 0, 10, '~'), 10u);
 }
 
+// The BIF reader's text run stops at a tag start, a line feed, a carriage
+// return or a zero byte, wherever it stands; a tab or other control passes.
+TEST(BlankOrStop, LineStopsAtEachOfItsFourBytes) {
+  for (const char hit : {'<', '\n', '\r', '\0'}) {
+    for (size_t at = 0; at < 20; ++at) {
+      std::string text(24, 'a');
+      for (size_t i = 1; i < text.size(); i += 4) text[i] = '\t';
+      for (size_t i = 2; i < text.size(); i += 4) text[i] = '\x8D';
+      text[at] = hit;
+      SCOPED_TRACE(::testing::Message() << at << " byte " << static_cast<int>(hit));
+      EXPECT_EQ(lineStopFrom(text.data(), 0, text.size(), '<'), at);
+      EXPECT_EQ(lineStopFrom(text.data(), 0, at, '<'), at);
+      EXPECT_EQ(lineStopFrom(text.data(), at + 1, text.size(), '<'), text.size());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qvx::conv
