@@ -122,6 +122,10 @@ struct XG {
   // that every exit releases them.
   LX_ELEMENT* lex_element;
   unsigned char* lex_reply;
+  // Bytes from the reply area's start that may not be zero: what the last
+  // answer reported using, or the whole area when it reported nothing
+  // usable (and before the first question).
+  size_t lex_reply_dirty;
   // Room of the lemma pair table `lem_work`, in pairs (`lemmas` are used).
   int32_t lem_room;
   // Left by the index phase for the text and cross-reference phases, indexed
