@@ -1,4 +1,5 @@
 // The first half of the index phase: normalised words and lemmas.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -90,6 +91,25 @@ void addPair(uint16_t word, uint16_t lemma, XG& xg) {
   bldlempairs(xg)[xg.lemmas++] = LemmaPair{word, lemma};
 }
 
+// The reply reader reads the whole area when an answer reports no length,
+// so every question must find the area zero. The library counts each byte
+// it writes into the area in lx_reply_used, so clearing what the last
+// answer used keeps it zero at a few dozen bytes a question, not 4 KB.
+void clearReply(LX_CB& cb, XG& xg) {
+  std::memset(xg.lex_reply, 0, std::min<size_t>(xg.lex_reply_dirty, cb.lx_reply_size));
+  xg.lex_reply_dirty = 0;
+  cb.lx_reply_used = 0;
+}
+
+// An answer that writes nothing reports 0 (most words: not found); an
+// answer that succeeds yet reports 0, or more than the area, is taken to
+// have written anywhere.
+void noteReply(const LX_CB& cb, XG& xg) {
+  const bool unreported = cb.lx_reply_used == 0 && cb.lx_rc == LX_RC_OK;
+  const bool whole = unreported || cb.lx_reply_used > cb.lx_reply_size;
+  xg.lex_reply_dirty = whole ? cb.lx_reply_size : cb.lx_reply_used;
+}
+
 // Sends one small-letter word to the library; its answer code.
 uint16_t askMorphology(const unsigned char* text, size_t len, XG& xg) {
   LX_CB& cb = *xg.CB_p;
@@ -100,13 +120,13 @@ uint16_t askMorphology(const unsigned char* text, size_t len, XG& xg) {
   xg.lex_element->lx_data_p = xg.wordcopy;
   xg.lex_element->lx_data_len = xg.wdln;
   xg.lex_element->lx_type = 1;
-  std::memset(xg.lex_reply, 0, cb.lx_reply_size);
-  cb.lx_reply_used = 0;
+  clearReply(cb, xg);
   cb.lx_rqst_type = 0;
   cb.lx_elements_p = xg.lex_element;
   cb.lx_elements_ct = 1;
   cb.lx_func_code = kMorphology;
   NlpEntry(&cb);
+  noteReply(cb, xg);
   ++xg.morf_tot;
   return cb.lx_rc;
 }

@@ -50,6 +50,7 @@ int lexopen(const char* path, LX_CB& cb, XG& xg) {
   // context and the point where the caller marks it open.
   if (xg.lex_reply == nullptr)
     xg.lex_reply = static_cast<unsigned char*>(bldgstor("BLDINDEX:lx_reply_p", kReplySize, xg));
+  xg.lex_reply_dirty = kReplySize;  // the activation's answer lies in it too
   if (xg.lex_element == nullptr)
     xg.lex_element =
         static_cast<LX_ELEMENT*>(bldgstor("BLDINDEX:lx_elements_p", sizeof(LX_ELEMENT), xg));

@@ -1,26 +1,7 @@
-// The word list's hash index (FNV-1a over the text, mixed; linear probing).
+// The word list's hash index: its table, sized and grown (linear probing).
 #include "wordindex.h"
 
 namespace qvx::bookidx {
-
-uint32_t WordIndex::hashOf(const unsigned char* text, size_t len) {
-  uint32_t hash = 2166136261u;
-  for (size_t i = 0; i < len; ++i) hash = (hash ^ text[i]) * 16777619u;
-  // A multiply carries only upward, so the low bits, which pick the slot,
-  // never see the high ones: fold them down.
-  hash ^= hash >> 16;
-  hash *= 0x85EBCA6Bu;
-  hash ^= hash >> 13;
-  return hash;
-}
-
-bool WordIndex::sameText(const unsigned char* stored, const unsigned char* text, size_t len) {
-  // Byte by byte: a shorter stored text ends at its NUL, before the bytes
-  // that follow it in its block are read.
-  for (size_t i = 0; i < len; ++i)
-    if (stored[i] != text[i]) return false;
-  return stored[len] == '\0';
-}
 
 void WordIndex::place(const Slot& slot) {
   size_t at = slot.hash & mask_;

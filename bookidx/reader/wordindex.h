@@ -29,14 +29,31 @@ class WordIndex {
         return slot.number;
     }
   }
-  static uint32_t hashOf(const unsigned char* text, size_t len);
+  // FNV-1a over the text, mixed. Inline with sameText, as every word of the
+  // text is looked up: a call each would cost as much as the work.
+  static uint32_t hashOf(const unsigned char* text, size_t len) {
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < len; ++i) hash = (hash ^ text[i]) * 16777619u;
+    // A multiply carries only upward, so the low bits, which pick the slot,
+    // never see the high ones: fold them down.
+    hash ^= hash >> 16;
+    hash *= 0x85EBCA6Bu;
+    hash ^= hash >> 13;
+    return hash;
+  }
 
  private:
   struct Slot {
     uint32_t hash;
     int32_t number;  // -1: free
   };
-  static bool sameText(const unsigned char* stored, const unsigned char* text, size_t len);
+  static bool sameText(const unsigned char* stored, const unsigned char* text, size_t len) {
+    // Byte by byte: a shorter stored text ends at its NUL, before the bytes
+    // that follow it in its block are read.
+    for (size_t i = 0; i < len; ++i)
+      if (stored[i] != text[i]) return false;
+    return stored[len] == '\0';
+  }
   void place(const Slot& slot);
   std::vector<Slot> slots_;
   size_t mask_ = 0;

@@ -292,6 +292,26 @@ TEST(Lemmas, RepliesAreReadWithinTheirBounds) {
   }
 }
 
+// An answer that reports no length is read over the whole area: it must
+// find zeros after its own bytes, never the tail of the answer before it,
+// however that answer reported its length.
+TEST(Lemmas, AnAnswerNeverReadsTheAnswerBefore) {
+  for (int64_t firstUsed : {int64_t{-1}, int64_t{0}}) {
+    SCOPED_TRACE(firstUsed);
+    Vocabulary v({"ran", "run"});  // asked in this order
+    fakelex::script().morph[ebc("RAN")] =
+        fakelex::Answer{73, fakelex::reply("RAN", {{"WALK", "STROLL"}}), firstUsed};
+    // The same layout cut after "WALK": its count still claims "STROLL",
+    // which stands at the same place in the answer before.
+    Bytes cut = fakelex::reply("RUN", {{"WALK", "STROLL"}});
+    cut.resize(cut.size() - 12);  // "STROLL" and the unit after it
+    fakelex::script().morph[ebc("RUN")] = fakelex::Answer{73, cut, 0};
+    ASSERT_EQ(v.run(), 0);
+    EXPECT_EQ(v.pairs(), (std::vector<std::pair<std::string, std::string>>{
+                             {"ran", "walk"}, {"ran", "stroll"}, {"run", "walk"}}));
+  }
+}
+
 TEST(Lemmas, AMalformedReplyNeverEndsTheBuild) {
   Vocabulary v({"ran", "sat"});
   Bytes bad = fakelex::reply("RAN", {{"RUN"}});
