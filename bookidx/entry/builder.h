@@ -26,7 +26,6 @@ inline constexpr int kXrefBlocks = 20;
 inline constexpr int32_t kMaxVocabulary = 61440;  // word numbers 0 to 0xEFFF
 inline constexpr size_t kSourcePortion = 8192;    // the interchange file is read in these
 inline constexpr size_t kRecordBuffer = 257;      // 256 characters and the line end
-inline constexpr size_t kStreamBuffer = 64 * 1024;  // stdio's own buffer of the builder's files
 
 // Members in the order the phases know them; counts and sizes are the
 // phases' own. Files are closed and buffers released by bldretn or bldmain.
@@ -142,11 +141,6 @@ struct XG {
   // Every block of bldgstor: released one by one by bldgfree, the rest at
   // once by bldfree or with the record.
   BlockPool pool;
-  // The stdio buffers of SOURCE, BOOK, TEXT, TSRC and XREF (see bldopen):
-  // members of the record, so they outlive every close of their stream.
-  struct StreamRooms {
-    std::vector<char> source, book, text, tsrc, xref;
-  } rooms;
 };
 
 // bldretn ends the build by throwing qvx::StageExit; BOOKIDX catches it
@@ -188,10 +182,6 @@ std::string bldfmt(const char* format, ...) __attribute__((format(printf, 1, 2))
 // Allocates the input buffer when none is held and opens the interchange file
 // for binary reading. False when it does not open.
 bool bldfopen(XG& xg);
-// Opens a file through the platform layer with `room` (kStreamBuffer bytes,
-// kept by the caller until the stream is closed) as its stdio buffer; null
-// when the open fails.
-FILE* bldopen(const char* name, const char* mode, std::vector<char>& room);
 // bldfgets results besides a record length (which counts its line end).
 inline constexpr int32_t kEndOfSource = 0;
 inline constexpr int32_t kRecordTooLong = -1;

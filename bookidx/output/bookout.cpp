@@ -35,11 +35,11 @@ uint16_t readBlockCount(off_t length, XG& xg) {
 
 void bldopenbook(XG& xg) {
   const char* name = xg.pBOOKnam != nullptr ? xg.pBOOKnam : "";
-  xg.BOOK = bldopen(name, "r+b", xg.rooms.book);
+  xg.BOOK = qvx::os::openStream(name, "r+b");
   if (xg.BOOK == nullptr) {
     // Create only a file that is not there: an existing file that cannot be
     // opened for update is never replaced.
-    if (errno == ENOENT) xg.BOOK = bldopen(name, "w+bx", xg.rooms.book);
+    if (errno == ENOENT) xg.BOOK = qvx::os::openStream(name, "w+bx");
     if (xg.BOOK == nullptr)
       bldretn("HVBBUILD", "Invalid output BOOK file specified", BLDX_BAD_BOOK, xg);
     return;

@@ -44,7 +44,7 @@ bool bldfopen(XG& xg) {
   xg.xbuf = xg.xbuf_st;
   xg.bf_bytes = 0;
   xg.src_eof = 0;
-  xg.SOURCE = bldopen(xg.pSRCname, "rb", xg.rooms.source);
+  xg.SOURCE = xg.pSRCname != nullptr ? qvx::os::openStream(xg.pSRCname, "rb") : nullptr;
   return xg.SOURCE != nullptr;
 }
 

@@ -175,7 +175,7 @@ uint16_t bldlookup(const char* module, const unsigned char* text, size_t len, XG
 }
 
 int32_t bldread(XG& xg) {
-  xg.TSRC = bldopen(xg.pTSRname, "wb", xg.rooms.tsrc);
+  xg.TSRC = xg.pTSRname != nullptr ? qvx::os::openStream(xg.pTSRname, "wb") : nullptr;
   if (xg.TSRC == nullptr)
     bldretn(kModule, "Open of tokenized source file failed", BLDX_OPEN_WORK, xg);
   Out out;

@@ -26,9 +26,8 @@ constexpr int32_t kLogEvery = 10000;
 constexpr unsigned char kJoinMark = 0x01;
 constexpr unsigned char kSmallS = 0xA2, kSmallH = 0x88;
 
-FILE* openWork(const char* name, const char* mode, std::vector<char>& room, const char* what,
-               int32_t code, XG& xg) {
-  FILE* file = bldopen(name, mode, room);
+FILE* openWork(const char* name, const char* mode, const char* what, int32_t code, XG& xg) {
+  FILE* file = name != nullptr ? qvx::os::openStream(name, mode) : nullptr;
   if (file == nullptr) bldretn(kModule, what, code, xg);
   return file;
 }
@@ -53,8 +52,8 @@ bool bldtok(TokenSource& source, std::vector<uint16_t>& numbers, XG& xg) {
 
 // Codes every record of the tokenized source into the text work file.
 TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
-  xg.TEXT = openWork(xg.pTXTname, "wb+", xg.rooms.text, "Open of text work file failed", BLDX_OPEN_WORK, xg);
-  xg.TSRC = openWork(xg.pTSRname, "rb", xg.rooms.tsrc, "Open of tokenized source file failed", BLDX_OPEN_WORK, xg);
+  xg.TEXT = openWork(xg.pTXTname, "wb+", "Open of text work file failed", BLDX_OPEN_WORK, xg);
+  xg.TSRC = openWork(xg.pTSRname, "rb", "Open of tokenized source file failed", BLDX_OPEN_WORK, xg);
   TextPacker packer(xg, [&](const unsigned char* block) {
     if (qvx::os::writeStream(block, book::kBlockSize, xg.TEXT) != book::kBlockSize)
       bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);

@@ -23,7 +23,7 @@ uint16_t bldxrefblocks(size_t entries, XG& xg) {
 std::vector<xref::DirEntry> bldxref(const xref::Occurrences& occurrences, uint32_t records,
                                     XG& xg) {
   bldmsg("BLDXREF: Adding cross-reference data", xg);
-  xg.XREF = bldopen(xg.pXRFname, "wb+", xg.rooms.xref);
+  xg.XREF = xg.pXRFname != nullptr ? qvx::os::openStream(xg.pXRFname, "wb+") : nullptr;
   if (xg.XREF == nullptr) bldretn(kModule, "Open of xref work file failed", BLDX_OPEN_XREF, xg);
   xref::DataBlocks blocks(static_cast<uint32_t>(xg.max_uhfl), [&](const unsigned char* block) {
     if (qvx::os::writeStream(block, book::kBlockSize, xg.XREF) != book::kBlockSize)
