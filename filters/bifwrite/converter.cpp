@@ -22,7 +22,9 @@ using namespace qvx::filt;
 namespace {
 
 constexpr const char* kDefaultGraphicsCatalog = "GRAPHCAT.TXT";
-constexpr int32_t kByteIoSize = 4096;
+// The stream and the BIF go through buffers this large: every read or
+// write call on a work file costs far more than copying its bytes.
+constexpr int32_t kByteIoSize = 64 * 1024;
 // The progress of the write filter counts as the pass that writes the
 // output: a conversion that fails gives the caller's file back as it was.
 constexpr int kOutputPass = 2;

@@ -4,6 +4,7 @@
 // brings the layout up to date.
 #include "state/output.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "qvx/bif/writer.h"
@@ -32,13 +33,29 @@ bool Dropped(const StateType& state) {
   return OnlyTextPasses(state) && state.MarkedTextState != kMarkingDocumentText;
 }
 
+// The copies a paragraph's bytes also go to: the text marked for an index
+// entry, and the text of a command paragraph's link.
+bool CopiesToMarkedText(const StateType& state) {
+  return !state.ProcessingAnICF && state.MarkedTextState == kMarkingDocumentText &&
+         state.MarkedExternalBuffer != kNoBuffer && !OnlyTextPasses(state);
+}
+
+bool CopiesToCommandText(const NavigatorType& nav) {
+  return nav.TextBuffer != kNoBuffer && !nav.OpenTerminatorSeen;
+}
+
 void PutIntoParagraph(StateType& state, int c) {
   bufput(c, state.ParagraphBuffer);
-  if (!state.ProcessingAnICF && state.MarkedTextState == kMarkingDocumentText &&
-      state.MarkedExternalBuffer != kNoBuffer && !OnlyTextPasses(state))
-    bufput(c, state.MarkedExternalBuffer);
-  const NavigatorType& nav = state.Navigator;
-  if (nav.TextBuffer != kNoBuffer && !nav.OpenTerminatorSeen) bufput(c, nav.TextBuffer);
+  if (CopiesToMarkedText(state)) bufput(c, state.MarkedExternalBuffer);
+  if (CopiesToCommandText(state.Navigator)) bufput(c, state.Navigator.TextBuffer);
+  state.AnythingInTheBuffer = 1;
+}
+
+// As PutIntoParagraph for each byte of a run, one copy into each buffer.
+void PutRunIntoParagraph(StateType& state, const unsigned char* bytes, int32_t count) {
+  bufputs(state.ParagraphBuffer, bytes, count);
+  if (CopiesToMarkedText(state)) bufputs(state.MarkedExternalBuffer, bytes, count);
+  if (CopiesToCommandText(state.Navigator)) bufputs(state.Navigator.TextBuffer, bytes, count);
   state.AnythingInTheBuffer = 1;
 }
 
@@ -141,6 +158,34 @@ void PutParsedCharacter(WriterState& w, int c) {
     PutIntoParagraph(*state, byte);
   }
   state->WritingParsedCharacter = writing;
+}
+
+// A run's characters change nothing but what they themselves add when
+// nothing is pending before them: no attribute to make current, no
+// highlight to write, no tab position to place, no capitals to make and no
+// command brackets to follow, so no tag can come between them.
+bool TakesParsedRun(const StateType& state) {
+  return !state.HavePendingParagraphAttribute && !state.HavePendingCharacterAttribute &&
+         state.PendingCharacterAttribute.HighlightFlags == state.CharacterAttribute.HighlightFlags &&
+         !(state.CharacterAttribute.HighlightFlags & kCapitals) && state.Ruler.TabPosition <= 0 &&
+         !state.Navigator.AlternateCommandBufferInUse;
+}
+
+void PutParsedRun(StateType& state, const unsigned char* bytes, int32_t count) {
+  if (count <= 0) return;
+  if (state.Navigator.CaptureBlocks)
+    for (int32_t i = 0; i < count; ++i) CaptureHeadingCharacter(state, bytes[i]);
+  state.AnyParagraphText = 1;
+  RulerType& ruler = state.Ruler;
+  ruler.CharacterPosition = static_cast<int32_t>(
+      std::min<int64_t>(ruler.CharacterPosition + RunWidth(bytes, count), INT32_MAX));
+  ruler.CharacterPositionFromIndent = 0;
+  state.LastParsedChar = bytes[count - 1];
+  // Written as parsed characters: marked text takes its copy of them.
+  const int32_t writing = state.WritingParsedCharacter;
+  state.WritingParsedCharacter = 1;
+  PutRunIntoParagraph(state, bytes, count);
+  state.WritingParsedCharacter = writing;
 }
 
 void PutParsedDataString(WriterState& w, std::string_view text) {

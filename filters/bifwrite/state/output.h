@@ -29,6 +29,12 @@ void WriteNL(WriterState& w, int toParagraph);
 // A text character of the document: noted, then written, "<" as "<<>".
 void PutParsedCharacter(WriterState& w, int c);
 void PutParsedDataString(WriterState& w, std::string_view text);
+// Whether a run of plain text characters (none below 32, no "<") may go
+// into the level's paragraph at once, as PutParsedRun does.
+bool TakesParsedRun(const StateType& state);
+// As PutParsedCharacter for each character of such a run, when
+// TakesParsedRun allows it.
+void PutParsedRun(StateType& state, const unsigned char* bytes, int32_t count);
 // Writes a text character into the paragraph as the BIF wants it: "<" is
 // written as "<<>", the form of a literal tag start character.
 void PutTextCharacter(WriterState& w, int c);

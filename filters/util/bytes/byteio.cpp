@@ -275,6 +275,28 @@ int qGetc() {
   return fromInput(u, true);
 }
 
+int32_t b_peekrun(const unsigned char** bytes) {
+  core::UtilityState& u = Core().utils;
+  const ByteIo& b = u.bytes;
+  if (hasPushBack(b) || (b.inputMode != 0 && b.get) || b.onGet || b.in == -1) return 0;
+  int64_t run = b.readEnd - b.readAt - 1;
+  const core::Progress& p = u.progress;
+  if (p.step != 0) run = std::min(run, p.step - p.count - 1);
+  if (run <= 0) return 0;
+  *bytes = b.input.data() + b.readAt;
+  return static_cast<int32_t>(run);
+}
+
+void b_takerun(int32_t count) {
+  if (count <= 0) return;
+  core::UtilityState& u = Core().utils;
+  ByteIo& b = u.bytes;
+  b.readAt += count;
+  b.bytesRead += count;
+  b.endCounter = 0;
+  if (u.progress.step != 0) u.progress.count += count;
+}
+
 void b_unget(int c) {
   ByteIo& b = Core().utils.bytes;
   if (c < 0) return;  // the end of input is not a byte

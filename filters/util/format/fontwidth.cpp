@@ -77,9 +77,16 @@ int32_t CharWidth(int c) {
 }
 
 int32_t StrWidth(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  return static_cast<int32_t>(std::min<int64_t>(RunWidth(bytes, static_cast<int32_t>(std::min<size_t>(text.size(), INT32_MAX))), INT32_MAX));
+}
+
+int64_t RunWidth(const unsigned char* text, int32_t count) {
+  const core::CachedFont* font = Core().utils.fonts.current;
+  if (!font) return static_cast<int64_t>(kNoFontCharWidth) * std::max(count, 0);
   int64_t width = 0;
-  for (char c : text) width = std::min<int64_t>(width + CharWidth(static_cast<unsigned char>(c)), INT32_MAX);
-  return static_cast<int32_t>(width);
+  for (int32_t i = 0; i < count; ++i) width += font->widths[text[i]];
+  return width;
 }
 
 void ResetFontWidths() { Core().utils.fonts = core::FontCache{}; }

@@ -2,6 +2,7 @@
 // input, redirection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -345,6 +346,97 @@ TEST(Redirection, InputOutputAndObserver) {
   });
   EXPECT_EQ(seen, "a^zzb^y");
   EXPECT_EQ(sent, "1");
+}
+
+// Reads a file of `size` bytes (blocks of 64) with a progress step, taking
+// runs of at most `longest` bytes where the input offers them (0: byte by
+// byte); answers the bytes read, the count of them and the reports.
+struct RunRead {
+  std::string bytes;
+  int64_t counted = -1;
+  std::vector<int32_t> reports;
+  int32_t longestRun = 0;
+};
+
+RunRead ReadInRuns(const std::string& file, int64_t size, int32_t longest) {
+  test::Status() = {};
+  test::Call call;
+  call.status = test::RecordStatusProc();
+  RunRead result;
+  RunConversion(
+      [&](int, char**) {
+        b_open(J7Jopen(file, 1, 0), -1, 64);
+        dspinit(size, 0, 1);
+        for (;;) {
+          const unsigned char* run = nullptr;
+          const int32_t offered = longest > 0 ? b_peekrun(&run) : 0;
+          if (offered > 0) {
+            const int32_t take = std::min(offered, longest);
+            result.bytes.append(reinterpret_cast<const char*>(run), static_cast<size_t>(take));
+            result.longestRun = std::max(result.longestRun, offered);
+            b_takerun(take);
+            continue;
+          }
+          const int c = b_getc();
+          if (c == -1) break;
+          result.bytes += static_cast<char>(c);
+        }
+        result.counted = BytesRead();
+        result.reports = test::Status().reports;
+        b_close();
+        return 0;
+      },
+      call);
+  return result;
+}
+
+// Bytes taken a run at a time are read, counted and reported as byte-at-a-
+// time reads would be, across the ends of blocks and progress steps.
+TEST(InputRuns, TakeWhatByteReadsWouldTake) {
+  TempDir dir;
+  const std::string bytes = test::patternBytes(1000);
+  writeFile(dir.file("in.bin"), bytes);
+  const RunRead oneByOne = ReadInRuns(dir.file("in.bin"), 1000, 0);
+  ASSERT_EQ(oneByOne.bytes, bytes);
+  for (int32_t longest : {1, 5, 64}) {
+    SCOPED_TRACE(longest);
+    const RunRead runs = ReadInRuns(dir.file("in.bin"), 1000, longest);
+    EXPECT_EQ(runs.bytes, bytes);
+    EXPECT_EQ(runs.counted, oneByOne.counted);  // the read at the end counts too
+    EXPECT_EQ(runs.reports, oneByOne.reports);
+    EXPECT_GT(runs.longestRun, 0);
+    EXPECT_LT(runs.longestRun, 64);  // never the block's last byte
+  }
+}
+
+// No run is offered while a byte read would come from elsewhere or be seen
+// by an observer: the push-back, redirected input, the end of the input.
+TEST(InputRuns, NoneWhileBytesComeFromElsewhere) {
+  TempDir dir;
+  writeFile(dir.file("in.bin"), "abcdefgh");
+  RunConversion([&](int, char**) {
+    b_open(J7Jopen(dir.file("in.bin"), 1, 0), -1, 16);
+    const unsigned char* run = nullptr;
+    EXPECT_EQ(b_peekrun(&run), 7);
+    b_unget('x');
+    EXPECT_EQ(b_peekrun(&run), 0);
+    EXPECT_EQ(b_getc(), 'x');
+    CopyGetUnget(observeGet, observeUnget);
+    EXPECT_EQ(b_peekrun(&run), 0);
+    CopyGetUngetClose();
+    RedirectInput(fromSource);
+    EXPECT_EQ(b_peekrun(&run), 0);
+    RedirectInputClose();
+    EXPECT_EQ(b_peekrun(&run), 7);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(run), 7), "abcdefg");
+    b_takerun(7);
+    EXPECT_EQ(b_peekrun(&run), 0);
+    EXPECT_EQ(b_getc(), 'h');
+    EXPECT_EQ(b_peekrun(&run), 0);
+    EXPECT_EQ(b_getc(), -1);
+    b_close();
+    return 0;
+  });
 }
 
 // ---- output failures --------------------------------------------------------------------

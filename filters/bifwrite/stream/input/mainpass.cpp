@@ -128,6 +128,30 @@ void CloseDiversions(WriterState& w) {
   w.AlternateOverflow = 0;
 }
 
+// Plain text is most of a stream: a run of it is taken straight from the
+// input block and goes into the paragraph at once, when every byte of it
+// would have taken TextByte's plain path and nothing the first writes
+// changes how the next is written. Any other byte, and text whose level
+// waits for something, takes the byte-at-a-time path. False when nothing
+// was taken.
+bool TakeTextRun(WriterState& w) {
+  const unsigned char* bytes = nullptr;
+  const int32_t available = b_peekrun(&bytes);
+  if (available <= 0) return false;
+  StateType* state = CurrentState(w);
+  if (!state || DiscardFootnoteChar(w) || WaitsForMarkedText(*state) ||
+      state->CharacterAttribute.SpecialFont || state->PendingCharacterAttribute.SpecialFont ||
+      !TakesParsedRun(*state))
+    return false;
+  int32_t count = 0;
+  while (count < available && bytes[count] >= 32 && bytes[count] != '<') ++count;
+  if (count == 0) return false;
+  state->LastCharRead = bytes[count - 1];
+  PutParsedRun(*state, bytes, count);
+  b_takerun(count);
+  return true;
+}
+
 }  // namespace
 
 void HandleStreamByte(WriterState& w, int c) {
@@ -147,8 +171,14 @@ int ProcessICFFile(WriterState& w, int& documentBuffer, int16_t inputType) {
   if (!main) EndConversion(J7J_ERR_MEMORY);
   main->sInputFileType = inputType;
   // The end of an included document returns to the document that included it.
-  for (int c = b_getc(); c != -1 || PopRedirectInput(w) > 0; c = b_getc())
-    if (c != -1) HandleStreamByte(w, c);
+  for (;;) {
+    if (TakeTextRun(w)) continue;
+    const int c = b_getc();
+    if (c != -1)
+      HandleStreamByte(w, c);
+    else if (PopRedirectInput(w) <= 0)
+      break;
+  }
   CloseOpenLevels(w);
   StateType* state = CurrentState(w);
   if (state->HasContent()) CallForced(w, tt_HNL);

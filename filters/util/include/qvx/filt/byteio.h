@@ -20,6 +20,16 @@ int b_open(int32_t in, int32_t out, int32_t size);
 void b_close();
 int b_getc();
 int qGetc();
+// The bytes b_getc would give next straight from the input block: set only
+// while nothing is pushed back, the input is not redirected and no observer
+// sees the bytes read; the run stops short of the block's last byte and of
+// the next progress step, so that taking it never needs the slow cases.
+// Answers how many (0: read byte by byte) and where they stand; they stay
+// valid until the next read.
+int32_t b_peekrun(const unsigned char** bytes);
+// Takes the first `count` bytes of the run b_peekrun answered, as `count`
+// calls of b_getc would.
+void b_takerun(int32_t count);
 void b_unget(int c);
 void b_putc(int c);
 void qPutc(int c);

@@ -20,6 +20,10 @@ int SetFont(std::string_view name, int32_t points, int32_t style);
 // sum over a text (at most INT32_MAX).
 int32_t CharWidth(int c);
 int32_t StrWidth(std::string_view text);
+// The sum over a run of text, not held at INT32_MAX: widths are never
+// negative, so a position that adds it and is then held there ends where
+// adding one width at a time and holding each would.
+int64_t RunWidth(const unsigned char* text, int32_t count);
 
 // The platform's widths of a font (size in twips): this system has no
 // device to measure fonts, so it always answers -1 and the fallback widths
