@@ -21,28 +21,35 @@ struct Options {
   const char* path = nullptr;
   std::vector<const char*> dicts;
   std::vector<const char*> abbrs;
+  std::vector<const char*> stops;
+  bool decompose = false;
   const char* input = nullptr;
 };
 
 int usage() {
   std::fprintf(stderr,
                "usage: lxtok [--func N] [--cp N] [--lang N] [--out-units N] [--reply-size N]\n"
-               "             [--path DIRS] [--dict NAME]... [--abbr NAME]... [FILE]\n"
+               "             [--path DIRS] [--dict NAME]... [--abbr NAME]... [--stop NAME]...\n"
+               "             [--decompose] [FILE]\n"
                "Sends the text of FILE (or standard input) to the tokenizer and prints\n"
                "what it delivers. Each line is one text element (its line end a blank);\n"
-               "an empty line is an element of type 2.\n"
+               "an empty line is an element of type 2; a line may hold NUL bytes.\n"
                "  --func N        256 to 259 (default 258), or 1 (spelling verification) or\n"
                "                  26 (kind 14) with element format 0, or 768 or 769 (the\n"
                "                  analysis, with base forms and, for 768, sentence ends, for\n"
                "                  769 word forms and synonyms)\n"
                "  --cp N          code page of the text (default 850)\n"
                "  --lang N        language id (default 6011)\n"
-               "  --out-units N   most units (or words) a call delivers; 0 no limit\n"
+               "  --out-units N   most units (257: words) a call of 257-259 delivers; 0 no\n"
+               "                  limit; the other functions take no such limit\n"
                "  --reply-size N  bytes of the reply area (default 16384); doubled\n"
                "                  after an answer 93\n"
                "  --path DIRS     the dictionaries' search path\n"
                "  --dict NAME     activates a dictionary for the request's dictionary tokens\n"
                "  --abbr NAME     activates a dictionary for its abbreviation tokens\n"
+               "  --stop NAME     768, 769: activates a stop-word list; its words are\n"
+               "                  dropped from the analysis\n"
+               "  --decompose     768, 769: words no dictionary knows are decomposed\n"
                "Each call prints \"call: rc R more M units U\", then one line per token:\n"
                "type, trail, content, flags, the text in quotes and the properties\n"
                "(id=value; the records of 300A and 3009 as \"text\"/length, of 3019 as\n"
@@ -73,6 +80,8 @@ int parse(int argc, char** argv, Options& o) {
     else if (a == "--path" && hasValue) o.path = argv[++i];
     else if (a == "--dict" && hasValue) o.dicts.push_back(argv[++i]);
     else if (a == "--abbr" && hasValue) o.abbrs.push_back(argv[++i]);
+    else if (a == "--stop" && hasValue) o.stops.push_back(argv[++i]);
+    else if (a == "--decompose") o.decompose = true;
     else if (a[0] != '-' && !o.input) o.input = argv[i];
     else return usage();
   }
@@ -88,16 +97,23 @@ LX_CB block(LX_USHORT function, LX_HNLPSERV handle, LX_USHORT codePage) {
   return cb;
 }
 
-// The text's lines as elements; the strings stay where they are.
+// The text's lines as elements; the strings stay where they are. A line
+// ends at its line feed only: a NUL byte is text of the line.
 void readElements(std::FILE* in, std::vector<std::string>& lines, std::vector<LX_ELEMENT>& out) {
-  char buffer[4096];
   std::string line;
-  while (std::fgets(buffer, sizeof buffer, in)) {
-    line += buffer;
-    if (line.back() != '\n' && !std::feof(in)) continue;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  bool open = false;
+  for (int c = std::getc(in);; c = std::getc(in)) {
+    if (c != EOF && c != '\n') {
+      line += static_cast<char>(c);
+      open = true;
+      continue;
+    }
+    if (c == EOF && !open) break;
+    while (!line.empty() && line.back() == '\r') line.pop_back();
     lines.push_back(line.empty() ? line : line + ' ');
     line.clear();
+    open = false;
+    if (c == EOF) break;
   }
   for (std::string& l : lines) {
     LX_ELEMENT e{};
@@ -186,10 +202,13 @@ void printTokens(LX_HNLPSERV handle, LX_HTOKEN first, const std::vector<LX_ELEME
     NlpGetNumTrail(handle, t, &trail);
     NlpGetContent(handle, t, &content);
     NlpGetStringFlag(handle, t, &flags);
-    std::vector<char> text(65536);
+    // The copy ends in a NUL after the text; a text may hold NUL bytes of
+    // its own, so the last NUL in an area filled with 1s ends it.
+    std::string text(65536, '\x01');
     NlpGetString(handle, t, text.data(), static_cast<LX_UINT>(text.size()), 255);
+    size_t length = text.rfind('\0');
     std::printf("%u %u %u 0x%X %s", type, trail, content, flags,
-                quoted(text.data(), std::strlen(text.data())).c_str());
+                quoted(text.data(), length == std::string::npos ? 0 : length).c_str());
     LX_HTOKEN p = 0;
     for (LX_USHORT rc = NlpGetFirstProperty(handle, t, 0, &p); rc == LX_RC_OK;
          rc = NlpGetNextProperty(handle, p, 0, &p)) {
@@ -239,6 +258,11 @@ int run(LX_HNLPSERV handle, const Options& o, std::vector<LX_ELEMENT>& elements)
   for (const char* name : o.abbrs)
     if (cb.lx_abbr_tkns_ct < LX_MAX_DICT_TKNS && !activate(handle, o, name, cb.lx_abbr_tkns[cb.lx_abbr_tkns_ct++]))
       return 1;
+  for (const char* name : o.stops)
+    if (cb.lx_stopw_tkns_ct < LX_MAX_DICT_TKNS && !activate(handle, o, name, cb.lx_stopw_tkns[cb.lx_stopw_tkns_ct++]))
+      return 1;
+  cb.lx_stopw_f = cb.lx_stopw_tkns_ct > 0 ? 1 : 0;
+  cb.lx_wordde_f = o.decompose ? 1 : 0;
   std::vector<unsigned char> reply(o.replySize);
   cb.lx_lang_code = o.language;
   cb.lx_out_units = o.outUnits;

@@ -216,6 +216,7 @@ inline constexpr uint32_t kFaultMorph = 306;
 inline constexpr uint32_t kFaultDecompose = 878;
 inline constexpr uint32_t kFaultGenerate = 1235;
 inline constexpr uint32_t kFaultSynonyms = 1948;
+inline constexpr uint32_t kFaultStopWords = 1151;
 inline constexpr uint32_t kFaultRecord768 = 744;
 inline constexpr uint32_t kFaultRecord769 = 784;
 inline constexpr uint32_t kFaultAttach = 891;
@@ -260,7 +261,9 @@ uint16_t NlpAnalyseWord(AnalysisContext& ac, const LX_CB& cb, const unsigned cha
 // word as a one-element list in `element`, the request's dictionaries).
 LX_CB wordRequest(AnalysisContext& ac, const LX_CB& caller, uint16_t function,
                   const unsigned char* text, uint16_t length, LX_ELEMENT& element);
-// The stop-word dictionaries' answer for a word (73: it is a stop word).
+// The stop-word dictionaries' answer for a word: 73 it is a stop word, 87
+// or 37 it is none, 11 a token not open; any other answer of the engine is
+// a fault (86).
 uint16_t stopWordAnswer(AnalysisContext& ac, const LX_CB& caller, const unsigned char* text,
                         uint16_t length);
 // With lx_phonetic_f: the word's phonetic form by the first dictionary

@@ -187,6 +187,9 @@ uint16_t NlpAnalyseText(LX_CB& cb, Context& ctx) {
   uint16_t rc = NlpCheckAnalysisRequest(cb, slot ? slot : fresh, true);
   if (rc != kOk) {
     if (fresh) NlpFreeAnalysis(ctx, fresh);
+    // A refused continuation leaves the analysis where it stood: the caller
+    // may still go on with the right request.
+    if (cb.lx_rqst_type == 1 && slot && ctx.more) cb.lx_cont_reply_f = 1;
     return rc;
   }
   if (fresh) {

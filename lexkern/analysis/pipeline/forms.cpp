@@ -36,9 +36,15 @@ uint16_t callGrowing(AnalysisContext& ac, LX_CB& cb, Call call, uint32_t faultNu
   }
 }
 
-bool isStopWord(AnalysisContext& ac, const LX_CB& caller, const unsigned char* text, uint8_t length) {
-  if (!ac.flags.stopWords || ac.stopCount == 0) return false;
-  return stopWordAnswer(ac, caller, text, length) == kOk;
+// Whether a form is a stop word (`stop`): 73, or 86 when the stop list
+// could not be asked (the form must not go out unfiltered then).
+uint16_t checkStopWord(AnalysisContext& ac, const LX_CB& caller, const unsigned char* text,
+                       uint8_t length, bool& stop) {
+  stop = false;
+  if (!ac.flags.stopWords || ac.stopCount == 0) return kOk;
+  uint16_t rc = stopWordAnswer(ac, caller, text, length);
+  stop = rc == kOk;
+  return rc == kFault ? rc : kOk;
 }
 
 // The forms of a function-18 reply: the word, then entries of a 12-byte
@@ -64,7 +70,9 @@ uint16_t attachForms(AnalysisContext& ac, const LX_CB& caller, uint32_t used) {
         const unsigned char* form = c.at + 1;
         uint8_t length = c.at[0];
         c.take(1 + size_t{length});
-        if (isStopWord(ac, caller, form, length)) continue;
+        bool stop = false;
+        if (uint16_t rc = checkStopWord(ac, caller, form, length, stop); rc != kOk) return rc;
+        if (stop) continue;
         if (uint16_t rc = NlpAttachResult(ac, kPropWordForm, 0, form, length); rc != kOk) return rc;
       }
       if (!c.has(1) || !c.take(1 + kDescriptorSize * size_t{c.at[0]})) return fault(ac, kFaultGenerate);
@@ -84,7 +92,10 @@ uint16_t attachSynonyms(AnalysisContext& ac, const LX_CB& caller, uint32_t used,
     const unsigned char* text = c.at + 3;
     c.take(3 + size_t{length});
     if (type != kEntrySynonym || length > 255) continue;
-    if (isStopWord(ac, caller, text, static_cast<uint8_t>(length))) continue;
+    bool stop = false;
+    if (uint16_t rc = checkStopWord(ac, caller, text, static_cast<uint8_t>(length), stop); rc != kOk)
+      return rc;
+    if (stop) continue;
     if (uint16_t rc = NlpAttachResult(ac, kPropSynonym, mask, text, length); rc != kOk) return rc;
   }
   return kOk;

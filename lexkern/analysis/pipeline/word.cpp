@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis.h"
+#include "analysis/seam/wordanswer.h"
 #include "analysis/state.h"
 #include "context/context.h"
 #include "reply.h"
@@ -129,7 +130,11 @@ uint16_t stopWordAnswer(AnalysisContext& ac, const LX_CB& caller, const unsigned
   prepare(r, ac, caller, kVerify, text, length);
   r.cb.lx_dict_tkns_ct = ac.stopCount;
   std::memcpy(r.cb.lx_dict_tkns, ac.stopTokens, sizeof r.cb.lx_dict_tkns);
-  return engineServicesOf(*ac.context).verify(*ac.context, r.cb);
+  uint16_t rc = verifyWords(*ac.context, r.cb);
+  // A stop list that cannot be asked is a fault, never a word that is not
+  // a stop word: the words would go out unfiltered.
+  if (isWordAnswer(rc) || rc == kTokenNotOpen) return rc;
+  return rc == kFault ? rc : fault(ac, kFaultStopWords);
 }
 
 LX_CB wordRequest(AnalysisContext& ac, const LX_CB& caller, uint16_t function,
@@ -169,7 +174,7 @@ uint16_t analyseOne(AnalysisContext& ac, const LX_CB& cb, const unsigned char* t
   if (ac.flags.stopWords && ac.stopCount > 0 && hasLetters(ctx, text, length)) {
     stop = stopWordAnswer(ac, cb, text, length);
     if (stop == kOk) return kOk;  // a stop word gives nothing
-    if (stop == kTokenNotOpen) return stop;
+    if (!isWordAnswer(stop)) return stop;  // 11, or the fault of the list
   }
   if (ac.dictCount == 0 || stop == kNoMatch || known) {
     if (ac.state != kComponent) ac.state = kFound;

@@ -94,8 +94,12 @@ SeamIter* iterOpen(Context& ctx, SeamIter* reuse, const LX_ELEMENT* elements, si
   if (mode == IterMode::Breaker && (flags & kIterMixed) && count > 0 && elements &&
       (elements[0].lx_input_f & 1))
     flags |= kIterShiftOut;
-  return reinterpret_cast<SeamIter*>(
-      kIterSet2.open(iterOf(reuse), elements, count, byteClasses(ctx), flags));
+  TextIter* it = kIterSet2.open(iterOf(reuse), elements, count, byteClasses(ctx), flags);
+  // The engine's open also enters the run when the text's first byte is a
+  // shift-out; the breaker reads that byte itself (a shift piece of its
+  // own), so for it only the caller's mark starts the text inside the run.
+  if (it && mode == IterMode::Breaker && !(flags & kIterShiftOut)) it->flags &= ~kIterShiftOut;
+  return reinterpret_cast<SeamIter*>(it);
 }
 void iterClose(SeamIter* it) { closeTextIter(iterOf(it)); }
 void iterSave(const SeamIter* it, IterMark& mark) {

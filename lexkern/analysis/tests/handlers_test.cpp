@@ -41,16 +41,25 @@ TEST_F(HandlerTest, DigitsOnlyAreANumberOfOnePart) {
   EXPECT_EQ(value(made[0], 0x3026), 1u);
 }
 
-TEST_F(HandlerTest, GreekAndRussianUnitsAreLeftAsTheyCame) {
-  for (uint16_t language : {kGreek, kRussian, uint16_t{1234}}) {
+// A language without steps of its own (Greek, Russian, the two ids without
+// a dictionary, an unknown id) joins and splits nothing and answers 64, but
+// its words still get the default classes.
+TEST_F(HandlerTest, LanguagesWithoutStepsGetTheDefaultClassesOnly) {
+  for (uint16_t language : {kGreek, kRussian, uint16_t{8422}, uint16_t{19621}, uint16_t{1234}}) {
+    SCOPED_TRACE(language);
     ASSERT_EQ(NlpStartTokenList(*ctx_), 73);
     used_ = 0;
-    auto made = unit({"HAUS ", "well", "-", "known ", "XIV"});
-    std::vector<unsigned char> before(pool_, pool_ + sizeof pool_);
-    EXPECT_EQ(handle(language), 64) << language;
-    EXPECT_EQ(std::vector<unsigned char>(pool_, pool_ + sizeof pool_), before) << language;
+    auto made = unit({"HAUS ", "well", "-", "known ", "XIV ", "12"});
+    EXPECT_EQ(handle(language), 64);
     EXPECT_EQ(first_, made.front());
     EXPECT_EQ(last_, made.back());
+    EXPECT_TRUE(has(made[0], 0x3002));  // all capitals
+    EXPECT_TRUE(propertyIds(made[1]).empty());
+    EXPECT_TRUE(has(made[2], 0x3022));  // the hyphen stays a token of its own
+    EXPECT_FALSE(has(made[2], 0x3009));
+    EXPECT_TRUE(has(made[4], 0x3002));
+    EXPECT_FALSE(has(made[4], 0x3030));  // no Roman numeral
+    EXPECT_TRUE(has(made[5], 0x3023));   // a number
   }
 }
 

@@ -196,6 +196,7 @@ namespace {
 // joined to the first.
 struct TokenDelivery {
   TokenRecord* token = nullptr;
+  tok::PropertyRecord* lastPart = nullptr;  // the token's last component, once it has any
 };
 
 uint16_t deliverToken(Context& ctx, const Piece& p, void* state) {
@@ -210,7 +211,7 @@ uint16_t deliverToken(Context& ctx, const Piece& p, void* state) {
     return kTokOk;
   }
   TokenRecord* joined = nullptr;
-  if (tok::NlpJoinTokens(ctx, d.token, t, joined) != kTokOk) {
+  if (tok::NlpJoinNextPiece(ctx, d.token, t, d.lastPart, joined) != kTokOk) {
     tok::NlpUnlinkToken(ctx, t);
     tok::NlpFreeToken(ctx, t);
     return kTokFull;

@@ -3,10 +3,12 @@
 // spelling test, and initials.
 #include <cstring>
 
+#include "analysis/seam/wordanswer.h"
 #include "analysis/state.h"
 #include "context/context.h"
 #include "qvx/lexkern/status.h"
 #include "services/lexalloc.h"
+#include "text/dbcspages.h"
 #include "tokenizer.h"
 
 namespace qvx::lex {
@@ -31,8 +33,7 @@ constexpr uint16_t kLastWideDelimiter = 537;
 constexpr uint16_t kWideClosing = 258;
 constexpr uint16_t kFirstWideClosing = 517;
 constexpr uint16_t kLastWideClosing = 529;
-constexpr uint16_t kNotFound = 87;
-constexpr uint16_t kNotFoundAll = 37;
+constexpr uint16_t kFault = 86;
 constexpr uint16_t kLookupFunction = 24;
 constexpr uint16_t kVerifyFunction = 1;
 constexpr size_t kShortWord = 20;
@@ -57,7 +58,6 @@ LX_CB wordRequest(Context& ctx, uint16_t function, LX_ELEMENT& element, const ui
   cb.lx_elt_format = 1;
   cb.lx_elements_p = &element;
   cb.lx_elements_ct = 1;
-  cb.lx_spell_ver_f = 1;
   cb.lx_lang_code = ctx.analysis->language.id;
   cb.lx_num_cpg = ctx.currentPage ? static_cast<LX_USHORT>(ctx.currentPage->number) : 0;
   cb.lx_dict_tkns_ct = count;
@@ -137,7 +137,6 @@ uint16_t abbreviationTest(Context& ctx, const StreamRequest& rq, TokenRecord* de
   }
   WordText text;
   if (!copyWord(ctx, *word, *delimiter, text)) return kTokFull;
-  const EngineServices& e = engineServicesOf(ctx);
   bool abbreviation = false;
   bool fromSpelling = false;
   bool initial = false;
@@ -147,8 +146,9 @@ uint16_t abbreviationTest(Context& ctx, const StreamRequest& rq, TokenRecord* de
     element.lx_data_len = text.length;
     element.lx_type = 1;
     LX_CB cb = wordRequest(ctx, kLookupFunction, element, rq.abbrTokens, rq.abbrCount);
-    // The user-dictionary look-up answers 73 when it finds the word.
-    abbreviation = e.lookupWords(ctx, cb) == kTokOk;
+    uint16_t rc = lookupWord(ctx, cb);
+    if (rc == kFault) return rc;
+    abbreviation = rc == kWordFound;
   }
   if (!abbreviation) {
     if (text.wordLength == 1 && delimiter->trail <= 1) {
@@ -160,8 +160,11 @@ uint16_t abbreviationTest(Context& ctx, const StreamRequest& rq, TokenRecord* de
       element.lx_data_len = text.wordLength;
       element.lx_type = 1;
       LX_CB cb = wordRequest(ctx, kVerifyFunction, element, rq.dictTokens, rq.dictCount);
-      uint16_t rc = e.verify(ctx, cb);
-      abbreviation = fromSpelling = rc == kNotFound || rc == kNotFoundAll;
+      // A short word the dictionaries do not know is taken for an
+      // abbreviation; a fault of the engine is no answer about the word.
+      uint16_t rc = verifyWords(ctx, cb);
+      if (rc == kFault) return rc;
+      abbreviation = fromSpelling = rc == kWordNotFound || rc == kWordNoMatch;
     }
   }
   if (!abbreviation && !initial) return kTokOk;
@@ -181,9 +184,15 @@ uint16_t abbreviationTest(Context& ctx, const StreamRequest& rq, TokenRecord* de
 
 uint16_t NlpFirstCode(Context& ctx, const TokenRecord& token) {
   if (!token.text || token.length == 0) return 0;
-  if ((token.flags & 2) && token.length >= 2)
-    return static_cast<uint16_t>(token.text[0] << 8 | token.text[1]);
   const CodePageSlot* page = ctx.currentPage;
+  if ((token.flags & 2) && token.length >= 2) {
+    // A double-byte mark has the library's punctuation code (513-529) that
+    // the sentence-end and closing tests know; other characters keep their
+    // two bytes, which no test takes for a mark.
+    uint32_t ch = static_cast<uint32_t>(token.text[0]) << 8 | token.text[1];
+    uint16_t punct = page && page->dbcs ? NlpDbcsPunct(*page->dbcs, ch) : kDbcsNone;
+    return punct != kDbcsNone ? punct : static_cast<uint16_t>(ch);
+  }
   return page && page->tables ? page->tables->chars[token.text[0]] : token.text[0];
 }
 

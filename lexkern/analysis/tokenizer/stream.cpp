@@ -18,8 +18,20 @@ bool wanted(const TokenRecord& t, uint16_t type) {
   return type == 0 ? t.type != tok::kTypeShift : t.type == type;
 }
 
-// The address of the element whose text holds the first text of the unit.
-const LX_ELEMENT* elementOfUnit(Context& ctx, TokenRecord* unitStart, TokenRecord* last) {
+// The element a unit without text starts in: the first one from where the
+// breaker stood at the unit's start that still has something to read.
+const LX_ELEMENT* elementAt(const TokState& st, const IterMark& at) {
+  size_t e = at.element;
+  if (e < st.elementCount && st.elements[e].lx_type == 1 && at.offset >= st.elements[e].lx_data_len &&
+      e + 1 < st.elementCount)
+    ++e;
+  return e < st.elementCount ? &st.elements[e] : nullptr;
+}
+
+// The address of the element whose text holds the first text of the unit;
+// for a unit without text, the element it starts in (`start`).
+const LX_ELEMENT* elementOfUnit(Context& ctx, TokenRecord* unitStart, TokenRecord* last,
+                                const IterMark& start) {
   const TokState& st = ctx.analysis->tokenizer;
   TokenRecord* t = unitStart;
   for (uint32_t guard = 0; t && guard < tok::kMaxWalk; ++guard) {
@@ -35,7 +47,7 @@ const LX_ELEMENT* elementOfUnit(Context& ctx, TokenRecord* unitStart, TokenRecor
     if (tok::NlpNextTokenOf(ctx, t, n) != kTokOk) break;
     t = n;
   }
-  return nullptr;
+  return elementAt(st, start);
 }
 
 TokenRecord* lastOfList(Context& ctx) {
@@ -131,6 +143,7 @@ uint16_t NlpPrevTokenOfType(Context& ctx, TokenRecord* token, uint16_t type, Tok
 uint16_t NlpStreamUnit(Context& ctx, const StreamRequest& rq, TokenRecord* start,
                        TokenRecord*& unitFirst, TokenRecord*& unitLast) {
   TokenRecord* unitStart = nullptr;
+  const IterMark begin = NlpTokPosition(ctx).mark;
   uint16_t rc = findUnitStart(ctx, start, unitFirst, unitStart);
   if (rc != kTokOk) return rc;
   TokenRecord* cur = unitStart;
@@ -165,7 +178,7 @@ uint16_t NlpStreamUnit(Context& ctx, const StreamRequest& rq, TokenRecord* start
   const bool cut = rc != kTokUnitEnds;
   unitLast = last;
   if (ctx.iter && ctx.iter->set == 2) {
-    const LX_ELEMENT* element = elementOfUnit(ctx, unitStart, last);
+    const LX_ELEMENT* element = elementOfUnit(ctx, unitStart, last, begin);
     rc = tok::NlpAddProperty(ctx, unitStart, kPropUnitElement, reinterpret_cast<uintptr_t>(element), 2);
     if (rc != kTokOk) return rc;
   }

@@ -88,6 +88,55 @@ void joinCompounds(Context& ctx, TokenRecord& a, TokenRecord& b) {
   refreshCompound(ctx, a);
 }
 
+// The compound takes in text that follows its last component (a further
+// component, or more of the last one): its fields grow by that alone, so a
+// word of many pieces costs no walk over its components at each join.
+struct Extension {
+  uint16_t trail;
+  uint16_t length;
+  uint16_t content;
+  uint16_t flags;
+};
+
+Extension extensionOf(const TokenRecord& t) { return {t.trail, t.length, t.content, t.flags}; }
+
+void extend(TokenRecord& compound, const Extension& b) {
+  uint32_t length = uint32_t{compound.length} + compound.trail + b.length;
+  compound.length = static_cast<uint16_t>(length > UINT16_MAX ? UINT16_MAX : length);
+  compound.trail = b.trail;
+  compound.content |= b.content;
+  compound.flags = static_cast<uint16_t>(compound.flags | b.flags | kFlagCompound);
+}
+
+// A compound A and a simple B after it, A's last component property known:
+// B is merged into the last component or becomes a further one.
+uint16_t appendPiece(Context& ctx, TokenRecord& a, PropertyRecord& lastPart, TokenRecord& b,
+                     PropertyRecord*& newLast) {
+  newLast = &lastPart;
+  Extension grown = extensionOf(b);
+  TokenRecord* last = tokenAt(ctx, static_cast<LX_HTOKEN>(lastPart.value));
+  if (last && adjoins(*last, b)) {
+    merge(ctx, *last, b, false);
+  } else {
+    PropertyRecord* p = takePropertyRecord(ctx, poolOf(ctx, &a));
+    if (!p) return kRcPoolFull;
+    *p = PropertyRecord{lastPart.next, kPropComponent, handleOf(ctx, &b)};
+    lastPart.next = handleOf(ctx, p);
+    Chain ignored, others;
+    takeChains(ctx, b, ignored, others);
+    if (others.first) {
+      // B's own properties go to the end of A's chain.
+      Chain all{a.firstProperty, lastProperty(ctx, &a)};
+      appendChain(all, others);
+      a.firstProperty = all.first;
+    }
+    NlpUnlinkToken(ctx, &b);
+    newLast = p;
+  }
+  extend(a, grown);
+  return kRcOk;
+}
+
 // A simple token becomes a further component of a compound one, at its end
 // (`atEnd`) or at its start; its own properties join the compound's.
 uint16_t addComponent(Context& ctx, TokenRecord& compound, TokenRecord& simple, bool atEnd) {
@@ -152,21 +201,42 @@ void refreshCompound(Context& ctx, TokenRecord& compound) {
   uint32_t length = 0;
   uint16_t content = 0, flags = 0, trail = 0;
   unsigned char* text = nullptr;
-  uint32_t n = componentCount(ctx, &compound);
-  for (uint32_t i = 1; i <= n; ++i) {
-    const TokenRecord* c = componentAt(ctx, &compound, i);
-    if (!c) continue;
-    if (!text) text = c->text;
-    length += c->length + (i < n ? c->trail : 0);
-    trail = c->trail;
-    content |= c->content;
-    flags |= c->flags;
+  bool first = true;
+  // One pass: each component's blanks count when another follows it.
+  PropertyRecord* p = propertyAt(ctx, compound.firstProperty);
+  for (uint32_t steps = 0; p && p->id == kPropComponent && steps < kMaxWalk; ++steps) {
+    if (const TokenRecord* c = tokenAt(ctx, static_cast<LX_HTOKEN>(p->value))) {
+      if (!text) text = c->text;
+      length += (first ? 0 : trail) + c->length;
+      first = false;
+      trail = c->trail;
+      content |= c->content;
+      flags |= c->flags;
+    }
+    p = propertyAt(ctx, p->next);
   }
   compound.text = text;
   compound.length = static_cast<uint16_t>(length > UINT16_MAX ? UINT16_MAX : length);
   compound.trail = trail;
   compound.content = content;
   compound.flags = static_cast<uint16_t>(flags | kFlagCompound);
+}
+
+uint16_t NlpJoinNextPiece(Context& ctx, TokenRecord* word, TokenRecord* piece,
+                          PropertyRecord*& lastPart, TokenRecord*& out) {
+  out = nullptr;
+  if (!word || !piece) return kRcBadToken;
+  if (!isCompound(*word) || isCompound(*piece) || !lastPart) {
+    uint16_t rc = NlpJoinTokens(ctx, word, piece, out);
+    lastPart = rc == kRcOk && out && isCompound(*out) ? lastComponentProperty(ctx, out) : nullptr;
+    return rc;
+  }
+  PropertyRecord* newLast = nullptr;
+  uint16_t rc = appendPiece(ctx, *word, *lastPart, *piece, newLast);
+  if (rc != kRcOk) return rc;
+  lastPart = newLast;
+  out = word;
+  return kRcOk;
 }
 
 uint16_t NlpJoinTokens(Context& ctx, TokenRecord* first, TokenRecord* second, TokenRecord*& out) {
@@ -187,13 +257,8 @@ uint16_t NlpJoinTokens(Context& ctx, TokenRecord* first, TokenRecord* second, To
   }
   if (isCompound(a)) {
     PropertyRecord* lastPart = lastComponentProperty(ctx, &a);
-    TokenRecord* last = lastPart ? tokenAt(ctx, static_cast<LX_HTOKEN>(lastPart->value)) : nullptr;
-    uint16_t rc = kRcOk;
-    if (last && adjoins(*last, b))
-      merge(ctx, *last, b, false);
-    else
-      rc = addComponent(ctx, a, b, true);
-    if (rc == kRcOk) refreshCompound(ctx, a);
+    PropertyRecord* newLast = nullptr;
+    uint16_t rc = lastPart ? appendPiece(ctx, a, *lastPart, b, newLast) : addComponent(ctx, a, b, true);
     out = rc == kRcOk ? &a : nullptr;
     return rc;
   }

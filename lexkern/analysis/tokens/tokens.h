@@ -132,6 +132,11 @@ void refreshContent(Context& ctx, TokenRecord& token);
 // Joins neighbouring tokens A and B; 73 or 76 (the list then unchanged).
 uint16_t NlpJoinTokens(Context& ctx, TokenRecord* first, TokenRecord* second,
                        TokenRecord*& out);
+// NlpJoinTokens for the next piece of a word that the breaker builds:
+// `lastPart` keeps the word's last component property between the calls
+// (null at first), so n pieces cost n steps rather than n walks over them.
+uint16_t NlpJoinNextPiece(Context& ctx, TokenRecord* word, TokenRecord* piece,
+                          PropertyRecord*& lastPart, TokenRecord*& out);
 // Splits after `count` bytes by the selector's length; 73, 84 for a bad
 // point, 76 when records are missing (the list then unchanged).
 uint16_t NlpSplitToken(Context& ctx, TokenRecord* token, uint32_t count, uint16_t selector,

@@ -21,6 +21,8 @@ constexpr uint16_t kEnd = 45;
 constexpr uint16_t kNoData = 31;
 constexpr uint16_t kStepSplit = 0x8001;
 constexpr uint16_t kCodePage = 109;
+constexpr uint16_t kTokenNotOpen = 11;
+constexpr uint16_t kAreaTooSmall = 93;
 constexpr uint32_t kHadChar = 1;
 
 FakeEngine engine;
@@ -56,13 +58,28 @@ uint16_t lookupAllDicts(Context& ctx, const uint8_t* tokens, uint16_t count,
   return kNotFound;
 }
 
+// Function 24 as the engine answers it: for the request's first word, 73
+// found (a user list's entry then written into the reply area, 69 without
+// one), 87 none; 12, 13 and 11 for a malformed request.
 uint16_t lookupWords(Context&, LX_CB& cb) {
+  constexpr uint16_t kTokenCount = 12, kNoElements = 13, kNoReplyArea = 69;
+  constexpr size_t kInfoRecord = 32;
+  if (cb.lx_dict_tkns_ct == 0 || cb.lx_dict_tkns_ct > LX_MAX_DICT_TKNS) return kTokenCount;
+  if (cb.lx_elements_ct == 0 || !cb.lx_elements_p) return kNoElements;
+  for (uint16_t i = 0; i < cb.lx_dict_tkns_ct; ++i)
+    if (!engine.capabilities.count(cb.lx_dict_tkns[i]) && !engine.dictionaries.count(cb.lx_dict_tkns[i]))
+      return kTokenNotOpen;
   std::string word = wordOf(cb);
-  for (uint16_t i = 0; i < cb.lx_dict_tkns_ct && i < LX_MAX_DICT_TKNS; ++i) {
-    if (hitsOf(cb.lx_dict_tkns[i], word)) {
-      cb.lx_dict_found_in = cb.lx_dict_tkns[i];
-      return kOk;
-    }
+  for (uint16_t i = 0; i < cb.lx_dict_tkns_ct; ++i) {
+    uint8_t token = cb.lx_dict_tkns[i];
+    if (!hitsOf(token, word)) continue;
+    cb.lx_dict_found_in = static_cast<LX_UCHAR>(i + 1);
+    if (!engine.userLists.count(token)) return kOk;
+    if (!cb.lx_reply_p) return kNoReplyArea;
+    if (cb.lx_reply_size - cb.lx_reply_used < kInfoRecord) return kAreaTooSmall;
+    std::memset(static_cast<uint8_t*>(cb.lx_reply_p) + cb.lx_reply_used, 0, kInfoRecord);
+    cb.lx_reply_used += kInfoRecord;
+    return kOk;
   }
   return kNotFound;
 }
@@ -110,17 +127,25 @@ uint16_t phoneticForm(Context&, uint8_t token, const unsigned char* text, uint16
   return kOk;
 }
 
+// Function 1 as the engine answers it: 73 for a request that ran, each
+// word's own answer (73 found, 87 not) in its element; 86 when neither the
+// spelling verification nor the article checker is asked for, 13 without
+// elements. A word is found when it is known to every list or held by one
+// of the request's dictionaries.
 uint16_t verify(Context&, LX_CB& cb) {
+  constexpr uint16_t kFault = 86, kNoElements = 13;
   ++engine.verifyCalls;
-  uint16_t rc = kOk;
+  if (!cb.lx_spell_ver_f && !cb.lx_art_checker_f) return kFault;
+  if (cb.lx_elements_ct == 0 || !cb.lx_elements_p) return kNoElements;
   for (uint16_t i = 0; i < cb.lx_elements_ct; ++i) {
-    bool known = engine.knownWords.count(wordOf(cb, i)) > 0;
+    std::string word = wordOf(cb, i);
+    bool known = engine.knownWords.count(word) > 0;
+    for (uint16_t t = 0; !known && t < cb.lx_dict_tkns_ct && t < LX_MAX_DICT_TKNS; ++t)
+      known = hitsOf(cb.lx_dict_tkns[t], word) != nullptr;
     cb.lx_elements_p[i].lx_rc = known ? kOk : kNotFound;
-    if (!known) rc = kNotFound;
   }
-  return rc;
+  return kOk;
 }
-
 
 uint16_t decompose(Context&, LX_CB& cb) {
   constexpr uint16_t kNoParts = 104;

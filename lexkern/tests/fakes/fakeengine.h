@@ -17,8 +17,12 @@ struct FakeEngine {
   std::map<uint8_t, std::map<std::string, std::vector<LookupHit>>> dictionaries;
   // Word -> the function-17 reply bytes; a word without one answers 87.
   std::map<std::string, std::vector<uint8_t>> morphReplies;
-  // Words the verifier finds.
+  // Words the verifier finds in any dictionary (it also finds the words of
+  // `dictionaries` in the tokens a request lists).
   std::set<std::string> knownWords;
+  // Tokens of `dictionaries` that are user lists: function 24 writes a found
+  // word's entry into the reply area, which it needs.
+  std::set<uint8_t> userLists;
   // Verifier calls so far (one a request).
   int verifyCalls = 0;
   // Function 4: the spelling it gives the joined parts (the parts' texts

@@ -27,6 +27,9 @@ namespace {
 
 using namespace lex::dictfmt;
 
+// The content flag that tells text analysis the dictionary decomposes.
+constexpr uint8_t kContentDecomposes = 16;
+
 struct WordEntry {
   std::vector<uint8_t> codes;
   uint32_t lemma;
@@ -168,7 +171,8 @@ bool writeIndexArea(Image& img, const std::vector<const std::vector<uint8_t>*>& 
 void writeHeaderBytes(std::vector<uint8_t>& b, const CompileOptions& o) {
   b[kKindByte] = static_cast<uint8_t>(o.kind | kKindBit);
   // The form flag tells the engines that the version section is a form record.
-  b[kContentByte] = static_cast<uint8_t>(o.content | (o.formRecord.empty() ? 0 : lex::formfmt::kContentFormFlag));
+  b[kContentByte] = static_cast<uint8_t>(o.content | (o.formRecord.empty() ? 0 : lex::formfmt::kContentFormFlag) |
+                                         (o.compoundFlags.empty() ? 0 : kContentDecomposes));
   b[kLevelByte] = o.level;
   uint8_t index = lex::NlpLangIndex(o.language);
   b[kLanguageIndexByte] = index < 32 ? index : 0;

@@ -87,16 +87,23 @@ uint16_t NlpHandleLanguage(Context& ctx, tok::TokenRecord*& first, tok::TokenRec
   using namespace hand;
   uint32_t row = ctx.analysis ? ctx.analysis->language.handlerRow : kEndHandlerRow;
   Handler handler = handlerOfRow(row);
-  // A language without steps of its own leaves the unit as it came.
-  if (handler == handlerNone) return kNothingAtAll;
-  if (!first || !last) return kChanged;
+  // A language without steps of its own answers 64 from its handler, which
+  // counts as done: its words still get the default classification.
+  bool nothingAtAll = false;
+  if (!first || !last) return handler == handlerNone ? kNothingAtAll : kChanged;
   const EngineServices& engine = engineServicesOf(ctx);
   Frame f{ctx,     first,  first, last, row, languageOfRow(row), handler, engine.byteClasses(ctx),
           engine.charCodes(ctx), dictCount, dictTokens};
-  uint16_t rc = walkUnit(f, [&](tok::TokenRecord*) { return f.handler(f); });
+  uint16_t rc = walkUnit(f, [&](tok::TokenRecord*) {
+    uint16_t answer = f.handler(f);
+    if (answer != kNothingAtAll) return answer;
+    nothingAtAll = true;
+    return kChanged;
+  });
   if (rc != kNothing) return rc;
   rc = walkUnit(f, [&](tok::TokenRecord* t) { return NlpClassifyToken(ctx, t, f.classes); });
-  return rc == kNothing ? kChanged : rc;
+  if (rc != kNothing) return rc;
+  return nothingAtAll ? kNothingAtAll : kChanged;
 }
 
 }  // namespace qvx::lex

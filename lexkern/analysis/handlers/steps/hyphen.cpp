@@ -3,6 +3,7 @@
 // into one token.
 #include <cstring>
 
+#include "analysis/seam/wordanswer.h"
 #include "analysis/state.h"
 #include "context/context.h"
 #include "hyphen.h"
@@ -22,7 +23,6 @@ constexpr uint16_t kVerify = 1;
 constexpr uint16_t kFunc4 = 4;
 constexpr uint16_t kRebuilt = 81;
 constexpr uint32_t kFirstArea = 64, kAreaStep = 16, kLastArea = 256;
-constexpr uint16_t kKeptWordAll = 73;
 
 // The languages whose words joined across a dropped hyphen are spelt anew
 // by function 4 (compounds that change at the join).
@@ -53,7 +53,6 @@ struct Request {
     cb.lx_serv_area_p = f.ctx.handle;
     cb.lx_elements_p = elements.data();
     cb.lx_elements_ct = static_cast<LX_USHORT>(elements.size());
-    cb.lx_spell_ver_f = 1;
     uint16_t tokens = std::min<uint16_t>(f.dictCount, LX_MAX_DICT_TKNS);
     for (uint16_t i = 0; f.dictTokens && i < tokens; ++i) cb.lx_dict_tkns[i] = f.dictTokens[i];
     cb.lx_dict_tkns_ct = f.dictTokens ? tokens : 0;
@@ -80,10 +79,9 @@ std::vector<std::string> wordsOf(const Run& run, uint32_t keepMask) {
 void chooseVariant(Frame& f, Run& run) {
   uint32_t keepMask = ~0u;
   if (f.dictCount > 0 && f.dictTokens && run.lineEnds <= kMaxCheckedLineEnds) {
-    const EngineServices& engine = engineServicesOf(f.ctx);
     for (uint32_t mask = 0; mask < (1u << run.lineEnds); ++mask) {
       Request rq(f, kVerify, wordsOf(run, mask));
-      if (engine.verify(f.ctx, rq.cb) == kKeptWordAll) {
+      if (verifyWords(f.ctx, rq.cb) == kWordFound) {
         keepMask = mask;
         break;
       }

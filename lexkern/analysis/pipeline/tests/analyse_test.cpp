@@ -117,6 +117,41 @@ TEST_F(AnalyseTest, StopWordsGiveNothing) {
   EXPECT_EQ(out[0].first(kPropWord)->position, 1u);
 }
 
+// A stop list the engine refuses to be asked about is a fault of the
+// request, never a list without stop words: the words would go out unfiltered.
+TEST_F(AnalyseTest, AStopListThatCannotBeAskedIsAFault) {
+  known("cats", 2, "cat");
+  addText("the cats");
+  for (uint16_t refusal : {uint16_t{13}, uint16_t{19}, uint16_t{86}}) {
+    SCOPED_TRACE(refusal);
+    static uint16_t answer;
+    answer = refusal;
+    ctx_->analysis->engine.verify = [](Context&, LX_CB&) -> uint16_t { return answer; };
+    LX_CB cb = analyse();
+    cb.lx_stopw_f = 1;
+    cb.lx_stopw_tkns_ct = 1;
+    cb.lx_stopw_tkns[0] = 1;
+    cb = send(cb);
+    EXPECT_EQ(cb.lx_rc, 86);
+    EXPECT_EQ(shownOut(output(cb)), "");
+  }
+}
+
+// A language whose handler has no steps still gets the default classes: a
+// delimiter is no word, with or without dictionaries.
+TEST_F(AnalyseTest, LanguagesWithoutStepsStillKnowTheirDelimiters) {
+  addText("Nai, oxi.");
+  for (uint16_t language : {uint16_t{5942}, uint16_t{17919}, uint16_t{1234}}) {
+    SCOPED_TRACE(language);
+    LX_CB cb = analyse();
+    cb.lx_lang_code = language;
+    cb.lx_dict_tkns_ct = 0;
+    cb = send(cb);
+    ASSERT_EQ(cb.lx_rc, 73);
+    EXPECT_EQ(shownOut(output(cb)), "Nai:0 ,:255 oxi:0 .:255");
+  }
+}
+
 TEST_F(AnalyseTest, TrailingFullStopIsDroppedBeforeTheLookUp) {
   known("etc", 6, "etc");
   addText("etc.");

@@ -108,17 +108,20 @@ TEST_F(ContinuationTest, ChangedContinuationAnswers41AndLeavesTheContextAlone) {
     LX_CB changed = cb;
     changed.lx_rqst_type = 1;
     k.change(changed);
-    ctx_->more = 1;  // the entry would refuse a second try; ask the pipeline each time
     changed = send(changed);
     EXPECT_EQ(changed.lx_rc, 41) << k.what;
+    // The caller may still go on: the refusal took nothing away.
+    EXPECT_EQ(changed.lx_cont_reply_f, 1) << k.what;
     EXPECT_EQ(std::memcmp(before.data(), ac, sizeof *ac), 0) << k.what;
   }
-  // The same tokens in another order are the same dictionaries.
+  // The same tokens in another order are the same dictionaries, and the
+  // text goes on where it stopped.
   LX_CB same = cb;
   same.lx_dict_tkns[0] = 3;
   same.lx_dict_tkns[1] = 1;
-  ctx_->more = 1;
-  EXPECT_EQ(again(same).lx_rc, 76);
+  same = again(same);
+  EXPECT_EQ(same.lx_rc, 76);
+  EXPECT_EQ(shownOut(output(same)).rfind("cats:64", 0), 0u);
 }
 
 // A pending token whose text is a copy in the pool lies in no element: the

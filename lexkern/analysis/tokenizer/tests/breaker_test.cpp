@@ -82,6 +82,42 @@ TEST_F(Breaker, LoneShiftOutInShiftModeIsTypeEight) {
   EXPECT_EQ(length, 1);
 }
 
+// On a host page a text may begin with its shift-out byte: the breaker reads
+// it as the shift piece it is, as it reads the same bytes later in a text.
+TEST_F(Breaker, TextThatStartsWithShiftOutOnAHostPage) {
+  const std::string korean = "\x0E\x88\x61\x88\x62\x0F\x40\x0E\x88\x63\x0F";
+  auto shape = [](const std::vector<Tok>& t, size_t from) {
+    std::string s;
+    for (size_t i = from; i < t.size(); ++i)
+      s += std::to_string(t[i].type) + ":" + std::to_string(t[i].text.size()) + "+" + std::to_string(t[i].trail) + " ";
+    return s;
+  };
+  struct Case {
+    std::string text;
+    size_t skipped;  // tokens before the Korean words
+  };
+  const Case cases[] = {{korean, 0}, {"\xC1\xC2\x40" + korean, 1}};
+  std::vector<std::string> shapes;
+  for (const Case& c : cases) {
+    elements_.clear();
+    addText(c.text);
+    LX_CB cb = req(257, 11438);
+    cb.lx_num_cpg = 933;
+    shapes.push_back(shape(tokens(send(cb)), c.skipped));
+  }
+  // Shift-out, the first word of two characters (its copy carries its
+  // shift codes), shift-in, the blank after it (an empty piece with its
+  // trail), then the second word of one character the same way.
+  EXPECT_EQ(shapes[0], "8:1+0 1:6+0 8:1+0 1:0+1 8:1+0 1:4+0 8:1+0 ");
+  EXPECT_EQ(shapes[1], shapes[0]);
+  // A lone shift-out is a shift piece of one byte.
+  elements_.clear();
+  addText("\x0E");
+  LX_CB cb = req(257, 11438);
+  cb.lx_num_cpg = 933;
+  EXPECT_EQ(shape(tokens(send(cb)), 0), "8:1+0 ");
+}
+
 TEST_F(Breaker, FirstElementMayStartInsideShiftOut) {
   // The same bytes, once as plain text and once marked as the rest of a
   // shift-out run: then "AB" is one two-byte character (its copy carries

@@ -90,8 +90,10 @@ TEST_F(ElementRoad, VerificationRunsOverTheDeliveredWords) {
   useFakeLookups();
   fake::fakeEngine().knownWords = {"good"};
   addText("good bda good");
-  LX_CB cb = send(req(1));
-  EXPECT_EQ(cb.lx_rc, 87);
+  LX_CB cb = req(1);
+  cb.lx_spell_ver_f = 1;
+  cb = send(cb);
+  EXPECT_EQ(cb.lx_rc, 73);  // the request ran: each word's answer is its element's
   ASSERT_EQ(cb.lx_reply_used, 3 * sizeof(LX_ELEMENT));
   EXPECT_EQ(out()[0].lx_rc, 73);
   EXPECT_EQ(out()[1].lx_rc, 87);

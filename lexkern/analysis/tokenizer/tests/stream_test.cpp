@@ -16,6 +16,8 @@ class StreamPass : public TokFixture {
     TokFixture::SetUp();
     useFakeLookups();
     fake::fakeEngine().dictionaries[kAbbr]["etc."] = {LookupHit{0, {}, 0, 255}};
+    // A user list: the look-up writes its entry, so it needs a reply area.
+    fake::fakeEngine().userLists = {kAbbr};
     // Every short word of the texts but "approx" is known to the verifier.
     fake::fakeEngine().knownWords = {"It", "was", "ten", "and", "dogs", "came", "go",
                                      "Go", "Yes", "two", "three", "dot"};
@@ -92,6 +94,24 @@ TEST_F(StreamPass, NonTextElementsCut) {
   EXPECT_EQ(shown(units()), "/ one #2 two . / three .");
 }
 
+// Every unit start names the element the unit starts in, a unit of
+// non-text elements too.
+TEST_F(StreamPass, AUnitWithoutTextNamesItsElement) {
+  addText("dogs.");
+  add(2);
+  add(2);
+  addText("two.");
+  LX_CB cb = units();
+  EXPECT_EQ(shown(cb), "/ dogs . /~ #2 #2 / two .");
+  std::vector<uintptr_t> starts;
+  for (const Tok& t : tokens(cb))
+    if (t.type == kTypeUnitStart) starts.push_back(t.value(kPropUnitElement));
+  const std::vector<uintptr_t> expected = {reinterpret_cast<uintptr_t>(&elements_[0]),
+                                           reinterpret_cast<uintptr_t>(&elements_[1]),
+                                           reinterpret_cast<uintptr_t>(&elements_[3])};
+  EXPECT_EQ(starts, expected);
+}
+
 TEST_F(StreamPass, LongTextIsCutAtTheBudget) {
   std::string text;
   for (int i = 0; i < 300; ++i) text += "w ";
@@ -128,6 +148,36 @@ TEST_F(StreamPass, JapaneseFullStopEndsWithoutBlank) {
   cb = req(258, 10564);
   cb.lx_num_cpg = 60002;
   EXPECT_EQ(shown(send(cb)), "/~ ab \xA1 \xB0\xB0");
+}
+
+// The double-byte full stop, exclamation and question marks of the built-in
+// pages end a sentence in Japanese, Chinese and Korean with a blank after
+// them or without one.
+TEST_F(StreamPass, DoubleByteSentenceEnds) {
+  struct Page {
+    uint16_t page, language;
+    std::string word, stop, exclamation, question;
+  };
+  const Page pages[] = {
+      {932, 10564, "\x93\xFA\x96\x7B", "\x81\x42", "\x81\x49", "\x81\x48"},  // Shift-JIS
+      {1381, 4030, "\xD6\xD0\xCE\xC4", "\xA1\xA3", "\xA3\xA1", "\xA3\xBF"},  // GB
+      {944, 11438, "\xC7\xD1\xB1\xB9", "\xA1\xA3", "\xA3\xA1", "\xA3\xBF"},  // KS code
+  };
+  for (const Page& p : pages) {
+    for (const std::string& mark : {p.stop, p.exclamation, p.question}) {
+      for (const char* blank : {"", " "}) {
+        SCOPED_TRACE(testing::Message() << p.page << " mark " << std::hex << (mark[0] & 0xFF)
+                                        << (mark[1] & 0xFF) << " blank '" << blank << "'");
+        elements_.clear();
+        addText(p.word + mark + blank + p.word);
+        LX_CB cb = req(258, p.language);
+        cb.lx_num_cpg = p.page;
+        cb = send(cb);
+        EXPECT_EQ(cb.lx_rc, 45);
+        EXPECT_EQ(shown(cb), "/ " + p.word + " " + mark + " /~ " + p.word);
+      }
+    }
+  }
 }
 
 }  // namespace
