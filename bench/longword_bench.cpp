@@ -1,7 +1,8 @@
 // Benchmark: one word over many text elements (a piece of one letter each,
 // none adjoining the next) through the tokenizer (258) and the analysis
-// (768): the seconds of each and its answer, for 800, 1,600 and 3,200
-// pieces unless counts are given.
+// (768): the best seconds of five runs of each and its answer, for 800,
+// 1,600 and 3,200 pieces unless counts are given. A word of more pieces
+// than a pool can hold (about 1,630 on x86_64) gets 93 once.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
   NlpEntry(&start);
   if (start.lx_rc != LX_RC_OK) return 1;
   LX_HNLPSERV handle = start.lx_serv_area_p;
-  std::printf("pieces  258 s    rc  calls  768 s    rc  calls\n");
+  std::printf("pieces  258 s     rc  calls  768 s     rc  calls\n");
   for (int n : counts) {
     // Two bytes a piece, the second never read: no piece adjoins the next.
     std::string text(2 * static_cast<size_t>(n), 'x');
@@ -71,9 +72,14 @@ int main(int argc, char** argv) {
       elements[i].lx_data_len = 1;
       elements[i].lx_type = 1;
     }
-    Run tokens = timed(handle, 258, elements);
-    Run analysis = timed(handle, 768, elements);
-    std::printf("%6d  %7.4f  %3u  %5d  %7.4f  %3u  %5d\n", n, tokens.seconds, tokens.rc, tokens.calls,
+    Run tokens, analysis;
+    for (int round = 0; round < 5; ++round) {
+      Run t = timed(handle, 258, elements);
+      Run a = timed(handle, 768, elements);
+      if (round == 0 || t.seconds < tokens.seconds) tokens = t;
+      if (round == 0 || a.seconds < analysis.seconds) analysis = a;
+    }
+    std::printf("%6d  %8.6f  %3u  %5d  %8.6f  %3u  %5d\n", n, tokens.seconds, tokens.rc, tokens.calls,
                 analysis.seconds, analysis.rc, analysis.calls);
   }
   LX_CB end = block(513, handle);

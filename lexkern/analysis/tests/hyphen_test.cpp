@@ -47,6 +47,19 @@ TEST_F(Hyphen, ALineEndHyphenNoVariantOfWhichIsFoundIsKept) {
   EXPECT_EQ(engine().verifyCalls, 2);  // dropped, then kept
 }
 
+// A capital after a line-end hyphen that follows a small letter makes a
+// hyphenated pair: the dropped variant is not asked for, even where the
+// verifier would take it (compounds it finds by their parts).
+TEST_F(Hyphen, ACapitalAfterALineEndHyphenKeepsIt) {
+  engine().knownWords = {"MaiJuni", "Mai", "Juni"};
+  unit({"Mai", "- ", "\n", "Juni"});
+  ASSERT_EQ(handle(kGerman), 73);
+  auto t = tokens();
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(record(t[0], 0x300A).first, "Mai-Juni");
+  EXPECT_EQ(engine().verifyCalls, 1);  // only the kept variant
+}
+
 TEST_F(Hyphen, HyphensWithoutALineEnd) {
   unit({"a ", "state", "-", "of", "-", "the", "-", "art ", "b"});
   ASSERT_EQ(handle(kFrench), 73);

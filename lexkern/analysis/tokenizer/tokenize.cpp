@@ -151,7 +151,10 @@ uint16_t NlpTokenize(LX_CB& cb, Context& ctx, void*& firstToken, bool& more) {
     recordFault(ctx, kFaultUnknownAnswer, kModule);
     rc = kRcUnexpected;
   }
-  more = rc == kTokMoreUnits || rc == kTokFull || rc == kTokAreaTooSmall;
+  // A unit that a pool of the largest size cannot hold (a word of too many
+  // pieces) never fits: 93 once, without asking for a larger area for ever.
+  bool neverFits = rc == kTokAreaTooSmall && tok::poolAtLimit(ctx, ctx.listPool);
+  more = !neverFits && (rc == kTokMoreUnits || rc == kTokFull || rc == kTokAreaTooSmall);
   st.more = more;
   cb.lx_delivered_out_units = delivered;
   TokenRecord* first = nullptr;

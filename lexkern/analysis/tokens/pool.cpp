@@ -95,6 +95,11 @@ void releaseRecord(Context& ctx, void* record, const Kind& kind) {
 
 }  // namespace
 
+bool poolAtLimit(const Context& ctx, int pool) {
+  View v;
+  return viewOf(ctx, pool, v) && v.limit >= kPoolLimit;
+}
+
 PoolHeader* poolHeader(Context& ctx, int pool) {
   View v;
   if (!viewOf(ctx, pool, v) || v.limit < kPoolHeaderSize) return nullptr;

@@ -37,6 +37,9 @@ PoolHeader* poolHeader(Context& ctx, int pool);
 // than kMinTokenPool (after aligning its base).
 uint16_t NlpStartTokenList(Context& ctx, int pool = kPool1);
 TokenRecord* NlpListHead(Context& ctx, int pool = kPool1);
+// Whether a pool already uses all that 16-bit handles can address: a larger
+// area would hold no more.
+bool poolAtLimit(const Context& ctx, int pool);
 // The record a handle names when it lies wholly within the used part of its
 // pool on the records' boundary; null otherwise (handle 0 included).
 TokenRecord* tokenAt(Context& ctx, LX_HTOKEN handle);

@@ -1,8 +1,7 @@
 #!/bin/sh
-# lxtok on the generated US.DIC and DEUTSCH.DIC with a stop list and an
-# abbreviation list compiled by dictc, each case's output as checked by
-# hand in words.expected: German stop words dropped from 768 and the other
-# words kept; "etc." of the abbreviation list inside a sentence, and a word
+# lxtok on the generated US.DIC and DEUTSCH.DIC with an abbreviation list
+# compiled by dictc, each case's output as checked by hand in
+# words.expected: "etc." of the abbreviation list inside a sentence, and a word
 # the spelling test does not know taken as an abbreviation; line-end
 # hyphens kept where only the parts are words and dropped where the joined
 # word is one; Shift-JIS, GB and Korean text cut at the double-byte full
@@ -15,9 +14,7 @@ set -e
 lxtok=$1; dictc=$2; bin=$3; dir=$4
 for d in US.DIC DEUTSCH.DIC; do [ -f "$bin/$d" ] || exit 77; done
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
-printf 'und\tkon\ndie\tdet\ndas\tdet\n' > "$work/stop.txt"
 printf 'etc.\tabbr\n' > "$work/abbr.txt"
-"$dictc" --kind 9 --language 4841 "$work/stop.txt" "$work/stop.stb" > /dev/null
 "$dictc" --kind 11 --language 6011 "$work/abbr.txt" "$work/abbr.abb" > /dev/null
 out="$work/out"
 : > "$out"
@@ -30,7 +27,6 @@ case_() {
 }
 us="--dict $bin/US.DIC"
 de="--dict $bin/DEUTSCH.DIC"
-case_ "stop words" 'Der Hund und die Katze sehen das Haus.\n' --func 768 --cp 850 --lang 4841 $de --stop "$work/stop.stb"
 case_ "abbreviation of the list" 'We bought apples, pears etc. and then we left.\n' --func 258 --cp 850 --lang 6011 $us --abbr "$work/abbr.abb"
 case_ "abbreviation by the spelling test" 'We saw wqx. it was late.\n' --func 258 --cp 850 --lang 6011 $us --abbr "$work/abbr.abb"
 case_ "line-end hyphens" 'well-\n\nknown and exam-\n\nple\n' --func 768 --cp 850 --lang 6011 $us

@@ -73,13 +73,33 @@ std::vector<std::string> wordsOf(const Run& run, uint32_t keepMask) {
   return words;
 }
 
+// The line-end hyphens that must stay whatever the verifier says: dropping
+// one would put a capital after a small letter inside one word ("Mai-" and
+// "Juni"), which is no spelling of a word but a hyphenated pair.
+uint32_t capitalJoins(const Frame& f, const Run& run) {
+  uint32_t mask = 0, lineEnd = 0;
+  for (size_t i = 0; i + 1 < run.parts.size(); ++i) {
+    const RunPart& p = run.parts[i];
+    if (!p.separator || !p.lineEnd) continue;
+    const TokenRecord* before = p.word;
+    const TokenRecord* after = run.parts[i + 1].word;
+    if (lineEnd < 32 && classOf(f, before->text[before->length - 1]) == kClassSmall &&
+        classOf(f, after->text[0]) == kClassCapital)
+      mask |= 1u << lineEnd;
+    ++lineEnd;
+  }
+  return mask;
+}
+
 // Marks which line-end hyphens stay: the first variant (all dropped first)
 // whose every word the verifier finds; all kept when none is found, when
 // there are no dictionaries or when the run has too many line ends.
 void chooseVariant(Frame& f, Run& run) {
   uint32_t keepMask = ~0u;
   if (f.dictCount > 0 && f.dictTokens && run.lineEnds <= kMaxCheckedLineEnds) {
+    uint32_t mustKeep = capitalJoins(f, run);
     for (uint32_t mask = 0; mask < (1u << run.lineEnds); ++mask) {
+      if ((mask & mustKeep) != mustKeep) continue;
       Request rq(f, kVerify, wordsOf(run, mask));
       if (verifyWords(f.ctx, rq.cb) == kWordFound) {
         keepMask = mask;
