@@ -342,6 +342,30 @@ TEST_F(AidTest, CasedAlphabetWeighsTheFirstCapital) {
   }
 }
 
+// Two entries that differ only in a letter the output writes in the word's
+// case ("Stand" and "stand" under a capitalised word, any letter under a
+// word of capitals) are one candidate, kept once in the better slot; with
+// a small first letter they are written apart and stay two.
+TEST_F(AidTest, ACandidateInTwoCaseFormsIsProposedOnce) {
+  uint8_t token = dictionary("case.dic", {"Stand", "stand", "Stadt", "statt"});
+  const struct {
+    const char* word;
+    std::vector<std::string> expected;
+  } rows[] = {
+      {"Statd", {"Stadt", "Stand", "Statt"}},
+      {"STATD", {"STADT", "STAND", "STATT"}},
+      {"statd", {"Stadt", "Stand", "stand", "statt"}},
+  };
+  for (const auto& r : rows) {
+    AidOutput out = aid(r.word, {token});
+    ASSERT_EQ(out.groups.size(), 1u) << r.word;
+    std::vector<std::string> got = out.groups[0].words, want = r.expected;
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want) << r.word;
+  }
+}
+
 // Every dictionary gets the word in its own spelling. Page 850: 0x82 é.
 // A dictionary's own alphabet map that sorts é as e finds "cafe" for
 // "café" (the word is correct there); the built-in alphabet of language
