@@ -146,12 +146,12 @@ TEST(AidLists, WorstSlotAndTies) {
   CandidateList m;
   insertCandidate(m, 3, cand("same", 2, 4));
   insertCandidate(m, 3, cand("same", 1, 9));
-  EXPECT_EQ(m.count, 1) << "a text already listed is dropped";
+  EXPECT_EQ(m.count, 1) << "a text already listed takes one slot, the better of the two";
   insertCandidate(m, 3, cand("x", 2, 9));
   insertCandidate(m, 3, cand("y", 2, 3));
   sortCandidates(m);
-  EXPECT_STREQ(reinterpret_cast<char*>(m.slots[0].text), "x");
-  EXPECT_STREQ(reinterpret_cast<char*>(m.slots[1].text), "same");
+  EXPECT_STREQ(reinterpret_cast<char*>(m.slots[0].text), "same");
+  EXPECT_STREQ(reinterpret_cast<char*>(m.slots[1].text), "x");
   EXPECT_STREQ(reinterpret_cast<char*>(m.slots[2].text), "y");
 }
 
