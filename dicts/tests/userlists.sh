@@ -7,7 +7,9 @@ dictc=$1; nlpquery=$2; bin=$3
 [ -f "$bin/US.DIC" ] || { echo "US.DIC is not built: skipped"; exit 0; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf 'QVXWL1.0 K4\034US\nzorblat\nquintrix\n' >"$work/mine.add"
+# nlpquery asks in code page 500: the list is written in it, each line
+# ended by the byte 10.
+printf 'QVXWL1.0 K4\034US\nzorblat\nquintrix\n' | iconv -f ISO-8859-1 -t IBM500 | tr '\045' '\012' >"$work/mine.add"
 printf 'glimbex\tnoun\tglimbexes\n' >"$work/list.txt"
 "$dictc" --kind 8 --language 6011 "$work/list.txt" "$work/mine.adb" >/dev/null || exit 1
 out=$("$nlpquery" --userdict <<COMMANDS

@@ -130,7 +130,7 @@ class Session {
     std::vector<LX_UCHAR> tokens(probe.lx_dict_tkns, probe.lx_dict_tkns + probe.lx_dict_tkns_ct);
     std::string text;
     for (size_t i = 1; i < args.size(); ++i) text += (i > 1 ? " " : "") + args[i];
-    verifyText(handle_, tokens, text.c_str());
+    nlpquery::verifyTextIn(handle_, tokens, text.c_str());
     return true;
   }
 

@@ -52,9 +52,9 @@ LX_CB wordRequest(LX_USHORT function, LX_HNLPSERV handle, LX_UCHAR token, Elemen
 
 }  // namespace
 
-void verifyText(LX_HNLPSERV handle, LX_UCHAR token, const char* text) { verifyText(handle, {token}, text); }
+void verifyText(LX_HNLPSERV handle, LX_UCHAR token, const char* text) { verifyTextIn(handle, {token}, text); }
 
-void verifyText(LX_HNLPSERV handle, const std::vector<LX_UCHAR>& tokens, const char* text) {
+void verifyTextIn(LX_HNLPSERV handle, const std::vector<LX_UCHAR>& tokens, const char* text) {
   Elements e(text);
   LX_CB cb = wordRequest(1, handle, tokens, e);
   cb.lx_spell_ver_f = 1;

@@ -12,7 +12,7 @@ namespace nlpquery {
 // element's return code and article bits.
 void verifyText(LX_HNLPSERV handle, LX_UCHAR token, const char* text);
 // The same with several dictionaries (a user dictionary's session).
-void verifyText(LX_HNLPSERV handle, const std::vector<LX_UCHAR>& tokens, const char* text);
+void verifyTextIn(LX_HNLPSERV handle, const std::vector<LX_UCHAR>& tokens, const char* text);
 // Function 26: each element's return code and attribute, then the runs of
 // matched elements.
 void multiWordText(LX_HNLPSERV handle, LX_UCHAR token, const char* text);
