@@ -3,11 +3,18 @@
 
 Applies the hyphenation patterns (Debian's hyphen data) to sample words by
 Liang's method, written here on its own, and compares the points with what
-nlpquery --hyph answers from the dictionary. A point may be missing only
-where the dictionary's vowel-relative gap coding cannot hold it: after the
-points before it, the next point must lie beyond the consonants that follow.
+nlpquery --hyph answers from the dictionary. A file with NEXTLEVEL has two
+levels: the first finds the boundaries of a compound's parts in the whole
+word, the second hyphenates each part as a word of its own, keeping
+COMPOUNDLEFTHYPHENMIN and COMPOUNDRIGHTHYPHENMIN letters from a boundary;
+LEFTHYPHENMIN and RIGHTHYPHENMIN hold at the word's edges.
 
-usage: hyphen_check.py NLPQUERY DICTIONARY PATTERNS [WORD...]
+A point may be missing only where the dictionary's vowel-relative gap
+coding cannot hold it: each point must lie beyond the first vowel after
+the point before it (the word's start for the first); of two points that
+cannot both be held the later one stays.
+
+usage: hyphen_check.py NLPQUERY DICTIONARY PATTERNS [WORD... | @WORDFILE]
 (exit 77, a skip, when the dictionary is not built)
 """
 import os
@@ -26,21 +33,28 @@ acicular absolutize acnode
 VOWELS = set("aeiouyäöüàâéèêëïîôûÿáíóú")
 
 
+class Patterns:
+    def __init__(self):
+        self.levels = [{}]
+        self.left = self.right = 2
+        self.compound_left = self.compound_right = 2
+
+
 def read_patterns(path):
     raw = open(path, "rb").read().split(b"\n")
     encoding = "latin-1" if raw[0].strip().upper().startswith(b"ISO8859-1") else "utf-8"
-    patterns, left, right = {}, 2, 2
+    p = Patterns()
+    minimums = {"LEFTHYPHENMIN": "left", "RIGHTHYPHENMIN": "right",
+                "COMPOUNDLEFTHYPHENMIN": "compound_left", "COMPOUNDRIGHTHYPHENMIN": "compound_right"}
     for line in raw[1:]:
         text = line.decode(encoding).strip()
         if not text or text[0] in "#%":
             continue
         word = text.split()[0]
-        if word == "LEFTHYPHENMIN":
-            left = int(text.split()[1])
-        elif word == "RIGHTHYPHENMIN":
-            right = int(text.split()[1])
+        if word in minimums:
+            setattr(p, minimums[word], int(text.split()[1]))
         elif word == "NEXTLEVEL":
-            patterns = {}
+            p.levels.append({})
         elif word.isupper() or " " in text or "/" in text:
             continue
         else:
@@ -53,33 +67,50 @@ def read_patterns(path):
                     values.append(digit)
                     digit = 0
             values.append(digit)
-            patterns[letters] = values
-    return patterns, left, right
+            p.levels[-1][letters] = values
+    return p
 
 
-def liang(word, patterns, left, right):
-    w = "." + word.lower() + "."
+def odd_points(word, table, least, least_after):
+    """Liang's method with one level: the points after letters least to
+    len(word) - least_after."""
+    w = "." + word + "."
     score = [0] * (len(w) + 1)
     for i in range(len(w)):
         for j in range(i + 1, len(w) + 1):
-            values = patterns.get(w[i:j])
+            values = table.get(w[i:j])
             if values:
                 for k, v in enumerate(values):
                     score[i + k] = max(score[i + k], v)
-    return [p for p in range(left, len(word) - right + 1) if score[p + 1] % 2]
+    return [q for q in range(max(least, 1), len(word) - least_after + 1) if score[q + 1] % 2]
+
+
+def liang(word, patterns):
+    word = word.lower()
+    *first, last = patterns.levels
+    boundaries = odd_points(word, first[0], 1, 1) if first else []
+    points, starts = [], [0] + boundaries
+    ends = boundaries + [len(word)]
+    for start, end in zip(starts, ends):
+        least = 1 if start == 0 else patterns.compound_left
+        least_after = 1 if end == len(word) else patterns.compound_right
+        points += [start + q for q in odd_points(word[start:end], last, least, least_after)]
+        if end < len(word):
+            points.append(end)
+    return [q for q in points if patterns.left <= q <= len(word) - patterns.right]
 
 
 def holdable(word, points):
-    """The points the walk can place: each past the consonants after the last."""
-    kept, pos = [], 0
-    for p in points:
-        q = pos
-        while q < len(word) and word[q].lower() not in VOWELS:
-            q += 1
-        if p > q:
-            kept.append(p)
-            pos = p
-    return kept
+    """The points the walk can place, the later of two kept (taken from the end)."""
+    def vowel_in(a, b):
+        return any(c.lower() in VOWELS for c in word[a:b])
+    kept = []
+    for q in reversed(points):
+        if not kept or vowel_in(q, kept[-1]):
+            kept.append(q)
+    while kept and not vowel_in(0, kept[-1]):
+        kept.pop()
+    return list(reversed(kept))
 
 
 def engine_points(nlpquery, dictionary, words):
@@ -105,21 +136,35 @@ def engine_points(nlpquery, dictionary, words):
     return found
 
 
+def read_words(args):
+    words = []
+    for a in args:
+        if a.startswith("@"):
+            for line in open(a[1:], encoding="utf-8"):
+                line = line.strip()
+                if line and not line.startswith("#"):
+                    words.append(line)
+        else:
+            words.append(a)
+    return words
+
+
 def main():
     nlpquery, dictionary, pattern_file = sys.argv[1:4]
     if not os.path.exists(dictionary):
         print(f"{dictionary} is not built: skipped")
         return 77
-    words = sys.argv[4:] or SAMPLES
-    patterns, left, right = read_patterns(pattern_file)
+    words = read_words(sys.argv[4:]) or SAMPLES
+    patterns = read_patterns(pattern_file)
     engine = engine_points(nlpquery, dictionary, words)
     failures = 0
     for word in words:
-        wanted = holdable(word, liang(word, patterns, left, right))
+        points = liang(word, patterns)
+        wanted = holdable(word, points)
         got = engine.get(word)
         if got != wanted:
             failures += 1
-            print(f"{word}: patterns {liang(word, patterns, left, right)} (holdable {wanted}), engine {got}")
+            print(f"{word}: patterns {points} (holdable {wanted}), engine {got}")
     print(f"{len(words) - failures} of {len(words)} words agree")
     return 1 if failures else 0
 

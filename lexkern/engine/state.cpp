@@ -121,11 +121,16 @@ uint16_t NlpEngineBindDicts(uint16_t& status, const uint8_t* tokens, uint8_t tok
   if (tokens) std::memcpy(e.tokens, tokens, e.dictCount);
   if (letterMap) e.letterMap = letterMap;
   e.status = kStatusOk;
+  // A bad list is the request's fault, answered by its code: no element
+  // keeps the engine's own status for it.
+  uint16_t element = e.element;
+  e.element = 0;
   try {
     NlpEnginePrepare(e);
   } catch (const StageExit& exit) {
     e.status = static_cast<uint16_t>(exit.code());
   }
+  e.element = element;
   status = e.status;
   return NlpMapEngineStatus(e.status);
 }

@@ -22,6 +22,9 @@ enum InfoFlag : uint16_t {
 
 using Piece = std::vector<uint8_t>;
 
+// The largest block the access module stores with a term (a 16-bit length).
+inline constexpr size_t kMaxInfoBlock = 0xFFFF;
+
 // A term's information as the library handles it.
 struct Info {
   uint16_t flags = 0;

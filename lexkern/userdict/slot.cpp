@@ -24,7 +24,7 @@ constexpr uint32_t kFaultPosition = 247, kFaultStep = 282, kFaultFetch = 357;
 
 uint16_t put(Context& ctx, const Slot& s, const Term& term, const Info& info, DamEntry which) {
   std::vector<uint8_t> block = encodeInfo(info);
-  if (block.size() > 0xFFFF || term.size() > 0xFFFF) return kQvxDamNotSaved;
+  if (block.size() > kMaxInfoBlock || term.size() > 0xFFFF) return kQvxDamNotSaved;
   uint16_t flags = info.flags;
   return damEntry<NlpInsEntryDamFn>(ctx.dam, which)(ctx.dam.value, s.dict->value, term.data(),
                                                     static_cast<uint16_t>(term.size()), block.data(),

@@ -25,6 +25,10 @@ uint16_t moduleFailure(Context& ctx, uint16_t answer, uint32_t fault) {
   return kRcUnexpected;
 }
 
+// Information the module cannot store with a term makes the element a bad
+// one, like a word without letter codes: nothing failed on a file.
+bool storable(const Info& info) { return encodeInfo(info).size() <= kMaxInfoBlock; }
+
 uint16_t checkEdit(const LX_CB& cb, Context& ctx, Slot& s) {
   if (cb.lx_elements_ct == 0) return kRcBadWord;
   if (cb.lx_dict_tkns_ct != 1) return kRcTokenCount;
@@ -46,6 +50,7 @@ uint16_t resolveConflict(Context& ctx, const Slot& s, const Term& term, Info inf
     return kRcOk;
   }
   if (!derived && confRes == 2) mergeMissing(info, stored.info);
+  if (!storable(info)) return kRcBadWord;
   answer = updateTerm(ctx, s, term, info);
   return answer == kQvxDamOk ? kRcOk : moduleFailure(ctx, answer, kFaultUpdate);
 }
@@ -90,6 +95,7 @@ uint16_t addPieces(Context& ctx, const Slot& s, const Term& word) {
 uint16_t addWord(Context& ctx, const Slot& s, const Term& word, const Info& info, uint16_t confRes,
                  uint16_t& wordRc) {
   wordRc = kRcOk;
+  if (!storable(info)) return kRcBadWord;
   uint16_t answer = insertTerm(ctx, s, word, info);
   uint16_t rc = kRcOk;
   if (answer == kQvxDamTermThere) rc = resolveConflict(ctx, s, word, info, confRes, wordRc);
@@ -100,8 +106,8 @@ uint16_t addWord(Context& ctx, const Slot& s, const Term& word, const Info& info
 }
 
 // Runs `edit` on each element's word: the first failure it answers ends
-// the request; a word that cannot be coded is the element's 37 and the
-// request's.
+// the request; a word that cannot be coded or stored as given is the
+// element's 37 and the request's.
 template <typename Edit>
 uint16_t eachWord(LX_CB& cb, Context& ctx, Edit edit) {
   Slot s;
@@ -115,7 +121,9 @@ uint16_t eachWord(LX_CB& cb, Context& ctx, Edit edit) {
       result = kRcBadWord;
       continue;
     }
-    if (uint16_t rc = edit(s, el, word); rc != kRcOk) return rc;
+    uint16_t rc = edit(s, el, word);
+    if (rc == kRcBadWord) el.lx_rc = result = kRcBadWord;
+    else if (rc != kRcOk) return rc;
   }
   return result;
 }

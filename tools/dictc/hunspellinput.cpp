@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <unordered_set>
 
 #include "qvx/hunspell/lemmas.h"
 
@@ -19,13 +20,33 @@ std::string nameOf(const std::string& base) {
   return slash == std::string::npos ? base : base.substr(slash + 1);
 }
 
+// The compound-only forms that a lemma also spells as a word of its own:
+// the data lists many nouns twice, as the word and as a small-letter twin
+// for inside compounds whose forms include the capitalised spelling
+// ("Flugzeug" beside "flugzeug").
+std::unordered_set<std::string> plainSpellings(const std::vector<hunspell::LemmaEntry>& entries,
+                                               const std::vector<LemmaEntry>& lemmas) {
+  std::unordered_set<std::string> wanted, plain;
+  for (const hunspell::LemmaEntry& e : entries) wanted.insert(e.forms.begin(), e.forms.end());
+  auto note = [&](const std::string& form) {
+    if (wanted.count(form)) plain.insert(form);
+  };
+  for (const LemmaEntry& l : lemmas) {
+    note(l.lemma);
+    for (const std::string& form : l.forms) note(form);
+  }
+  return plain;
+}
+
 // The forms the pair gives only inside compounds ("Arbeits" of
 // "Arbeitszimmer") become words of their stem's lemma, after the lexicon
 // has merged (it knows no such forms), flagged so that decomposition takes
 // them as first and middle parts and nothing takes them as words of their
-// own. Answers the number of forms.
+// own. A form that is a word of its own stays one. Answers the number of
+// forms.
 std::size_t addCompoundOnlyForms(std::vector<hunspell::LemmaEntry>& entries, std::vector<LemmaEntry>& lemmas,
                                  std::map<std::string, uint16_t>& flags) {
+  const std::unordered_set<std::string> plain = plainSpellings(entries, lemmas);
   std::map<std::pair<std::string, std::string>, std::size_t> at;
   for (std::size_t i = 0; i < lemmas.size(); ++i) at.emplace(std::pair{lemmas[i].lemma, lemmas[i].category}, i);
   std::size_t count = 0;
@@ -35,6 +56,7 @@ std::size_t addCompoundOnlyForms(std::vector<hunspell::LemmaEntry>& entries, std
     if (added) lemmas.push_back(LemmaEntry{e.lemma, std::move(category), {}});
     LemmaEntry& lemma = lemmas[it->second];
     for (std::string& form : e.forms) {
+      if (plain.count(form)) continue;
       flags[form] = kCompoundOnly | kCompoundBegin | kCompoundMiddle;
       ++count;
       if (form != lemma.lemma && std::find(lemma.forms.begin(), lemma.forms.end(), form) == lemma.forms.end())

@@ -170,6 +170,7 @@ int usage() {
                "    create NAME LANGUAGE | activate NAME | deactivate TOKEN\n"
                "    add TOKEN WORD [syn=X] [morph=X] [hyph=X] [user=X] [eos] | delete TOKEN WORD\n"
                "    lookup TOKEN[,TOKEN...] WORD | read TOKEN AREASIZE | save TOKEN NAME FORM TYPE\n"
+               "    verify TOKEN[,TOKEN...] WORD...\n"
                "  --syn     print each word's synonyms (function 5): its entries by type\n"
                "            (2 part of speech, 1 head form, 7 synonym, 6.n word part)\n"
                "  --syn-pos N  with --syn, only the groups of part of speech N (1 noun,\n"

@@ -2,6 +2,7 @@
 // out and saved through the request entry, one command a line.
 #include "userdict.h"
 #include "request.h"
+#include "wordrequests.h"
 
 #include <cstring>
 #include <sstream>
@@ -65,6 +66,7 @@ class Session {
     if (command == "activate" && args.size() == 1) return activated(9, args[0], 0);
     if ((command == "add" || command == "delete") && args.size() >= 2) return edit(command, args);
     if (command == "lookup" && args.size() == 2) return lookup(args[0], args[1]);
+    if (command == "verify" && args.size() >= 2) return verify(args);
     if (command == "read" && args.size() == 2) return read(args[0], std::stoul(args[1]));
     if (command == "save" && args.size() == 4) return save(args);
     if (command == "deactivate" && args.size() == 1) return simple(10, args[0], "deactivate");
@@ -119,6 +121,17 @@ class Session {
     NlpEntry(&cb);
     std::printf("%s %s: rc %u word %u\n", command.c_str(), args[1].c_str(), cb.lx_rc, element.lx_rc);
     return cb.lx_rc == LX_RC_OK;
+  }
+
+  // verify TOKEN[,TOKEN...] WORD...: function 1 on the words.
+  bool verify(const std::vector<std::string>& args) {
+    LX_CB probe = request(1, handle_);
+    useTokens(probe, args[0]);
+    std::vector<LX_UCHAR> tokens(probe.lx_dict_tkns, probe.lx_dict_tkns + probe.lx_dict_tkns_ct);
+    std::string text;
+    for (size_t i = 1; i < args.size(); ++i) text += (i > 1 ? " " : "") + args[i];
+    nlpquery::verifyTextIn(handle_, tokens, text.c_str());
+    return true;
   }
 
   bool lookup(const std::string& tokens, const std::string& ascii) {

@@ -37,20 +37,26 @@ struct Elements {
   }
 };
 
-LX_CB wordRequest(LX_USHORT function, LX_HNLPSERV handle, LX_UCHAR token, Elements& e) {
+LX_CB wordRequest(LX_USHORT function, LX_HNLPSERV handle, const std::vector<LX_UCHAR>& tokens, Elements& e) {
   LX_CB cb = request(function, handle);
   cb.lx_elements_p = e.list.empty() ? nullptr : e.list.data();
   cb.lx_elements_ct = static_cast<LX_USHORT>(e.list.size());
-  cb.lx_dict_tkns_ct = 1;
-  cb.lx_dict_tkns[0] = token;
+  cb.lx_dict_tkns_ct = static_cast<LX_USHORT>(std::min<size_t>(tokens.size(), LX_MAX_DICT_TKNS));
+  std::copy_n(tokens.begin(), cb.lx_dict_tkns_ct, cb.lx_dict_tkns);
   return cb;
+}
+
+LX_CB wordRequest(LX_USHORT function, LX_HNLPSERV handle, LX_UCHAR token, Elements& e) {
+  return wordRequest(function, handle, std::vector<LX_UCHAR>{token}, e);
 }
 
 }  // namespace
 
-void verifyText(LX_HNLPSERV handle, LX_UCHAR token, const char* text) {
+void verifyText(LX_HNLPSERV handle, LX_UCHAR token, const char* text) { verifyTextIn(handle, {token}, text); }
+
+void verifyTextIn(LX_HNLPSERV handle, const std::vector<LX_UCHAR>& tokens, const char* text) {
   Elements e(text);
-  LX_CB cb = wordRequest(1, handle, token, e);
+  LX_CB cb = wordRequest(1, handle, tokens, e);
   cb.lx_spell_ver_f = 1;
   cb.lx_art_checker_f = 1;
   NlpEntry(&cb);

@@ -1,8 +1,10 @@
 // The rows of the user dictionaries, all kept by the outside access module:
 // text word lists read into it (kinds 4, 5, 10) and its own files (8, 9, 11).
-// The word matcher does not search them: they have a search of their own.
+// The word matcher searches the addenda (the words to accept) through the
+// module; the stop-word and abbreviation lists have searches of their own.
 #include "dict/user/damdict.h"
 #include "dict/dict.h"
+#include "engine/engine.h"
 #include "kinds.h"
 #include "rows.h"
 
@@ -35,6 +37,7 @@ constexpr DictKindOps userRow(UserRow u) {
       .noContent = u.noContent,
       .open = u.wordList ? openWordList : openModuleFile,
       .close = NlpCloseUserDict,
+      .lookup = u.addenda ? engine::NlpEngineSearchUser : nullptr,
   };
 }
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include "qvx/lexkern/lettercode.h"
+
 namespace qvx::lex::engine {
 namespace {
 
@@ -12,7 +14,16 @@ int compareText(const Candidate& a, const Candidate& b) {
                       kAidTextSize);
 }
 
-bool sameText(const Candidate& a, const Candidate& b) { return a.length == b.length && compareText(a, b) == 0; }
+// The same text once written: the first `folded` letters take the word's
+// case there, so they compare in small letters.
+bool sameWritten(const Candidate& a, const Candidate& b, size_t folded) {
+  if (a.length != b.length) return false;
+  for (size_t i = 0; i < a.length; ++i) {
+    uint8_t x = a.text[i], y = b.text[i];
+    if (i < folded ? kSmallMap[x] != kSmallMap[y] : x != y) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -23,9 +34,12 @@ bool betterCandidate(const Candidate& a, const Candidate& b) {
   return compareText(a, b) < 0;
 }
 
-void insertCandidate(CandidateList& list, size_t capacity, const Candidate& c) {
-  for (size_t i = 0; i < list.count; ++i)
-    if (sameText(list.slots[i], c)) return;
+void insertCandidate(CandidateList& list, size_t capacity, const Candidate& c, size_t folded) {
+  for (size_t i = 0; i < list.count; ++i) {
+    if (!sameWritten(list.slots[i], c, folded)) continue;
+    if (betterCandidate(c, list.slots[i])) list.slots[i] = c;
+    return;
+  }
   if (list.count < capacity) {
     list.slots[list.count++] = c;
     return;

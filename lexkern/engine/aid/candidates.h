@@ -25,9 +25,11 @@ struct CandidateList {
 // The list order: smaller distance, then higher score, then the text that
 // sorts first.
 bool betterCandidate(const Candidate& a, const Candidate& b);
-// Adds a candidate to a list of `capacity` slots: dropped when the list
-// holds its text, or when the list is full and its worst slot is better.
-void insertCandidate(CandidateList& list, size_t capacity, const Candidate& c);
+// Adds a candidate to a list of `capacity` slots: dropped when the list is
+// full and its worst slot is better. Its first `folded` letters are
+// written in the word's case, so a slot whose text differs from it only in
+// their case is the same candidate: the better of the two keeps the slot.
+void insertCandidate(CandidateList& list, size_t capacity, const Candidate& c, size_t folded = 0);
 void sortCandidates(CandidateList& list);
 // Removes slot `i`, keeping the order of the others.
 void removeCandidate(CandidateList& list, size_t i);

@@ -98,6 +98,13 @@ int distanceOf(AidState& a, const uint8_t* small, size_t n, Candidate& out) {
   return d;
 }
 
+// The letters of a candidate that go out in the word's case (the word
+// writer's rule): all of a word of capitals, the first of a capitalised one.
+size_t casedLetters(const AidState& a) {
+  if (a.capitalFirst < 0) return kAidTextSize;
+  return a.capitalFirst > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 bool prefixCanQualify(const AidState& a, const uint8_t* prefix, size_t n) {
@@ -144,7 +151,7 @@ void offerCandidate(AidState& a, const uint8_t* word, size_t n) {
   cand.length = static_cast<uint32_t>(n);
   std::memcpy(cand.text, word, n);
   cand.text[n] = 0;
-  insertCandidate(a.lists[a.list], a.capacity, cand);
+  insertCandidate(a.lists[a.list], a.capacity, cand, casedLetters(a));
   if (a.bestList < 0 || cand.score > a.bestScore) {
     a.bestScore = cand.score;
     a.bestList = a.list;

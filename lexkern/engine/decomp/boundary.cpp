@@ -79,4 +79,15 @@ bool retryAllowed(const BoundaryView& v, size_t p, int k) {
   return false;
 }
 
+bool singleSyllable(const uint8_t* word, size_t start, size_t length) {
+  int groups = 0;
+  bool inVowels = false;
+  for (size_t i = start; i < start + length; ++i) {
+    bool v = vowel(small(word, i));
+    if (v && !inVowels) ++groups;
+    inVowels = v;
+  }
+  return groups == 1;
+}
+
 }  // namespace qvx::lex::engine

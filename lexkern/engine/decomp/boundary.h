@@ -24,4 +24,8 @@ uint8_t boundaryMark(const BoundaryView& v, int k);
 // letter earlier (the letter before the boundary belonging to both parts).
 bool retryAllowed(const BoundaryView& v, size_t p, int k);
 
+// Whether a part (letters start to start + length of the word) has one
+// group of vowels: a single syllable.
+bool singleSyllable(const uint8_t* word, size_t start, size_t length);
+
 }  // namespace qvx::lex::engine

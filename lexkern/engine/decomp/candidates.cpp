@@ -3,9 +3,7 @@
 #include <cstring>
 
 #include "candidates.h"
-#include "context/accessmodule.h"
 #include "context/context.h"
-#include "dict/user/damdict.h"
 #include "dict/dict.h"
 #include "engine/engineint.h"
 #include "engine/section.h"
@@ -83,21 +81,12 @@ bool spelledWithCapital(const MatchResult* m) {
 // them, compared byte for byte: a part is looked up in small letters and
 // with a capital first. A failing module gives no part.
 bool moduleHolds(Engine& e, const DictRecord& r, const uint8_t* folded, size_t n) {
-  const AccessModule& dam = e.ctx->dam;
-  if (!dam.module) return false;
-  auto find = damEntry<NlpFndTermDamFn>(dam, kDamFndTerm);
-  const auto* u = static_cast<const UserDict*>(r.impl);
+  if (NlpModuleHoldsTerm(*e.ctx, r, folded, n)) return true;
+  if (kCapitalMap[folded[0]] == folded[0]) return false;
   uint8_t key[kMaxCodes];
   std::memcpy(key, folded, n);
-  for (int spelling = 0; spelling < 2; ++spelling) {
-    if (spelling == 1) {
-      if (kCapitalMap[key[0]] == key[0]) break;
-      key[0] = kCapitalMap[key[0]];
-    }
-    uint16_t keyLength = static_cast<uint16_t>(n), flags = 0, entryLength = 0;
-    if (find(dam.value, u->value, kQvxDamExact, key, &keyLength, &flags, &entryLength) == kQvxDamOk) return true;
-  }
-  return false;
+  key[0] = kCapitalMap[key[0]];
+  return NlpModuleHoldsTerm(*e.ctx, r, key, n);
 }
 
 // The words of a module dictionary that begin the tail, longest first; no

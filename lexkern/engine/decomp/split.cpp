@@ -24,7 +24,11 @@ constexpr int kKeptDecomps = 5;
 // decomposition a caller wants each boundary once, not every way of
 // combining them: a decomposition whose every part end is already a part
 // end of one written adds nothing, and once five are written another that
-// would add something ends the search.
+// would add something ends the search. A new end beside a one-syllable
+// look-alike adds nothing either: a short word that only shares the letters
+// of written parts ("erz" of "Kinder|zimmer" read as "Kind|erz|immer") or
+// that only stands by sharing a letter with the part before ("fee" of
+// "Kaffee|tasse" read as "Kaff|fee|tasse").
 struct WrittenEnds {
   uint8_t ends[kKeptDecomps][kDecompLevels] = {};
   uint8_t endCount[kKeptDecomps] = {};
@@ -36,9 +40,22 @@ struct WrittenEnds {
         if (ends[d][i] == end) return true;
     return false;
   }
+  static uint8_t endOf(const DecompPart& p) { return static_cast<uint8_t>(p.start + p.length); }
+  // Part p of d is a one-syllable look-alike.
+  bool lookAlike(const Decomposition& d, int p) const {
+    const DecompPart& part = d.parts[p];
+    if (!singleSyllable(d.word, part.start, part.length)) return false;
+    uint8_t boundary = p == 0 ? 0 : endOf(d.parts[p - 1]);
+    if (part.start < boundary) return true;
+    return boundary != 0 && !known(boundary) && !known(endOf(part));
+  }
   bool addsSomething(const Decomposition& d) const {
-    for (int p = 0; p < d.count; ++p)
-      if (!known(static_cast<uint8_t>(d.parts[p].start + d.parts[p].length))) return true;
+    for (int p = 0; p < d.count; ++p) {
+      if (known(endOf(d.parts[p]))) continue;
+      if (kept == 0 || !d.word) return true;
+      bool real = !lookAlike(d, p) && (p + 1 >= d.count || !lookAlike(d, p + 1));
+      if (real) return true;
+    }
     return false;
   }
   bool full() const { return kept == kKeptDecomps; }

@@ -125,11 +125,13 @@ Found dictionaryPass(Engine& e, uint8_t mode, Marked& m) {
         check(e, hyph::findException(hyph::hyphSectionOf(d->image, d->imageSize, kGapSection), m, found));
       if (found) return {static_cast<uint8_t>(i + 1), dictContent(*r)};
     }
+    // A user's word list stores no points: the dictionaries after it give them.
+    if (!d) continue;
     size_t prefix = 0;
     MatchResult match = lookUp(e, e.tokens[i], mode, m, prefix);
     if (match.status == kStatusNotFound) continue;
     if (match.status != kStatusOk) raise(e, match.status);
-    if (d) readStoredAfter(e, *d, dictContent(*r), match.matches[0].position, prefix, m);
+    readStoredAfter(e, *d, dictContent(*r), match.matches[0].position, prefix, m);
     return {static_cast<uint8_t>(i + 1), dictContent(*r)};
   }
   return {};
@@ -186,13 +188,15 @@ uint16_t markWord(Engine& e, uint8_t mode, Marked& m, Found& found) {
 
 uint8_t keepCase(uint8_t original, uint8_t small) { return isCapital(original) ? kCapitalMap[small] : small; }
 
-// Boundary adjustments of particular languages.
-void adjustBoundaries(uint8_t content, Marked& m) {
+// Boundary adjustments of particular languages. The German "ck" breaks as
+// "k-k", which only a break at a line end writes: the list of every point
+// keeps the point where it is ("Zu-cker").
+void adjustBoundaries(uint8_t content, bool lineEnd, Marked& m) {
   for (size_t p = m.length; p-- > 1;) {
     if (!m.marks[p] || m.marks[p] == kMarkHyphen) continue;
     uint8_t here = kSmallMap[m.letters[p]];
-    if ((content == 3 || content == 21) && here == 3 && p + 1 < m.length && kSmallMap[m.letters[p + 1]] == 11) {
-      // "ck" breaks as "k-k".
+    if (lineEnd && (content == 3 || content == 21) && here == 3 && p + 1 < m.length &&
+        kSmallMap[m.letters[p + 1]] == 11) {
       m.marks[p + 1] = m.marks[p];
       m.marks[p] = 0;
       m.before[p + 1] = keepCase(m.letters[p], 11);
@@ -285,7 +289,7 @@ void answerFound(Engine& e, EngineRequest& rq, const Found& found) {
 
 void finish(Engine& e, EngineRequest& rq, Prepared& p, uint8_t mode, uint16_t status, const Found& found) {
   answerFound(e, rq, found);
-  adjustBoundaries(found.index ? found.content : e.leadingContent, p.m);
+  adjustBoundaries(found.index ? found.content : e.leadingContent, rq.param1 != 0, p.m);
   writeResult(e, rq, p.m, mode, p.minBefore, p.minAfter);
   if (status != kStatusOk) e.status = status;
   rq.result1 = static_cast<int16_t>(e.bytesWritten);

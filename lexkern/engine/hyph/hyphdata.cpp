@@ -253,18 +253,32 @@ uint32_t applyKinds(Span kinds, uint32_t number, Marked& m) {
 
 std::vector<uint32_t> gapsForPoints(const uint8_t* letters, size_t length, const std::vector<uint8_t>& points,
                                     size_t& dropped, const LetterTable& classes) {
+  // The walk reaches a point only past the first vowel after the point
+  // before it (the word's start for the first). Where two points cannot
+  // both be held the later one is kept, the one before the next syllable
+  // ("Tal-fahrt", not "Ta-lfahrt"): taken from the end, each point is kept
+  // when a vowel lies between it and the point kept after it, which keeps
+  // as many as can be held.
+  auto vowelIn = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to && i < length; ++i)
+      if (isVowel(classes, letters[i])) return true;
+    return false;
+  };
+  std::vector<uint8_t> kept;
+  for (size_t i = points.size(); i-- > 0;) {
+    uint8_t p = points[i];
+    bool fits = p > 0 && p < length && (kept.empty() ? true : p < kept.back() && vowelIn(p, kept.back()));
+    if (fits) kept.push_back(p);
+  }
+  while (!kept.empty() && !vowelIn(0, kept.back())) kept.pop_back();
+  dropped += points.size() - kept.size();
   std::vector<uint32_t> gaps;
   size_t pos = 0, skip = 0, sum = 0;
-  for (uint8_t point : points) {
-    size_t p = pos, s = skip;
-    while (p < length && !isVowel(classes, letters[p])) ++p, ++s;
-    if (point >= length || point <= sum + s) {
-      ++dropped;
-      continue;
-    }
-    gaps.push_back(static_cast<uint32_t>(point - sum - s));
-    sum = point - s;
-    skip = s;
+  for (size_t i = kept.size(); i-- > 0;) {
+    size_t point = kept[i];
+    while (pos < length && !isVowel(classes, letters[pos])) ++pos, ++skip;
+    gaps.push_back(static_cast<uint32_t>(point - sum - skip));
+    sum = point - skip;
     pos = point;
   }
   return gaps;

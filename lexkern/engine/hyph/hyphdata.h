@@ -75,7 +75,8 @@ uint32_t applyKinds(Span kinds, uint32_t number, Marked& m);
 
 // For the compiler: the gaps that place `points` (ascending positions) on
 // `letters` by the engine's walk; points the coding cannot hold are left
-// out and counted in `dropped`.
+// out (of two that cannot both be held, the earlier) and counted in
+// `dropped`.
 std::vector<uint32_t> gapsForPoints(const uint8_t* letters, size_t length, const std::vector<uint8_t>& points,
                                     size_t& dropped, const LetterTable& classes = kLetterClass);
 // For the compiler: appends one word's entry (a code count, then the gap

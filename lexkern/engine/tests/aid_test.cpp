@@ -146,12 +146,12 @@ TEST(AidLists, WorstSlotAndTies) {
   CandidateList m;
   insertCandidate(m, 3, cand("same", 2, 4));
   insertCandidate(m, 3, cand("same", 1, 9));
-  EXPECT_EQ(m.count, 1) << "a text already listed is dropped";
+  EXPECT_EQ(m.count, 1) << "a text already listed takes one slot, the better of the two";
   insertCandidate(m, 3, cand("x", 2, 9));
   insertCandidate(m, 3, cand("y", 2, 3));
   sortCandidates(m);
-  EXPECT_STREQ(reinterpret_cast<char*>(m.slots[0].text), "x");
-  EXPECT_STREQ(reinterpret_cast<char*>(m.slots[1].text), "same");
+  EXPECT_STREQ(reinterpret_cast<char*>(m.slots[0].text), "same");
+  EXPECT_STREQ(reinterpret_cast<char*>(m.slots[1].text), "x");
   EXPECT_STREQ(reinterpret_cast<char*>(m.slots[2].text), "y");
 }
 
@@ -339,6 +339,30 @@ TEST_F(AidTest, CasedAlphabetWeighsTheFirstCapital) {
     AidOutput out = aid(r.word, {r.token});
     ASSERT_EQ(out.groups.size(), 1u) << r.word;
     EXPECT_EQ(out.groups[0].words, r.expected) << r.word << " " << int{r.token};
+  }
+}
+
+// Two entries that differ only in a letter the output writes in the word's
+// case ("Stand" and "stand" under a capitalised word, any letter under a
+// word of capitals) are one candidate, kept once in the better slot; with
+// a small first letter they are written apart and stay two.
+TEST_F(AidTest, ACandidateInTwoCaseFormsIsProposedOnce) {
+  uint8_t token = dictionary("case.dic", {"Stand", "stand", "Stadt", "statt"});
+  const struct {
+    const char* word;
+    std::vector<std::string> expected;
+  } rows[] = {
+      {"Statd", {"Stadt", "Stand", "Statt"}},
+      {"STATD", {"STADT", "STAND", "STATT"}},
+      {"statd", {"Stadt", "Stand", "stand", "statt"}},
+  };
+  for (const auto& r : rows) {
+    AidOutput out = aid(r.word, {token});
+    ASSERT_EQ(out.groups.size(), 1u) << r.word;
+    std::vector<std::string> got = out.groups[0].words, want = r.expected;
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want) << r.word;
   }
 }
 

@@ -168,6 +168,37 @@ TEST_F(DecompTest, WithoutFurtherDecompositionEachBoundaryIsWrittenOnce) {
   EXPECT_EQ(once.records[1].parts, (Parts{"ROT", "WEINGLAS"}));
 }
 
+// A later record's new end counts only when no one-syllable look-alike
+// stands beside it: a short word floating over the ends written ("erz") or
+// one that only stands by sharing a letter with the part before ("fee").
+// A second real reading ("Stau|becken" beside "Staub|ecken") is written.
+TEST_F(DecompTest, WithoutFurtherDecompositionALookAlikeAddsNoEnd) {
+  const uint16_t part = dictc::kCompoundBegin | dictc::kCompoundMiddle;
+  uint8_t de = dictionary("look.dic", kGerman,
+                          {"kinder", "zimmer", "kind", "erz", "immer", "kaffee", "tasse", "kaff", "fee", "staub",
+                           "ecken", "stau", "becken", "lehrer", "lehr"},
+                          {{"kind", part}, {"erz", part}, {"kaff", part}, {"fee", part}, {"stau", part},
+                           {"lehr", part}});
+  using Parts = std::vector<std::string>;
+  const struct {
+    const char* word;
+    std::vector<Parts> once, every;
+  } rows[] = {
+      {"KINDERZIMMER", {{"KINDER", "ZIMMER"}}, {{"KINDER", "ZIMMER"}, {"KIND", "ERZ", "IMMER"}}},
+      {"LEHRERZIMMER", {{"LEHRER", "ZIMMER"}}, {{"LEHRER", "ZIMMER"}, {"LEHR", "ERZ", "IMMER"}}},
+      {"KAFFEETASSE", {{"KAFFEE", "TASSE"}}, {{"KAFFEE", "TASSE"}, {"KAFF", "FEE", "TASSE"}}},
+      {"STAUBECKEN", {{"STAUB", "ECKEN"}, {"STAU", "BECKEN"}}, {{"STAUB", "ECKEN"}, {"STAU", "BECKEN"}}},
+  };
+  for (const auto& r : rows) {
+    for (bool further : {false, true}) {
+      Answer a = decompose(r.word, {de}, 400, further);
+      std::vector<Parts> got;
+      for (const Record& rec : a.records) got.push_back(rec.parts);
+      EXPECT_EQ(got, further ? r.every : r.once) << r.word << " further " << further;
+    }
+  }
+}
+
 TEST_F(DecompTest, WithoutFurtherDecompositionASixthEndsTheSearch) {
   // Ten a's from words of two to five: the ends 5, 8, 7, 4 and 6 come one
   // by one; the sixth new end (3) ends the search after five records.

@@ -75,6 +75,8 @@ TEST_F(Lookup, RequestChecks) {
       {"no elements", [](LX_CB& cb) { cb.lx_elements_ct = 0; }, 13},
       {"null element list", [](LX_CB& cb) { cb.lx_elements_p = nullptr; }, 44},
       {"no reply area", [](LX_CB& cb) { cb.lx_reply_p = nullptr; }, 69},
+      // The list is the request's fault: the element keeps no engine status.
+      {"inactive token", [](LX_CB& cb) { cb.lx_dict_tkns[0] = 9; }, 11},
   };
   for (const Case& c : cases) {
     LX_CB cb = synRequest("BIG", {token});
@@ -83,6 +85,7 @@ TEST_F(Lookup, RequestChecks) {
     EXPECT_EQ(cb.lx_rc, c.rc) << c.name;
     EXPECT_EQ(cb.lx_reply_used, 0u) << c.name;
     EXPECT_EQ(reply_[0], 0xEE) << c.name;
+    EXPECT_EQ(elements_[0].lx_rc, 0) << c.name;
   }
 }
 

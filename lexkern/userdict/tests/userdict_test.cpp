@@ -89,6 +89,24 @@ class UserDictRequests : public UserDictTest {
       for (const LX_ELEMENT& e : elements) wordRcs->push_back(e.lx_rc);
     return cb.lx_rc;
   }
+  // Function 1 on words (one element each): the request's code and each
+  // element's.
+  uint16_t verify(std::vector<uint8_t> tokens, std::vector<std::string> words, std::vector<uint16_t>& wordRcs) {
+    std::vector<LX_ELEMENT> elements(words.size());
+    for (size_t i = 0; i < words.size(); ++i) {
+      elements[i] = {};
+      elements[i].lx_data_p = reinterpret_cast<LX_UCHAR*>(words[i].data());
+      elements[i].lx_data_len = static_cast<LX_USHORT>(words[i].size());
+    }
+    LX_CB cb = block(1, tokens);
+    cb.lx_elements_p = elements.data();
+    cb.lx_elements_ct = static_cast<LX_USHORT>(elements.size());
+    cb.lx_spell_ver_f = 1;
+    NlpEntry(&cb);
+    wordRcs.clear();
+    for (const LX_ELEMENT& e : elements) wordRcs.push_back(e.lx_rc);
+    return cb.lx_rc;
+  }
   uint16_t add(uint8_t token, const std::vector<Word>& words, uint16_t confRes = 1) {
     return edit(13, token, words, confRes);
   }
@@ -403,6 +421,60 @@ TEST_F(UserDictRequests, RefusalsComeInTheirOrder) {
   EXPECT_EQ(lookup({2, 9}, "word"), 11);
   write("tag.add", bytesOf("QVXWX1.0 K4\x1cUS\nword\n"));
   EXPECT_EQ(activate("tag.add"), kRcUnknownForm);
+}
+
+// The user's addenda are words to accept: verification finds a listed word
+// in a text word list and in a compiled module file, alone and beside the
+// main dictionary's words; the case a word may take at a sentence start or
+// in capitals is allowed, a capital the list lacks is not needed, one it
+// has is. Stop-word lists accept nothing.
+TEST_F(UserDictRequests, VerificationAcceptsTheWordsOfTheAddenda) {
+  write("us.dic", compileList(kTenLemmas));
+  ASSERT_EQ(activate("us.dic"), kRcOk);  // token 1
+  write("mine.add", bytesOf(listLine("4", "US") + "zorblat\nQuintrix\n"));
+  ASSERT_EQ(activate("mine.add"), kRcOk);  // token 2
+  write("mine.adb", userDict(8, 6011, "glimbex\tnoun\n"));
+  ASSERT_EQ(activate("mine.adb"), kRcOk);  // token 3
+  write("mine.stw", bytesOf(listLine("5", "US") + "frobnic\n"));
+  ASSERT_EQ(activate("mine.stw"), kRcOk);  // token 4
+  struct Case {
+    std::vector<uint8_t> tokens;
+    std::vector<std::string> words;
+    std::vector<uint16_t> rcs;
+  } cases[] = {
+      {{2}, {"zorblat"}, {73}},
+      {{2}, {"Quintrix"}, {73}},
+      {{3}, {"glimbex"}, {73}},
+      {{1, 2, 3}, {"zorblat", "glimbex", "house", "Quintrix"}, {73, 73, 73, 73}},
+      {{1, 2}, {"the", "cat", "saw", "zorblat", "and", "Quintrix"}, {87, 73, 73, 73, 87, 73}},
+      {{3, 1}, {"Glimbex", "GLIMBEX", "ZORBLAT", "walked"}, {73, 73, 87, 73}},
+      {{2}, {"Zorblat", "ZORBLAT", "QUINTRIX", "quintrix", "zorblad"}, {73, 73, 73, 87, 87}},
+      {{1, 2, 3, 4}, {"frobnic", "blorf"}, {87, 87}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint16_t> rcs;
+    EXPECT_EQ(verify(c.tokens, c.words, rcs), kRcOk) << c.words[0];
+    EXPECT_EQ(rcs, c.rcs) << c.words[0];
+  }
+}
+
+// Information the module cannot keep with a term (its block passes 64 KB)
+// is a bad element, not a file error: that word is refused with 37, the
+// request answers 37, and the other words go in.
+TEST_F(UserDictRequests, AnEntryTooLongForTheModuleIsABadElement) {
+  ASSERT_EQ(create(path("mine")), kRcOk);
+  Word huge("huge", {}, {}, Piece(40000, 1), Piece(40000, 7));
+  std::vector<uint16_t> rcs;
+  EXPECT_EQ(edit(13, 1, {{"fine"}, huge, {"after"}}, 1, &rcs), 37);
+  EXPECT_EQ(rcs, (std::vector<uint16_t>{73, 37, 73}));
+  EXPECT_EQ(lookup({1}, "fine"), kRcOk);
+  EXPECT_EQ(lookup({1}, "after"), kRcOk);
+  EXPECT_EQ(lookup({1}, "huge"), 87);
+  // Merged with a stored entry (conflict resolution 2) it is refused alike.
+  ASSERT_EQ(add(1, {{"fine", {}, {}, Piece(40000, 1)}}), kRcOk);
+  rcs.clear();
+  EXPECT_EQ(edit(13, 1, {{"fine", {}, {}, {}, Piece(40000, 7)}}, 2, &rcs), 37);
+  EXPECT_EQ(rcs, (std::vector<uint16_t>{37}));
 }
 
 TEST_F(UserDictRequests, TextListSavedAsModuleFileKeepsItsWordsAndLanguage) {

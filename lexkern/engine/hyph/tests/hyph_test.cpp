@@ -448,6 +448,28 @@ TEST_F(HyphTest, SharedConsonantIsWrittenAgain) {
   expectRecord(inside, 73, 10, "Ballett\x84n-zer");
 }
 
+// Of two points with only consonants between them the coding holds one:
+// the later, before the next syllable, as many points kept as can be.
+TEST(HyphGaps, TheLaterOfTwoPointsIsKept) {
+  struct Case {
+    const char* word;
+    std::vector<uint8_t> points;
+    std::vector<uint32_t> gaps;  // of the kept points
+    size_t dropped;
+  } cases[] = {
+      {"talfahrt", {2, 3}, {2}, 1},            // Tal-fahrt, not Ta-lfahrt
+      {"juniorchef", {2, 4, 5, 6}, {1, 1, 2}, 1},  // Ju-ni-or-chef
+      {"abba", {1, 2}, {2}, 1},
+      {"strand", {1, 4}, {1}, 1},             // 1 lies before the first vowel
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> letters = codesOf(c.word);
+    size_t dropped = 0;
+    EXPECT_EQ(hyph::gapsForPoints(letters.data(), letters.size(), c.points, dropped), c.gaps) << c.word;
+    EXPECT_EQ(dropped, c.dropped) << c.word;
+  }
+}
+
 // The coding the compiler writes is what the reader reads back; points the
 // vowel-relative walk cannot reach are left out and counted.
 TEST(HyphGaps, CompilerCodingReadsBack) {

@@ -67,12 +67,23 @@ struct MultiWordEntry {
 
 // Hyphenation patterns (the format of Debian's hyphen data: a first line
 // naming the encoding, then letters with digits between them, "." for the
-// word's edge). Only the last level of a file with NEXTLEVEL is kept.
-struct HyphenPatterns {
+// word's edge). A file with NEXTLEVEL has two levels: the first finds the
+// boundaries of a compound's parts in the whole word, the last hyphenates
+// each part as a word of its own (COMPOUNDLEFTHYPHENMIN and
+// COMPOUNDRIGHTHYPHENMIN letters from a boundary); a file without it has
+// the last level only.
+struct PatternLevel {
   std::map<std::string, std::vector<uint8_t>> table;  // small letter codes (0: edge) -> values
   size_t longest = 0;
+};
+struct HyphenPatterns {
+  std::map<std::string, std::vector<uint8_t>> table;  // the last level
+  size_t longest = 0;
+  PatternLevel boundaries;  // the first level of a file with two
   uint8_t leftMin = 2;
   uint8_t rightMin = 2;
+  uint8_t compoundLeftMin = 2;
+  uint8_t compoundRightMin = 2;
   size_t skipped = 0;  // patterns with characters that have no letter code
 };
 bool readHyphenPatterns(std::istream& in, HyphenPatterns& out, std::string& error);
