@@ -86,10 +86,9 @@ class Inflections {
       changed_ += before - forms.size();
       auto own = exceptions_.find(e.lemma);
       if (own != exceptions_.end() && !listsLemma(own->second, e.lemma) && !lemmaInUse(lemmas_, e.lemma)) {
-        // The word itself is a form of the lemmas WordNet names; what the
-        // affix rules made of it (fittings of fitting) keeps it as lemma.
-        if (hasFormsOfItsOwn(e)) e.forms.erase(std::lower_bound(e.forms.begin(), e.forms.end(), e.lemma));
-        else drop[i] = true;
+        // What the affix rules made of the word itself (fittings of
+        // fitting) keeps it as a lemma beside the one WordNet names.
+        if (!hasFormsOfItsOwn(e)) drop[i] = true;
       } else if (!drop[i] && detach(e)) {
         drop[i] = true;
       } else {
@@ -191,10 +190,11 @@ class Inflections {
       if (category == "verb" && isKnown(usedKey("verb"), base)) addForm(base, category, w);
   }
 
-  // Whether the entry makes forms of the word beyond its possessive.
-  static bool hasFormsOfItsOwn(const LemmaEntry& e) {
+  // Whether the entry inflects the word itself (fittings of fitting, rungs
+  // of rung), beyond its possessive.
+  bool hasFormsOfItsOwn(const LemmaEntry& e) const {
     for (const std::string& f : e.forms)
-      if (f != e.lemma && f != e.lemma + "'s" && f != e.lemma + "'") return true;
+      if (f.compare(0, e.lemma.size(), e.lemma) == 0 && isInflection(f, e.lemma)) return true;
     return false;
   }
 
