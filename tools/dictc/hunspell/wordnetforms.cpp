@@ -219,12 +219,6 @@ class Inflections {
     return base.size() >= 2 && isKnown(r.category, base) && !standsApart(word, r, base);
   }
 
-  bool inUse(const std::string& word) const {
-    for (const char* category : {"noun", "verb", "adj", "adv"})
-      if (isKnown(usedKey(category), word)) return true;
-    return false;
-  }
-
   // A word WordNet uses as a noun or a verb is no comparison in -er or
   // -est (number, offer, corner), nor a form of a lemma not in use in the
   // rule's category (evening is no form of even).
@@ -306,8 +300,7 @@ class Inflections {
 
   // A form taken off its lemma and given by no other entry: a form of the
   // lemmas WordNet's rules lead it to (things of thing, bakers of baker),
-  // and a lemma of its own when WordNet knows it as one or they lead
-  // nowhere (only, hers).
+  // else a lemma of its own (only, hers).
   void rehome(const std::vector<std::string>& strays, const std::vector<bool>& drop) {
     std::unordered_set<std::string> given;
     for (std::size_t i = 0; i < list_.entries.size(); ++i)
@@ -320,7 +313,7 @@ class Inflections {
       const bool capital = small != f;
       const auto bases = capital ? std::vector<std::pair<std::string, std::string>>{} : basesOf(f);
       for (const auto& [base, category] : bases) addForm(base, category, f);
-      if (!bases.empty() && !inUse(small)) continue;
+      if (!bases.empty()) continue;
       std::string category;
       for (const char* c : {"noun", "verb", "adj", "adv"})
         if (category.empty() && isKnown(c, small)) category = c;
