@@ -187,6 +187,32 @@ def adjectives(lexicon, table, participles):
         lexicon.add(positive, "adj", forms)
 
 
+def small_first(word):
+    return word[:1].lower() + word[1:]
+
+
+def nominalised_adjectives(lexicon):
+    """Nouns that are an adjective's forms written with a capital (das Neue,
+    die Kleineren, der Älteste) become forms of the adjective: in capitals,
+    as the book file builder sends a word, NEUE is then neu, not neu and Neue."""
+    adjective_of = {}
+    for (lemma, category), forms in lexicon.entries.items():
+        if category == "adj":
+            for form in forms:
+                adjective_of.setdefault(form, lemma)
+    moved = 0
+    for (lemma, category), forms in list(lexicon.entries.items()):
+        if category != "noun" or not lemma.endswith("e") or lemma == small_first(lemma):
+            continue
+        adjectives = {adjective_of.get(small_first(form)) for form in forms}
+        if len(adjectives) != 1 or None in adjectives:
+            continue
+        del lexicon.entries[(lemma, category)]
+        lexicon.add(adjectives.pop(), "adj", forms)
+        moved += 1
+    return moved
+
+
 def function_words(lexicon):
     for lemma, category, forms in FUNCTION_WORDS:
         lexicon.add(lemma, category, forms)
@@ -202,6 +228,7 @@ def main(argv):
     nouns(lexicon, load(argv[1], "words"))
     verbs(lexicon, load(argv[1], "verbs"), participles)
     adjectives(lexicon, load(argv[1], "adjectives"), participles)
+    nominalised_adjectives(lexicon)
     function_words(lexicon)
     partial = argv[2] + ".part"
     with open(partial, "w", encoding="utf-8") as out:
