@@ -87,8 +87,10 @@ class Inflections {
       auto own = exceptions_.find(e.lemma);
       if (own != exceptions_.end() && !listsLemma(own->second, e.lemma) && !lemmaInUse(lemmas_, e.lemma)) {
         // What the affix rules made of the word itself (fittings of
-        // fitting) keeps it as a lemma beside the one WordNet names.
+        // fitting) keeps it as their lemma; the word is the form WordNet
+        // names (fitting of fit) and no word of its own.
         if (!hasFormsOfItsOwn(e)) drop[i] = true;
+        else if (listedLemmaHeld(own->second)) e.forms.erase(std::lower_bound(e.forms.begin(), e.forms.end(), e.lemma));
       } else if (!drop[i] && detach(e)) {
         drop[i] = true;
       } else {
@@ -188,6 +190,11 @@ class Inflections {
     if (w.empty() || !std::islower(static_cast<unsigned char>(w[0])) || exceptions_.count(w)) return;
     for (const auto& [base, category] : basesOf(w))
       if (category == "verb" && isKnown(usedKey("verb"), base)) addForm(base, category, w);
+  }
+
+  // Whether one of the lemmas WordNet names for a form is in the list.
+  bool listedLemmaHeld(const Exceptions::mapped_type& pairs) const {
+    return std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return byLemma_.count(p.first) != 0; });
   }
 
   // Whether the entry inflects the word itself (fittings of fitting, rungs
