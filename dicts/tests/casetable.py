@@ -15,7 +15,7 @@ import sys
 TABLE = {
     "US.DIC": {
         "things": "thing", "thing": "thing", "only": "only", "give": "give", "five": "five", "yes": "yes",
-        "path": "path", "us": "us", "hers": "hers", "is": "be", "fed": "feed fed", "best": "best good well",
+        "path": "path", "us": "us", "hers": "hers", "is": "be", "fed": "feed", "best": "best good well",
         "writing": "write writing", "reading": "read reading", "corner": "corner", "morning": "morning",
         "bakers": "baker", "drivers": "driver", "customers": "customer", "finally": "finally",
         "taking": "take taking", "does": "do doe", "his": "his", "fittings": "fitting", "mappings": "mapping",
