@@ -231,6 +231,9 @@ struct MorphHit {
   bool wantVariants = false;
   uint8_t variantCount = 0;
   uint32_t variants[3] = {};
+  // The word stands for its spelling in small letters when the dictionary
+  // has one, not for its other spellings (set where a capital marks a name).
+  bool smallSpelling = false;
   // Found after the elision split or a rewrite (found flags 2-5): the word
   // the dictionary matched, which the reply's base forms are compared with.
   bool rewritten = false;

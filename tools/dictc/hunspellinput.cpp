@@ -100,7 +100,10 @@ bool readHunspellSource(const HunspellSource& source, std::vector<LemmaEntry>& l
     if (!readLemmaList(in, lexicon, error)) return error = source.lexicon + ": " + error, false;
   }
   for (hunspell::LemmaEntry& e : list.entries) {
-    LemmaEntry out{std::move(e.lemma), e.category.empty() ? kNoCategory : std::move(e.category), {}};
+    // WordNet's judgement leaves a lemma out of its own forms where the word
+    // is only another lemma's form; the pair's own stems stay words.
+    const bool word = source.wordnet.empty() || std::find(e.forms.begin(), e.forms.end(), e.lemma) != e.forms.end();
+    LemmaEntry out{std::move(e.lemma), e.category.empty() ? kNoCategory : std::move(e.category), {}, word};
     // Slot 1 is the lemma itself; every other form gets a slot of its own.
     for (std::string& form : e.forms)
       if (form != out.lemma) out.forms.push_back(std::move(form));

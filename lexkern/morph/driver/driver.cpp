@@ -67,6 +67,29 @@ void addVariants(Context& ctx, int slot, const CodedWord& word, const engine::Wo
   }
 }
 
+bool smallLetters(const engine::WordMatch& m) {
+  for (size_t i = 0; i < m.length; ++i)
+    if (m.word[i] != kSmallMap[m.word[i]]) return false;
+  return true;
+}
+
+// The entry of the word's spelling in small letters, when the dictionary
+// has one: a word of capitals (as the book file builder sends every word)
+// or at a sentence begin is then that word, not a name or an abbreviation
+// that shares its letters (IS is is, not Is; US is us, not U's plural).
+bool takeSmallSpelling(Context& ctx, int slot, const CodedWord& word, MorphHit& hit) {
+  engine::MatchResult all =
+      engine::matchWord(ctx, static_cast<uint8_t>(slot + 1), word.codes, word.length, engine::kSwCollect);
+  if (all.status != engine::kStatusOk) return false;
+  for (int i = 0; i < all.count; ++i) {
+    if (!smallLetters(all.matches[i])) continue;
+    hit.position = all.matches[i].position;
+    hit.value = all.matches[i].value;
+    return true;
+  }
+  return false;
+}
+
 // The word as the rewritten search matched it.
 void keepRewritten(const engine::MatchResult& m, const CodedWord& word, MorphHit& hit) {
   hit.rewritten = true;
@@ -91,15 +114,22 @@ uint16_t searchDict(Context& ctx, int slot, const CodedWord& word, MorphHit& hit
     hit.value = m.matches[0].value;
   }
   if (hit.foundFlag > 1) keepRewritten(m, word, hit);
-  if (hit.foundFlag == 1 && hit.wantVariants) addVariants(ctx, slot, word, m.matches[0], hit);
+  if (hit.foundFlag == 1 && hit.wantVariants && !(hit.smallSpelling && takeSmallSpelling(ctx, slot, word, hit)))
+    addVariants(ctx, slot, word, m.matches[0], hit);
   return kRcOk;
 }
 
 constexpr MorphEngine kMorphEngine = {bindDicts, codeWord, searchDict};
 MorphEngine current = kMorphEngine;
 
+bool english(uint16_t language) { return language == 6011 || language == 5991 || language == 5997; }
+
 // English possessives: "'s" or "s'" ends the word in these languages.
-bool stripsPossessive(uint16_t language) { return language == 6011 || language == 5991 || language == 5997; }
+bool stripsPossessive(uint16_t language) { return english(language); }
+
+// English writes names with a capital, German every noun: only in English
+// does a capital say that a word is not the word in small letters.
+bool capitalMarksName(uint16_t language) { return english(language); }
 
 void cutTo(CodedWord& w, uint8_t length) {
   std::memset(w.codes + length, 0, sizeof w.codes - length);
@@ -152,6 +182,7 @@ uint16_t NlpMorphSearch(Context& ctx, uint8_t token, const DictRecord& r, const 
   bool wantVariants = hit.wantVariants;
   hit = {};
   hit.wantVariants = wantVariants;
+  hit.smallSpelling = capitalMarksName(r.language);
   searched = word;
   uint8_t n = word.length;
   if (stripsPossessive(r.language) && n >= 2) {

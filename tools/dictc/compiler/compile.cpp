@@ -92,7 +92,7 @@ bool collectWords(const std::vector<LemmaEntry>& lemmas, size_t maxLemmas, std::
     if (codes.size() > lex::morphfmt::kMaxWord)
       return error = "\"" + lemmas[i].lemma + "\" is longer than 64 letters", false;
     lemmaCodes.push_back(codes);
-    words.push_back({codes, static_cast<uint32_t>(i)});
+    if (lemmas[i].word) words.push_back({codes, static_cast<uint32_t>(i)});
     for (const std::string& field : lemmas[i].forms)
       for (const std::string& form : formAlternatives(field)) {
         if (!toLetterCodes(form, codes)) return error = "no letter codes for \"" + form + "\"", false;

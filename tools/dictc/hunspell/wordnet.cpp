@@ -48,6 +48,7 @@ void readIndex(const std::string& path, const char* category, std::unordered_map
                 std::strtoul(std::string(fields[2]).c_str(), nullptr, 10), category};
     if (usage.tagged > 0 && (std::string_view(category) == "noun" || std::string_view(category) == "verb"))
       all[kUsedWords].insert(std::string(fields[0]));
+    if (usage.tagged > 0) all[usedKey(category)].insert(std::string(fields[0]));
     Usage& known = best[std::string(fields[0])];
     if (known.category == nullptr || usage.tagged > known.tagged ||
         (usage.tagged == known.tagged && usage.senses > known.senses))
@@ -88,6 +89,19 @@ class IrregularForms {
 
   const Exceptions& exceptions() const { return exceptions_; }
 
+  // A form WordNet names as its only lemma ("his his") is one, known to its
+  // index or not: else the rules that judge the list would take it from the
+  // lemma the affix rules gave it (his of hi) and leave it with none.
+  void addOwnLemmas() {
+    for (const auto& [form, pairs] : exceptions_) {
+      if (byLemma_.count(form) ||
+          std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first != form; }))
+        continue;
+      list_.entries.push_back({form, pairs.front().second, {form}});
+      byLemma_[form].push_back(list_.entries.size() - 1);
+    }
+  }
+
  private:
   bool wordNetKnows(const std::string& lemma, const char* category) const {
     auto words = all_.find(category);
@@ -95,6 +109,12 @@ class IrregularForms {
   }
 
   void add(const std::string& form, const std::string& lemma, const char* category) {
+    // The lemma and an ending, in a word used as a noun or a verb, is no
+    // comparison (offer of off): a word of its own.
+    const std::string_view kind = category;
+    if ((kind == "adj" || kind == "adv") && form != lemma && form.compare(0, lemma.size(), lemma) == 0 &&
+        (wordNetKnows(form, usedKey("noun").c_str()) || wordNetKnows(form, usedKey("verb").c_str())))
+      return;
     exceptions_[form].emplace_back(lemma, category);
     auto found = byLemma_.find(lemma);
     if (found == byLemma_.end() && wordNetKnows(lemma, category)) {
@@ -142,6 +162,7 @@ WordNetCounts addWordNet(LemmaList& list, const std::string& dir) {
   }
   IrregularForms irregular(list, counts, all);
   for (const PartOfSpeech& part : kParts) irregular.read(qvx::joinPath(dir, std::string(part.file) + ".exc"), part.category);
+  irregular.addOwnLemmas();
   counts.inflectionsChanged = applyInflections(list, all, irregular.exceptions());
   return counts;
 }

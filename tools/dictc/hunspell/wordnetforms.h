@@ -13,6 +13,8 @@ namespace qvx::hunspell {
 // kUsedWords those whose noun or verb senses its tagged corpus has met.
 using WordNetLemmas = std::unordered_map<std::string, std::unordered_set<std::string>>;
 inline constexpr const char* kUsedWords = "used";
+// The key of the lemmas whose senses of one category the tagged corpus has met.
+inline std::string usedKey(const std::string& category) { return "used " + category; }
 // Irregular forms: form -> (lemma, category) pairs, from the .exc lists.
 using Exceptions = std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>>;
 

@@ -28,10 +28,11 @@ TEST(Lexicon, TheLexiconsLemmasWinForTheFormsItKnows) {
                      {"waren", "word", {"war", "warst"}},
                      {"schön", "word", {"schöner", "schöneren"}},
                      {"Haus", "word", {"Häuser", "Hauses"}},
-                     {"Wolkenkratzer", "word", {"Wolkenkratzern"}}};
+                     {"Wolkenkratzer", "word", {"Wolkenkratzern"}},
+                     {"sei", "word", {"seit"}}};  // the affix rules make seit of sei
   Lemmas lexicon = {{"Zeit", "noun", {"Zeiten"}},
                     {"Zeitung", "noun", {"Zeitungen"}},
-                    {"sein", "verb", {"war", "waren", "warst"}},
+                    {"sein", "verb", {"war", "waren", "warst", "sei"}},
                     {"Ware", "noun", {"Waren"}},
                     {"schön", "adj", {"schöne", "schöner"}}};
   MergeCounts counts = mergeLexicon(expanded, lexicon);
@@ -46,11 +47,13 @@ TEST(Lexicon, TheLexiconsLemmasWinForTheFormsItKnows) {
       {"schöner", {"schön"}},
       {"Häuser", {"Haus"}},  // what the lexicon lacks stays
       {"Wolkenkratzern", {"Wolkenkratzer"}},
+      {"sei", {"sein"}},
+      {"seit", {"seit"}},  // a word of the pair whose lemma went: a lemma of its own
   };
   for (const auto& [form, lemmas] : expected) EXPECT_EQ(forms[form], lemmas) << form;
   EXPECT_EQ(counts.lexiconLemmas, 5u);
   EXPECT_EQ(counts.lemmasJoined, 2u);   // Zeit, schön
-  EXPECT_EQ(counts.lemmasDropped, 1u);  // waren
+  EXPECT_EQ(counts.lemmasDropped, 2u);  // waren, sei
   EXPECT_EQ(counts.formsDropped, 5u);   // Zeiten, Zeitungen, war, warst, schöner
 }
 

@@ -29,8 +29,11 @@ MergeCounts mergeLexicon(std::vector<LemmaEntry>& expanded, std::vector<LemmaEnt
       for (std::string& f : forms) lexicon[same->second].forms.push_back(std::move(f));
       ++counts.lemmasJoined;
     } else if (known.count(e.lemma)) {
-      // Its lemma is an inflected form of another word (waren of sein).
+      // Its lemma is an inflected form of another word (waren of sein); the
+      // forms the lexicon does not know still are words the pair accepts
+      // (seit, which the affix rules make of sei): each a lemma of its own.
       ++counts.lemmasDropped;
+      for (std::string& f : forms) kept.push_back(LemmaEntry{std::move(f), e.category, {}});
     } else {
       e.forms = std::move(forms);
       kept.push_back(std::move(e));

@@ -72,4 +72,52 @@ TEST(WordNetForms, DerivationsGoToTheirOwnLemmas) {
                       {"hoping", {"hope"}}, {"hopped", {"hop"}}, {"kept", {"keep"}}, {"baked", {"bake"}}});
 }
 
+// What en_US's affix data makes that is no inflection: derivations (only of
+// on, five of f, corner of corn, writing of writ) and look-alikes (things of
+// the, us of u). They leave their stem for the lemma WordNet's rules lead to,
+// or stand as lemmas of their own; inflections stay (stopped, happier).
+TEST(WordNetForms, AffixFormsThatAreNoInflectionLeaveTheirStem) {
+  LemmaList list;
+  list.entries = {
+      {"on", "adv", {"on", "only"}},
+      {"the", "", {"the", "thing", "things"}},
+      {"thing", "noun", {"thing"}},
+      {"f", "", {"f", "five"}},
+      {"five", "noun", {"five", "fives"}},
+      {"u", "noun", {"u", "us"}},
+      {"corn", "noun", {"corn", "corner", "corns"}},
+      {"corner", "noun", {"corner", "corners"}},
+      {"bake", "verb", {"bake", "baked", "bakers", "bakes"}},
+      {"baker", "noun", {"baker", "baker's"}},
+      {"writ", "noun", {"writ", "writing", "writs"}},
+      {"writing", "noun", {"writing"}},
+      {"write", "verb", {"write", "writes"}},
+      {"taking", "noun", {"taking", "takings"}},
+      {"take", "verb", {"take", "takes"}},
+      {"even", "verb", {"even", "evening", "evens"}},
+      {"evening", "noun", {"evening"}},
+      {"fitting", "noun", {"fitting", "fittings"}},  // an irregular form of fit, with a plural of its own
+      {"stop", "verb", {"stop", "stopped", "stopping", "stops"}},
+      {"happy", "adj", {"happier", "happy"}},
+      {"copyleft", "", {"copyleft", "copylefts"}},  // a word WordNet lacks
+  };
+  const WordNetLemmas lemmas = {
+      {"noun", {"thing", "five", "u", "us", "corn", "corner", "baker", "writ", "writing", "taking", "evening",
+                "fitting"}},
+      {"verb", {"corn", "bake", "write", "take", "even", "fit", "stop"}},
+      {"adj", {"only", "happy", "even"}},
+      {"adv", {"on", "only"}},
+      {qvx::hunspell::usedKey("noun"), {"thing", "corner", "writing", "evening"}},
+      {qvx::hunspell::usedKey("verb"), {"bake", "write", "take", "stop"}},
+  };
+  const Exceptions exceptions = {{"fitting", {{"fit", "verb"}}}};
+  qvx::hunspell::applyInflections(list, lemmas, exceptions);
+  expectLemmas(list, {{"only", {"only"}},          {"thing", {"thing"}},       {"things", {"thing"}},
+                      {"five", {"five"}},          {"us", {"us"}},             {"corner", {"corner"}},
+                      {"bakers", {"baker"}},       {"writing", {"write", "writing"}},
+                      {"taking", {"take", "taking"}}, {"evening", {"evening"}}, {"fittings", {"fitting"}},
+                      {"stopped", {"stop"}},       {"stopping", {"stop"}},     {"happier", {"happy"}},
+                      {"copylefts", {"copyleft"}}});
+}
+
 }  // namespace

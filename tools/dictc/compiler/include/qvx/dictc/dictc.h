@@ -18,6 +18,9 @@ struct LemmaEntry {
   std::string lemma;
   std::string category;  // "name" or "name:type" (nouns type 2, verbs 1, others 0)
   std::vector<std::string> forms;
+  // The lemma is a word of its own; false for one that is only the base
+  // form of its forms (fitting, which stands for fit, of fittings).
+  bool word = true;
 };
 
 // An ending record of the word section: the change made to the stem (16
