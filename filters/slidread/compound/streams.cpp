@@ -127,12 +127,28 @@ int32_t openSmall(int32_t doc, StreamSlot& s) {
   return 0;
 }
 
-bool loadSector(StreamSlot& s, int32_t index) {
+// The file sector of the stream's sector `index`, from the recent entries
+// or the list file.
+bool listedSector(StreamSlot& s, int32_t index, int32_t& sector) {
+  const int32_t slot = index % kRecentSectors;
+  if (s.recentIndex[slot] == index + 1) {
+    sector = s.recentSector[slot];
+    return true;
+  }
   unsigned char link[4];
   if (PagedFileSeek(s.sectorList, static_cast<int64_t>(index) * 4) < 0 ||
       PagedFileRead(s.sectorList, link, 4) != 4)
     return false;
-  const unsigned char* bytes = SectorBytes(s.document, GetWord32(link, 0));
+  sector = GetWord32(link, 0);
+  s.recentIndex[slot] = index + 1;
+  s.recentSector[slot] = sector;
+  return true;
+}
+
+bool loadSector(StreamSlot& s, int32_t index) {
+  int32_t sector;
+  if (!listedSector(s, index, sector)) return false;
+  const unsigned char* bytes = SectorBytes(s.document, sector);
   if (!bytes) return false;
   std::memcpy(s.sector, bytes, kSector);
   s.loadedIndex = index;

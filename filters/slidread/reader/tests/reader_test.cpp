@@ -300,6 +300,23 @@ TEST_F(SlideReader, ProgressMovesWithTheReadsAndACancelActsAtOnce) {
   }
 }
 
+// A valid compound presentation on a full disk: the sector lists cannot be
+// written, and the conversion says so (10) rather than calling it damaged.
+TEST_F(SlideReader, AFullDiskIsReportedAsSuchNotAsDamage) {
+  const std::string source = dir.file("full.ppt");
+  filt::test::writeFile(source, WritePresentationFile(ThreeSlides(false), true));
+  filt::test::Call call;
+  call.direction = filt::Direction::From;
+  call.first = source;
+  call.second = dir.file("full.icf");
+  call.ifs = CountingTable();
+  WatchFile(source);
+  Counts().writeFault = WriteFault::WritesNothing;
+  EXPECT_EQ(filt::test::RunConversion(SlideMain, call), J7J_ERR_DISK_FULL);
+  Counts().writeFault = WriteFault::None;
+  EXPECT_FALSE(filt::test::fileExists(dir.file("full.icf")));
+}
+
 TEST(SlideWriter, SlidesFromText) {
   Presentation p = PresentationFromText(
       "# a comment\nmaster: Footer\nFirst\nline one\nline two\n---\nSecond\n");
