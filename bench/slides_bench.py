@@ -6,7 +6,7 @@
 # whole conversion of each (the best of --runs); prints both times and their
 # ratio. Then it builds a small book, starts a build of the largest
 # presentation under the same book name, sends it SIGINT once the read
-# filter runs, and prints how long the build took to end after the signal
+# filter runs (0.1 s after its status line), and prints how long the build took to end after the signal
 # and whether the old book stayed byte-identical.
 import argparse
 import hashlib
@@ -94,7 +94,9 @@ def cancelled_build(bin_dir, root, count):
         lines.append(line)
         if "QVX1002W" in line:  # the read filter has started
             break
-    time.sleep(0.5)
+    time.sleep(0.1)
+    if child.poll() is not None:
+        sys.exit("the build ended before the signal: more slides are needed")
     sent = time.monotonic()
     child.send_signal(signal.SIGINT)
     rest = child.communicate()[0]
