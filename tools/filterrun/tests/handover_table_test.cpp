@@ -151,7 +151,8 @@ std::string TextAt(const std::string& block, size_t offset, size_t size) {
 TEST_F(HandOverTable, ACallerThatDiesLeavesTheTargetAndNothingOfTheHandOver) {
   // Enough slides that the helper is still at work when its caller goes.
   std::string slides;
-  for (int n = 1; n <= 10000; ++n) slides += "Slide " + std::to_string(n) + "\n---\n";
+  const std::string body = "A line of the body\nAnother line of it\nAnd a third one\n";
+  for (int n = 1; n <= 10000; ++n) slides += "Slide " + std::to_string(n) + "\n" + body + "---\n";
   Write(work.file("many.txt"), slides);
   const std::string many = work.file("many.ppt");
   ASSERT_EQ(Run({kBin + "/mkslides", work.file("many.txt"), many}).exit, 0);
