@@ -233,14 +233,17 @@ class BifStep {
     return true;
   }
 
-  // A filter's failure result: its text, or its number.
-  void reportFilterResult(const LoadedModule& filter, int result) {
+  // A filter's failure result: its text, or its number. That message is
+  // the build's 552: the build ends here, so the driver does not write a
+  // second one.
+  [[noreturn]] void reportFilterResult(const LoadedModule& filter, int result) {
     if (const char* text = filterResultText(result))
       message(-msgno::kConversionOfDocumentIntoBookInputFormatFailed, "%s %s",
               filter.path().c_str(), text);
     else
       message(-msgno::kConversionOfDocumentIntoBookInputFormatFailed, "%s %d",
               filter.path().c_str(), result);
+    throw qvx::StageExit(kBifFailed);
   }
 
   bool runReadFilter(int& result) {
@@ -261,7 +264,6 @@ class BifStep {
     release(filter);
     if (result == 0 || result == kResultCancelled) return true;
     reportFilterResult(filter, result);
-    return false;
   }
 
   bool runWriteFilter(int& result) {
@@ -286,7 +288,6 @@ class BifStep {
     release(filter);
     if (result == 0 || result == kResultCancelled) return true;
     reportFilterResult(filter, result);
-    return false;
   }
 
   // The step's work files go after a failure, a cancel or a fatal exit,

@@ -690,7 +690,11 @@ TEST_F(SlidesBuild, ADamagedPresentationEndsTheBuildAndStaysAsItWas) {
   dir.write("slides.ppt", damaged);
   qvx::test::ProgramRun run = build(slidesNotebook(document, 850));
   EXPECT_NE(run.exit, 0) << run.out << run.err;
-  EXPECT_NE(run.err.find("QVX0552E"), std::string::npos) << run.err;
+  // The message is written once (the closing line names its number again).
+  const std::string message = "QVX0552E The conversion";
+  const size_t first = run.err.find(message);
+  EXPECT_NE(first, std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(message, first + 1), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("Error invalid document"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("w109f32w.so"), std::string::npos) << run.err;
   EXPECT_EQ(ReadAll(document), damaged);

@@ -275,20 +275,24 @@ auto module(const char* name) {
 class ModuleFailures : public BuildFixture,
                        public ::testing::WithParamInterface<ModuleFailure> {};
 
-// Each failure writes one message of the step, then the driver's 552, ends
-// the build with 1105 and 1020, and leaves no BIF behind.
+// Each failure writes one message of the step, then the driver's 552 (a
+// failed filter's own 552 is the only one), ends the build with 1105 and
+// 1020, and leaves no BIF behind.
 TEST_P(ModuleFailures, AreReportedAndRemoveTheBif) {
   const ModuleFailure& failure = GetParam();
   failure.setUp(*this, fake);
   run();
 
-  ASSERT_EQ(rec.messages.size(), 2u) << ::testing::PrintToString(rec.messageNumbers());
+  const size_t expected = failure.message == -552 ? 1u : 2u;
+  ASSERT_EQ(rec.messages.size(), expected) << ::testing::PrintToString(rec.messageNumbers());
   EXPECT_EQ(rec.messages[0].number, failure.message);
   EXPECT_EQ(rec.messages[0].component, "BIF");
   EXPECT_TRUE(sameInserts(rec.messages[0].inserts, failure.inserts(*this)))
       << ::testing::PrintToString(rec.messages[0].inserts);
-  EXPECT_EQ(rec.messages[1].number, -552);
-  EXPECT_TRUE(rec.messages[1].inserts.empty());
+  EXPECT_EQ(rec.messages.back().number, -552);
+  if (expected == 2u) {
+    EXPECT_TRUE(rec.messages[1].inserts.empty());
+  }
   EXPECT_EQ(rec.end(), (Status{1105, 1020}));
   EXPECT_TRUE(workFiles().empty());
   EXPECT_TRUE(fake.converterCalls.empty());

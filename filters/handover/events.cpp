@@ -54,6 +54,11 @@ void NamedEvent::close() {
   name_.clear();
 }
 
+void NamedEvent::removeName() {
+  if (!name_.empty()) ::sem_unlink(SemaphoreName(name_).c_str());
+  owner_ = false;
+}
+
 bool NamedEvent::signal() { return sem_ != SEM_FAILED && ::sem_post(sem_) == 0; }
 
 bool NamedEvent::wait(const std::function<bool()>& alive) {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "qvx/handover/sharedblock.h"
 #include "qvx/handover/uniquename.h"
@@ -49,19 +50,29 @@ bool Mapping::map(int fd, size_t size) {
   return true;
 }
 
-bool Mapping::create() {
+bool Mapping::create(std::string* why) {
   close();
+  auto failed = [why] {
+    if (why) *why = std::strerror(errno);
+    return false;
+  };
   for (int i = 0; i < kCreateTries; ++i) {
     std::string name = MakeUniqueText();
     std::string path = BackingFilePath(name);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return false;
+      return failed();
     }
     size_t size = MappingSize();
-    // ftruncate gives the file its size in zero bytes.
-    if (::ftruncate(fd, static_cast<off_t>(size)) != 0 || !map(fd, size)) {
+    // posix_fallocate gives the file its size in zero bytes and its blocks
+    // on disk, so that a full disk shows here, not as a fault of the mapping.
+    int error = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+    if (error == EINVAL || error == EOPNOTSUPP)
+      error = ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? 0 : errno;
+    if (error != 0 || !map(fd, size)) {
+      if (error != 0) errno = error;
+      failed();
       ::close(fd);
       ::unlink(path.c_str());
       return false;
@@ -71,7 +82,8 @@ bool Mapping::create() {
     owner_ = true;
     return true;
   }
-  return false;
+  errno = EEXIST;
+  return failed();
 }
 
 bool Mapping::open(const std::string& baseName) {
@@ -89,6 +101,11 @@ bool Mapping::open(const std::string& baseName) {
   path_ = path;
   owner_ = false;
   return true;
+}
+
+void Mapping::removeFile() {
+  if (!path_.empty()) ::unlink(path_.c_str());
+  owner_ = false;
 }
 
 void Mapping::close() {

@@ -1,5 +1,7 @@
 // One whole-file conversion: the argument vector, the converter main, the
 // ends of a conversion and the progress reports to the caller.
+#include <sys/stat.h>
+
 #include <memory>
 #include <new>
 #include <string_view>
@@ -9,6 +11,9 @@
 #include "qvx/filt/settings.h"
 #include "qvx/filt/spill.h"
 #include "qvx/j7jaddr.h"
+#include "qvx/msgnumbers.h"
+#include "qvx/os.h"
+#include "qvx/qvxerror.h"
 #include "core.h"
 
 namespace qvx::filt {
@@ -221,7 +226,28 @@ void J7JExitFunction(int32_t code) {
   throw StageExit(code);
 }
 
+namespace {
+
+// A target that is the source itself (by the same name, another one or a
+// link) would be destroyed by the conversion's first write.
+bool targetIsSource(const ConversionCall& call) {
+  if (!call.first || !call.second || !*call.first || !*call.second) return false;
+  struct stat source {}, target {};
+  return qvx::os::fileStatus(call.first, &source) == 0 &&
+         qvx::os::fileStatus(call.second, &target) == 0 && source.st_dev == target.st_dev &&
+         source.st_ino == target.st_ino;
+}
+
+}  // namespace
+
 int32_t DoConversion(const FilterDefinition& filter, const ConversionCall& call) noexcept {
+  // Refused before anything is opened for writing, in this process or the
+  // helper's.
+  if (targetIsSource(call)) {
+    WriteErrorMsg(0, -qvx::msgno::kDocumentFilterDoesNotWriteItsOutputOver, "FIL", "%s",
+                  call.second);
+    return J7J_ERR_OPEN_ICF;
+  }
   LoadingState& loading = Core().loading;
   // One conversion at a time per loading; a further one goes to the helper.
   if (loading.primaryInstanceFlag.exchange(1) == 1) return ConvertInstance(call);

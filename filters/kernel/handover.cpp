@@ -5,7 +5,6 @@
 // so a helper that is absent, ends or is killed ends the hand-over with 16.
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "qvx/handover/events.h"
+#include "qvx/handover/keptcopy.h"
 #include "qvx/handover/mapping.h"
 #include "qvx/handover/sharedblock.h"
 #include "qvx/handover/uniquename.h"
@@ -38,8 +38,10 @@ using namespace qvx::handover;
 using namespace std::chrono_literals;
 
 constexpr const char* kHelperProgram = "J7JMT32W.EXE";
-constexpr int kMsgHelperFailed = qvx::msgno::kHelperProgramDidNotCarryOutConversionThat;
-constexpr int kMsgDoesNotFit = qvx::msgno::kConversionCannotBeHandedToHelperProgram;
+// Failures of a hand-over are errors: the conversion did not take place.
+constexpr int kMsgHelperFailed = -qvx::msgno::kHelperProgramDidNotCarryOutConversionThat;
+constexpr int kMsgDoesNotFit = -qvx::msgno::kConversionCannotBeHandedToHelperProgram;
+constexpr int kMsgNoTempFolder = -qvx::msgno::kTemporaryFolderCannotHoldConversionHandedToHelper;
 constexpr auto kAttachTime = 40 * 250ms;  // the helper's time to attach
 constexpr auto kPollStep = 10ms;
 constexpr auto kExitTime = 5s;  // a helper that has answered ends within this
@@ -177,28 +179,28 @@ bool beginsWithNoCase(std::string_view text, std::string_view prefix) {
 
 // The caller's options as the helper gets them: an address is valid only in
 // the process that registered it, so the options that carry one stay here,
-// and the display routine for sub-conversions becomes "**".
+// and the display routine for sub-conversions becomes "**". The block holds
+// up to 24 options of up to 249 characters: a longer option is cut and
+// further ones are left out, as the block's layout has it, so that a call
+// does not fail only because the library happens to be busy.
 std::vector<std::string> optionsForHelper(const char* const* options) {
   std::vector<std::string> kept;
-  for (size_t i = 0; options && options[i]; ++i) {
+  for (size_t i = 0; options && options[i] && kept.size() < kMaxOptions; ++i) {
     std::string_view word = optionWord(options[i]);
     if (beginsWithNoCase(word, "errormsghandle=") || beginsWithNoCase(word, "gex")) continue;
-    kept.emplace_back(beginsWithNoCase(word, "subdisp") ? "**" : options[i]);
+    std::string_view option = beginsWithNoCase(word, "subdisp") ? "**" : options[i];
+    kept.emplace_back(option.substr(0, kOptionSize - 1));
   }
   return kept;
 }
 
-// Why the request does not fit the shared block; empty when it fits.
-std::string misfit(const ConversionCall& call, const std::vector<std::string>& options) {
+// Why the request does not fit the shared block; empty when it fits. A cut
+// name or version would name another file or ask for another conversion.
+std::string misfit(const ConversionCall& call) {
   auto tooLong = [](const char* text, size_t field) { return text && std::strlen(text) >= field; };
   if (tooLong(call.first, kNameSize)) return "the first name is longer than 2047 characters";
   if (tooLong(call.second, kNameSize)) return "the second name is longer than 2047 characters";
   if (tooLong(call.version, kVersionSize)) return "the version is longer than 99 characters";
-  if (options.size() > kMaxOptions)
-    return std::to_string(options.size()) + " options are given; at most 24 fit";
-  for (size_t i = 0; i < options.size(); ++i)
-    if (options[i].size() >= kOptionSize)
-      return "option " + std::to_string(i + 1) + " is longer than 249 characters";
   return {};
 }
 
@@ -221,18 +223,31 @@ bool createEvent(NamedEvent& event, const char* suffix) {
   return false;
 }
 
+void reportTempFolder(const std::string& why) {
+  WriteErrorMsg(0, kMsgNoTempFolder, "FIL", "%s %s", TempFolder().c_str(), why.c_str());
+}
+
 // Builds the block and the events and starts the helper: 0, 14 (the request
-// does not fit) or 16. On failure nothing is left but what closeHandOver ends.
-int32_t startHelper(HandOver& h, const ConversionCall& call, int32_t mode) {
+// does not fit) or 16. With `target`, the caller's file is kept first, so
+// that it can be put back whichever side goes. On failure nothing is left
+// but what closeHandOver ends.
+int32_t startHelper(HandOver& h, const ConversionCall& call, int32_t mode,
+                    const std::string* target = nullptr) {
   std::vector<std::string> options = optionsForHelper(call.options);
-  std::string why = misfit(call, options);
+  std::string why = misfit(call);
   if (!why.empty()) {
     WriteErrorMsg(0, kMsgDoesNotFit, "FIL", "%s", why.c_str());
     return J7J_ERR_OPTION;
   }
   h.helper = plat::programPath(ComputeMyName(), kHelperProgram);
-  if (::access(h.helper.c_str(), X_OK) != 0 || !h.mapping.create()) {
+  if (::access(h.helper.c_str(), X_OK) != 0) {
     reportLoss(h);
+    return J7J_ERR_INTERNAL;
+  }
+  // The helper never starts: the message names the folder, not the helper.
+  if (!h.mapping.create(&why) || (target && !KeepTarget(h.mapping.baseName(), *target, why))) {
+    reportTempFolder(why);
+    h.lost = h.reported = true;
     return J7J_ERR_INTERNAL;
   }
   writeRequest(h, call, options, mode);
@@ -252,23 +267,6 @@ int32_t startHelper(HandOver& h, const ConversionCall& call, int32_t mode) {
 
 int32_t requestOf(Direction direction, int32_t fromRequest, int32_t toRequest) {
   return direction == Direction::From ? fromRequest : toRequest;
-}
-
-// The file the conversion writes, as it stood before the hand-over.
-struct FoundFile {
-  std::string name;
-  bool existed = false;
-  int64_t length = 0;
-};
-
-FoundFile findTarget(const ConversionCall& call) {
-  FoundFile found;
-  if (!call.second) return found;
-  found.name = call.second;
-  struct stat info {};
-  found.existed = ::stat(found.name.c_str(), &info) == 0;
-  found.length = found.existed ? static_cast<int64_t>(info.st_size) : 0;
-  return found;
 }
 
 // The helper runs the whole conversion; its progress reaches the caller's
@@ -293,13 +291,21 @@ int32_t serveWhole(HandOver& h, const ConversionCall& call) {
 
 int32_t ConvertInstance(const ConversionCall& call) {
   HandOver h(call.direction);
-  FoundFile target = findTarget(call);
-  int32_t result = startHelper(h, call, requestOf(call.direction, kFromWhole, kToWhole));
+  // The file the conversion writes, kept as it stood before the hand-over.
+  const std::string target = call.second ? call.second : "";
+  int32_t result = startHelper(h, call, requestOf(call.direction, kFromWhole, kToWhole),
+                               target.empty() ? nullptr : &target);
   if (result == J7J_OK) result = serveWhole(h, call);
-  // A helper that went mid-conversion leaves the caller's file as it was
-  // (the head of a "to" output stays).
-  if (h.lost && !target.name.empty())
-    RestoreFileAsFound(target.name, target.existed, target.length);
+  if (!target.empty() && !h.mapping.baseName().empty()) {
+    // A helper that went mid-conversion has left the caller's file half
+    // written: it gets back what it held (or goes, when it was not there).
+    if (h.lost) {
+      endChild(h, true);  // nothing writes the file while it is put back
+      PutTargetBack(h.mapping.baseName(), target);
+    } else {
+      DropKeptTarget(h.mapping.baseName());
+    }
+  }
   closeHandOver(h);
   return result;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct Helper {
   handover::NamedEvent subordinate;  // this program waits on it
   void* library = nullptr;
   pid_t caller = 0;
+  bool whole = false;  // a whole conversion: the caller kept its target
+  std::atomic<bool> callerGone{false};
+  std::atomic<bool> cleanedUp{false};
 
   std::string first, second, version;
   std::vector<std::string> options;
@@ -28,6 +32,10 @@ struct Helper {
   bool callerAlive() const;
   // Waits for the caller's next request; false when the caller is gone.
   bool awaitCaller();
+  // What the pair made goes when the caller is gone: the target back as
+  // the caller kept it, the block's file and the two events unlinked.
+  // Runs once, from whichever thread comes first.
+  void cleanUpAfterCaller();
   void* entry(const char* name) const;
 };
 

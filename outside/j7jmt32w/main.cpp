@@ -2,10 +2,16 @@
 // library made, loads that library and carries out its request.
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "helper.h"
+#include "qvx/handover/keptcopy.h"
 #include "qvx/module.h"
 
 namespace qvx::helper {
@@ -20,6 +26,47 @@ const char kUsage[] =
     "conversion the block asks for, whole or in blocks. Not meant to be run by\n"
     "hand.\n";
 
+using namespace std::chrono_literals;
+
+constexpr auto kWatchStep = 20ms;
+// A conversion sees its cancel at its next progress report; one that
+// reports nothing for this long after its caller went is stopped at once.
+constexpr auto kGraceTime = 300ms;
+
+// Watches the caller while the request is served, on a thread of its own.
+class CallerWatch {
+ public:
+  explicit CallerWatch(Helper& h) : h_(h), thread_([this] { watch(); }) {}
+  ~CallerWatch() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      served_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  CallerWatch(const CallerWatch&) = delete;
+  CallerWatch& operator=(const CallerWatch&) = delete;
+
+ private:
+  void watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!changed_.wait_for(lock, kWatchStep, [this] { return served_; })) {
+      if (h_.callerAlive()) continue;
+      h_.callerGone = true;
+      if (changed_.wait_for(lock, kGraceTime, [this] { return served_; })) return;
+      h_.cleanUpAfterCaller();
+      std::_Exit(1);
+    }
+  }
+
+  Helper& h_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool served_ = false;
+  std::thread thread_;  // last: it starts once the rest is there
+};
+
 void readRequest(Helper& h) {
   SharedBlock block = h.block();
   h.first = block.text(kSourceName, kNameSize);
@@ -32,6 +79,18 @@ void readRequest(Helper& h) {
   }
   for (const std::string& option : h.options) h.optionList.push_back(option.c_str());
   h.optionList.push_back(nullptr);
+}
+
+int serve(Helper& h, int32_t mode) {
+  switch (mode) {
+    case kFromWhole: return ServeWhole(h, false);
+    case kToWhole: return ServeWhole(h, true);
+    case kFromStart: return ServeBlocks(h, false);
+    case kToStart: return ServeBlocks(h, true);
+    default:
+      std::fprintf(stderr, "j7jmt32w: unknown request %d\n", mode);
+      return 1;
+  }
 }
 
 int run(const char* library, const char* baseName) {
@@ -55,23 +114,15 @@ int run(const char* library, const char* baseName) {
     return 1;
   }
   readRequest(h);
+  h.whole = block.get(kMode) == kFromWhole || block.get(kMode) == kToWhole;
   int exitCode;
-  switch (block.get(kMode)) {
-    case kFromWhole:
-      exitCode = ServeWhole(h, false);
-      break;
-    case kToWhole:
-      exitCode = ServeWhole(h, true);
-      break;
-    case kFromStart:
-      exitCode = ServeBlocks(h, false);
-      break;
-    case kToStart:
-      exitCode = ServeBlocks(h, true);
-      break;
-    default:
-      std::fprintf(stderr, "j7jmt32w: unknown request %d\n", block.get(kMode));
-      exitCode = 1;
+  {
+    CallerWatch watch(h);
+    exitCode = serve(h, block.get(kMode));
+  }
+  if (h.callerGone || !h.callerAlive()) {
+    h.cleanUpAfterCaller();
+    exitCode = 1;
   }
   plat::freeModule(h.library);
   return exitCode;
@@ -83,6 +134,14 @@ bool Helper::callerAlive() const { return ::getppid() == caller; }
 
 bool Helper::awaitCaller() {
   return subordinate.wait([this] { return callerAlive(); });
+}
+
+void Helper::cleanUpAfterCaller() {
+  if (cleanedUp.exchange(true)) return;
+  if (whole) PutTargetBack(mapping.baseName(), second);
+  mapping.removeFile();
+  primary.removeName();
+  subordinate.removeName();
 }
 
 void* Helper::entry(const char* name) const { return plat::moduleEntry(library, name); }

@@ -14,6 +14,7 @@ Helper* running = nullptr;
 // A caller that is gone cancels the conversion.
 int32_t QVX_STDCALL exchangeProgress(int32_t percent) {
   Helper& h = *running;
+  if (h.callerGone) return -1;
   h.block().put(kPercentComplete, percent);
   if (!h.primary.signal() || !h.awaitCaller()) return -1;
   return h.block().get(kResult);

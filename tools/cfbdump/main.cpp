@@ -1,8 +1,10 @@
 // cfbdump: a compound document's directory, or one stream written out, read
 // through the presentation filter's compound reader.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,9 @@ constexpr const char* kUsage =
     "                                    stream's, joined by \"/\") to OUTPUT\n"
     "The listing shows every directory entry (index, type, links, start, size,\n"
     "name), then each storage and stream of the tree as \"storage PATH\" or\n"
-    "\"stream PATH SIZE\". Exit status 0, 1 when the file is refused or a stream\n"
-    "is not found, 2 for a wrong call.\n";
+    "\"stream PATH SIZE\" (storages nested deeper than 1000 are counted, not\n"
+    "listed), and the deepest nesting as \"depth N\". Exit status 0, 1 when the\n"
+    "file is refused or a stream is not found, 2 for a wrong call.\n";
 
 int32_t reported = 0;
 
@@ -79,26 +82,50 @@ std::vector<Entry> readDirectory(int32_t doc) {
   return entries;
 }
 
-// The tree under `top`: each storage and stream once, however the links run.
-void listTree(const std::vector<Entry>& entries, int32_t top, const std::string& prefix,
-              std::vector<bool>& seen) {
-  std::vector<int32_t> pending{top};
+// Storages nested deeper than this are walked and counted, not listed: each
+// line holds its whole path, so listing them all would take the square of
+// the depth.
+constexpr int64_t kListedDepth = 1000;
+
+// The tree under the root, walked with a stack of its own (a file may nest
+// storages as deep as it has entries): each storage and stream once, however
+// the links run, a storage's contents before its siblings. Answers the
+// deepest nesting of storages.
+int64_t listTree(const std::vector<Entry>& entries, std::vector<bool>& seen, int64_t& unlisted) {
+  struct Pending {
+    int32_t entry;
+    int64_t depth;
+  };
+  std::vector<Pending> pending{{entries[0].child, 0}};
+  std::vector<size_t> prefixEnd{0};  // where the path of each depth's storage ends
+  std::string path;
+  int64_t deepest = 0;
   while (!pending.empty()) {
-    int32_t k = pending.back();
+    auto [k, depth] = pending.back();
     pending.pop_back();
     if (k < 0 || static_cast<size_t>(k) >= entries.size() || seen[static_cast<size_t>(k)]) continue;
     seen[static_cast<size_t>(k)] = true;
     const Entry& e = entries[static_cast<size_t>(k)];
-    std::string path = prefix.empty() ? e.name : prefix + "/" + e.name;
+    pending.push_back({e.right, depth});
+    pending.push_back({e.left, depth});
+    const bool listed = depth < kListedDepth;
+    if (listed) {
+      path.resize(prefixEnd[static_cast<size_t>(depth)]);
+      if (depth > 0) path += '/';
+      path += e.name;
+    }
     if (e.type == 1) {
-      std::printf("storage %s\n", path.c_str());
-      listTree(entries, e.child, path, seen);
-    } else if (e.type == 2) {
+      if (listed) std::printf("storage %s\n", path.c_str());
+      deepest = std::max(deepest, depth + 1);
+      if (prefixEnd.size() <= static_cast<size_t>(depth + 1)) prefixEnd.resize(depth + 2);
+      prefixEnd[static_cast<size_t>(depth + 1)] = path.size();
+      pending.push_back({e.child, depth + 1});
+    } else if (e.type == 2 && listed) {
       std::printf("stream %s %u\n", path.c_str(), e.size);
     }
-    pending.push_back(e.right);
-    pending.push_back(e.left);
+    if (!listed && (e.type == 1 || e.type == 2)) ++unlisted;
   }
+  return deepest;
 }
 
 int list(int32_t doc, const char* file) {
@@ -113,7 +140,11 @@ int list(int32_t doc, const char* file) {
   }
   std::vector<bool> seen(entries.size(), false);
   seen[0] = true;
-  listTree(entries, entries[0].child, "", seen);
+  int64_t unlisted = 0;
+  std::printf("depth %lld\n", static_cast<long long>(listTree(entries, seen, unlisted)));
+  if (unlisted > 0)
+    std::fprintf(stderr, "cfbdump: %lld entries lie deeper than %lld storages and are not listed\n",
+                 static_cast<long long>(unlisted), static_cast<long long>(kListedDepth));
   return 0;
 }
 
@@ -154,7 +185,14 @@ int main(int argc, char** argv) {
   PagedFileInit(4, nullptr);
   int32_t doc = CompoundOpen(argv[1], noteCode);
   if (doc < 0) return refused("refused", argv[1]);
-  int status = argc == 2 ? list(doc, argv[1]) : writeStream(doc, argv[1], argv[2], argv[3]);
+  int status;
+  try {
+    status = argc == 2 ? list(doc, argv[1]) : writeStream(doc, argv[1], argv[2], argv[3]);
+  } catch (const std::bad_alloc&) {
+    // The sector lists' temporary files still go below.
+    std::fprintf(stderr, "cfbdump: %s: out of memory\n", argv[1]);
+    status = 1;
+  }
   CompoundClose(doc);
   PagedFileCloseAll();
   return status;

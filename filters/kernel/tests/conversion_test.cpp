@@ -324,7 +324,7 @@ TEST(ConversionEnd, ASecondConversionWhileOneRunsFailsCleanlyWithAMessage) {
   QvxSetErrorSink(nullptr, nullptr);
   EXPECT_EQ(outer, 0);
   EXPECT_EQ(inner, J7J_ERR_INTERNAL);
-  EXPECT_EQ(message.number, 7090);
+  EXPECT_EQ(message.number, -7090);
   EXPECT_EQ(message.component, "FIL");
   EXPECT_NE(message.text.find("j7jmt32w"), std::string::npos);
   // The busy state ended with the outer conversion.

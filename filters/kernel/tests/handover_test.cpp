@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "filter_test_support.h"
 #include "process_support.h"
@@ -48,10 +49,10 @@ class HandOver : public ::testing::Test {
 
   int32_t Convert(const FilterModule& filter, Progress& progress, const std::string& first,
                   const std::string& second, const std::vector<std::string>& options,
-                  const char* version = "0") {
+                  const char* version = "0", const char* entry = "iJ7Jto") {
     OptionList list(options);
-    return filter.as<ConvertInst>("iJ7Jto")(ProgressInstance(progress), first.c_str(),
-                                            second.c_str(), version, list.data(), &CallProgress);
+    return filter.as<ConvertInst>(entry)(ProgressInstance(progress), first.c_str(),
+                                         second.c_str(), version, list.data(), &CallProgress);
   }
 
   std::vector<int> Numbers() const {
@@ -133,36 +134,52 @@ TEST_F(HandOver, AddressOptionsStayHereAndTheSubDisplayBecomesStars) {
   EXPECT_NE(out.find(":**\n", first + 1), std::string::npos) << out;  // both display options
 }
 
-TEST_F(HandOver, WhatDoesNotFitTheBlockIsRefusedWithAMessage) {
+// The block's layout cuts options to 249 characters and takes 24: a call
+// with more is carried out as the layout has it rather than refused, so its
+// answer does not depend on whether the library is busy.
+TEST_F(HandOver, LongAndManyOptionsAreCutToTheBlockNotRefused) {
+  FilterModule filter("j7jtestt.DLL");
+  writeFile(work.file("in.icf"), "text");
+  BusyLibrary busy(filter, work.file("in.icf"), work.file("held"));
+  ASSERT_TRUE(busy.held());
+  Progress progress = [&](int32_t) { return 0; };
+  const std::string longOption = "/L" + std::string(296, 'x');
+  std::vector<std::string> many;
+  for (int i = 1; i <= 25; ++i) many.push_back("/O" + std::to_string(i));
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::vector<std::string> arrive;  // the helper's converter sees these
+    std::vector<std::string> absent;
+  };
+  const std::vector<Case> cases = {
+      {"a 298-character option", {"/a", longOption}, {":/a\n", ":" + longOption.substr(0, 249) + "\n"},
+       {longOption.substr(0, 250)}},
+      {"25 options", many, {":/O1\n", ":/O24\n"}, {":/O25\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Convert(filter, progress, work.file("in.icf"), work.file("second"), c.options), J7J_OK);
+    const std::string out = readFile(work.file("second"));
+    for (const std::string& text : c.arrive) EXPECT_NE(out.find(text), std::string::npos) << out;
+    for (const std::string& text : c.absent) EXPECT_EQ(out.find(text), std::string::npos) << out;
+  }
+  EXPECT_EQ(Numbers(), std::vector<int>{});
+}
+
+// A name the block cannot hold is refused: cut, it would name another file.
+TEST_F(HandOver, ANameTheBlockCannotHoldIsRefusedWithAnError) {
   BlockFilter blocks("j7jtestt.DLL");
   const FilterModule& filter = blocks.module;
   writeFile(work.file("in.icf"), "text");
   BusyLibrary busy(filter, work.file("in.icf"), work.file("held"));
   ASSERT_TRUE(busy.held());
-  struct Case {
-    const char* what;
-    std::string first;
-    std::vector<std::string> options;
-  };
-  const std::vector<Case> cases = {
-      {"an option of 250 characters", work.file("in.icf"), {"/a", std::string(250, 'x')}},
-      {"25 options", work.file("in.icf"), std::vector<std::string>(25, "/o")},
-      {"a name of 2048 characters", std::string(2048, 'n'), {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    messages.clear();
-    Progress progress = [&](int32_t) { return 0; };
-    EXPECT_EQ(Convert(filter, progress, c.first, work.file("second"), c.options), J7J_ERR_OPTION);
-    EXPECT_EQ(blocks.Start(c.first, work.file("second"), c.options), 0);
-    EXPECT_EQ(Numbers(), (std::vector<int>{7091, 7091}));
-    EXPECT_FALSE(fileExists(work.file("second")));
-  }
-  // At the limits it fits.
   Progress progress = [&](int32_t) { return 0; };
-  EXPECT_EQ(Convert(filter, progress, work.file("in.icf"), work.file("second"),
-                    std::vector<std::string>(24, std::string(249, 'y'))),
-            J7J_OK);
+  const std::string name(2048, 'n');
+  EXPECT_EQ(Convert(filter, progress, name, work.file("second"), {}), J7J_ERR_OPTION);
+  EXPECT_EQ(blocks.Start(name, work.file("second"), {}), 0);
+  EXPECT_EQ(Numbers(), (std::vector<int>{-7091, -7091}));
+  EXPECT_FALSE(fileExists(work.file("second")));
 }
 
 TEST_F(HandOver, APutOf10000BytesReachesTheHelperIn4096ByteBlocks) {
@@ -225,36 +242,60 @@ TEST_F(HandOver, AMissingHelperGives16AtOnce) {
             J7J_ERR_INTERNAL);
   auto start = filter.as<J7JStartBlocksFn>(J7J_ENTRY_START_BLOCKS);
   EXPECT_EQ(start("stream.icf", work.file("blocks").c_str(), "0", nullptr, nullptr), 0);
-  EXPECT_EQ(Numbers(), (std::vector<int>{7090, 7090}));
+  EXPECT_EQ(Numbers(), (std::vector<int>{-7090, -7090}));
   EXPECT_NE(messages[0].text.find(alone.file("j7jmt32w")), std::string::npos);
 }
 
-TEST_F(HandOver, AKilledHelperGives16AndLeavesTheOutputAsItWas) {
-  FilterModule filter("j7jtestt.DLL");
-  writeFile(work.file("in.icf"), patternBytes(20000));
-  writeFile(work.file("second"), kBifHead);
-  BusyLibrary busy(filter, work.file("in.icf"), work.file("held"));
-  ASSERT_TRUE(busy.held());
-  int64_t grownTo = 0;
-  Progress progress = [&](int32_t percent) {
-    NoteEvents();
-    std::vector<pid_t> children = ChildPids();
-    if (percent >= 50 && !children.empty()) {
-      struct stat info {};
-      if (::stat(work.file("second").c_str(), &info) == 0) grownTo = info.st_size;
-      ::kill(children.front(), SIGKILL);
-    }
-    return 0;
+// The helper is killed mid-conversion, after it has written to the target:
+// the caller's target is given back as it was (a "to" output's head, a
+// "from" output it overwrote), or removed when it was not there.
+TEST_F(HandOver, AKilledHelperGives16AndLeavesTheTargetAsItWas) {
+  struct Case {
+    const char* filter;
+    const char* entry;
+    std::optional<std::string> before;  // the target's bytes, none when absent
+    std::vector<std::string> options;
   };
-  EXPECT_EQ(Convert(filter, progress, work.file("in.icf"), work.file("second"), {"/XPASS2"}),
-            J7J_ERR_INTERNAL);
-  EXPECT_GT(grownTo, static_cast<int64_t>(kBifHead.size()));
-  EXPECT_EQ(readFile(work.file("second")), kBifHead);
-  EXPECT_EQ(Numbers(), std::vector<int>{7090});
+  const std::vector<Case> cases = {
+      {"j7jtestt.DLL", "iJ7Jto", kBifHead, {"/XPASS2"}},
+      {"j7jtestf.DLL", "iJ7Jfrom", std::string(3000, 'o') + "an older intermediate file", {}},
+      {"j7jtestf.DLL", "iJ7Jfrom", std::nullopt, {}},
+  };
+  writeFile(work.file("in.icf"), patternBytes(20000));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entry) + (c.before ? " over a file" : " to a new file"));
+    messages.clear();
+    FilterModule filter(c.filter);
+    const std::string target = work.file("second-" + std::to_string(&c - cases.data()));
+    if (c.before) writeFile(target, *c.before);
+    BusyLibrary busy(filter, work.file("in.icf"), work.file("held"));
+    ASSERT_TRUE(busy.held());
+    bool written = false;
+    Progress progress = [&](int32_t percent) {
+      NoteEvents();
+      std::vector<pid_t> children = ChildPids();
+      if (percent >= 50 && !children.empty()) {
+        written = fileExists(target) && (!c.before || readFile(target) != *c.before);
+        ::kill(children.front(), SIGKILL);
+      }
+      return 0;
+    };
+    EXPECT_EQ(Convert(filter, progress, work.file("in.icf"), target, c.options, "0", c.entry),
+              J7J_ERR_INTERNAL);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(fileExists(target), c.before.has_value());
+    if (c.before) {
+      EXPECT_EQ(readFile(target), *c.before);
+    }
+    EXPECT_EQ(Numbers(), std::vector<int>{-7090});
+    EXPECT_EQ(tmp.dir().names(), std::vector<std::string>{});
+  }
 
   // A block conversion whose helper is killed: Put answers 0, Stop 16.
   messages.clear();
   BlockFilter blocks("j7jtestt.DLL");
+  BusyLibrary busy(blocks.module, work.file("in.icf"), work.file("held"));
+  ASSERT_TRUE(busy.held());
   intptr_t handle = blocks.Start("stream.icf", work.file("blocks"));
   ASSERT_GT(handle, 1);
   EXPECT_EQ(blocks.put("abc", 3, handle), 0);
@@ -263,7 +304,7 @@ TEST_F(HandOver, AKilledHelperGives16AndLeavesTheOutputAsItWas) {
   ::kill(ChildPids().front(), SIGKILL);
   EXPECT_EQ(blocks.put("def", 3, handle), 0);
   EXPECT_EQ(blocks.stop(handle), J7J_ERR_INTERNAL);
-  EXPECT_EQ(Numbers(), std::vector<int>{7090});
+  EXPECT_EQ(Numbers(), std::vector<int>{-7090});
 }
 
 }  // namespace

@@ -112,7 +112,8 @@ int32_t readHeader(DocumentSlot& d) {
 // The directory and its root entry, which describes the mini stream.
 int32_t openDirectory(int32_t doc, DocumentSlot& d) {
   int32_t code = OpenChainStream(doc, d.firstDirectory, 0, true, d.directory);
-  if (code != 0) return code == J7J_INVALID_DATA || code == J7J_ERR_MEMORY ? code : J7J_ERR_INVALID_DOC;
+  if (code == J7J_INVALID_DATA || code == J7J_ERR_MEMORY || code == J7J_ERR_DISK_FULL) return code;
+  if (code != 0) return J7J_ERR_INVALID_DOC;
   DirEntry root;
   if (!ReadEntry(doc, 0, root)) return J7J_ERR_INVALID_DOC;
   d.miniStart = root.start;

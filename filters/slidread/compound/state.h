@@ -22,6 +22,7 @@ constexpr int kCacheBlocks = 4;
 constexpr int32_t kHeaderRead = 2048;
 constexpr int32_t kSectorBufferSize = 2050;
 constexpr int32_t kListPageSize = 2048;  // the sector-list files' page
+constexpr int32_t kRecentSectors = 256;  // list entries a stream keeps at hand
 
 struct DocumentSlot {
   bool used = false;
@@ -50,6 +51,11 @@ struct StreamSlot {
   char* listName = nullptr;
   unsigned char* sector = nullptr;
   int32_t loadedIndex = -1;
+  // List entries looked up lately, by index (direct-mapped; 0 = empty, else
+  // the index plus one): readers come back to the same few places of a
+  // stream, and each entry not kept here costs a page of the list file.
+  int32_t recentIndex[kRecentSectors] = {};
+  int32_t recentSector[kRecentSectors] = {};
   // A small stream: its whole contents.
   unsigned char* whole = nullptr;
 };

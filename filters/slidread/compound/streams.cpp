@@ -35,6 +35,11 @@ int32_t createSectorList(StreamSlot& s) {
   return s.sectorList == -1 ? J7J_INVALID_DATA : 0;
 }
 
+// A sector list that could not be written: a full disk says so.
+int32_t listWriteFailure() {
+  return PagedFileLastFailure() == J7J_ERR_DISK_FULL ? J7J_ERR_DISK_FULL : J7J_INVALID_DATA;
+}
+
 // Writes the chain's sectors to the list, as far as `size` needs them (the
 // directory's whole chain); the size becomes what the chain holds.
 int32_t writeSectorList(int32_t doc, StreamSlot& s, bool wholeChain) {
@@ -46,8 +51,11 @@ int32_t writeSectorList(int32_t doc, StreamSlot& s, bool wholeChain) {
     if (found < 0) return J7J_ERR_INVALID_DOC;
     unsigned char link[4];
     PutWord32(sector, link, 0);
-    if (PagedFileWrite(s.sectorList, link, 4) != 4) return J7J_INVALID_DATA;
+    if (PagedFileWrite(s.sectorList, link, 4) != 4) return listWriteFailure();
   }
+  // The list is read for as long as the stream stays open: its last page
+  // goes to the file now, while a failure can still be told apart.
+  if (PagedFileFlush(s.sectorList) != 0) return listWriteFailure();
   int64_t held = std::min<int64_t>(walk.count() * kSector, UINT32_MAX);
   s.size = static_cast<uint32_t>(wholeChain ? held : std::min<int64_t>(s.size, held));
   return 0;
@@ -119,12 +127,28 @@ int32_t openSmall(int32_t doc, StreamSlot& s) {
   return 0;
 }
 
-bool loadSector(StreamSlot& s, int32_t index) {
+// The file sector of the stream's sector `index`, from the recent entries
+// or the list file.
+bool listedSector(StreamSlot& s, int32_t index, int32_t& sector) {
+  const int32_t slot = index % kRecentSectors;
+  if (s.recentIndex[slot] == index + 1) {
+    sector = s.recentSector[slot];
+    return true;
+  }
   unsigned char link[4];
   if (PagedFileSeek(s.sectorList, static_cast<int64_t>(index) * 4) < 0 ||
       PagedFileRead(s.sectorList, link, 4) != 4)
     return false;
-  const unsigned char* bytes = SectorBytes(s.document, GetWord32(link, 0));
+  sector = GetWord32(link, 0);
+  s.recentIndex[slot] = index + 1;
+  s.recentSector[slot] = sector;
+  return true;
+}
+
+bool loadSector(StreamSlot& s, int32_t index) {
+  int32_t sector;
+  if (!listedSector(s, index, sector)) return false;
+  const unsigned char* bytes = SectorBytes(s.document, sector);
   if (!bytes) return false;
   std::memcpy(s.sector, bytes, kSector);
   s.loadedIndex = index;

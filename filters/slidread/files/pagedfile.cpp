@@ -31,6 +31,7 @@ struct PagedTable {
   PagedEntry* entries = nullptr;
   int32_t count = 0;
   ErrorCallback onError = nullptr;
+  int32_t lastFailure = 0;  // the code of the latest failure
 };
 
 // The table of the running conversion: what an earlier conversion left is
@@ -41,6 +42,7 @@ PagedTable& Table() {
 }
 
 int32_t fail(int32_t code) {
+  Table().lastFailure = code;
   if (Table().onError) Table().onError(code);
   return -1;
 }
@@ -76,6 +78,8 @@ int32_t storePage(PagedEntry& e) {
   int32_t put = -1;
   if (e.ops.seek(handle, e.pageStart, 0) == e.pageStart) put = e.ops.write(handle, e.page, length);
   e.ops.close(handle);
+  // A write that comes up short found the disk full.
+  if (put >= 0 && put < length) return J7J_ERR_DISK_FULL;
   if (put != length) return J7J_INVALID_DATA;
   e.pageChanged = false;
   return 0;
@@ -250,6 +254,8 @@ int32_t PagedFileClose(int32_t n) {
   releaseEntry(*e);
   return code == 0 ? 0 : fail(code);
 }
+
+int32_t PagedFileLastFailure() { return Table().lastFailure; }
 
 void PagedFileCloseAll() {
   PagedTable& t = Table();

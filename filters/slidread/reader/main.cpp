@@ -25,11 +25,24 @@ struct PageName {
 constexpr PageName kPages[] = {{"0437", 437},   {"0850", 850},   {"0819", 819},
                                {"9999", 9999}, {"8591", 8591}, {"8592", 8592}};
 
-// A compound document, else a plain file that opens; neither is 9.
+// A compound reader's failure that says nothing about the document (no
+// memory, a full disk) ends the conversion with its own code; damage is
+// left to the caller, which may still read the file as a plain stream.
+void endOnResourceFailure(int32_t code) {
+  if (code == J7J_ERR_MEMORY || code == J7J_ERR_DISK_FULL) FatalExit(code);
+}
+
+// A compound document's stream "PP40", else a plain file that opens;
+// neither is 9.
 void OpenSource(Reader& r) {
-  r.document = CompoundOpen(r.source.c_str(), nullptr);
+  r.document = CompoundOpen(r.source.c_str(), endOnResourceFailure);
   if (r.document >= 0) {
     r.compound = true;
+    r.stream = CompoundOpenStreamByName(r.document, "PP40");
+    if (r.stream < 0) {
+      CompoundClose(r.document);
+      FatalExit(J7J_ERR_INVALID_DOC);
+    }
     return;
   }
   int32_t probe = filt::J7Jopen(r.source, 1, 0);
@@ -70,7 +83,10 @@ int32_t SlideMain(int argc, char** argv) {
   int32_t result;
   while ((result = ReadSlide(r)) == 0)
     if (!r.compound) FileSeekFromStart(SourceHandle(), 0);
-  if (r.compound) CompoundClose(r.document);
+  if (r.compound) {
+    StreamClose(r.stream);
+    CompoundClose(r.document);
+  }
   if (result != 1) FatalExit(result);
   FilesClose();
   PagedFileCloseAll();

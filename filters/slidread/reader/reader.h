@@ -13,6 +13,9 @@ struct Reader {
   std::string source;
   bool compound = false;
   int32_t document = -1;  // the compound document, when compound
+  // Its presentation stream, opened once for the whole document: opening
+  // it builds the stream's sector list, which every slide call reads.
+  int32_t stream = -1;
   int32_t sourcePage = 819;
   int32_t targetPage = 819;
   LineEnd lineEnd = LineEnd::CRLF;

@@ -132,18 +132,8 @@ bool CheckSignature(Reader& r, PresStream& s) {
 }
 
 int32_t ReadSlide(Reader& r) {
-  int32_t handle = SourceHandle();
-  if (r.compound) {
-    handle = CompoundOpenStreamByName(r.document, "PP40");
-    if (handle < 0) return J7J_ERR_INVALID_DOC;
-  }
-  int32_t result;
-  {
-    PresStream s(r, handle);
-    result = WalkSlide(r, s);
-  }
-  if (r.compound) StreamClose(handle);
-  return result;
+  PresStream s(r, r.compound ? r.stream : SourceHandle());
+  return WalkSlide(r, s);
 }
 
 }  // namespace qvx::slid

@@ -1,6 +1,7 @@
 // The presentation stream of one slide call: bytes from the compound stream
 // or the plain file, numbers in the stream's order, records by entry.
 #include "qvx/filt/oslayer.h"
+#include "qvx/filt/services.h"
 #include "qvx/slid/byteorder.h"
 #include "qvx/slid/compound.h"
 #include "qvx/slid/sourceout.h"
@@ -32,6 +33,9 @@ uint32_t PresStream::byte() {
     damaged_ = true;
     return kPastEnd;
   }
+  // The plain source counts its own bytes; a compound stream's are counted
+  // here, so progress moves (and a cancel is seen) in both.
+  if (r_.compound) filt::CountInputByte();
   ++at_;
   return static_cast<uint32_t>(c);
 }

@@ -2,6 +2,7 @@
 // by path, seeking and the ends of streams, refusals and document slots.
 #include <gtest/gtest.h>
 
+#include "countingfiles.h"
 #include "qvx/slid/compound.h"
 #include "slidtest.h"
 
@@ -184,6 +185,28 @@ TEST_F(CompoundReader, AConversionEndingWithDocumentsOpenLeavesNothingToTheNext)
   });
   EXPECT_TRUE(bytes == SeededBytes(4096, 3));
   EXPECT_TRUE(Reported().empty());
+}
+
+// A sector list that meets a full disk says so (10), whether it is the
+// directory's at the open or a stream's later; a valid document is not
+// called damaged, and no list is left behind.
+TEST_F(CompoundReader, AFullDiskWhileASectorListIsWrittenGives10) {
+  for (bool atOpen : {true, false}) {
+    SCOPED_TRACE(atOpen ? "the directory's list" : "a stream's list");
+    WatchFile("");
+    RunInConversion(dir, [&] {
+      if (atOpen) Counts().writeFault = WriteFault::WritesNothing;
+      int32_t doc = CompoundOpen(path.c_str(), RecordCode);
+      EXPECT_EQ(doc == -1, atOpen);
+      if (atOpen) return;
+      Counts().writeFault = WriteFault::WritesNothing;
+      EXPECT_EQ(CompoundOpenStreamByName(doc, "PP40"), -1);
+      CompoundClose(doc);
+    }, CountingTable());
+    EXPECT_EQ(Reported(), std::vector<int32_t>{10});
+    Reported().clear();
+    EXPECT_TRUE(TemporaryFiles(dir).empty());
+  }
 }
 
 TEST_F(CompoundReader, SmallFixtureWithoutExtensionSectors) {

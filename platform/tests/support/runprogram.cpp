@@ -29,11 +29,9 @@ bool Dropped(const std::string& entry, const std::vector<std::string>& prefixes)
 
 }  // namespace
 
-ProgramRun RunProgram(const std::vector<std::string>& argv,
-                      const std::vector<std::string>& extraEnv,
-                      const std::vector<std::string>& dropPrefixes, const std::string& folder) {
-  ProgramRun run;
-  if (argv.empty()) return run;
+pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+                   const std::vector<std::string>& dropPrefixes, const std::string& folder) {
+  if (argv.empty()) return -1;
   const std::string out = folder + "/out.txt", err = folder + "/err.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -53,11 +51,19 @@ ProgramRun RunProgram(const std::vector<std::string>& argv,
   pid_t pid = 0;
   int rc = posix_spawn(&pid, av[0], &actions, nullptr, av.data(), ev.data());
   posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& argv,
+                      const std::vector<std::string>& extraEnv,
+                      const std::vector<std::string>& dropPrefixes, const std::string& folder) {
+  ProgramRun run;
+  pid_t pid = StartProgram(argv, extraEnv, dropPrefixes, folder);
   int status = 0;
-  if (rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
     run.exit = WEXITSTATUS(status);
-  run.out = ReadAll(out);
-  run.err = ReadAll(err);
+  run.out = ReadAll(folder + "/out.txt");
+  run.err = ReadAll(folder + "/err.txt");
   return run;
 }
 

@@ -1,5 +1,7 @@
 // A program of the build run as a user runs it, for tests.
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -18,5 +20,10 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::vector<std::string>& argv,
                       const std::vector<std::string>& extraEnv,
                       const std::vector<std::string>& dropPrefixes, const std::string& folder);
+
+// Starts the same way without waiting: the child's pid (-1 when it could not
+// start); its output goes to "out.txt" and "err.txt" in `folder`.
+pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+                   const std::vector<std::string>& dropPrefixes, const std::string& folder);
 
 }  // namespace qvx::test

@@ -2,43 +2,17 @@
 // filter whole, in blocks and twice at once gives one BIF.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "runprogram.h"
+#include "workfolder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::string kBin = QVX_BIN_DIR;
 const std::string kHead = "<!DOCTYPE x>\r\n<Quirepk>\r\n";
 
-class Folder {
- public:
-  Folder() {
-    path_ = fs::temp_directory_path() /
-            ("filterrun-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    fs::create_directories(path_);
-  }
-  ~Folder() { fs::remove_all(path_); }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-  bool empty() const { return fs::is_empty(path_); }
-
- private:
-  static inline int counter_ = 0;
-  fs::path path_;
-};
-
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Write(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using qvx::test::Folder;
+using qvx::test::Read;
+using qvx::test::Write;
 
 TEST(FilterRun, WholeBlocksAndTwiceGiveOneBif) {
   Folder work, tmp;

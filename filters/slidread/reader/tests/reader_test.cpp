@@ -2,7 +2,10 @@
 // with the expected texts written by hand from the slides' contents.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+
+#include "countingfiles.h"
 
 #include "reader/reader.h"
 #include "reader/slidetext.h"
@@ -245,6 +248,73 @@ TEST_F(SlideReader, DamageEndsPromptlyWithNoText) {
       EXPECT_FALSE(out.outputKept);
     }
   }
+}
+
+// The source's reads seen at each status report of a conversion, answered
+// with -1 from report `cancelAt` on (0: never).
+struct ReadsAtReports {
+  std::vector<int64_t> reads;
+  size_t cancelAt = 0;
+};
+ReadsAtReports* watching = nullptr;
+
+int32_t QVX_STDCALL NoteReads(int32_t) {
+  watching->reads.push_back(Counts().watchedReads);
+  return watching->cancelAt && watching->reads.size() >= watching->cancelAt ? -1 : 0;
+}
+
+// Progress moves as the stream is read, in a compound file as in a bare
+// stream: reports come between the reads of the slides, so a cancel acts
+// while the slides are read, not at their end.
+TEST_F(SlideReader, ProgressMovesWithTheReadsAndACancelActsAtOnce) {
+  Presentation p;
+  for (int n = 1; n <= 1000; ++n) p.slides.push_back({{{kBoxType, "Slide " + std::to_string(n)}}});
+  for (bool compound : {true, false}) {
+    SCOPED_TRACE(compound ? "compound" : "bare");
+    const std::string source = dir.file("many.ppt");
+    filt::test::writeFile(source, WritePresentationFile(p, compound));
+    filt::test::Call call;
+    call.direction = filt::Direction::From;
+    call.first = source;
+    call.second = dir.file("many.icf");
+    call.ifs = CountingTable();
+    call.status = reinterpret_cast<filt::AnyProc>(&NoteReads);
+
+    ReadsAtReports whole;
+    watching = &whole;
+    WatchFile(source);
+    EXPECT_EQ(filt::test::RunConversion(SlideMain, call), J7J_OK);
+    const int64_t allReads = Counts().watchedReads;
+    std::vector<int64_t> during;
+    for (int64_t reads : whole.reads)
+      if (reads > 0 && reads < allReads) during.push_back(reads);
+    EXPECT_GE(std::set<int64_t>(during.begin(), during.end()).size(), 10u);
+
+    ReadsAtReports cancelled{{}, 5};
+    watching = &cancelled;
+    WatchFile(source);
+    EXPECT_EQ(filt::test::RunConversion(SlideMain, call), J7J_CANCELED);
+    EXPECT_LT(Counts().watchedReads, allReads / 4);
+    EXPECT_FALSE(filt::test::fileExists(dir.file("many.icf")));
+    watching = nullptr;
+  }
+}
+
+// A valid compound presentation on a full disk: the sector lists cannot be
+// written, and the conversion says so (10) rather than calling it damaged.
+TEST_F(SlideReader, AFullDiskIsReportedAsSuchNotAsDamage) {
+  const std::string source = dir.file("full.ppt");
+  filt::test::writeFile(source, WritePresentationFile(ThreeSlides(false), true));
+  filt::test::Call call;
+  call.direction = filt::Direction::From;
+  call.first = source;
+  call.second = dir.file("full.icf");
+  call.ifs = CountingTable();
+  WatchFile(source);
+  Counts().writeFault = WriteFault::WritesNothing;
+  EXPECT_EQ(filt::test::RunConversion(SlideMain, call), J7J_ERR_DISK_FULL);
+  Counts().writeFault = WriteFault::None;
+  EXPECT_FALSE(filt::test::fileExists(dir.file("full.icf")));
 }
 
 TEST(SlideWriter, SlidesFromText) {

@@ -22,6 +22,9 @@ class NamedEvent {
   bool open(const std::string& name);
   // Closes the event; its creator also removes the name.
   void close();
+  // Removes the name now, whoever made it: the side that finds the other
+  // gone leaves nothing behind.
+  void removeName();
 
   bool signal();
   // Waits until signalled (true, the signal taken) or until `alive` answers

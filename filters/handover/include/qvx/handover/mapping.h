@@ -19,13 +19,17 @@ class Mapping {
   Mapping& operator=(const Mapping&) = delete;
 
   // Creates a new backing file (O_EXCL) under a fresh base name, up to 10
-  // tries, sized to whole pages and mapped. False on failure, nothing left.
-  bool create();
+  // tries, sized to whole pages and mapped. False on failure, nothing left,
+  // with the reason in `why`.
+  bool create(std::string* why = nullptr);
   // Maps the existing backing file of `baseName`; false when it is missing
   // or too small.
   bool open(const std::string& baseName);
   // Unmaps and closes; the creator also deletes the file.
   void close();
+  // Deletes the backing file now, whoever made it (the mapping stays until
+  // close): the side that finds the other gone leaves nothing behind.
+  void removeFile();
 
   unsigned char* base() const { return base_; }
   const std::string& baseName() const { return baseName_; }

@@ -15,7 +15,8 @@ constexpr int kMaxStreams = 16;
 
 // Every operation answers -1 on a failure, after handing the document's
 // callback (when it has one) the code: 1 cannot open, 5 no free slot,
-// 8 out of memory, 9 damaged or not a compound document.
+// 8 out of memory, 9 damaged or not a compound document, 10 a large
+// stream's sector list could not be written for a full disk.
 int32_t CompoundOpen(const char* path, ErrorCallback onError);
 int32_t CompoundOpenStreamByName(int32_t doc, const char* name);
 // `names`: zero-terminated names ended by an empty one, storages from the

@@ -5,7 +5,8 @@
 
 namespace qvx::slid {
 
-// Called with a filter result code (5 invalid request, 8 out of memory); may
+// Called with a filter result code (5 invalid request, 8 out of memory, 10 a
+// page could not be written whole: the disk is full); may
 // end the conversion. Without one, a failing operation just answers -1.
 using ErrorCallback = void (*)(int32_t code);
 
@@ -39,5 +40,7 @@ int32_t PagedFileFlush(int32_t n);
 int32_t PagedFileLoad(int32_t n, int64_t pos);
 int32_t PagedFileClose(int32_t n);
 void PagedFileCloseAll();
+// The code of the latest failure of this conversion (0 when none).
+int32_t PagedFileLastFailure();
 
 }  // namespace qvx::slid
