@@ -270,8 +270,12 @@ int NlpKoRestoreStems(const Text& stem, KoStemForm* out, int capacity) {
   if (chars(s) >= 2 && inList(pastMarks, one(last))) {
     take(1, one(last));
   } else if (isSyllable(last) && finalOf(last) == kFinSs && last != sy(kw::it)) {
-    pre = kw::eot + pre;
-    setLast(s, unfused(last));
+    // The past agrees with the stem's vowel: 갔 = 가 + 았, 봤 = 보 + 았,
+    // 먹었 and 했 (하 takes 었) keep 었.
+    uint16_t plain = unfused(last);
+    bool bright = brightVowel(vowelOf(plain)) && plain != sy(kw::ha);
+    pre = one(syllable(kNg, bright ? kA : kEo, kFinSs)) + pre;
+    setLast(s, plain);
     push(s, pre);
   }
   if (chars(s) >= 2 && lastOf(s) == sy(kw::si)) {

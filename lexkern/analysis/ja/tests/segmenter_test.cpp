@@ -75,6 +75,32 @@ TEST_F(Segmenter, HalfWidthKanaCutsMapBackOverVoicingMarks) {
   EXPECT_EQ(result(), (Cuts{{"\xb6\xde\xb8", {kNoun}}, {"\xb6\xde", {kParticle}}}));
 }
 
+// The breaker gives each half-width kana a token of its own: a voicing
+// mark on its own still belongs to the kana before it (ｶﾞｸ|ｶﾞ, not ｶ|ﾞ...).
+TEST_F(Segmenter, VoicingMarkOfItsOwnTokenStaysWithItsKana) {
+  for (const char* kana : {"\xb6", "\xde", "\xb8", "\xb6", "\xde"}) token(kana);
+  ASSERT_EQ(run({dict_}), 73);
+  EXPECT_EQ(result(), (Cuts{{"\xb6\xde\xb8", {kNoun}}, {"\xb6\xde", {kParticle}}}));
+}
+
+// 300 katakana or long-vowel marks: a run longer than one lattice ends at
+// the lattice's last character and the next segment takes the rest.
+TEST_F(Segmenter, KatakanaRunsLongerThanALatticeAreCut) {
+  for (const std::string mark : {"\x83\x41", "\x81\x5b"}) {
+    SCOPED_TRACE(mark);
+    TearDown();
+    SetUp();
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += mark;
+    token(text);
+    ASSERT_EQ(run({dict_}), 73);
+    std::string joined;
+    for (const Cut& c : cuts()) joined += c.text;
+    EXPECT_EQ(joined, text);
+    EXPECT_GE(cuts().size(), 2u);
+  }
+}
+
 // '#' is text: "C#/" is one Latin word, never read as a boundary mark.
 TEST_F(Segmenter, ALiteralHashIsText) {
   token(kanji(1));
@@ -181,6 +207,40 @@ TEST_F(JapaneseTest, HostPageTextIsConvertedBeforeTheLookUps) {
   ASSERT_EQ(engineServicesOf(*ctx_).selectCodePage(*ctx_, 939), 73);
   ASSERT_EQ(run({dict}), 73);
   std::vector<Cut> expected = {{host(nihon + go), {kNoun, kVerb}}, {host(no), {kParticle}}, {host(nihon), {kNoun}}};
+  EXPECT_EQ(cuts(), expected);
+}
+
+// Host page 939 as iconv writes it: an element that begins with a
+// shift-out may leave the shift code in the first token's text; it is no
+// character, and the cut is the PC twin's. Single-byte host letters are
+// read as the PC page's: "Windows" is one Latin word, not Windo|ws read as
+// half-width kana.
+TEST_F(JapaneseTest, HostTokensWithShiftCodesAndLettersReadAsTheirPcTwins) {
+  const std::string nihon = "\x93\xfa\x96\x7b", no = "\x82\xcc";
+  JsFileWriter w;
+  w.add(nihon, categoryBit(kNoun));
+  w.add(no, categoryBit(kParticle));
+  uint8_t dict = activateDictionary(w);
+  const DbcsPage* page = findDbcsPage(939);
+  ASSERT_NE(page, nullptr);
+  auto host = [&](std::string pc) {
+    EXPECT_EQ(NlpPcToHost(*page, reinterpret_cast<unsigned char*>(pc.data())), 73);
+    return pc;
+  };
+  const std::string shifted = "\x0e" + host(nihon + no + nihon);
+  const std::string windows = "\xe6\x89\x95\x84\x96\xa6\xa2";  // "Windows" on 939
+  for (const std::string* text : {&shifted, &windows}) {
+    std::string& kept = texts_.emplace_back(*text);
+    uint16_t flags = text == &shifted ? kFlagTwoByte : 0;
+    TokenRecord* t = NlpNewToken(*ctx_, kTypeText, 0, flags, reinterpret_cast<unsigned char*>(kept.data()),
+                                 static_cast<uint16_t>(kept.size()), 0);
+    ASSERT_NE(t, nullptr);
+    NlpAppendToken(*ctx_, t);
+  }
+  ASSERT_EQ(engineServicesOf(*ctx_).selectCodePage(*ctx_, 939), 73);
+  ASSERT_EQ(run({dict}), 73);
+  std::vector<Cut> expected = {
+      {"\x0e" + host(nihon), {kNoun}}, {host(no), {kParticle}}, {host(nihon), {kNoun}}, {windows, {kLatin}}};
   EXPECT_EQ(cuts(), expected);
 }
 

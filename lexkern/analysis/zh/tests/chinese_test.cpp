@@ -145,24 +145,28 @@ TEST_F(ChineseTest, ChoosesTheLongestWordThatKeepsAChain) {
   }
 }
 
+// 第一百二十 in each page's own codes: GB2312 on 1381, Big5 (一 = 0xA440)
+// on 948; elsewhere, or in another page's codes, 第 一百 二 十.
 TEST_F(ChineseTest, OrdinalNumeralIsOneWordOnTheChinesePagesOnly) {
-  const std::string text = kDi + kYi + kBai + kEr + kShi;
+  const std::string gb = kDi + kYi + kBai + kEr + kShi;
+  const std::string big5 = "\xB2\xC4\xA4\x40\xA6\xCA\xA4\x47\xA4\x51";
   struct Case {
     uint16_t page;
+    std::string text;
     size_t words;
-  } cases[] = {{1381, 1}, {850, 4}, {948, 4}};  // elsewhere: 第 一百 二 十
+  } cases[] = {{1381, gb, 1}, {850, gb, 4}, {948, big5, 1}, {948, gb, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
     TearDown();
     SetUp();
     page(c.page);
-    words({kYi + kBai});  // a numeral word in the dictionary steps aside for the run
-    unit({text});
+    words({kYi + kBai, c.text.substr(2, 4)});  // a numeral word in the dictionary steps aside for the run
+    unit({c.text});
     ASSERT_EQ(run(), 73);
     std::vector<std::string> got = texts();
     EXPECT_EQ(got.size(), c.words);
     if (c.words == 1) {
-      EXPECT_EQ(got[0], text);
+      EXPECT_EQ(got[0], c.text);
     }
   }
 }
