@@ -118,7 +118,9 @@ def boundaries(words):
 
 
 def unescape(text, encoding):
-    raw = re.sub(rb"\\x([0-9A-Fa-f]{2})", lambda m: bytes([int(m.group(1), 16)]), text)
+    # lxtok writes \xNN for bytes outside ASCII's printable range, \\ and \".
+    raw = re.sub(rb"\\(x[0-9A-Fa-f]{2}|.)",
+                 lambda m: bytes([int(m.group(1)[1:], 16)]) if len(m.group(1)) == 3 else m.group(1), text)
     return raw.decode(encoding, errors="replace")
 
 
@@ -190,7 +192,13 @@ def main():
         import jieba  # noqa: F401
         have_jieba = True
     except ImportError:
-        have_jieba = False
+        # Debian's python3-jieba, when another Python runs the script.
+        sys.path.append("/usr/lib/python3/dist-packages")
+        try:
+            import jieba  # noqa: F401,F811
+            have_jieba = True
+        except ImportError:
+            have_jieba = False
     if have_jieba and os.path.exists(os.path.join(a.bin, "lxqchs.dic")):
         ours = project_words(lxtok, a.bin, CHINESE, 4029, 1381, "lxqchs.dic", "gb2312")
         rows.append(("Chinese vs jieba", len(CHINESE)) + score(ours, jieba_words(CHINESE), a.show, "zh"))

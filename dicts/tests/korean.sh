@@ -37,4 +37,4 @@ for page in 944 933; do
   expect_form $page 발전키로 발전하
 done
 # Latin letters on 944 come back as the single bytes they were.
-expect 944 abc "abc (  102)"
+expect 944 abc "abc ( 102)"

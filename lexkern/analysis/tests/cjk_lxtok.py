@@ -44,7 +44,10 @@ def tokens(output):
     for line in output.splitlines():
         m = re.match(rb'^1 \d+ \d+ 0x([0-9a-fA-F]+) "(.*)"', line)
         if m:
-            raw = re.sub(rb"\\x([0-9A-Fa-f]{2})", lambda x: bytes([int(x.group(1), 16)]), m.group(2))
+            # lxtok writes \xNN for bytes outside ASCII's printable range, \\ and \".
+            raw = re.sub(rb"\\(x[0-9A-Fa-f]{2}|.)",
+                         lambda x: bytes([int(x.group(1)[1:], 16)]) if len(x.group(1)) == 3 else x.group(1),
+                         m.group(2))
             out.append((int(m.group(1), 16), raw))
     return out
 

@@ -94,10 +94,15 @@ TEST_F(Segmenter, KatakanaRunsLongerThanALatticeAreCut) {
     for (int i = 0; i < 300; ++i) text += mark;
     token(text);
     ASSERT_EQ(run({dict_}), 73);
-    std::string joined;
-    for (const Cut& c : cuts()) joined += c.text;
-    EXPECT_EQ(joined, text);
-    EXPECT_GE(cuts().size(), 2u);
+    // The run's words cover it whole: the lattice's 598 bytes, then the rest.
+    std::vector<uint32_t> lengths;
+    TokenRecord* head = NlpListHead(*ctx_);
+    for (LX_HTOKEN t = head->next; t != h(head);) {
+      TokenRecord* r = tokenAt(*ctx_, t);
+      lengths.push_back(tokenLength(*ctx_, *r, 255));
+      t = r->next;
+    }
+    EXPECT_EQ(lengths, (std::vector<uint32_t>{598, 2}));
   }
 }
 
