@@ -101,6 +101,10 @@ def main():
               "%d words, longest %d" % (len(cut), max(map(len, cut), default=0)))
         whole("300 katakana", "ア" * 300, 932, ja)
         whole("300 long-vowel marks", "ー" * 300, 932, ja)
+        # A page the Japanese segmenter does not read: the unit comes uncut.
+        out = lxtok(ja + ["--cp", "850"], b"abc def. ghi")
+        check("refused page", answers(out) == [45] and words(out, "CP932") == ["abc", "def", ".", "ghi"],
+              "%s %s" % (answers(out), words(out, "CP932")))
         # Half-width kana: the voicing mark stays with its kana.
         out = lxtok(ja + ["--cp", "932"], "ﾃﾚﾋﾞを見る".encode("cp932"))
         got = words(out, "CP932")
