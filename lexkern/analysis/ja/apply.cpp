@@ -51,6 +51,8 @@ class Applier {
     uint32_t end = word.start + word.length;
     if (word.length == 0 || end > w_.bytes.size()) return kRcOk;
     uint32_t lastOrig = w_.tokenOf[end - 1];
+    // A voicing mark folded into the word's last kana comes with it.
+    while (lastOrig + 1 < w_.tokens.size() && w_.folded[lastOrig + 1]) ++lastOrig;
     if (!started_) start(w_.tokenOf[word.start]);
     while (at_.orig < lastOrig) {
       uint16_t rc = joinNext();
@@ -67,7 +69,19 @@ class Applier {
     } else if (end < w_.bytes.size()) {
       start(w_.tokenOf[end]);
     }
-    return markWord(run_.ctx, wordToken, word);
+    uint16_t rc = markWord(run_.ctx, wordToken, word);
+    if (rc == kRcOk) done_ = wordToken;
+    return rc;
+  }
+
+  // A pool too small for the whole run: the unit ends after the last word
+  // cut whole, and the tokens after it (the rest of the run) go back to the
+  // tokenizer, which delivers them in the next unit. false when no word
+  // was cut.
+  bool endAfterLastWord() {
+    if (!done_) return false;
+    last_ = done_;
+    return true;
   }
 
  private:
@@ -95,6 +109,7 @@ class Applier {
   tok::TokenRecord*& last_;
   Cursor at_{};
   bool started_ = false;
+  tok::TokenRecord* done_ = nullptr;  // the last word cut and marked
 };
 
 }  // namespace
@@ -106,6 +121,7 @@ uint16_t applySegments(Run& run, const std::vector<Segment>& segments, tok::Toke
     if (s.paths.empty()) continue;
     for (const Word& word : s.paths[0]) {
       uint16_t rc = applier.word(word);
+      if (rc == tok::kRcPoolFull && applier.endAfterLastWord()) return kRcOk;
       if (rc != kRcOk) return rc;
     }
   }

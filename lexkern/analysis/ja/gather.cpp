@@ -37,6 +37,10 @@ uint16_t gatherGeneral(Run& run, uint8_t token, size_t at, size_t extent, JaCand
   for (uint16_t s = 0; s < stems.count && s < kMaxStems; ++s) {
     size_t length = stems.stems[s].length;
     if (length == 0 || length > extent || length % 2) continue;
+    // The look-up below gives every word of that length: each length once.
+    bool seen = false;
+    for (uint16_t k = 0; k < s; ++k) seen = seen || stems.stems[k].length == length;
+    if (seen) continue;
     LookupResults found;
     rc = run.engine.lookupDict(run.ctx, token, text, length, found);
     if (rc != kRcOk) continue;
@@ -47,17 +51,19 @@ uint16_t gatherGeneral(Run& run, uint8_t token, size_t at, size_t extent, JaCand
   return kRcOk;
 }
 
-// Drops what an earlier dictionary already gave at this offset and length.
+// Drops what an earlier dictionary already gave at this offset and length;
+// the candidates from `from` on are this offset's, those before lie earlier.
 void keepFirstDictionary(JaCandidates& all, size_t from) {
-  std::vector<JaCandidate> kept(all.items.begin(), all.items.begin() + static_cast<long>(from));
-  for (size_t i = from; i < all.items.size(); ++i) {
-    const JaCandidate& c = all.items[i];
+  const auto here = all.items.begin() + static_cast<long>(from);
+  std::vector<JaCandidate> kept;
+  for (auto c = here; c != all.items.end(); ++c) {
     bool earlier = std::any_of(kept.begin(), kept.end(), [&](const JaCandidate& k) {
-      return k.position == c.position && k.length == c.length && k.dict != c.dict;
+      return k.position == c->position && k.length == c->length && k.dict != c->dict;
     });
-    if (!earlier) kept.push_back(c);
+    if (!earlier) kept.push_back(*c);
   }
-  all.items.swap(kept);
+  all.items.erase(here, all.items.end());
+  all.items.insert(all.items.end(), kept.begin(), kept.end());
 }
 
 }  // namespace

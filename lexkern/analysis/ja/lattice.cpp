@@ -136,6 +136,9 @@ void Lattice::runWord(uint32_t offset, bool (*inRun)(uint16_t), uint16_t source,
   while (start_ + at < w.bytes.size() && at < limit_ && (at == offset || !stops(at))) {
     size_t len = 1;
     if (!inRun(charAt(w, start_ + at, len))) break;
+    // A run longer than the lattice ends at its last whole character: the
+    // next segment takes the rest.
+    if (at + len > limit_) break;
     at += static_cast<uint32_t>(len);
   }
   if (at > offset) connect(offset, at - offset, source, categoryCode(run_.tables, category));
@@ -149,7 +152,7 @@ void Lattice::typeRun(uint32_t offset) {
     size_t len = 1;
     uint16_t t = charType(charAt(w, start_ + at, len));
     if (at == offset || (w.marks[start_ + at] & (kMarkNoBoundary | kMarkNoWord))) type = t;
-    if (t != type) break;
+    if (t != type || at + len > limit_) break;
     at += static_cast<uint32_t>(len);
   }
   if (at > offset) connect(offset, at - offset, kSourceTypeRun, categoryCode(run_.tables, 33));
@@ -161,8 +164,12 @@ void Lattice::candidates(uint32_t offset) {
   here.position = position;
   here.categoryCodes = run_.tables.c;
   here.categoryCount = run_.tables.countC;
-  for (const JaCandidate& c : run_.gathered.items)
-    if (c.position == position && !here.add(c.length, c.category, c.kind)) memory_ = false;
+  // The gathered candidates come in the order of their positions.
+  const std::vector<JaCandidate>& gathered = run_.gathered.items;
+  auto at = std::lower_bound(gathered.begin(), gathered.end(), position,
+                             [](const JaCandidate& c, uint32_t p) { return c.position < p; });
+  for (; at != gathered.end() && at->position == position; ++at)
+    if (!here.add(at->length, at->category, at->kind)) memory_ = false;
   for (uint16_t i = 0; i < run_.dictCount; ++i) {
     uint8_t token = run_.dictTokens[i], kind = 0;
     uint16_t language = 0;

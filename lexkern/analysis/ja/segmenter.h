@@ -44,6 +44,7 @@ struct WorkText {
   std::vector<tok::TokenRecord*> tokens;  // the run, first to last
   std::vector<const uint8_t*> tokenEnd;   // where each token's text ended before any cut
   std::vector<uint16_t> tokenTrail;       // and its trailing blanks
+  std::vector<bool> folded;               // per token: a voicing mark folded into the kana before it
   JaText view(size_t from = 0) const {
     return {bytes.data() + from, marks.data() + from, bytes.size() - from};
   }

@@ -75,7 +75,8 @@ bool takesAsWritten(uint16_t last, const Text& tail) {
   if (isSyllable(e) && initialOf(e) == kS && vowelOf(e) == kEu) return hasFinal(last);
   if (inList(refusedTails, tail) && hasFinal(last)) return false;
   if (beginsWithA(e)) return brightVowel(vowelOf(last));
-  if (beginsWithEo(e)) return !brightVowel(vowelOf(last));
+  // After the past's ㅆ the ending takes 어 whatever the vowel (갔어요, 봤어요).
+  if (beginsWithEo(e)) return !brightVowel(vowelOf(last)) || finalOf(last) == kFinSs;
   return true;
 }
 
@@ -153,7 +154,8 @@ void derived(KoRun& run, const Text& stem, const Text& ending, Results& r) {
     if (suffix == kw::dangha && chars(stem) < 4) continue;
     if (suffix == kw::ha && (run.depth > 3 || beginsWithA(e))) return;
     if (suffix == kw::dap && run.depth == 1) return;
-    if (suffix == kw::i && !NlpKoCopulaTail(NlpKoSpellEnding(ending))) return;
+    // The copula takes its tails and the past (학생이었다: 학생 + 이 + 었).
+    if (suffix == kw::i && !NlpKoCopulaTail(NlpKoSpellEnding(ending)) && !startsWith(ending, kw::eot)) return;
     Text noun = stem.substr(0, stem.size() - suffix.size());
     KoHits hits = run.lookup(noun);
     if (const LookupHit* hit = hits.found() ? inClass(hits, s.cls) : nullptr) r.add(noun, suffix, hit);
@@ -270,8 +272,12 @@ int NlpKoRestoreStems(const Text& stem, KoStemForm* out, int capacity) {
   if (chars(s) >= 2 && inList(pastMarks, one(last))) {
     take(1, one(last));
   } else if (isSyllable(last) && finalOf(last) == kFinSs && last != sy(kw::it)) {
-    pre = kw::eot + pre;
-    setLast(s, unfused(last));
+    // The past agrees with the stem's vowel: 갔 = 가 + 았, 봤 = 보 + 았,
+    // 먹었 and 했 (하 takes 었) keep 었.
+    uint16_t plain = unfused(last);
+    bool bright = brightVowel(vowelOf(plain)) && plain != sy(kw::ha);
+    pre = one(syllable(kNg, bright ? kA : kEo, kFinSs)) + pre;
+    setLast(s, plain);
     push(s, pre);
   }
   if (chars(s) >= 2 && lastOf(s) == sy(kw::si)) {

@@ -148,6 +148,10 @@ struct EngineServices {
   // dictionary has no word-form record or the form comes out empty.
   uint16_t (*phoneticForm)(Context& ctx, uint8_t token, const unsigned char* text, uint16_t length,
                            unsigned char* out, size_t size, uint16_t& formLength);
+  // A single byte of the current page as its PC partner's when the page is
+  // a host one (the byte itself on a PC page), for the segmenters, which
+  // read host text as its PC twin.
+  uint8_t (*hostByteToPc)(Context& ctx, uint8_t byte);
 };
 
 // The table of the real engine.

@@ -11,6 +11,7 @@
 #include "japanese.h"
 #include "wordsearch.h"
 #include "entry/services.h"
+#include "morph/doublebyte/hostword.h"
 #include "morph/doublebyte/lookup.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
@@ -125,35 +126,30 @@ void* alloc(Context& ctx, const char* name, size_t size, uint16_t* rc) {
   return NlpAlloc(&ctx, name, size, rc);
 }
 
-// The engine's stem look-up takes 16 characters and tries seven lengths
-// from the longest down, so one call misses the short stems of a long text:
-// the text is offered again, shorter, until every length was tried.
-constexpr size_t kStemWindow = 32;     // bytes the look-up takes
-constexpr size_t kStemLengthsTried = 14;  // bytes: seven double-byte lengths
-
+// The engine's stem look-up finds every length at once; each length once.
 uint16_t stemLengths(Context& ctx, uint8_t token, const unsigned char* text, size_t length,
                      StemHits& hits) {
   hits.count = 0;
-  uint16_t answer = kNotFound;
-  for (size_t window = length < kStemWindow ? length : kStemWindow; window > 0;) {
-    StemResults found;
-    uint16_t rc = NlpStemLookup(ctx, token, text, window, found);
-    if (rc != kRcOk && rc != kNotFound) return rc;
-    for (uint16_t i = 0; i < found.count && hits.count < kMaxStemHits; ++i) {
-      uint8_t n = found.stems[i].length;
-      if (std::find(hits.lengths, hits.lengths + hits.count, n) == hits.lengths + hits.count)
-        hits.lengths[hits.count++] = n;
-    }
-    if (rc == kRcOk) answer = kRcOk;
-    window = window > kStemLengthsTried ? window - kStemLengthsTried : 0;
+  StemResults found;
+  uint16_t rc = NlpStemLookup(ctx, token, text, length, found);
+  for (uint16_t i = 0; rc == kRcOk && i < found.count && hits.count < kMaxStemHits; ++i) {
+    uint8_t n = found.stems[i].length;
+    if (std::find(hits.lengths, hits.lengths + hits.count, n) == hits.lengths + hits.count)
+      hits.lengths[hits.count++] = n;
   }
-  return answer;
+  return rc;
 }
 
 uint16_t hostToPc(Context& ctx, unsigned char* text) {
   const CodePageSlot* page = ctx.currentPage;
   if (!page || !page->dbcs || !(page->flags & kPageHost)) return kRcOk;
   return NlpHostToPc(*page->dbcs, text);
+}
+
+uint8_t hostByteToPc(Context& ctx, uint8_t byte) {
+  const CodePageSlot* page = ctx.currentPage;
+  if (!page || !page->dbcs || !(page->flags & kPageHost)) return byte;
+  return NlpHostByteToPc(*page->dbcs, byte);
 }
 
 constexpr EngineServices kRealEngine = {
@@ -197,6 +193,7 @@ constexpr EngineServices kRealEngine = {
     .lookupDict = NlpLookupDict,
     .sentenceBaseForms = seam::sentenceBaseForms,
     .phoneticForm = seam::phoneticForm,
+    .hostByteToPc = hostByteToPc,
 };
 
 }  // namespace

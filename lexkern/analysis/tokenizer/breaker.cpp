@@ -171,6 +171,30 @@ void NlpSetTokPosition(Context& ctx, const TokPos& pos) {
   st.prev = pos.prev;
 }
 
+bool NlpTokPositionAt(Context& ctx, const TokPos& from, const unsigned char* text, TokPos& out) {
+  TokState& st = stateOf(ctx);
+  const EngineServices& e = engineServicesOf(ctx);
+  const TokPos saved = NlpTokPosition(ctx);
+  NlpSetTokPosition(ctx, from);
+  uint32_t prev = from.prev;
+  bool found = false;
+  for (;;) {
+    IterMark mark;
+    e.iterSave(st.iter, mark);
+    uint32_t ch = 0;
+    uint16_t rc = e.iterNext(st.iter, ch);
+    if (rc != kTokOk && rc != kTokSplit) break;
+    if (e.iterAddr(st.iter) == text) {
+      out = TokPos{mark, prev};
+      found = true;
+      break;
+    }
+    prev = ch;
+  }
+  NlpSetTokPosition(ctx, saved);
+  return found;
+}
+
 uint8_t NlpPeekElementType(Context& ctx, uint16_t& rc) {
   Scanner s(ctx);
   s.load();

@@ -53,6 +53,30 @@ TokPos positionAfter(Context& ctx, TokenRecord* last, const TokPos& fallback) {
   return fallback;
 }
 
+// The text where a token begins (a compound's in its first component).
+const unsigned char* textOf(Context& ctx, TokenRecord* t) {
+  if (tok::isCompound(*t)) t = tok::componentAt(ctx, t, 1);
+  return t && t->length > 0 ? t->text : nullptr;
+}
+
+// A handler whose words outgrew the pool ends the unit early and leaves
+// the rest of its tokens after the unit's new last: they are dropped and
+// their text goes back to the breaker, so the next unit delivers it.
+void giveBackRest(Context& ctx, TokenRecord* last, const TokPos& unitStart) {
+  const unsigned char* rest = nullptr;
+  TokenRecord* t = last;
+  for (uint32_t guard = 0; !rest && guard < tok::kMaxWalk; ++guard) {
+    TokenRecord* next = nullptr;
+    if (tok::NlpNextTokenOf(ctx, t, next) != kTokOk) return;
+    rest = textOf(ctx, next);
+    t = next;
+  }
+  TokPos pos;
+  if (!rest || !NlpTokPositionAt(ctx, unitStart, rest, pos)) return;
+  dropAfter(ctx, last);
+  NlpSetTokPosition(ctx, pos);
+}
+
 // One unit of the stream, with the look-ahead given back and, for 259, the
 // language handler run over it.
 uint16_t unitStep(Context& ctx, const LX_CB& cb, const StreamRequest& rq, TokenRecord* pos,
@@ -67,7 +91,10 @@ uint16_t unitStep(Context& ctx, const LX_CB& cb, const StreamRequest& rq, TokenR
   LanguageHandler handler = ctx.analysis->language.handler;
   if (!handler) return kRcNoHandler;
   rc = handler(ctx, first, last, rq.dictCount, rq.dictTokens);
-  return rc == kNothingAtAll ? kTokOk : rc;
+  if (rc == kTokOk) giveBackRest(ctx, last, before);
+  // A handler that refuses the page leaves the unit as it came: it is
+  // delivered uncut, not lost with the batch.
+  return rc == kNothingAtAll || rc == kRcCodePage ? kTokOk : rc;
 }
 
 uint16_t step(Context& ctx, const LX_CB& cb, const StreamRequest& rq, TokenRecord* pos,

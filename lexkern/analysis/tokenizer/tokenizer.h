@@ -91,6 +91,9 @@ uint16_t NlpBreakPiece(Context& ctx, DeliveryStep step, void* state);
 uint16_t NlpBreakToken(Context& ctx, tok::TokenRecord*& out);
 // Where the breaker was after a token it made (false when not remembered).
 bool NlpPosAfterToken(Context& ctx, const tok::TokenRecord* token, TokPos& pos);
+// The position just before the character at `text`, read on from `from`
+// (false when the text ends first); the breaker's own position is kept.
+bool NlpTokPositionAt(Context& ctx, const TokPos& from, const unsigned char* text, TokPos& out);
 
 // --- element road (elements.cpp) and token road (tokenize.cpp) ---
 uint16_t NlpTokenizeElements(LX_CB& cb, Context& ctx);

@@ -19,6 +19,7 @@ namespace qvx::lex {
 namespace {
 
 constexpr uint32_t kFaultNoPath = 668;
+constexpr uint32_t kFaultUnlock = 1277;
 constexpr size_t kTableBlock = 16;  // four pairs of count and entry size
 // The entry sizes the index area and the segmenter read: node, bucket head,
 // category code and connection rule.
@@ -114,7 +115,7 @@ uint16_t makePageCache(JsDict& d) {
   return kRcOk;
 }
 
-uint16_t loadUnderMutex(JsDict& d, const char* path, JaReport& report) {
+uint16_t loadUnderMutex(Context& ctx, JsDict& d, const char* path, JaReport& report) {
   JsPlan p;
   uint16_t rc = planJs(d, p);
   if (rc != kRcOk) return rc;
@@ -123,7 +124,11 @@ uint16_t loadUnderMutex(JsDict& d, const char* path, JaReport& report) {
   if (!waitLoadMutex(mutex, held)) return kRcUnexpected;
   if (be16(p.header + 94) != kJapanese) rc = kRcUnknownForm;
   else rc = readIndexArea(d, p);
-  if (held && mutex.unlock() != 0 && rc == kRcOk) rc = kRcUnexpected;
+  // A mutex that cannot be released is a fault of its own, whatever the load gave.
+  if (held && mutex.unlock() != 0) {
+    recordFault(ctx, kFaultUnlock, "LXJSOPEN");
+    if (rc == kRcOk) rc = kRcUnexpected;
+  }
   if (rc != kRcOk) return rc;
   report.kind = p.header[0] & 0x0F;
   report.level = p.header[2];
@@ -145,7 +150,7 @@ uint16_t NlpOpenJsDict(Context& ctx, const char* path, JsDict*& dict, JaReport& 
   std::memcpy(d->tag, "JS", 3);
   uint16_t rc = kRcOk;
   d->fd = NlpFileOpen(path, 1, &rc);
-  if (d->fd >= 0) rc = loadUnderMutex(*d, path, report);
+  if (d->fd >= 0) rc = loadUnderMutex(ctx, *d, path, report);
   if (rc != kRcOk) {
     report = {};
     NlpCloseJsDict(d);

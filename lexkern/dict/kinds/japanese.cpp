@@ -1,10 +1,12 @@
 // The rows of the Japanese dictionaries: the indexed dictionary (kind 6)
 // and the word list read into a character tree (kind 7), opened at
 // activation for the segmenter.
+#include "context/context.h"
 #include "dict/dict.h"
 #include "dict/japanese/jadict.h"
 #include "engine/engine.h"
 #include "kinds.h"
+#include "qvx/lexkern/status.h"
 #include "rows.h"
 
 namespace qvx::lex {
@@ -23,9 +25,16 @@ uint16_t openJapanese(Context& ctx, DictRecord& r, bool, LoadAnswer& answer) {
   return rc;
 }
 
+// A record without its control block is an internal fault, not a close.
+constexpr uint32_t kFaultNoBlock = 837;
+
 template <typename Dict, uint16_t (*Close)(Dict*&)>
-uint16_t closeJapanese(Context&, DictRecord& r) {
+uint16_t closeJapanese(Context& ctx, DictRecord& r) {
   auto* dict = static_cast<Dict*>(r.impl);
+  if (!dict) {
+    recordFault(ctx, kFaultNoBlock, "LXJACLOS");
+    return kRcUnexpected;
+  }
   uint16_t rc = Close(dict);
   r.impl = dict;
   return rc;

@@ -14,6 +14,7 @@
 
 #include "dict/dict.h"
 #include "dict/japanese/jalookup.h"
+#include "dict/kinds/rows.h"
 #include "dictfixture.h"
 #include "jsfile.h"
 #include "qvx/namedmutex.h"
@@ -220,6 +221,17 @@ TEST_F(JsLookup, CloseRefusesABlockOfAnotherKind) {
   js_->tag[1] = 'S';
   EXPECT_EQ(NlpCloseJsDict(js_), kRcOk);
   EXPECT_EQ(js_, nullptr);
+}
+
+// A record without its control block is no dictionary to close: an
+// internal fault, 837, for both Japanese kinds.
+TEST_F(JsLookup, ClosingARecordWithoutItsBlockIsFault837) {
+  for (const DictKindOps* kind : {&kJsKind, &kJuKind}) {
+    DictRecord r{};
+    ctx_->faultNumber = 0;
+    EXPECT_EQ(kind->close(*ctx_, r), kRcUnexpected);
+    EXPECT_EQ(ctx_->faultNumber, 837u);
+  }
 }
 
 // The index is loaded under the mutex named after the file: an open waits

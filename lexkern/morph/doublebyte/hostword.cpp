@@ -3,6 +3,7 @@
 #include "hostword.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "morph/morph.h"
 #include "qvx/lexkern/status.h"
@@ -14,6 +15,32 @@ namespace {
 constexpr uint8_t kShiftOut = 14, kShiftIn = 15;
 
 bool shiftCode(uint8_t b) { return b == kShiftOut || b == kShiftIn; }
+
+constexpr uint8_t kNoPcByte = 0x7F;
+constexpr uint16_t kNoLetter = 256;
+
+// Host byte -> PC byte of each host page, made once from both pages'
+// character values (the same character has the same value on every page).
+struct SingleMap {
+  uint8_t pc[256];
+};
+
+SingleMap buildSingleMap(const DbcsPage& host) {
+  SingleMap m{};
+  const DbcsPage* pc = findDbcsPage(NlpPcPartnerOf(host.number));
+  for (int b = 0; b < 256; ++b) {
+    m.pc[b] = kNoPcByte;
+    uint16_t v = host.chars[b];
+    if (!pc || shiftCode(static_cast<uint8_t>(b)) || v == kNoLetter || v == kDbcsLeadValue) continue;
+    if (b == 0) m.pc[b] = 0;
+    for (int p = 1; p < 0x80 && v != 0; ++p)
+      if (pc->chars[p] == v) {
+        m.pc[b] = static_cast<uint8_t>(p);
+        break;
+      }
+  }
+  return m;
+}
 
 }  // namespace
 
@@ -65,6 +92,25 @@ uint16_t NlpHostWideWord(const DbcsPage& page, const CodedWord& coded, CodedWord
   std::memcpy(search.small, search.codes, count);
   search.caseFlags = coded.caseFlags;
   return kRcOk;
+}
+
+uint16_t NlpPcPartnerOf(uint32_t hostPage) {
+  switch (hostPage) {
+    case 933: return 944;
+    case 935: return 1381;
+    case 937: return 948;
+    case 939: return 942;
+    default: return 0;
+  }
+}
+
+uint8_t NlpHostByteToPc(const DbcsPage& host, uint8_t byte) {
+  static const SingleMap kMaps[] = {buildSingleMap(*findDbcsPage(933)), buildSingleMap(*findDbcsPage(935)),
+                                    buildSingleMap(*findDbcsPage(937)), buildSingleMap(*findDbcsPage(939))};
+  static const uint16_t kHosts[] = {933, 935, 937, 939};
+  for (size_t i = 0; i < std::size(kHosts); ++i)
+    if (kHosts[i] == host.number) return kMaps[i].pc[byte];
+  return byte;
 }
 
 }  // namespace qvx::lex

@@ -30,4 +30,14 @@ uint16_t NlpHostWideWord(const DbcsPage& page, const CodedWord& coded, CodedWord
 // when a pair has none (or the page has no such conversion).
 bool NlpHostPairsToPc(const DbcsPage& page, uint8_t* pairs, size_t count);
 
+// The PC page a host page's text is read in (935 -> 1381, 937 -> 948,
+// 939 -> 942, 933 -> 944), or 0 for any other page.
+uint16_t NlpPcPartnerOf(uint32_t hostPage);
+
+// A host page's single byte as its PC partner's: the PC byte below 0x80
+// that stands for the same character (blank, letters, digits, the common
+// marks). A shift code or a byte of no such character gives 0x7F, which
+// reads as one character of its own on every PC page.
+uint8_t NlpHostByteToPc(const DbcsPage& host, uint8_t byte);
+
 }  // namespace qvx::lex

@@ -23,7 +23,19 @@ struct Writer {
     out[used++] = b;
     return true;
   }
+  bool putByte(uint8_t a) {
+    if (used + 1 > capacity) return false;
+    out[used++] = a;
+    return true;
+  }
 };
+
+// The 944 single byte whose 933 twin a row-0x42 pair stands for (0: none).
+uint8_t asciiOfLatinPair(uint8_t hostByte) {
+  for (uint8_t a = 1; a < 128; ++a)
+    if (kAsciiToHost[a] == hostByte) return a;
+  return 0;
+}
 
 // A 933 single byte as its double-byte twin.
 bool putSingle(uint8_t hostByte, Writer& w) {
@@ -87,7 +99,12 @@ bool NlpKoFromJohab(uint32_t page, const uint8_t* johab, size_t length, uint8_t*
   if (!johab || !out || length % 2 || (page != 933 && !wide)) return false;
   Writer w{out, capacity};
   for (size_t i = 0; i < length; i += 2) {
-    bool ok = wide ? putConverted(NlpHostToPc, *wide, johab[i], johab[i + 1], w) : w.put(johab[i], johab[i + 1]);
+    // A Latin letter or digit came from a single byte on 944 and goes back
+    // as one, not as its full-width twin.
+    uint8_t ascii = wide && johab[i] == kLatinRow ? asciiOfLatinPair(johab[i + 1]) : 0;
+    bool ok = ascii                ? w.putByte(ascii)
+              : wide ? putConverted(NlpHostToPc, *wide, johab[i], johab[i + 1], w)
+                     : w.put(johab[i], johab[i + 1]);
     if (!ok) return false;
   }
   outLength = w.used;

@@ -35,6 +35,20 @@ bool toRow(const KoAnalysis& a, uint32_t page, WideRow& row) {
   return true;
 }
 
+// Analyses that differ only in their ending or particles give the same
+// row: the reply shows it once.
+bool sameRow(const WideRow& a, const WideRow& b) {
+  return std::memcmp(a.tag, b.tag, sizeof a.tag) == 0 && a.type == b.type && a.first == b.first &&
+         a.second == b.second && a.formLength == b.formLength && a.shifted == b.shifted &&
+         std::memcmp(a.form, b.form, a.formLength) == 0;
+}
+
+bool heldBefore(const WideAnswer& out, const WideRow& row) {
+  for (uint16_t i = 0; i < out.count; ++i)
+    if (sameRow(out.rows[i], row)) return true;
+  return false;
+}
+
 }  // namespace
 
 uint16_t NlpMorphKorean(LX_CB& cb, Context& ctx, const CodedWord& w, WideAnswer& out) {
@@ -49,7 +63,9 @@ uint16_t NlpMorphKorean(LX_CB& cb, Context& ctx, const CodedWord& w, WideAnswer&
                                                  johab, n, result);
   if ((rc != kRcOk && rc != kLeadRun) || !result) return rc;
   for (int i = 0; i < result->count && i < kKoMaxAnalyses && out.count < kMaxWideRows; ++i)
-    if (result->blocks[i] && toRow(*result->blocks[i], page, out.rows[out.count])) ++out.count;
+    if (result->blocks[i] && toRow(*result->blocks[i], page, out.rows[out.count]) &&
+        !heldBefore(out, out.rows[out.count]))
+      ++out.count;
   if (out.count == 0) return kRcWordNotFound;
   out.dictToken = result->dictIndex;
   return rc;

@@ -11,6 +11,7 @@
 #include "dict/dict.h"
 #include "morph/driver/driver.h"
 #include "engine/engine.h"
+#include "hostword.h"
 #include "lookupalias.h"
 #include "qvx/lexkern/status.h"
 #include "text/codepage.h"
@@ -25,7 +26,13 @@ constexpr uint8_t kNoClass = 255;
 constexpr uint8_t kEbcdicBlank = 0x40;
 constexpr uint8_t kEbcdicZero = 0xF0, kEbcdicNine = 0xF9;
 constexpr uint32_t kFaultStemLookup = 208;
-constexpr size_t kMaxStemText = 32;  // bytes: 64 codes once unpacked
+// The longest text a stem can cover: a dictionary word holds at most 64
+// codes, 16 double-byte characters once unpacked. A longer text is taken
+// up to it.
+constexpr size_t kMaxStemText = morphfmt::kMaxWord / 2;
+// The matcher's prefix search tries seven lengths a call, one character
+// (four codes) apart in the double-byte languages, one code apart in others.
+constexpr size_t kPrefixTries = 7;
 
 // The Korean dictionaries' categories in the order of their ids (from 1).
 constexpr const char* kKoreanTags[] = {
@@ -118,14 +125,44 @@ bool packedKind(DictKind kind) {
   return kind == DictKind::Dic || kind == DictKind::Med || kind == DictKind::Leg;
 }
 
-// The PC page a host page's text is looked up in, or 0.
-uint16_t pcPartner(uint32_t page) {
-  switch (page) {
-    case 937: return 948;
-    case 935: return 1381;
-    case 939: return 942;
-    default: return 0;
+// The PC page a host page's text is looked up in, or 0 (933's Korean is
+// read by the analyser in its own code).
+uint16_t pcPartner(uint32_t page) { return page == 933 ? 0 : NlpPcPartnerOf(page); }
+
+bool doubleByteLanguage(uint16_t language) {
+  return language == kJapanese || language == kKorean || language == 4029 || language == 4030;
+}
+
+bool holdsStem(const StemResults& out, const StemRecord& stem) {
+  for (uint16_t i = 0; i < out.count; ++i)
+    if (out.stems[i].length == stem.length && out.stems[i].position == stem.position) return true;
+  return false;
+}
+
+// Every stem that begins the coded text, whatever its length: one prefix
+// search tries seven lengths from the longest down, so the text is offered
+// again, seven lengths shorter, until every length was tried.
+uint16_t everyStem(Context& ctx, uint8_t token, const DictRecord& r, const uint8_t* codes, size_t n, bool packed,
+                   StemResults& out) {
+  const size_t step = doubleByteLanguage(r.language) ? 4 : 1;
+  uint16_t answer = kRcWordNotFound;
+  for (size_t k = n; k >= step;) {
+    engine::MatchResult m = engine::matchWord(ctx, token, codes, k, engine::kSwPrefix | engine::kSwCollect);
+    if (m.status != engine::kStatusNotFound) {
+      uint16_t rc = NlpMapEngineStatus(m.status);
+      if (rc == kRcUnexpected) recordFault(ctx, kFaultStemLookup, "LXMORPH");
+      if (rc != kRcOk) return rc;
+      answer = kRcOk;
+    }
+    for (int i = 0; m.status == engine::kStatusOk && i < m.count && out.count < kMaxStems; ++i) {
+      const engine::WordMatch& w = m.matches[i];
+      StemRecord stem{static_cast<uint8_t>(packed ? w.length / 2 : w.length), w.position, w.value};
+      if (!holdsStem(out, stem)) out.stems[out.count++] = stem;
+    }
+    if (k < step * (kPrefixTries + 1)) break;
+    k -= step * kPrefixTries;
   }
+  return answer;
 }
 
 }  // namespace
@@ -198,15 +235,7 @@ uint16_t NlpStemLookup(Context& ctx, uint8_t token, const uint8_t* text, size_t 
   // Whole double-byte characters only: four codes each.
   if (packed) n -= n % 4;
   if (rc == kRcOk && n == 0) rc = kRcWordNotFound;
-  if (rc == kRcOk) {
-    engine::MatchResult m = engine::matchWord(ctx, token, codes, n, engine::kSwPrefix | engine::kSwCollect);
-    rc = m.status == engine::kStatusNotFound ? kRcWordNotFound : NlpMapEngineStatus(m.status);
-    if (rc == kRcUnexpected) recordFault(ctx, kFaultStemLookup, "LXMORPH");
-    for (int i = 0; rc == kRcOk && i < m.count && out.count < kMaxStems; ++i) {
-      const engine::WordMatch& w = m.matches[i];
-      out.stems[out.count++] = {static_cast<uint8_t>(packed ? w.length / 2 : w.length), w.position, w.value};
-    }
-  }
+  if (rc == kRcOk) rc = everyStem(ctx, token, *r, codes, n, packed, out);
   if (partner) NlpSelectCodePage(ctx.handle, static_cast<uint16_t>(saved));
   return rc;
 }

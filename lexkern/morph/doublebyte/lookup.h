@@ -57,7 +57,7 @@ uint16_t NlpLookupDict(Context& ctx, uint8_t token, const uint8_t* word, size_t 
 uint16_t NlpLookupAllDicts(Context& ctx, const uint8_t* tokens, size_t count, const uint8_t* word,
                            size_t length, LookupResults& out);
 
-inline constexpr int kMaxStems = 12;
+inline constexpr int kMaxStems = 32;
 struct StemRecord {
   uint8_t length;     // bytes of the text the stem covers
   uint32_t position;  // its entry in the dictionary
@@ -67,9 +67,10 @@ struct StemResults {
   uint16_t count = 0;
   StemRecord stems[kMaxStems];
 };
-// Every stem of dictionary `token` that begins the double-byte text (at
-// most 16 characters are taken), whole characters only: 73 with the stems,
-// 87 none, another code on failure. A host page is looked up as its PC
+// Every stem of dictionary `token` that begins the double-byte text, of
+// every length (a dictionary word holds at most 16 characters, so a longer
+// text is taken up to that), whole characters only, each entry once: 73
+// with the stems (at most kMaxStems), 87 none, another code on failure. A host page is looked up as its PC
 // partner, and the context's page is restored.
 uint16_t NlpStemLookup(Context& ctx, uint8_t token, const uint8_t* text, size_t length,
                        StemResults& out);

@@ -201,3 +201,29 @@ TEST(HostWordPairs, PairsOfAWhollyDoubleByteWord) {
 
 }  // namespace
 }  // namespace qvx::lex::test
+
+namespace qvx::lex::test {
+namespace {
+
+// A host page's single bytes as its PC partner's: letters, digits and the
+// blank of the EBCDIC pages become ASCII (never bytes that a Japanese PC page
+// reads as half-width kana); shift codes and bytes of no such character
+// become 0x7F.
+TEST(HostByteToPc, LettersDigitsAndBlankBecomeTheirPcBytes) {
+  struct Case {
+    uint16_t page;
+    uint8_t host, pc;
+  } cases[] = {{939, 0xE6, 'W'}, {939, 0xA6, 'w'}, {939, 0xA2, 's'}, {939, 0x40, ' '}, {939, 0xF3, '3'},
+               {935, 0xC1, 'A'}, {937, 0x81, 'a'}, {933, 0xF0, '0'}, {939, 0x0E, 0x7F}, {939, 0x0F, 0x7F}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const DbcsPage* page = findDbcsPage(c.page);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(NlpHostByteToPc(*page, c.host), c.pc) << int(c.host);
+  }
+  EXPECT_EQ(NlpPcPartnerOf(939), 942);
+  EXPECT_EQ(NlpPcPartnerOf(932), 0);
+}
+
+}  // namespace
+}  // namespace qvx::lex::test

@@ -9,6 +9,12 @@ has it. dictc --kind 6 turns them into page 932's Shift-JIS and the JS
 tree; words with characters outside the page or single-byte characters are
 left out there.
 
+Rare nouns spelled in hiragana alone (the dictionary's own cost of the
+entry at RARE_COST or above: てい, にし, ありま as names) are left out: the
+segmenter weighs words by their category only, and such a noun would
+otherwise swallow the particle and verb ending it is spelled like
+(して|いる cut as してい|る).
+
 usage: ipadic_words.py IPADIC_DIR OUTPUT
 """
 import csv
@@ -30,6 +36,22 @@ CATEGORIES = {
 }
 
 
+RARE_COST = 7000
+
+
+def hiragana(word):
+    return all("\u3041" <= c <= "\u309f" for c in word)
+
+
+def rare_kana_noun(name, row):
+    """A noun entry of two hiragana or more that the dictionary costs as rare."""
+    try:
+        cost = int(row[3])
+    except (IndexError, ValueError):
+        return False
+    return name.startswith("Noun") and len(row[0]) >= 2 and hiragana(row[0]) and cost >= RARE_COST
+
+
 def main(argv):
     if len(argv) != 3:
         raise SystemExit(__doc__)
@@ -43,7 +65,7 @@ def main(argv):
             raise SystemExit(f"{name}: no category in the scheme for this file")
         with open(os.path.join(folder, name), encoding="euc_jp", errors="replace", newline="") as f:
             for row in csv.reader(f):
-                if row and row[0] and "\ufffd" not in row[0]:
+                if row and row[0] and "\ufffd" not in row[0] and not rare_kana_noun(name, row):
                     cats = words.setdefault(row[0], [])
                     if category not in cats:
                         cats.append(category)

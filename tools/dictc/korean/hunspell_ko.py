@@ -10,6 +10,11 @@ Only words of Hangul syllables are kept, at most nine of them (the
 double-byte word form holds 36 codes); conjugated forms the list carries
 for its own compounding, and words of flags the scheme does not name, are
 left out. A stem listed under several tags keeps each once.
+
+A noun that the list also carries as a verb on 하다 (생각 and 생각하다) is a
+verb noun: it gets the derived-verb tag of that verb's kind as well (DTV,
+DIV for intransitives), which the analyser's contracted-하 rules look for
+(생각컨대, 발전키로).
 """
 import sys
 import unicodedata
@@ -37,6 +42,9 @@ TAGS = {
 # Verb and adjective stems ending in the final ㄹ drop it before ㄴ, ㅅ, ㅂ:
 # they take the L-irregular tag of their kind.
 L_IRREGULAR = {VERB: "VT_RLV", INTRANSITIVE: "VI_RLV", AUXILIARY: "VT_RLV", ADJECTIVE: "AJ_RLJ"}
+
+# The derived-verb tag of a noun whose verb on 하 has this tag.
+VERB_NOUN = {VERB: "DTV", INTRANSITIVE: "DIV"}
 
 FINAL_L = 8  # ㄹ among the 28 finals (0: none)
 MAX_SYLLABLES = 9
@@ -68,6 +76,19 @@ def entry(line):
     return word, tag
 
 
+def verb_nouns(stems):
+    """(noun, derived-verb tag) of every listed noun of two syllables or more
+    whose verb on 하 is listed."""
+    nouns = {stem for stem, tag in stems if tag == NOUN}
+    out = set()
+    for stem, tag in stems:
+        # Nouns of one syllable are left out: 가, 보, 사 would turn every
+        # 가하다-like rarity into a reading of the common verbs.
+        if tag in VERB_NOUN and len(stem) >= 3 and stem.endswith("하") and stem[:-1] in nouns:
+            out.add((stem[:-1], VERB_NOUN[tag]))
+    return out
+
+
 def main(argv):
     if len(argv) != 3:
         sys.exit(__doc__)
@@ -78,6 +99,7 @@ def main(argv):
             e = entry(line)
             if e:
                 seen.add(e)
+    seen |= verb_nouns(seen)
     with open(argv[2], "w", encoding="utf-8") as out:
         for stem, tag in sorted(seen):
             out.write("%s\t%s\n" % (stem, tag.lower()))

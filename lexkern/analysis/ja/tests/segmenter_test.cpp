@@ -75,6 +75,37 @@ TEST_F(Segmenter, HalfWidthKanaCutsMapBackOverVoicingMarks) {
   EXPECT_EQ(result(), (Cuts{{"\xb6\xde\xb8", {kNoun}}, {"\xb6\xde", {kParticle}}}));
 }
 
+// The breaker gives each half-width kana a token of its own: a voicing
+// mark on its own still belongs to the kana before it (ｶﾞｸ|ｶﾞ, not ｶ|ﾞ...).
+TEST_F(Segmenter, VoicingMarkOfItsOwnTokenStaysWithItsKana) {
+  for (const char* kana : {"\xb6", "\xde", "\xb8", "\xb6", "\xde"}) token(kana);
+  ASSERT_EQ(run({dict_}), 73);
+  EXPECT_EQ(result(), (Cuts{{"\xb6\xde\xb8", {kNoun}}, {"\xb6\xde", {kParticle}}}));
+}
+
+// 300 katakana or long-vowel marks: a run longer than one lattice ends at
+// the lattice's last character and the next segment takes the rest.
+TEST_F(Segmenter, KatakanaRunsLongerThanALatticeAreCut) {
+  for (const std::string mark : {"\x83\x41", "\x81\x5b"}) {
+    SCOPED_TRACE(mark);
+    TearDown();
+    SetUp();
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += mark;
+    token(text);
+    ASSERT_EQ(run({dict_}), 73);
+    // The run's words cover it whole: the lattice's 598 bytes, then the rest.
+    std::vector<uint32_t> lengths;
+    TokenRecord* head = NlpListHead(*ctx_);
+    for (LX_HTOKEN t = head->next; t != h(head);) {
+      TokenRecord* r = tokenAt(*ctx_, t);
+      lengths.push_back(tokenLength(*ctx_, *r, 255));
+      t = r->next;
+    }
+    EXPECT_EQ(lengths, (std::vector<uint32_t>{598, 2}));
+  }
+}
+
 // '#' is text: "C#/" is one Latin word, never read as a boundary mark.
 TEST_F(Segmenter, ALiteralHashIsText) {
   token(kanji(1));
@@ -157,30 +188,60 @@ TEST_F(Segmenter, RefusalsLeaveTheTokensUncut) {
 namespace qvx::lex::test {
 namespace {
 
-// Host page 939: the double-byte text is read as its PC partner's, so the
-// words of a PC dictionary cut the host tokens, whose own bytes stay.
-TEST_F(JapaneseTest, HostPageTextIsConvertedBeforeTheLookUps) {
-  const std::string nihon = "\x93\xfa\x96\x7b", go = "\x8c\xea", no = "\x82\xcc";  // Japan, language, no
-  JsFileWriter w;
-  w.add(nihon, categoryBit(kNoun));
-  w.add(nihon + go, categoryBit(kNoun) | categoryBit(kVerb));
-  w.add(no, categoryBit(kParticle));
-  uint8_t dict = activateDictionary(w);
-  const DbcsPage* page = findDbcsPage(939);
-  ASSERT_NE(page, nullptr);
-  auto host = [&](std::string pc) {
-    EXPECT_EQ(NlpPcToHost(*page, reinterpret_cast<unsigned char*>(pc.data())), 73);
+// Host page 939 with a PC dictionary: the host tokens' own bytes, made
+// from PC text by the page's conversion.
+class HostPage : public JapaneseTest {
+ protected:
+  void SetUp() override {
+    JapaneseTest::SetUp();
+    JsFileWriter w;
+    w.add(nihon, categoryBit(kNoun));
+    w.add(nihon + go, categoryBit(kNoun) | categoryBit(kVerb));
+    w.add(no, categoryBit(kParticle));
+    dict_ = activateDictionary(w);
+  }
+  std::string host(std::string pc) {
+    const DbcsPage* page = findDbcsPage(939);
+    EXPECT_NE(page, nullptr);
+    if (page) EXPECT_EQ(NlpPcToHost(*page, reinterpret_cast<unsigned char*>(pc.data())), 73);
     return pc;
-  };
-  std::string& text = texts_.emplace_back(host(nihon + go + no + nihon));
-  ASSERT_NE(text, nihon + go + no + nihon);
-  TokenRecord* t = NlpNewToken(*ctx_, kTypeText, 0, kFlagTwoByte, reinterpret_cast<unsigned char*>(text.data()),
-                               static_cast<uint16_t>(text.size()), 0);
-  ASSERT_NE(t, nullptr);
-  NlpAppendToken(*ctx_, t);
-  ASSERT_EQ(engineServicesOf(*ctx_).selectCodePage(*ctx_, 939), 73);
-  ASSERT_EQ(run({dict}), 73);
+  }
+  void hostToken(const std::string& text, uint16_t flags) {
+    std::string& kept = texts_.emplace_back(text);
+    TokenRecord* t = NlpNewToken(*ctx_, kTypeText, 0, flags, reinterpret_cast<unsigned char*>(kept.data()),
+                                 static_cast<uint16_t>(kept.size()), 0);
+    ASSERT_NE(t, nullptr);
+    NlpAppendToken(*ctx_, t);
+  }
+  uint16_t runOn939() {
+    EXPECT_EQ(engineServicesOf(*ctx_).selectCodePage(*ctx_, 939), 73);
+    return run({dict_});
+  }
+  const std::string nihon = "\x93\xfa\x96\x7b", go = "\x8c\xea", no = "\x82\xcc";  // Japan, language, no
+  uint8_t dict_ = 0;
+};
+
+// The double-byte text is read as its PC partner's, so the words of a PC
+// dictionary cut the host tokens, whose own bytes stay.
+TEST_F(HostPage, TextIsConvertedBeforeTheLookUps) {
+  ASSERT_NE(host(nihon + go + no + nihon), nihon + go + no + nihon);
+  hostToken(host(nihon + go + no + nihon), kFlagTwoByte);
+  ASSERT_EQ(runOn939(), 73);
   std::vector<Cut> expected = {{host(nihon + go), {kNoun, kVerb}}, {host(no), {kParticle}}, {host(nihon), {kNoun}}};
+  EXPECT_EQ(cuts(), expected);
+}
+
+// As iconv writes it: an element that begins with a shift-out may leave
+// the shift code in the first token's text; it is no character, and the
+// cut is the PC twin's. Single-byte host letters are read as the PC page's:
+// "Windows" is one Latin word, not Windo|ws read as half-width kana.
+TEST_F(HostPage, ShiftCodesInTheTextAndLettersReadAsTheirPcTwins) {
+  const std::string windows = "\xe6\x89\x95\x84\x96\xa6\xa2";  // "Windows" on 939
+  hostToken("\x0e" + host(nihon + no + nihon), kFlagTwoByte);
+  hostToken(windows, 0);
+  ASSERT_EQ(runOn939(), 73);
+  std::vector<Cut> expected = {
+      {"\x0e" + host(nihon), {kNoun}}, {host(no), {kParticle}}, {host(nihon), {kNoun}}, {windows, {kLatin}}};
   EXPECT_EQ(cuts(), expected);
 }
 

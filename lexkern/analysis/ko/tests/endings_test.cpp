@@ -22,6 +22,7 @@ class KoreanEndings : public KoreanTest {
     stem("공부", {DIV});
     stem("자랑", {SEV});
     stem("학교", {NMN});
+    stem("학생", {NN});
   }
 };
 
@@ -37,6 +38,9 @@ TEST_F(KoreanEndings, RegularStemsBeforeTheirEndings) {
       {"먹었다", "먹|101|7|||다|었"},
       {"하셨다", "하|101|7|||다|시었"},  // 셨 = 시 + 었
       {"했다", "하|101|7|||다|었"},
+      {"갔다", "가|101|7|||다|았"},      // the past agrees with the bright vowel
+      {"봤어요", "보|101|7|||어요|았"},  // and 어 follows the past's ㅆ
+      {"학생이었다", "학생|101|7|이||다|었"},  // the copula's past after a noun
       {"공부하고", "공부|1|21|하||고|"},      // the noun of a derived verb
       {"자랑스러운", "자랑|1|21|스럽||은|"},  // 스러우 + ㄴ: the noun before 스럽
   };

@@ -145,24 +145,28 @@ TEST_F(ChineseTest, ChoosesTheLongestWordThatKeepsAChain) {
   }
 }
 
+// 第一百二十 in each page's own codes: GB2312 on 1381, Big5 (一 = 0xA440)
+// on 948; elsewhere, or in another page's codes, 第 一百 二 十.
 TEST_F(ChineseTest, OrdinalNumeralIsOneWordOnTheChinesePagesOnly) {
-  const std::string text = kDi + kYi + kBai + kEr + kShi;
+  const std::string gb = kDi + kYi + kBai + kEr + kShi;
+  const std::string big5 = "\xB2\xC4\xA4\x40\xA6\xCA\xA4\x47\xA4\x51";
   struct Case {
     uint16_t page;
+    std::string text;
     size_t words;
-  } cases[] = {{1381, 1}, {850, 4}, {948, 4}};  // elsewhere: 第 一百 二 十
+  } cases[] = {{1381, gb, 1}, {850, gb, 4}, {948, big5, 1}, {948, gb, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
     TearDown();
     SetUp();
     page(c.page);
-    words({kYi + kBai});  // a numeral word in the dictionary steps aside for the run
-    unit({text});
+    words({kYi + kBai, c.text.substr(2, 4)});  // a numeral word in the dictionary steps aside for the run
+    unit({c.text});
     ASSERT_EQ(run(), 73);
     std::vector<std::string> got = texts();
     EXPECT_EQ(got.size(), c.words);
     if (c.words == 1) {
-      EXPECT_EQ(got[0], text);
+      EXPECT_EQ(got[0], c.text);
     }
   }
 }
@@ -177,20 +181,27 @@ TEST_F(ChineseTest, LineEndInsideARunIsPassedOver) {
   EXPECT_EQ(tokenLength(*ctx_, *got[1], kSelectNoShift), 4);
 }
 
-TEST_F(ChineseTest, LongElementIsCutInTextsThatFit) {
-  // 70,016 bytes of one 16-character word over and over, in two tokens:
-  // the first is processed alone before the second would pass 65,534 bytes.
+// 70,016 bytes of one 16-character word over and over, in two tokens: the
+// text is taken a window of 1,024 bytes at a time. The unit ends after the
+// window's words but its last (which the window may cut short); the rest of
+// the text stays in the tokens after the unit's new last, which the
+// tokenizer gives back for the next unit.
+TEST_F(ChineseTest, LongTextIsTakenAWindowAtATime) {
   std::string word;
   for (int i = 0; i < 16; ++i) word += std::string{'\xB0', static_cast<char>(0xA1 + i)};
   words({word});
   std::string half;
   for (int i = 0; i < 1094; ++i) half += word;
   unit({half, half});
+  TokenRecord* unitLast = last_;
   ASSERT_EQ(run(), 73);
   std::vector<TokenRecord*> got = tokens();
-  ASSERT_EQ(got.size(), 2188u);
+  ASSERT_EQ(got.size(), 31u);
   for (TokenRecord* t : got) ASSERT_EQ(t->length, 32);
-  EXPECT_EQ(got.back()->text + 32, text_.data() + 2 * half.size());
+  TokenRecord* rest = tokenAt(*ctx_, last_->next);
+  ASSERT_NE(rest, nullptr);
+  EXPECT_EQ(rest->text, text_.data() + 31 * 32);
+  EXPECT_NE(last_, unitLast);
 }
 
 TEST_F(ChineseTest, FailuresLeaveTheTokensAsTheyWere) {
