@@ -155,10 +155,7 @@ int32_t bldfind(const unsigned char* word, const XG& xg) {
 
 uint16_t bldinsert(const char* module, const unsigned char* word, size_t len, int32_t count,
                    XG& xg) {
-  if (xg.unique - xg.sorted >= xg.limit) {
-    bldsorta(xg.wordptr, xg.unique, xg);
-    xg.sorted = xg.unique;
-  }
+  if (xg.unique - xg.sorted >= xg.limit) bldsortlater(xg);
   return static_cast<uint16_t>(bldvadd(module, word, len, count, xg));
 }
 
