@@ -22,7 +22,7 @@ bool onlyBlanks(const unsigned char* text) {
 
 Occurrences::Occurrences(const std::vector<const unsigned char*>& texts,
                          const std::vector<std::pair<uint32_t, uint32_t>>& lemmaPairs) {
-  const size_t n = texts.size();
+  const size_t n = texts.size() < kMaxIndexed ? texts.size() : kMaxIndexed;
   std::vector<std::vector<uint32_t>> lemmas(n);
   for (const auto& [word, lemma] : lemmaPairs) {
     if (word >= n || lemma >= n) continue;
@@ -61,7 +61,7 @@ void Occurrences::line(const std::vector<uint32_t>& words, uint16_t record) {
       if (lastRecord_[target] == record) continue;
       lastRecord_[target] = record;
       ++counts_[target];
-      notes_.push_back(target);
+      notes_.push_back(static_cast<uint16_t>(target));
     }
   }
 }
@@ -78,7 +78,7 @@ void Occurrences::settle() const {
     const size_t end = r + 1 < recordStarts_.size() ? recordStarts_[r + 1].second : notes_.size();
     for (size_t k = recordStarts_[r].second; k < end; ++k) lists_[next[notes_[k]]++] = recordStarts_[r].first;
   }
-  std::vector<uint32_t>().swap(notes_);
+  std::vector<uint16_t>().swap(notes_);
   std::vector<std::pair<uint16_t, size_t>>().swap(recordStarts_);
   settled_ = true;
 }

@@ -41,8 +41,11 @@ class Occurrences {
   std::vector<uint32_t> lastRecord_;  // target -> the record it was last noted in
   std::vector<uint32_t> counts_;      // target -> records noted
   // The notes: targets in record order, and where each record's notes
-  // start; given up once the lists are made.
-  mutable std::vector<uint32_t> notes_;
+  // start; given up once the lists are made. Two bytes a note: index
+  // numbers past kMaxIndexed (never met: a vocabulary holds at most 61,440
+  // words) are left out.
+  static constexpr size_t kMaxIndexed = 65536;
+  mutable std::vector<uint16_t> notes_;
   mutable std::vector<std::pair<uint16_t, size_t>> recordStarts_;
   // The lists, made from the notes by settle(): each target's records from
   // listStart_[t] to listStart_[t + 1].
