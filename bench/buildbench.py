@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # Times whole book builds of generated documents and each stage of them:
-#   bench/buildbench.py [--tree build-rel] [--mb 4] [--scales 1 4 16]
-#                       [--kinds handbook verses] [--forms bif icf] [--keep DIR]
-# For each kind and scale it generates the document (bench/gendoc.py) and builds its
+#   bench/buildbench.py [--tree build-rel] [--mb MB] [--scales 1 4 16]
+#                       [--kinds handbook verses scripture] [--forms bif icf] [--keep DIR]
+# For each kind and scale it generates the document (bench/gendoc.py, MB
+# megabytes at scale 1, the kind's own size when not given) and builds its
 # book twice: the BIF form with bif2boo, the stream form with bookbuild and a
 # notebook (the pass-through read filter, the write filter, the converter,
 # the pictures and the book file builder). The stages are told apart by the
@@ -80,6 +81,8 @@ def run_timed(argv, env=None, cwd=None):
 
 def generate(kind, scale, root, megabytes):
     """Writes a kind's document at a scale; returns its BIF and mkicf description."""
+    if megabytes is None:
+        megabytes = gendoc.KINDS[kind][2]
     subprocess.run([sys.executable, f"{TOP}/bench/gendoc.py", str(scale), root,
                     str(megabytes), "--kind", kind], check=True)
     return gendoc.file_names(kind, scale, root)
@@ -115,10 +118,10 @@ def icf_build(bin_dir, work, icf_desc, scale):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tree", default="build-rel")
-    parser.add_argument("--mb", type=float, default=4)
+    parser.add_argument("--mb", type=float, default=None)
     parser.add_argument("--scales", type=int, nargs="+", default=[1, 4, 16])
     parser.add_argument("--forms", nargs="+", default=["bif", "icf"])
-    parser.add_argument("--kinds", nargs="+", default=["handbook", "verses"],
+    parser.add_argument("--kinds", nargs="+", default=["handbook", "verses", "scripture"],
                         choices=sorted(gendoc.KINDS))
     parser.add_argument("--keep", help="folder for the documents and books (kept)")
     args = parser.parse_args()

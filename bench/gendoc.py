@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # Writes one large generated document in two forms, a BIF file and an
 # intermediate-stream description for mkicf, for the build benchmark:
-#   gendoc.py SCALE OUTDIR [MEGABYTES] [--kind handbook|verses]
-# SCALE multiplies MEGABYTES (default 4) of text. The "handbook" kind (files
+#   gendoc.py SCALE OUTDIR [MEGABYTES] [--kind handbook|verses|scripture]
+# SCALE multiplies MEGABYTES of text (default 4; the scripture kind's 4.2,
+# which makes a BIF of about 4.4 MB). The "handbook" kind (files
 # genSCALE.*) holds headings on three levels, paragraphs with index entries,
 # numbered and bulleted lists and one table per chapter. The "verses" kind
 # (files versesSCALE.*) is a scripture-like text: books of chapters, one
@@ -10,6 +11,12 @@
 # verse, which makes many small records and many topics. The words are English words
 # (so the dictionary finds base forms) mixed with made-up ones; the word
 # list is fixed, as a real book's vocabulary grows far slower than its text.
+# The "scripture" kind (files scriptureSCALE.*) is shaped like a real one:
+# 66 books of 1,189 chapters in all, a first-level heading with an index
+# entry per book, a second-level heading per chapter with a link back to its
+# book, and numbered verse paragraphs of about 25 words drawn from a
+# vocabulary of some 14,000 forms by frequency (a few words very common, most
+# rare; proper names capitalised), so about 31,000 verses at 4.4 MB.
 import random
 import sys
 
@@ -52,10 +59,20 @@ class Writer:
     def __init__(self, bif, icf):
         self.bif, self.icf, self.size = bif, icf, 0
 
-    def heading(self, level, ident, text):
-        self.bif.append(f"<h{level} id='{ident}'>{text}\n")
-        self.icf.append(f'para "Heading {level}" {text}\n')
+    def heading(self, level, ident, text, index=None):
+        bif_text, icf_text = text, text
+        if index:
+            bif_text += f"<i1>{index}</i1>"
+            icf_text += "{index " + index + "}"
+        self.bif.append(f"<h{level} id='{ident}'>{bif_text}\n")
+        self.icf.append(f'para "Heading {level}" {icf_text}{{anchor {ident}}}\n')
         self.size += len(text) + 20
+
+    def link(self, before, target, text):
+        """A paragraph that is a link to a heading's identifier."""
+        self.bif.append(f"<p>{before} <hdref refid='{target}'>{text}</hdref>\n")
+        self.icf.append(f'para "Normal" {before} {{ref {target} {text}}}\n')
+        self.size += len(before) + len(text) + 30
 
     def paragraph(self, text, index=None):
         bif_text, icf_text = text, text
@@ -193,7 +210,72 @@ def generate_verses(scale, megabytes):
     return "".join(w.bif), "".join(w.icf)
 
 
-KINDS = {"handbook": ("gen", generate), "verses": ("verses", generate_verses)}
+# Chapters of each of the 66 books of a scripture, 1,189 in all.
+SCRIPTURE_CHAPTERS = [50, 40, 27, 36, 34, 24, 21, 4, 31, 24, 22, 25, 29, 36, 10, 13, 10, 42, 150,
+                      31, 12, 8, 66, 52, 5, 48, 12, 14, 3, 9, 1, 4, 7, 3, 3, 3, 2, 14, 4,
+                      28, 16, 24, 21, 28, 16, 16, 13, 6, 6, 4, 4, 5, 3, 6, 4, 3, 1, 13, 5, 5,
+                      3, 5, 1, 1, 1, 22]
+
+
+def scripture_vocabulary(rng):
+    """Words by falling frequency: the common words, their inflected forms,
+    made-up words and capitalised names mixed below them."""
+    common = list(dict.fromkeys(COMMON))
+    inflected = sorted({w + end for w in common if w.isalpha() and len(w) > 2
+                        for end in ("s", "ed", "eth", "est", "ing", "ly")})
+    rng.shuffle(inflected)
+    made_up = made_up_words(rng, 10000)
+    names = [w.capitalize() for w in made_up[::4]]
+    made_up = [w for w in made_up if w.capitalize() not in set(names)]
+    rest = inflected[:1600] + made_up + names
+    rng.shuffle(rest)
+    return common + rest
+
+
+def generate_scripture(scale, megabytes):
+    rng = random.Random(2611)
+    vocabulary = scripture_vocabulary(rng)
+    # Zipf's law: the word of rank r is drawn with weight about 1 / r.
+    cumulative, total = [], 0.0
+    for rank in range(1, len(vocabulary) + 1):
+        total += rank ** -1.1
+        cumulative.append(total)
+    book_names = [w.capitalize() for w in made_up_words(random.Random(66), 66)]
+
+    def verse_text():
+        words = rng.choices(vocabulary, cum_weights=cumulative, k=rng.randint(6, 41))
+        text, clause = [], 0
+        for n, w in enumerate(words):
+            text.append(w.capitalize() if n == 0 else w)
+            clause += 1
+            if clause > 5 and n + 1 < len(words) and rng.random() < 0.15:
+                text[-1] += rng.choice([",", ",", ";", ":"])
+                clause = 0
+        return " ".join(text) + rng.choice([".", ".", ".", ";", ":"])
+
+    target = int(megabytes * 1024 * 1024 * scale)
+    w = Writer([BIF_HEAD], [ICF_HEAD])
+    book = 0
+    while w.size < target:
+        name = book_names[book % 66]
+        cycle = book // 66
+        book += 1
+        title = name + (f" ({cycle + 1})" if cycle else "")
+        w.heading(1, f"b{book}", title, index=title)
+        for chapter in range(1, SCRIPTURE_CHAPTERS[(book - 1) % 66] + 1):
+            if w.size >= target:
+                break
+            w.heading(2, f"b{book}c{chapter}", f"{title} {chapter}")
+            w.link("Book of", f"b{book}", title)
+            for verse in range(1, rng.randint(10, 42) + 1):
+                w.paragraph(f"{verse} {verse_text()}")
+    w.bif.append("</body>\n</Quirepk>\n")
+    return "".join(w.bif), "".join(w.icf)
+
+
+# Each kind: its files' prefix, its generator, its megabytes at scale 1.
+KINDS = {"handbook": ("gen", generate, 4), "verses": ("verses", generate_verses, 4),
+         "scripture": ("scripture", generate_scripture, 4.2)}
 
 
 def file_names(kind, scale, out):
@@ -210,9 +292,9 @@ def main():
         kind = argv[at + 1] if at + 1 < len(argv) else ""
         del argv[at:at + 2]
     if len(argv) < 2 or kind not in KINDS:
-        sys.exit("usage: gendoc.py SCALE OUTDIR [MEGABYTES] [--kind handbook|verses]")
+        sys.exit("usage: gendoc.py SCALE OUTDIR [MEGABYTES] [--kind handbook|verses|scripture]")
     scale, out = int(argv[0]), argv[1]
-    megabytes = float(argv[2]) if len(argv) > 2 else 4
+    megabytes = float(argv[2]) if len(argv) > 2 else KINDS[kind][2]
     bif, icf = KINDS[kind][1](scale, megabytes)
     bif_path, icf_path = file_names(kind, scale, out)
     with open(bif_path, "w", encoding="cp850") as f:

@@ -6,7 +6,8 @@
 # after, then compare. The books: the two samples (stream and plain-text
 # documents through bookbuild, with the sample picture), every BIF file the
 # tests and samples hold (through bif2boo), and two generated documents of
-# the benchmark in both forms: a small handbook and the 4 MB verses. Every
+# the benchmark in both forms: a small handbook, the 4 MB verses and the
+# 4.4 MB scripture. Every
 # build runs under faketime with the clock stopped, so the dates written into
 # a book are the same for both trees. Exits 0 when every book
 # is identical, 1 when one differs or a build failed in one tree only.
@@ -28,9 +29,10 @@ CLOCK = "2024-01-01 12:00:00"
 FIXTURE_BIFS = ["samples/handbook.bif", "bookconv/tests/goldens/*.bif",
                 "filters/bifwrite/tests/data/*.bif", "tools/bif2boo/*.bif"]
 # The generated documents (book name, gendoc kind) and their megabytes: a
-# small handbook, and the verses document at the benchmark's full size.
-GENERATED = [("generated", "handbook"), ("verses", "verses")]
-GENERATED_MB = {"handbook": "0.25", "verses": "4"}
+# small handbook, and the verses and scripture documents at the benchmark's
+# full size.
+GENERATED = [("generated", "handbook"), ("verses", "verses"), ("scripture", "scripture")]
+GENERATED_MB = {"handbook": "0.25", "verses": "4", "scripture": "4.2"}
 SAMPLES = [("sample-notebook.txt", "sample.boo"), ("bakery-notebook.txt", "bakery.boo")]
 
 

@@ -30,7 +30,6 @@ inline constexpr size_t kRecordBuffer = 257;      // 256 characters and the line
 // Members in the order the phases know them; counts and sizes are the
 // phases' own. Files are closed and buffers released by bldretn or bldmain.
 struct XG {
-  int32_t addsstg;
   int32_t non_sp;
   int32_t sorted;
   int32_t stg;
@@ -38,7 +37,6 @@ struct XG {
   int32_t work2stg;
   unsigned char* vocblk[kVocabBlocks];
   int32_t vocblks;
-  unsigned char** adds_ptr;
   uint16_t* freqptr;
   uint16_t* wordocc;
   unsigned char** occptr;
@@ -138,6 +136,10 @@ struct XG {
   // The texts lie in the vocabulary blocks, which never move.
   WordIndex words;
   std::vector<int32_t> placeOf;
+  // The list's re-sort every `limit` additions is only noted (bldsortlater)
+  // and made when the order is read: its first `sortDue` entries are then
+  // sorted as they would have been (0: none due).
+  int32_t sortDue;
   // Every block of bldgstor: released one by one by bldgfree, the rest at
   // once by bldfree or with the record.
   BlockPool pool;

@@ -13,7 +13,6 @@ namespace qvx::bookidx {
 
 namespace {
 constexpr const char* kModule = "BLDINDEX";
-constexpr int32_t kAddsBatch = 500;
 constexpr size_t kMaxWord = 63;               // the reader's longest word
 constexpr size_t kFirstPairs = 32768 / sizeof(LemmaPair);
 constexpr size_t kMorePairs = 2048;
@@ -40,45 +39,19 @@ bool allSmall(const unsigned char* text) {
   return true;
 }
 
-// The added-words table: sorted in batches, the newest batch searched along.
-struct Adds {
-  unsigned char** list;
-  int32_t count = 0;
-  int32_t sorted = 0;
-  bool has(const unsigned char* word) const {
-    if (bldscan(word, list, sorted) >= 0) return true;
-    for (int32_t i = sorted; i < count; ++i)
-      if (bytecmp(word, list[i]) == 0) return true;
-    return false;
-  }
-  void add(unsigned char* text) {
-    list[count++] = text;
-    if (count % kAddsBatch == 0) {
-      bldsortu(list, count);
-      sorted = count;
-    }
-  }
-};
-
 void addNormalWords(XG& xg) {
-  size_t size = sizeof(unsigned char*) * kMaxVocabulary;
-  xg.adds_ptr = static_cast<unsigned char**>(bldgstor("BLDINDEX:adds_ptr", size, xg));
-  xg.addsstg = static_cast<int32_t>(size);
-  Adds adds{xg.adds_ptr};
-  int32_t entries = xg.unique;
+  int32_t entries = xg.unique, added = 0;
   unsigned char fold[kMaxWord + 1];
   for (int32_t i = 0; i < entries; ++i) {
     const unsigned char* text = xg.wordptr[i];
     size_t len = textLength(text);
     if (!foldLower(text, len, fold) || std::memcmp(fold, text, len) == 0) continue;
-    if (bldscan(fold, xg.wordptr, xg.sorted) >= 0 || adds.has(fold)) continue;
-    int32_t number = bldvadd(kModule, fold, len, 0, xg);
-    adds.add(xg.wordptr[number]);
+    // The hash index holds the list's words and those added here alike.
+    if (bldfind(fold, len, xg) >= 0) continue;
+    bldvadd(kModule, fold, len, 0, xg);
+    ++added;
   }
-  bldmsg(bldfmt(" BLDINDEX: Normalized words added: %d", adds.count), xg);
-  bldgfree("BLDINDEX:adds_ptr", xg.adds_ptr, size, xg);
-  xg.adds_ptr = nullptr;
-  xg.addsstg = 0;
+  bldmsg(bldfmt(" BLDINDEX: Normalized words added: %d", added), xg);
 }
 
 void addPair(uint16_t word, uint16_t lemma, XG& xg) {
@@ -210,6 +183,7 @@ void bldlemmas(XG& xg) {
   bldsorta(xg.wordptr, xg.unique, xg);
   xg.sorted = xg.unique;
   addLemmaPairs(xg);
+  bldsortdue(xg);
 }
 
 }  // namespace qvx::bookidx

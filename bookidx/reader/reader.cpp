@@ -155,18 +155,16 @@ int32_t bldfind(const unsigned char* word, const XG& xg) {
 
 uint16_t bldinsert(const char* module, const unsigned char* word, size_t len, int32_t count,
                    XG& xg) {
-  if (xg.unique - xg.sorted >= xg.limit) {
-    bldsorta(xg.wordptr, xg.unique, xg);
-    xg.sorted = xg.unique;
-  }
+  if (xg.unique - xg.sorted >= xg.limit) bldsortlater(xg);
   return static_cast<uint16_t>(bldvadd(module, word, len, count, xg));
 }
 
 uint16_t bldlookup(const char* module, const unsigned char* text, size_t len, XG& xg) {
-  int32_t at = bldfind(text, len, xg);
-  if (at >= 0) {
-    ++xg.wordcnt[at];
-    return xg.wordocc[at];
+  const int32_t number = xg.words.find(text, len, [&](int32_t n) { return xg.occptr[n]; });
+  if (number >= 0) {
+    // The number's position holds its count; wordocc there is the number.
+    ++xg.wordcnt[xg.placeOf[number]];
+    return static_cast<uint16_t>(number);
   }
   unsigned char word[kRecordRoom];
   std::memcpy(word, text, len);

@@ -45,12 +45,12 @@ int32_t bldfind(const unsigned char* word, const XG& xg);
 // The same for the word text[0, len), which needs no NUL.
 int32_t bldfind(const unsigned char* text, size_t len, const XG& xg);
 // Adds word (NUL-terminated, len bytes) with the given count as a new entry,
-// sorting the word list first when `limit` entries were added since the last
-// sort; returns its vocabulary number.
+// noting a sort of the word list first (bldsortlater) when `limit` entries
+// were added since the last; returns its vocabulary number.
 uint16_t bldinsert(const char* module, const unsigned char* word, size_t len, int32_t count,
                    XG& xg);
 // The vocabulary number of text: counted when present, added (count 1) when
-// not, re-sorting the word list every `limit` additions.
+// not, through bldinsert.
 uint16_t bldlookup(const char* module, const unsigned char* text, size_t len, XG& xg);
 
 // Reads the whole interchange file; returns the number of vocabulary entries.

@@ -13,6 +13,7 @@ namespace {
 constexpr size_t kVocabFill = 0x7FBF;
 constexpr unsigned char kJoin = 0x01;
 constexpr int32_t kJoinCount = 500000;
+constexpr size_t kFirstIndexWords = 4096;
 
 void newVocabBlock(const char* module, const char* name, XG& xg) {
   bldlimit(module, Limit::VocabBlocks, xg.vocblks + 1, xg);
@@ -63,7 +64,9 @@ void bldvinit(XG& xg) {
   const unsigned char stop[] = {kJoin, xg.tr_table[static_cast<unsigned char>('.')]};
   const unsigned char comma[] = {kJoin, xg.tr_table[static_cast<unsigned char>(',')]};
   xg.unique = 0;
-  xg.words.reset(kMaxVocabulary);
+  // Sized for a book's vocabulary, not the largest one: a small table keeps
+  // more of itself in the cache, and it grows when the words come.
+  xg.words.reset(kFirstIndexWords);
   xg.placeOf.assign(kMaxVocabulary, -1);
   bldvadd("HVBBUILD", join, sizeof join, kJoinCount, xg);
   bldvadd("HVBBUILD", stop, sizeof stop, 0, xg);

@@ -21,19 +21,20 @@ void WordIndex::add(const unsigned char* stored, size_t len, int32_t number) {
     // At most half full: a probe ends after a slot or two.
     size_t size = 16;
     while (size < 2 * capacity_) size *= 2;
-    slots_.assign(size, Slot{0, -1});
+    slots_.assign(size, Slot{0, 0, -1});
     mask_ = size - 1;
   }
   if (2 * (used_ + 1) > slots_.size()) {
     // More words than the capacity given: grow, placing every word again.
     std::vector<Slot> old;
     old.swap(slots_);
-    slots_.assign(old.size() * 2, Slot{0, -1});
+    slots_.assign(old.size() * 2, Slot{0, 0, -1});
     mask_ = slots_.size() - 1;
     for (const Slot& slot : old)
       if (slot.number >= 0) place(slot);
   }
-  place(Slot{hashOf(stored, len), number});
+  const Key key = keyOf(stored, len);
+  place(Slot{key.head, key.hash, number});
   ++used_;
 }
 

@@ -7,9 +7,12 @@
 namespace qvx::bookidx {
 
 // Finds a word of the vocabulary by its text without comparing it with
-// others: open addressing on a hash of the text, the stored hash checked
-// before the bytes, and the stored text's end checked for the length. The texts stay where the vocabulary
-// keeps them (they never move); the index holds only numbers.
+// others: open addressing on a hash of the text. A slot holds the word's
+// first eight bytes and its length beside the hash, so a word of up to
+// eight bytes (most of a text's) is told from the others in the slot
+// alone; only a longer one reads its stored text, from the ninth byte on.
+// The texts stay where the vocabulary keeps them (they never move); the
+// index holds only numbers.
 class WordIndex {
  public:
   // Forgets every word; the next add sizes the table for `capacity` words.
@@ -21,32 +24,46 @@ class WordIndex {
   template <class Texts>
   int32_t find(const unsigned char* text, size_t len, const Texts& texts) const {
     if (slots_.empty()) return -1;
-    const uint32_t hash = hashOf(text, len);
-    for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+    const Key key = keyOf(text, len);
+    for (size_t at = key.hash & mask_;; at = (at + 1) & mask_) {
       const Slot& slot = slots_[at];
       if (slot.number < 0) return -1;
-      if (slot.hash == hash && sameText(texts(slot.number), text, len))
+      if (slot.hash == key.hash && slot.head == key.head &&
+          (len <= kHead || sameText(texts(slot.number) + kHead, text + kHead, len - kHead)))
         return slot.number;
     }
   }
-  // FNV-1a over the text, mixed. Inline with sameText, as every word of the
-  // text is looked up: a call each would cost as much as the work.
-  static uint32_t hashOf(const unsigned char* text, size_t len) {
+
+ private:
+  static constexpr size_t kHead = 8;
+  struct Key {
+    uint64_t head;  // its first eight bytes, zeros after a shorter text
+    uint32_t hash;  // the text's hash, its top byte the length (255 for more)
+  };
+  // Sixteen bytes: four slots to a cache line.
+  struct Slot {
+    uint64_t head;
+    uint32_t hash;
+    int32_t number;  // -1: free
+  };
+  // FNV-1a over the text, mixed, with the head taken on the way. Inline,
+  // as every word of the text is looked up: a call would cost as much as
+  // the work.
+  static Key keyOf(const unsigned char* text, size_t len) {
     uint32_t hash = 2166136261u;
-    for (size_t i = 0; i < len; ++i) hash = (hash ^ text[i]) * 16777619u;
+    uint64_t head = 0;
+    for (size_t i = 0; i < len; ++i) {
+      hash = (hash ^ text[i]) * 16777619u;
+      if (i < kHead) head |= uint64_t{text[i]} << (8 * i);
+    }
     // A multiply carries only upward, so the low bits, which pick the slot,
     // never see the high ones: fold them down.
     hash ^= hash >> 16;
     hash *= 0x85EBCA6Bu;
     hash ^= hash >> 13;
-    return hash;
+    const uint32_t length = len < 255 ? static_cast<uint32_t>(len) : 255;
+    return Key{head, (hash & 0x00FFFFFFu) | length << 24};
   }
-
- private:
-  struct Slot {
-    uint32_t hash;
-    int32_t number;  // -1: free
-  };
   static bool sameText(const unsigned char* stored, const unsigned char* text, size_t len) {
     // Byte by byte: a shorter stored text ends at its NUL, before the bytes
     // that follow it in its block are read.

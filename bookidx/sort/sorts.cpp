@@ -117,6 +117,18 @@ void bldsorta(unsigned char** list, int32_t n, XG& xg) {
   }
   raiseLimit(xg);
   sortWordList(n, xg);
+  if (n >= xg.sortDue) xg.sortDue = 0;  // a sort noted before is part of this one
+}
+
+void bldsortlater(XG& xg) {
+  raiseLimit(xg);
+  xg.sorted = xg.unique;
+  xg.sortDue = xg.unique;
+}
+
+void bldsortdue(XG& xg) {
+  if (xg.sortDue > 0) sortWordList(xg.sortDue, xg);
+  xg.sortDue = 0;
 }
 
 void bldsortu(unsigned char** list, int32_t n) {

@@ -12,6 +12,14 @@ namespace qvx::bookidx {
 // move along, each number's position (`placeOf`) follows, and the re-sort
 // interval `limit` grows with `sorted`. The word list's texts are distinct.
 void bldsorta(unsigned char** list, int32_t n, XG& xg);
+// The word list's sort every `limit` additions: the interval grows and
+// `sorted` moves as bldsorta would make them, but the list is left as it is
+// until bldsortdue, as only the order of the last such sort can be seen
+// (every entry found through the hash index meanwhile).
+void bldsortlater(XG& xg);
+// Makes the sort bldsortlater noted last, over the entries the list held
+// then; the entries added since stay behind them in the order they came.
+void bldsortdue(XG& xg);
 // Byte order of the texts, nothing moves along.
 void bldsortu(unsigned char** list, int32_t n);
 // index = 0 .. n-1 ordered by descending wordcnt of the indexed entries.

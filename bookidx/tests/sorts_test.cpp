@@ -115,4 +115,30 @@ TEST(Sorts, WordListSortMovesCountsAndNumbersAlong) {
   EXPECT_EQ(xg->limit, 1400);
 }
 
+TEST(Sorts, ANotedSortIsMadeOverTheEntriesItWasNotedFor) {
+  Texts t({"zeta", "alpha", "mid", "beta", "Gamma"});
+  auto xg = std::make_unique<XG>();
+  int32_t counts[] = {1, 2, 3, 4, 5};
+  uint16_t numbers[] = {0, 1, 2, 3, 4};
+  xg->wordptr = t.ptrs.data();
+  xg->wordcnt = counts;
+  xg->wordocc = numbers;
+  xg->placeOf = {0, 1, 2, 3, 4};
+  xg->limit = 150;
+  xg->unique = 3;  // zeta, alpha, mid were in the list when the sort fell due
+  bldsortlater(*xg);
+  EXPECT_EQ(xg->sorted, 3);
+  EXPECT_EQ(std::basic_string<unsigned char>(t.ptrs[0]), ebc("zeta")) << "nothing moves yet";
+  xg->unique = 5;
+  bldsortdue(*xg);
+  std::vector<std::basic_string<unsigned char>> order(t.ptrs.begin(), t.ptrs.end());
+  EXPECT_EQ(order, (std::vector<std::basic_string<unsigned char>>{ebc("alpha"), ebc("mid"), ebc("zeta"),
+                                                                   ebc("beta"), ebc("Gamma")}));
+  EXPECT_EQ(counts[0], 2);
+  EXPECT_EQ(xg->placeOf[0], 2) << "zeta's number follows it";
+  EXPECT_EQ(xg->placeOf[3], 3);
+  bldsortdue(*xg);  // nothing is due any more
+  EXPECT_EQ(std::basic_string<unsigned char>(t.ptrs[3]), ebc("beta"));
+}
+
 }  // namespace

@@ -38,12 +38,16 @@ TEST(WordIndex, FindsExactTextsOnly) {
   index.reset(8);
   Block block;
   EXPECT_EQ(block.find(index, "ab"), -1) << "an empty index";
-  for (const char* word : {"ab", "abc", "b", "AB", "abd"}) block.add(index, word);
+  for (const char* word : {"ab", "abc", "b", "AB", "abd", "abcdefgh", "abcdefghij", "abcdefghik"})
+    block.add(index, word);
   const struct {
     const char* text;
     int32_t number;
   } cases[] = {
       {"ab", 0}, {"abc", 1}, {"b", 2}, {"AB", 3}, {"abd", 4},
+      {"abcdefgh", 5}, {"abcdefghij", 6}, {"abcdefghik", 7},
+      {"abcdefghi", -1},  // longer than the head: told apart by the stored text
+      {"abcdefghijk", -1},
       {"a", -1},     // a prefix of stored words
       {"abcd", -1},  // a stored word is its prefix ("abc", then "b" follows in the block)
       {"Ab", -1},    // case counts

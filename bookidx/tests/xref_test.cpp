@@ -67,7 +67,7 @@ TEST(XrefForms, TheCountSelectsTheFormAtEightyRecords) {
 }
 
 TEST(XrefForms, FarApartRecordsOfALargerBook) {
-  EXPECT_EQ(xref::occurrenceData({1, 5000}, 6000), (Bytes{0x01, 0xFD, 0xF6, 0x87}));
+  EXPECT_EQ(xref::occurrenceData(std::vector<uint16_t>{1, 5000}, 6000), (Bytes{0x01, 0xFD, 0xF6, 0x87}));
 }
 
 TEST(XrefEntries, AGapOfWordsIsBridgedByFillers) {
@@ -123,6 +123,10 @@ std::vector<const unsigned char*> pointers(const std::vector<std::string>& texts
   return out;
 }
 
+std::vector<uint16_t> listOf(std::span<const uint16_t> records) {
+  return {records.begin(), records.end()};
+}
+
 TEST(XrefOccurrences, CaseVariantsAndLemmasTakeTheWordsPlace) {
   // index order: case variants together, small letters first
   const auto texts = ebcdic({" ", "ci", "run", "running", "Running", "word", "Word", "WORD", "x"});
@@ -132,10 +136,10 @@ TEST(XrefOccurrences, CaseVariantsAndLemmasTakeTheWordsPlace) {
   occurrences.line({kBlank, kWordUpper, kWord}, 2);
   occurrences.line({kCi, kX, kWord}, 3);  // not indexed
   occurrences.line({kBlank, kRunning}, 4);
-  EXPECT_EQ(occurrences.of(kRun), (std::vector<uint16_t>{1, 4}));
+  EXPECT_EQ(listOf(occurrences.of(kRun)), (std::vector<uint16_t>{1, 4}));
   EXPECT_TRUE(occurrences.of(kRunning).empty());
   EXPECT_TRUE(occurrences.of(kRunningCap).empty());
-  EXPECT_EQ(occurrences.of(kWord), (std::vector<uint16_t>{1, 2}));
+  EXPECT_EQ(listOf(occurrences.of(kWord)), (std::vector<uint16_t>{1, 2}));
   EXPECT_TRUE(occurrences.of(kWordCap).empty());
   EXPECT_TRUE(occurrences.of(kX).empty());
   EXPECT_TRUE(occurrences.of(kBlank).empty());
@@ -145,7 +149,7 @@ TEST(XrefOccurrences, AFifthLemmaIsDropped) {
   std::vector<std::string> withBlank = ebcdic({" ", "a", "b", "c", "d", "e", "f"});
   xref::Occurrences lined(pointers(withBlank), {{6, 1}, {6, 2}, {6, 3}, {6, 4}, {6, 5}});
   lined.line({0, 6}, 7);
-  for (uint32_t lemma = 1; lemma <= 4; ++lemma) EXPECT_EQ(lined.of(lemma), std::vector<uint16_t>{7});
+  for (uint32_t lemma = 1; lemma <= 4; ++lemma) EXPECT_EQ(listOf(lined.of(lemma)), std::vector<uint16_t>{7});
   EXPECT_TRUE(lined.of(5).empty());
 }
 

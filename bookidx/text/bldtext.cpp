@@ -23,7 +23,6 @@ namespace qvx::bookidx {
 namespace {
 constexpr const char* kModule = "BLDTEXT";
 constexpr int32_t kLogEvery = 10000;
-constexpr unsigned char kJoinMark = 0x01;
 constexpr unsigned char kSmallS = 0xA2, kSmallH = 0x88;
 
 FILE* openWork(const char* name, const char* mode, const char* what, int32_t code, XG& xg) {
@@ -70,8 +69,9 @@ TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
     words.clear();
     int counted = 0;
     for (uint16_t v : numbers) {
-      words.push_back(coder.code(v, codes));
-      if (xg.occptr[v][0] != kJoinMark) ++counted;
+      const WordCode& word = coder.code(v, codes);
+      words.push_back(word.index);
+      counted += word.join ? 0 : 1;
     }
     const unsigned char* first = numbers.empty() ? nullptr : xg.occptr[numbers[0]];
     bool topic = first != nullptr && first[0] == kSmallS && first[1] == kSmallH;

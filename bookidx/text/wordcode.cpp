@@ -7,35 +7,34 @@
 namespace qvx::bookidx {
 
 namespace {
-constexpr int32_t kOneByte = 0x10000;  // marks a one-byte code in codes_
+constexpr unsigned char kJoinMark = 0x01;
 }
 
 WordCoder::WordCoder(XG& xg) : xg_(xg) {
   size_t n = xg.unique > 0 ? static_cast<size_t>(xg.unique) : 0;
   index_.assign(n, -1);
-  codes_.assign(n, -1);
+  codes_.assign(n, WordCode{});
   for (size_t i = 0; i < n; ++i)
     if (xg.wordocc[i] < n) index_[xg.wordocc[i]] = xg.wordnum[i];
+  for (size_t v = 0; v < n; ++v) codes_[v].join = xg.occptr[v][0] == kJoinMark;
 }
 
-uint32_t WordCoder::code(uint16_t v, std::vector<unsigned char>& out) {
+const WordCode& WordCoder::codeFirst(uint16_t v, std::vector<unsigned char>& out) {
   if (v >= codes_.size() || index_[v] < 0) bldretn("BLDTEXT", "word not found", BLDX_WORD_NOT_FOUND, xg_);
-  int32_t& known = codes_[v];
-  if (known < 0) {
-    // The index phase numbered the frequent words' one-byte codes.
-    int32_t frequent = xg_.shortcode != nullptr ? xg_.shortcode[v] : -1;
-    if (frequent >= 0)
-      known = kOneByte | frequent;
-    else
-      known = static_cast<int32_t>(bldcount16("BLDTEXT", int64_t{xg_.max_uhfl} + index_[v], xg_));
-  }
-  if (known & kOneByte) {
-    out.push_back(static_cast<unsigned char>(known));
+  WordCode& known = codes_[v];
+  known.index = static_cast<uint32_t>(index_[v]);
+  // The index phase numbered the frequent words' one-byte codes.
+  const int32_t frequent = xg_.shortcode != nullptr ? xg_.shortcode[v] : -1;
+  if (frequent >= 0) {
+    known.bytes[0] = static_cast<unsigned char>(frequent);
+    known.size = 1;
   } else {
-    out.push_back(static_cast<unsigned char>(known >> 8));
-    out.push_back(static_cast<unsigned char>(known));
+    const uint16_t code = bldcount16("BLDTEXT", int64_t{xg_.max_uhfl} + index_[v], xg_);
+    known.bytes[0] = static_cast<unsigned char>(code >> 8);
+    known.bytes[1] = static_cast<unsigned char>(code);
+    known.size = 2;
   }
-  return static_cast<uint32_t>(index_[v]);
+  return code(v, out);
 }
 
 std::vector<const unsigned char*> WordCoder::indexTexts() const {

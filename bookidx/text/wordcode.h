@@ -10,14 +10,31 @@
 
 namespace qvx::bookidx {
 
+// What the text phase needs of a vocabulary number, in one place: every
+// word of the text is coded, so one read serves it.
+struct WordCode {
+  uint32_t index = 0;         // its index number
+  uint8_t size = 0;           // bytes of its code; 0 while not known yet
+  unsigned char bytes[2] = {};
+  bool join = false;          // the join mark: not counted as a word
+};
+
 class WordCoder {
  public:
   // Reads the index phase's results from xg: the word list and its index
   // numbers, the one-byte codes and max_uhfl.
   explicit WordCoder(XG& xg);
-  // Appends the code of vocabulary number v to out and returns v's index
-  // number; ends the build with 92 when v is in neither table.
-  uint32_t code(uint16_t v, std::vector<unsigned char>& out);
+  // Appends the code of vocabulary number v to out and returns what is
+  // known of v; ends the build with 92 when v is in neither table.
+  const WordCode& code(uint16_t v, std::vector<unsigned char>& out) {
+    if (v < codes_.size() && codes_[v].size != 0) {
+      const WordCode& known = codes_[v];
+      out.push_back(known.bytes[0]);
+      if (known.size == 2) out.push_back(known.bytes[1]);
+      return known;
+    }
+    return codeFirst(v, out);
+  }
   // Index number of vocabulary number v, or -1.
   int32_t indexOf(uint32_t v) const { return v < index_.size() ? index_[v] : -1; }
   // The text of every index number, in index order.
@@ -26,9 +43,11 @@ class WordCoder {
   std::vector<std::pair<uint32_t, uint32_t>> lemmaPairs() const;
 
  private:
+  // The first time v is coded: its code is made and kept.
+  const WordCode& codeFirst(uint16_t v, std::vector<unsigned char>& out);
   XG& xg_;
-  std::vector<int32_t> index_;  // vocabulary number -> index number
-  std::vector<int32_t> codes_;  // vocabulary number -> code; -1 not known yet
+  std::vector<int32_t> index_;   // vocabulary number -> index number
+  std::vector<WordCode> codes_;  // vocabulary number -> its code
 };
 
 }  // namespace qvx::bookidx

@@ -30,10 +30,12 @@ std::vector<xref::DirEntry> bldxref(const xref::Occurrences& occurrences, uint32
       bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
     bldabort(xg);
   });
+  xref::Bytes data;
   for (uint32_t word = 0; word < occurrences.size(); ++word) {
-    const std::vector<uint16_t>& list = occurrences.of(word);
+    const std::span<const uint16_t> list = occurrences.of(word);
     if (list.empty()) continue;
-    if (!blocks.add(word, xref::occurrenceData(list, records)))
+    xref::occurrenceData(list, records, data);
+    if (!blocks.add(word, data))
       bldretn(kModule,
               bldfmt("Book file limit exceeded: cross-reference entry of word %u (%zu records) "
                      "larger than a data block",

@@ -1,4 +1,5 @@
-// Occurrence lists of the index words, filled line by line.
+// Occurrence lists of the index words, noted line by line in one array and
+// sorted into lists by word once.
 #include "occurrences.h"
 
 #include "collate.h"
@@ -9,6 +10,7 @@ namespace {
 constexpr unsigned char kBlank = 0x40;
 constexpr unsigned char kCapitalS = 0xE2;
 constexpr unsigned char kSmallS = 0xA2;
+constexpr uint32_t kNoRecord = UINT32_MAX;
 
 bool onlyBlanks(const unsigned char* text) {
   if (*text == 0) return false;
@@ -18,42 +20,72 @@ bool onlyBlanks(const unsigned char* text) {
 }
 }  // namespace
 
-Occurrences::Occurrences(std::vector<const unsigned char*> texts,
-                         const std::vector<std::pair<uint32_t, uint32_t>>& lemmaPairs)
-    : texts_(std::move(texts)), lemmas_(texts_.size()), lists_(texts_.size()) {
-  // Each word's first case variant and whether it is all blanks, found once
-  // rather than on every line it stands in.
-  bases_.resize(texts_.size());
-  blanks_.resize(texts_.size());
-  for (uint32_t word = 0; word < texts_.size(); ++word) {
-    const bool variant = word > 0 && strcmpn(texts_[word - 1], texts_[word]) == 0;
-    bases_[word] = variant ? bases_[word - 1] : word;
-    blanks_[word] = onlyBlanks(texts_[word]);
-  }
+Occurrences::Occurrences(const std::vector<const unsigned char*>& texts,
+                         const std::vector<std::pair<uint32_t, uint32_t>>& lemmaPairs) {
+  const size_t n = texts.size() < kMaxIndexed ? texts.size() : kMaxIndexed;
+  std::vector<std::vector<uint32_t>> lemmas(n);
   for (const auto& [word, lemma] : lemmaPairs) {
-    if (word >= lemmas_.size() || lemma >= lemmas_.size()) continue;
-    if (lemmas_[word].size() < kMaxLemmaLinks) lemmas_[word].push_back(lemma);
+    if (word >= n || lemma >= n) continue;
+    if (lemmas[word].size() < kMaxLemmaLinks) lemmas[word].push_back(lemma);
   }
-}
-
-void Occurrences::add(uint32_t target, uint16_t record) {
-  std::vector<uint16_t>& list = lists_[target];
-  if (list.empty() || list.back() != record) list.push_back(record);
+  // Each word's first case variant, and so its targets, found once rather
+  // than on every line it stands in; a run of blanks has none.
+  indexed_.resize(n);
+  firstTarget_.resize(n + 1);
+  uint32_t base = 0;
+  for (uint32_t word = 0; word < n; ++word) {
+    const unsigned char first = texts[word][0];
+    indexed_[word] = first == kBlank || first == kCapitalS || first == kSmallS;
+    if (word == 0 || strcmpn(texts[word - 1], texts[word]) != 0) base = word;
+    firstTarget_[word] = static_cast<uint32_t>(targets_.size());
+    if (onlyBlanks(texts[word])) continue;
+    if (lemmas[base].empty())
+      targets_.push_back(base);
+    else
+      targets_.insert(targets_.end(), lemmas[base].begin(), lemmas[base].end());
+  }
+  firstTarget_[n] = static_cast<uint32_t>(targets_.size());
+  lastRecord_.assign(n, kNoRecord);
+  counts_.assign(n, 0);
 }
 
 void Occurrences::line(const std::vector<uint32_t>& words, uint16_t record) {
-  if (words.empty() || words[0] >= texts_.size()) return;
-  unsigned char first = texts_[words[0]][0];
-  if (first != kBlank && first != kCapitalS && first != kSmallS) return;
+  const size_t n = indexed_.size();
+  if (words.empty() || words[0] >= n || !indexed_[words[0]]) return;
+  if (recordStarts_.empty() || recordStarts_.back().first != record)
+    recordStarts_.emplace_back(record, notes_.size());
   for (uint32_t word : words) {
-    if (word >= texts_.size() || blanks_[word]) continue;
-    uint32_t base = bases_[word];
-    if (lemmas_[base].empty()) {
-      add(base, record);
-      continue;
+    if (word >= n) continue;
+    for (uint32_t k = firstTarget_[word]; k < firstTarget_[word + 1]; ++k) {
+      const uint32_t target = targets_[k];
+      if (lastRecord_[target] == record) continue;
+      lastRecord_[target] = record;
+      ++counts_[target];
+      notes_.push_back(static_cast<uint16_t>(target));
     }
-    for (uint32_t lemma : lemmas_[base]) add(lemma, record);
   }
+}
+
+void Occurrences::settle() const {
+  // A counting sort by target: the notes are in record order, so each
+  // list comes out ascending.
+  const size_t n = indexed_.size();
+  listStart_.assign(n + 1, 0);
+  for (size_t t = 0; t < n; ++t) listStart_[t + 1] = listStart_[t] + counts_[t];
+  std::vector<uint32_t> next(listStart_.begin(), listStart_.end() - 1);
+  lists_.resize(notes_.size());
+  for (size_t r = 0; r < recordStarts_.size(); ++r) {
+    const size_t end = r + 1 < recordStarts_.size() ? recordStarts_[r + 1].second : notes_.size();
+    for (size_t k = recordStarts_[r].second; k < end; ++k) lists_[next[notes_[k]]++] = recordStarts_[r].first;
+  }
+  std::vector<uint16_t>().swap(notes_);
+  std::vector<std::pair<uint16_t, size_t>>().swap(recordStarts_);
+  settled_ = true;
+}
+
+std::span<const uint16_t> Occurrences::of(uint32_t i) const {
+  if (!settled_) settle();
+  return {lists_.data() + listStart_[i], listStart_[i + 1] - listStart_[i]};
 }
 
 }  // namespace qvx::bookidx::xref

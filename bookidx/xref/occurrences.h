@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -11,28 +12,46 @@ namespace qvx::bookidx::xref {
 // A word may carry at most this many lemmas; later ones are dropped.
 inline constexpr int kMaxLemmaLinks = 4;
 
+// Every word of the text passes through line(), so it is one pass over flat
+// arrays: each index number's targets (its base, or the base's lemmas) are
+// found once, a target met again in the same record is not noted again, and
+// the notes of all targets go into one array in record order. The lists are
+// made from it once, when the first is asked for.
 class Occurrences {
  public:
   // texts: the NUL-ended text of each index number, in index order (case
   // variants of a word stand together, the word in small letters first);
   // lemmaPairs: (word, lemma) as index numbers.
-  Occurrences(std::vector<const unsigned char*> texts,
+  Occurrences(const std::vector<const unsigned char*>& texts,
               const std::vector<std::pair<uint32_t, uint32_t>>& lemmaPairs);
-  // One line of text record `record`, as index numbers. Only a line whose
-  // first word begins with a blank, "S" or "s" is indexed; runs of blanks
-  // are not.
+  // One line of text record `record` (never lower than the record of the
+  // line before), as index numbers. Only a line whose first word begins
+  // with a blank, "S" or "s" is indexed; runs of blanks are not.
   void line(const std::vector<uint32_t>& words, uint16_t record);
-  size_t size() const { return lists_.size(); }
-  // Ascending record numbers of index number i, each once.
-  const std::vector<uint16_t>& of(uint32_t i) const { return lists_[i]; }
+  size_t size() const { return indexed_.size(); }
+  // Ascending record numbers of index number i, each once. No line may
+  // follow once a list has been asked for.
+  std::span<const uint16_t> of(uint32_t i) const;
 
  private:
-  void add(uint32_t target, uint16_t record);
-  std::vector<const unsigned char*> texts_;
-  std::vector<std::vector<uint32_t>> lemmas_;
-  std::vector<std::vector<uint16_t>> lists_;
-  std::vector<uint32_t> bases_;  // the word's first case variant
-  std::vector<bool> blanks_;     // the word is a run of blanks
+  void settle() const;
+  std::vector<bool> indexed_;         // a line that starts with the word is indexed
+  std::vector<uint32_t> firstTarget_; // index number -> its targets in targets_
+  std::vector<uint32_t> targets_;
+  std::vector<uint32_t> lastRecord_;  // target -> the record it was last noted in
+  std::vector<uint32_t> counts_;      // target -> records noted
+  // The notes: targets in record order, and where each record's notes
+  // start; given up once the lists are made. Two bytes a note: index
+  // numbers past kMaxIndexed (never met: a vocabulary holds at most 61,440
+  // words) are left out.
+  static constexpr size_t kMaxIndexed = 65536;
+  mutable std::vector<uint16_t> notes_;
+  mutable std::vector<std::pair<uint16_t, size_t>> recordStarts_;
+  // The lists, made from the notes by settle(): each target's records from
+  // listStart_[t] to listStart_[t + 1].
+  mutable bool settled_ = false;
+  mutable std::vector<uint32_t> listStart_;
+  mutable std::vector<uint16_t> lists_;
 };
 
 }  // namespace qvx::bookidx::xref

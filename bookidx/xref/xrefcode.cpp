@@ -16,18 +16,16 @@ void putPrefixed(Bytes& out, uint32_t value) {
 
 size_t prefixSize(uint32_t value) { return value < book::kOneByteLengthBound ? 1 : 2; }
 
-Bytes sparse(const std::vector<uint16_t>& records) {
-  Bytes out;
+void sparse(std::span<const uint16_t> records, Bytes& out) {
   uint32_t previous = 0;
   for (uint16_t r : records) {
     putDifference(out, r - previous);
     previous = r;
   }
-  return out;
 }
 
-Bytes dense(const std::vector<uint16_t>& records, uint32_t n) {
-  Bytes out{kDenseMark};
+void dense(std::span<const uint16_t> records, uint32_t n, Bytes& out) {
+  out.push_back(kDenseMark);
   uint32_t previous = 0;
   size_t next = 0;
   for (uint32_t r = 1; r <= n; ++r) {
@@ -38,14 +36,12 @@ Bytes dense(const std::vector<uint16_t>& records, uint32_t n) {
     putDifference(out, r - previous);
     previous = r;
   }
-  return out;
 }
 
-Bytes bitmap(const std::vector<uint16_t>& records, uint32_t n) {
-  Bytes out(n / 8 + 2, 0);
+void bitmap(std::span<const uint16_t> records, uint32_t n, Bytes& out) {
+  out.assign(n / 8 + 2, 0);
   out[0] = kBitmapMark;
   for (uint16_t r : records) out[1 + r / 8] |= static_cast<unsigned char>(0x80 >> (r % 8));
-  return out;
 }
 }  // namespace
 
@@ -57,11 +53,21 @@ void putDifference(Bytes& out, uint32_t difference) {
   putPrefixed(out, difference);
 }
 
-Bytes occurrenceData(const std::vector<uint16_t>& records, uint32_t n) {
+void occurrenceData(std::span<const uint16_t> records, uint32_t n, Bytes& out) {
+  out.clear();
   uint32_t count = static_cast<uint32_t>(records.size());
-  if (count < n / 8) return sparse(records);
-  if (count > n - n / 8) return dense(records, n);
-  return bitmap(records, n);
+  if (count < n / 8)
+    sparse(records, out);
+  else if (count > n - n / 8)
+    dense(records, n, out);
+  else
+    bitmap(records, n, out);
+}
+
+Bytes occurrenceData(std::span<const uint16_t> records, uint32_t n) {
+  Bytes out;
+  occurrenceData(records, n, out);
+  return out;
 }
 
 bool appendEntry(Bytes& out, uint32_t step, const Bytes& data) {
@@ -94,7 +100,8 @@ void DataBlocks::emitBlock() {
 }
 
 bool DataBlocks::add(uint32_t word, const Bytes& data) {
-  Bytes entry;
+  Bytes& entry = entry_;
+  entry.clear();
   if (used_ != 0) {
     if (!appendEntry(entry, word - lastWord_, data)) return false;
     if (used_ + entry.size() > sizeof block_) emitBlock();

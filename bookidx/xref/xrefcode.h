@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace qvx::bookidx::xref {
@@ -30,8 +31,10 @@ void putDifference(Bytes& out, uint32_t difference);
 
 // The data of an occurrence list (ascending record numbers from 1, each once)
 // in a book of n text records: sparse below n/8 occurrences, dense above
-// n - n/8, a bitmap of n/8 + 1 bytes otherwise.
-Bytes occurrenceData(const std::vector<uint16_t>& records, uint32_t n);
+// n - n/8, a bitmap of n/8 + 1 bytes otherwise; into out (emptied first), so
+// one buffer serves every word.
+void occurrenceData(std::span<const uint16_t> records, uint32_t n, Bytes& out);
+Bytes occurrenceData(std::span<const uint16_t> records, uint32_t n);
 
 // Appends a word entry (length, word step, data), preceded by filler entries
 // while the step is above 4095. False (nothing appended) when the entry's
@@ -63,6 +66,7 @@ class DataBlocks {
   uint32_t maxUhfl_;
   Emit emit_;
   unsigned char block_[4096];
+  Bytes entry_;      // the entry being added, kept for the next
   size_t used_ = 0;  // 0: no block open
   uint32_t lastWord_ = 0;
   uint32_t blocks_ = 0;
