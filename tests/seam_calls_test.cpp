@@ -51,7 +51,6 @@ const Exception kExceptions[] = {
     // C glue to libjpeg, whose error exit frees the row it allocates.
     {"artconv/objects/jpegwrap.c", "libjpeg's row buffer"},
     // Read-only settings read once per process, before any build.
-    {"lexkern/engine/langdata.cpp", "the engine's language rules"},
     {"filters/util/options/options_config.cpp", "the filters' configuration file"},
 };
 
