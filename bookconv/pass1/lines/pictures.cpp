@@ -25,7 +25,7 @@ constexpr int16_t kCodeTooMany = msgno::kBookHasMoreThan99999999Pictures;
 // fault in the picture itself.
 uint64_t pictureSize(ConverterState& state, const std::string& file, const std::string& name) {
   if (!state.info->bIncGraphics) {
-    convMessage(state.sink, kCompDriver, msgno::kPictureIsLeftOutOfBookBuildsSettingLeaves, "%s", name.c_str());
+    convMessage(state.sink, kCompDriver, msgno::kPictureIsLeftOutOfBookBuildsSetting, "%s", name.c_str());
     return 0;
   }
   const int fd = qvx::os::openFile(file.c_str(), O_RDONLY);
