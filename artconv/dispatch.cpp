@@ -244,8 +244,11 @@ int qvxConvertGraphicToMetafile(const bldginit& block, const ListFields& fields,
   if (block.debug != 1)
     for (const std::string& file : workFiles) qvx::os::removeFile(file.c_str());
   if (module == nullptr) {
-    message(block.hfMessagePipe, kMsgTypeNotConverted, "%s %s", fields.fileName().c_str(),
-            type.c_str());
+    // A picture the book converter left out has no type to blame: the
+    // converter has said why (a setting, a missing file, a refused name).
+    if (type != piclist::kNotIncluded)
+      message(block.hfMessagePipe, kMsgTypeNotConverted, "%s %s", fields.fileName().c_str(),
+              type.c_str());
     return rc;
   }
   if (rc != 0) {

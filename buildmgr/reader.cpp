@@ -1,7 +1,5 @@
 // Starting the reader program on a finished book, and the name of a build
 // process's message pipe.
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,10 +10,9 @@
 #include "bm.h"
 #include "qvx/buildmgr.h"
 #include "qvx/module.h"
+#include "qvx/process.h"
 #include "qvx/buildcmn/paths.h"
 #include "qvx/winerr.h"
-
-extern char** environ;
 
 namespace qvx::bm {
 namespace {
@@ -42,38 +39,6 @@ std::vector<std::string> programCandidates(const std::string& program) {
   if (resolved != program) candidates.push_back(resolved);
   return candidates;
 }
-
-class SpawnSetup {
- public:
-  explicit SpawnSetup(const std::string& workDir) {
-    posix_spawnattr_init(&attributes_);
-    posix_spawn_file_actions_init(&actions_);
-    // A group of its own: the caller's Ctrl-C does not reach the reader.
-    posix_spawnattr_setpgroup(&attributes_, 0);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes_, &none);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-    // The child's own working directory; ours stays as it is.
-    if (!workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions_, workDir.c_str());
-  }
-  ~SpawnSetup() {
-    posix_spawn_file_actions_destroy(&actions_);
-    posix_spawnattr_destroy(&attributes_);
-  }
-  SpawnSetup(const SpawnSetup&) = delete;
-  SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-  int spawn(const std::string& program, char* const* argv, pid_t* pid) const {
-    bool onPath = program.find('/') == std::string::npos;
-    return onPath ? posix_spawnp(pid, program.c_str(), &actions_, &attributes_, argv, environ)
-                  : posix_spawn(pid, program.c_str(), &actions_, &attributes_, argv, environ);
-  }
-
- private:
-  posix_spawnattr_t attributes_;
-  posix_spawn_file_actions_t actions_;
-};
 
 }  // namespace
 
@@ -108,13 +73,10 @@ std::vector<std::string> splitWords(std::string_view text) {
 
 int startReader(const std::string& program, const std::vector<std::string>& arguments,
                 const std::string& workDir, pid_t* pid) {
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  SpawnSetup setup(workDir);
   int error = ENOENT;
   for (const std::string& candidate : programCandidates(program)) {
-    error = setup.spawn(candidate, argv.data(), pid);
+    // In a group of its own: the caller's Ctrl-C does not reach the reader.
+    error = qvx::plat::startProcess(candidate, arguments, workDir, pid);
     if (error == 0) return 0;
   }
   return qvx::plat::winErrorFromErrno(error);

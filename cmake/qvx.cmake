@@ -119,14 +119,25 @@ function(qvx_add_rederive_test name script file)
 endfunction()
 
 # The settings every test program shares: GoogleTest, the folders the tests
-# read from, and (in the sanitizer tree) no optimisation of the test code
-# itself, which only calls the libraries under test; they keep theirs.
+# read from, and the test code's own compiler settings (below).
 function(qvx_test_settings exe)
   target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${exe} PRIVATE
     QVX_BIN_DIR="${QVX_BIN_DIR}" QVX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  qvx_test_code(${exe})
+endfunction()
+
+# The test code itself only calls the libraries under test, which keep their
+# own optimisation and debugging information: it is optimised little (not at
+# all in the sanitizer tree) and keeps line tables only (a failure's file and
+# line). Compiled as the libraries are, it cost more than half of the build.
+function(qvx_test_code target)
+  target_compile_options(${target} PRIVATE
+    $<$<CONFIG:Debug,RelWithDebInfo>:$<IF:$<COMPILE_LANG_AND_ID:CXX,Clang>,-gline-tables-only,-g1>>)
   if(QVX_SANITIZE)
-    target_compile_options(${exe} PRIVATE -O0)
+    target_compile_options(${target} PRIVATE -O0)
+  else()
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
   endif()
 endfunction()
 
@@ -135,8 +146,9 @@ endfunction()
 # tests' own code.
 function(qvx_test_pch exe)
   if(NOT TARGET qvx_testpch)
-    add_executable(qvx_testpch ${PROJECT_SOURCE_DIR}/cmake/testpch.cpp)
-    set_target_properties(qvx_testpch PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    # An object library, compiled as the test files are (position
+    # independent), so that the header fits them.
+    add_library(qvx_testpch OBJECT ${PROJECT_SOURCE_DIR}/cmake/testpch.cpp)
     qvx_test_settings(qvx_testpch)
     target_precompile_headers(qvx_testpch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   endif()
@@ -144,18 +156,50 @@ function(qvx_test_pch exe)
 endfunction()
 
 # CTest runs each test case as a process of its own, unless this is on: then
-# each test program runs whole, once. The sanitizer tree turns it on, because
-# every process it starts pays the leak checker's scan at exit (a fifth of a
-# second), which made the suite four times as long.
-option(QVX_TESTS_PER_PROGRAM "Register each test program as one CTest test, not one per case" OFF)
+# each test file's cases run together, once, as one process. The sanitizer
+# tree turns it on, because every process it starts pays the leak checker's
+# scan at exit (a fifth of a second), which made the suite four times as long.
+option(QVX_TESTS_PER_PROGRAM "Register each test file as one CTest test, not one per case" OFF)
 
-# qvx_add_tests(<prefix> LIBS <libs...> [DIR <dir>] [TIMEOUT <seconds>]): one
-# GoogleTest program per <dir>/*_test.cpp (default tests/), linked with the
-# given libraries and with whatever <dir>/support/*.cpp holds. Test cases are
+# The GoogleTest filter of the cases a test file defines: its suites, as
+# TEST, TEST_F, TEST_P (instantiated as "Prefix/Suite") and typed tests
+# ("Suite/0") name them.
+function(qvx_test_filter var src)
+  file(STRINGS ${src} lines REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+  set(patterns)
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*[A-Z_]+\\([ \t]*([A-Za-z0-9_]+).*" "\\1" suite "${line}")
+    list(APPEND patterns "${suite}.*" "${suite}/*" "*/${suite}.*")
+  endforeach()
+  list(REMOVE_DUPLICATES patterns)
+  if(NOT patterns)
+    message(FATAL_ERROR "${src}: no test suite found")
+  endif()
+  list(JOIN patterns ":" filter)
+  set(${var} ${filter} PARENT_SCOPE)
+endfunction()
+
+# The output folder, run path and GoogleTest settings of a test program.
+function(qvx_test_program exe)
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    BUILD_RPATH "${QVX_BIN_DIR}")
+  qvx_test_settings(${exe})
+endfunction()
+
+# qvx_add_tests(<prefix> LIBS <libs...> [DIR <dir>] [TIMEOUT <seconds>]
+#               [SEPARATE]): the GoogleTest cases of every <dir>/*_test.cpp
+# (default tests/), linked with the given libraries and with whatever
+# <dir>/support/*.cpp holds, as one program build/tests/<prefix>_tests: a
+# program of its own per test file linked each the whole deliverable with its
+# debugging information, which made linking the larger part of the build.
+# Each file is still a target of its own, <prefix>_<file> (an object
+# library), for the settings only it needs. SEPARATE keeps one program per
+# file, <prefix>_<file> (its objects <prefix>_<file>_objects), for files
+# that must not share one. Test cases are
 # discovered by CTest; TIMEOUT ends a test that hangs (tests that wait on
 # threads or other processes).
 function(qvx_add_tests prefix)
-  cmake_parse_arguments(T "" "DIR;TIMEOUT" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "SEPARATE" "DIR;TIMEOUT" "LIBS" ${ARGN})
   set(timeout)
   if(T_TIMEOUT)
     set(timeout TIMEOUT ${T_TIMEOUT})
@@ -171,28 +215,62 @@ function(qvx_add_tests prefix)
     target_link_libraries(${prefix}_testsupport PUBLIC ${T_LIBS} GTest::gtest)
     target_compile_definitions(${prefix}_testsupport PUBLIC
       QVX_BIN_DIR="${QVX_BIN_DIR}" QVX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    qvx_test_code(${prefix}_testsupport)
+  endif()
+  set(programs)
+  if(NOT T_SEPARATE AND tests)
+    set(program ${prefix}_tests)
+    add_executable(${program})
+    qvx_test_program(${program})
+    target_link_libraries(${program} PRIVATE ${T_LIBS})
+    if(support)
+      target_link_libraries(${program} PRIVATE ${prefix}_testsupport)
+    endif()
+    list(APPEND programs ${program})
   endif()
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
-    set(exe ${prefix}_${name})
-    add_executable(${exe} ${src})
-    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${exe} PRIVATE ${T_LIBS})
-    qvx_test_settings(${exe})
-    qvx_test_pch(${exe})
-    if(support)
-      target_link_libraries(${exe} PRIVATE ${prefix}_testsupport)
+    set(unit ${prefix}_${name})
+    # The file's objects; a separate file's program takes the file's name.
+    set(objects ${unit})
+    if(T_SEPARATE)
+      set(objects ${unit}_objects)
+      set(program ${unit})
+      add_executable(${program})
+      qvx_test_program(${program})
+      target_link_libraries(${program} PRIVATE ${T_LIBS})
+      if(support)
+        target_link_libraries(${program} PRIVATE ${prefix}_testsupport)
+      endif()
+      list(APPEND programs ${program})
     endif()
-    set_target_properties(${exe} PROPERTIES BUILD_RPATH "${QVX_BIN_DIR}")
+    add_library(${objects} OBJECT ${src})
+    qvx_test_settings(${objects})
+    target_link_libraries(${program} PRIVATE ${objects})
+    target_link_libraries(${objects} PRIVATE ${T_LIBS})
+    qvx_test_pch(${objects})
+    if(support)
+      target_link_libraries(${objects} PRIVATE ${prefix}_testsupport)
+    endif()
     if(QVX_TESTS_PER_PROGRAM)
-      add_test(NAME ${exe} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
-      set_tests_properties(${exe} PROPERTIES ENVIRONMENT "QVX_BIN_DIR=${QVX_BIN_DIR}" ${timeout})
-    else()
-      gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "QVX_BIN_DIR=${QVX_BIN_DIR}" ${timeout})
+      # The file's cases as one test of the file's name, as before they
+      # were gathered: "ctest -R common_settings" still finds them.
+      set(filter)
+      if(NOT T_SEPARATE)
+        qvx_test_filter(cases ${src})
+        set(filter --gtest_filter=${cases})
+      endif()
+      add_test(NAME ${unit} COMMAND ${program} ${filter} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(${unit} PROPERTIES ENVIRONMENT "QVX_BIN_DIR=${QVX_BIN_DIR}" ${timeout})
     endif()
   endforeach()
+  if(NOT QVX_TESTS_PER_PROGRAM)
+    foreach(program ${programs})
+      gtest_discover_tests(${program} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        PROPERTIES ENVIRONMENT "QVX_BIN_DIR=${QVX_BIN_DIR}" ${timeout})
+    endforeach()
+  endif()
 endfunction()
 
 # qvx_add_subdirs(): add every sub-folder that has a CMakeLists.txt (tools,

@@ -1,2 +1,2 @@
-// The program that owns the test programs' precompiled GoogleTest header
-// (GoogleTest's own main makes it a program that runs no test).
+// The object that owns the test programs' precompiled GoogleTest header;
+// it is compiled as the test files are and linked into no program.

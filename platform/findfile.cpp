@@ -42,6 +42,13 @@ bool matchFrom(std::string_view p, std::string_view n) {
 
 bool isDotEntry(std::string_view name) { return name == "." || name == ".."; }
 
+bool sameFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (fold(a[i]) != fold(b[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 bool wildcardMatch(std::string_view pattern, std::string_view name) {
@@ -54,28 +61,34 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
   return matchFrom(pattern, name);
 }
 
-FileSearch::~FileSearch() {
-  if (dir_) closedir(static_cast<DIR*>(dir_));
+bool folderNames(const std::string& folder, std::string_view pattern, NameMatch how,
+                 std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return false;
+  while (dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (isDotEntry(name)) continue;
+    const bool match = how == NameMatch::Name ? sameFolded(pattern, name) : wildcardMatch(pattern, name);
+    if (match) names.emplace_back(name);
+  }
+  closedir(dir);
+  return true;
 }
 
 int FileSearch::next(FoundFile& found) {
-  DIR* dir = static_cast<DIR*>(dir_);
-  while (dirent* entry = readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (isDotEntry(name) || !wildcardMatch(pattern_, name)) continue;
-    found.name = std::string(name);
-    struct stat st{};
-    std::string path = joinPath(folder_, found.name);
-    if (stat(path.c_str(), &st) == 0) {
-      found.isDirectory = S_ISDIR(st.st_mode);
-      found.size = found.isDirectory ? 0 : static_cast<unsigned long long>(st.st_size);
-    } else {
-      found.isDirectory = false;
-      found.size = 0;
-    }
-    return kErrNone;
+  if (next_ >= names_.size()) return kErrNoMoreFiles;
+  found.name = names_[next_++];
+  struct stat st{};
+  std::string path = joinPath(folder_, found.name);
+  if (stat(path.c_str(), &st) == 0) {
+    found.isDirectory = S_ISDIR(st.st_mode);
+    found.size = found.isDirectory ? 0 : static_cast<unsigned long long>(st.st_size);
+  } else {
+    found.isDirectory = false;
+    found.size = 0;
   }
-  return kErrNoMoreFiles;
+  return kErrNone;
 }
 
 int findFirst(const std::string& pathPattern, std::unique_ptr<FileSearch>& search,
@@ -90,12 +103,12 @@ int findFirst(const std::string& pathPattern, std::unique_ptr<FileSearch>& searc
     pattern = pathPattern.substr(slash + 1);
   }
   if (pattern.empty()) return kErrFileNotFound;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) {
+  std::vector<std::string> names;
+  if (!folderNames(folder, pattern, NameMatch::Wildcards, names)) {
     int err = errno;
     return err == ENOENT || err == ENOTDIR ? kErrPathNotFound : winErrorFromErrno(err);
   }
-  auto running = std::make_unique<FileSearch>(dir, folder, pattern);
+  auto running = std::make_unique<FileSearch>(std::move(names), folder);
   if (running->next(first) != kErrNone) return kErrFileNotFound;
   search = std::move(running);
   return kErrNone;

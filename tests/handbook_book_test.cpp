@@ -119,11 +119,12 @@ class HandbookBook : public ::testing::Test {
         {kBin + "/dictc", root + "/en.txt", root + "/install/US.DIC"}, {}, {}, root);
     ASSERT_EQ(dictc.exit, 0) << dictc.out << dictc.err;
 
+    // The sample with its picture beside it, as its author keeps them.
+    fs::create_directories(root + "/doc");
+    fs::copy_file(kSample, document());
+    fs::copy_file(kBin + "/sample-picture.bmp", root + "/doc/winch.bmp");
     // --debug keeps the interchange file that the book is built from.
-    qvx::test::ProgramRun run = qvx::test::RunProgram(
-        {kBin + "/bif2boo", "--install", root + "/install", "--work", root + "/work",
-         "--instance", "hb", "--book", book(), "--debug", kSample},
-        {}, {}, root);
+    run = convert({"--book", book(), "--debug"});
     ASSERT_EQ(run.exit, 0) << run.out << run.err;
     ASSERT_NE(run.out.find("result: 0"), std::string::npos) << run.out;
     interchange = ReadAll(root + "/work/hb.int");
@@ -131,6 +132,26 @@ class HandbookBook : public ::testing::Test {
   }
 
   std::string book() const { return root + "/book/handbook.boo"; }
+  std::string document() const { return root + "/doc/handbook.bif"; }
+
+  // bif2boo on the sample with the test's install folder and the options.
+  qvx::test::ProgramRun convert(const std::vector<std::string>& options) {
+    std::vector<std::string> argv = {kBin + "/bif2boo", "--install", root + "/install",
+                                     "--work", root + "/work", "--instance", "hb"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(document());
+    return qvx::test::RunProgram(argv, {}, {}, root);
+  }
+
+  // The value of one line of the reader's "info".
+  std::string infoValue(const std::string& name) {
+    qvx::test::ProgramRun run = read({"info"});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    for (const std::string& line : SplitLines(run.out, "\n"))
+      if (line.compare(0, name.size() + 1, name + ":") == 0)
+        return line.substr(line.find_first_not_of(' ', name.size() + 1));
+    return "";
+  }
 
   qvx::test::ProgramRun read(const std::vector<std::string>& args) {
     std::vector<std::string> argv = {kBin + "/bookread", book()};
@@ -167,7 +188,28 @@ class HandbookBook : public ::testing::Test {
   qvx::test::TempDir dir;
   std::string root;
   std::string interchange;
+  qvx::test::ProgramRun run;  // the conversion of SetUp
 };
+
+// Pictures are included unless the command leaves them out: the sample's
+// BMP is in the book, converted without a word about it.
+TEST_F(HandbookBook, ThePictureOfTheSampleIsInTheBook) {
+  EXPECT_EQ(infoValue("Pictures"), "1");
+  for (const char* number : {"QVX5098", "QVX5766", "QVX5768"})
+    EXPECT_EQ(run.out.find(number), std::string::npos) << run.out;
+}
+
+// Left out by --no-pictures, the picture is said to be left out by the
+// setting; nothing blames its type.
+TEST_F(HandbookBook, PicturesLeftOutBySettingAreSaidToBe) {
+  qvx::test::ProgramRun without = convert({"--book", book(), "--no-pictures"});
+  ASSERT_EQ(without.exit, 0) << without.out << without.err;
+  EXPECT_TRUE(std::regex_search(without.out, std::regex("QVX5399. \\[Q7B\\] The picture winch.bmp is left out "
+                                                           "of the book: the build's setting leaves pictures out")))
+      << without.out;
+  EXPECT_EQ(without.out.find("QVX5768"), std::string::npos) << without.out;
+  EXPECT_EQ(infoValue("Pictures"), "0");
+}
 
 TEST_F(HandbookBook, TheContentsListEveryHeadingOfTheSampleInOrder) {
   std::vector<std::pair<int, std::string>> toc = listing({"toc"});

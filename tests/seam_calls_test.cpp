@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace qvx::test {
 namespace {
 
@@ -17,8 +19,9 @@ namespace fs = std::filesystem;
 
 // Calls that must go through qvx::os (its openFile, openStream, renameFile,
 // the memory service ...), so that the fault hook reaches them.
-const std::set<std::string> kCalls = {"open",   "fopen",  "fdopen", "mkstemp", "mkostemp",
-                                      "rename", "malloc", "calloc", "realloc"};
+const std::set<std::string> kCalls = {"open",   "fopen",  "fdopen", "mkstemp", "mkostemp", "rename",
+                                      "remove", "unlink", "rmdir",  "mkdir",   "malloc",   "calloc",
+                                      "realloc"};
 const std::set<std::string> kStreamTypes = {"ifstream", "ofstream", "fstream"};
 
 // Where such a call may stand, and why.
@@ -48,7 +51,6 @@ const Exception kExceptions[] = {
     // C glue to libjpeg, whose error exit frees the row it allocates.
     {"artconv/objects/jpegwrap.c", "libjpeg's row buffer"},
     // Read-only settings read once per process, before any build.
-    {"lexkern/engine/langdata.cpp", "the engine's language rules"},
     {"filters/util/options/options_config.cpp", "the filters' configuration file"},
 };
 
@@ -102,13 +104,30 @@ std::string wordBefore(const std::string& code, size_t end) {
   return code.substr(start, end - start);
 }
 
+// The number of arguments of the call whose "(" stands at open (0 for
+// "()"): commas at the call's own depth, plus one.
+size_t argumentCount(const std::string& code, size_t open) {
+  size_t commas = 0, depth = 0;
+  bool empty = true;
+  for (size_t i = open + 1; i < code.size(); ++i) {
+    const char c = code[i];
+    if (c == '(' || c == '[' || c == '{') ++depth;
+    else if ((c == ')' || c == ']' || c == '}') && depth-- == 0) break;
+    else if (c == ',' && depth == 0) ++commas;
+    if (!std::isspace(static_cast<unsigned char>(c))) empty = false;
+  }
+  return empty ? 0 : commas + 1;
+}
+
 // Whether the name at position at is a call of the C library's function
 // (not a member, not a function of another namespace, not a declaration of
-// one of ours with the same name).
+// one of ours with the same name). remove with more than one argument is
+// the algorithm, not the file call.
 bool isLibraryCall(const std::string& code, size_t at, size_t length) {
   size_t after = at + length;
   while (after < code.size() && std::isspace(static_cast<unsigned char>(code[after]))) ++after;
   if (after >= code.size() || code[after] != '(') return false;
+  if (code.compare(at, length, "remove") == 0 && argumentCount(code, after) != 1) return false;
   size_t before = at;
   if (before >= 2 && code.compare(before - 2, 2, "::") == 0) {
     const std::string scope = wordBefore(code, before - 2);
@@ -187,6 +206,12 @@ TEST(SeamCalls, TheScanFindsCallsAroundTheSeamAndOnlyThose) {
       {"report(\"cannot open(\", \"rename(\");", 0},
       {"const char* s = R\"(fopen(x))\";", 0},
       {"std::ifstreamish x; my_malloc(3); _Q7Calloc(1, n);", 0},
+      {"std::remove(path.c_str());", 1},
+      {"if (::unlink(p) != 0 || rmdir(d) != 0) {}", 2},
+      {"::mkdir(p, 0700);", 1},
+      {"v.erase(std::remove(v.begin(), v.end(), f(x, y)), v.end());", 0},
+      {"key->remove(kInstalled); list.remove(x);", 0},
+      {"int fd = qvx::os::removeFile(p) + qvx::os::makeFolder(p, 0700);", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(callsIn(c.code).size(), c.calls) << c.code;
 }
@@ -194,16 +219,28 @@ TEST(SeamCalls, TheScanFindsCallsAroundTheSeamAndOnlyThose) {
 // Every call around the seam outside the platform layer and the tests
 // stands in a place the list of exceptions names, and every exception is
 // still needed.
-TEST(SeamCalls, EveryFileCallAndAllocationGoesThroughTheSeam) {
-  const fs::path root = QVX_SOURCE_DIR;
-  std::vector<std::string> offenders;
-  std::set<std::string> used;
+// The rooms the scan reads: every top folder of the source root but the
+// platform layer (the seam itself), hidden folders and build trees, which
+// are told by their CMakeCache.txt, not by their name (buildmgr/ is a room).
+std::vector<std::string> roomsUnder(const fs::path& root) {
+  std::vector<std::string> rooms;
   for (const fs::directory_entry& top : fs::directory_iterator(root)) {
     const std::string name = top.path().filename().string();
-    if (!top.is_directory() || name == "platform" || name.rfind("build", 0) == 0 ||
-        name[0] == '.')
+    if (!top.is_directory() || name == "platform" || name[0] == '.' ||
+        fs::exists(top.path() / "CMakeCache.txt"))
       continue;
-    for (const auto& entry : fs::recursive_directory_iterator(top.path())) {
+    rooms.push_back(name);
+  }
+  std::sort(rooms.begin(), rooms.end());
+  return rooms;
+}
+
+// "path:line: call" for each call around the seam under root that no
+// exception covers; the exceptions that covered one go to used.
+std::vector<std::string> offendersUnder(const fs::path& root, std::set<std::string>& used) {
+  std::vector<std::string> offenders;
+  for (const std::string& room : roomsUnder(root)) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / room)) {
       if (!entry.is_regular_file() || !isSource(entry.path())) continue;
       const std::string relative = fs::relative(entry.path(), root).generic_string();
       if (isFuzzOrTest(relative)) continue;
@@ -216,12 +253,50 @@ TEST(SeamCalls, EveryFileCallAndAllocationGoesThroughTheSeam) {
       for (const std::string& call : calls) offenders.push_back(relative + ":" + call);
     }
   }
+  return offenders;
+}
+
+TEST(SeamCalls, EveryFileCallAndAllocationGoesThroughTheSeam) {
+  std::set<std::string> used;
+  const std::vector<std::string> offenders = offendersUnder(QVX_SOURCE_DIR, used);
   std::string list;
   for (const std::string& o : offenders) list += "\n  " + o;
   EXPECT_TRUE(offenders.empty()) << "calls around qvx::os:" << list;
   for (const Exception& e : kExceptions)
     EXPECT_TRUE(used.count(e.path)) << e.path << " (" << e.why << ") makes no such call any more";
 }
+
+// The scan reads every room: a probe file with a file call and a remove,
+// laid in a copy of the room's place in a scratch tree, is found there
+// (unless the room is one the exceptions name whole, or holds only tests),
+// and a build tree beside it is not read.
+class SeamProbe : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SeamProbe, AFileCallInTheRoomIsFound) {
+  const std::string room = GetParam();
+  const fs::path scratch = fs::temp_directory_path() / ("seamprobe-" + room + "-" + std::to_string(::getpid()));
+  fs::remove_all(scratch);
+  fs::create_directories(scratch / room / "sub");
+  fs::create_directories(scratch / "build-x");
+  std::ofstream(scratch / "build-x" / "CMakeCache.txt") << "";
+  const std::string probe = "void probe(const char* p) {\n  FILE* f = fopen(p, \"rb\");\n  std::remove(p);\n}\n";
+  std::ofstream(scratch / room / "sub" / "probe.cpp") << probe;
+  std::ofstream(scratch / "build-x" / "probe.cpp") << probe;
+  std::set<std::string> used;
+  const std::vector<std::string> found = offendersUnder(scratch, used);
+  fs::remove_all(scratch);
+  const std::string file = room + "/sub/probe.cpp:";
+  if (const Exception* e = exceptionFor(room + "/")) {
+    EXPECT_TRUE(found.empty()) << room << " is excepted whole (" << e->why << ")";
+  } else if (isFuzzOrTest(room + "/sub/probe.cpp")) {
+    EXPECT_TRUE(found.empty()) << room << " holds tests or fuzz targets only";
+  } else {
+    EXPECT_EQ(found, (std::vector<std::string>{file + "2: fopen", file + "3: remove"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoom, SeamProbe, ::testing::ValuesIn(roomsUnder(QVX_SOURCE_DIR)),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
 }  // namespace qvx::test

@@ -110,9 +110,8 @@ TEST(ArtconvPictureList, EveryLineGoesOnItsOwn) {
   const std::vector<Message> expected = {
       {5806, "/nowhere/A.BMP"},
       {5766, "/nowhere/A.BMP"},
-      {5768, "B.PCX NUL"},  // the reason first
-      {5766, "B.PCX"},
-      {5768, "C.XYZ XYZ"},
+      {5766, "B.PCX"},  // left out by the converter, which gave the reason
+      {5768, "C.XYZ XYZ"},  // the reason first
       {5766, "C.XYZ"},
       {-5720, "00000004.BMP,D.BMP,0"},
       {5715, "00000004 BMP D.BMP 0 NULL"},

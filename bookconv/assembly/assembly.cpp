@@ -43,11 +43,6 @@ const char* firstText(const Q7Global& g, int list) {
   return node != nullptr ? node->pAttribText : nullptr;
 }
 
-void reportStatus(ConverterState& state, int number, int percent) {
-  SendStatus(state.sink.build, number, percent);
-  if (int pending = state.pendingAbort.exchange(0)) Q7Abort(static_cast<int16_t>(pending));
-}
-
 void runPictures(ConverterState& state, const AssemblyCallees& callees, const std::string& book) {
   const Q7BookInfo& info = *state.info;
   // A work book left by an earlier run of the same base name must not pass

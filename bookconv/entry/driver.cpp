@@ -67,11 +67,6 @@ Stage require(const ConverterState& state, Stage stage, const char* name) {
   return stage;
 }
 
-void reportStatus(ConverterState& state, int number, int percent) {
-  SendStatus(state.sink.build, number, percent);
-  if (int pending = state.pendingAbort.exchange(0)) Q7Abort(static_cast<int16_t>(pending));
-}
-
 // A two-byte tag character field as text.
 std::string tagText(const char (&chars)[2]) { return std::string(chars, strnlen(chars, 2)); }
 

@@ -26,6 +26,7 @@
 #include "qvx/handover/uniquename.h"
 #include "qvx/module.h"
 #include "qvx/msgnumbers.h"
+#include "qvx/process.h"
 #include "qvx/qvxerror.h"
 #include "state.h"
 
@@ -118,17 +119,10 @@ void reportLoss(HandOver& h) {
 bool spawnHelper(HandOver& h) {
   std::string library = plat::fileOf(reinterpret_cast<const void*>(&ComputeMyName));
   std::string base = h.mapping.baseName();
-  std::vector<char*> argv = {h.helper.data(), library.data(), base.data(), nullptr};
-  posix_spawnattr_t attributes;
-  if (posix_spawnattr_init(&attributes) != 0) return false;
   // Its own process group: a terminal's interrupt reaches the caller, which
   // ends the helper through the hand-over.
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = -1;
-  int failed = posix_spawn(&pid, h.helper.c_str(), nullptr, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  if (failed != 0) return false;
+  if (plat::startProcess(h.helper, {h.helper, library, base}, "", &pid) != 0) return false;
   h.child = pid;
   return true;
 }

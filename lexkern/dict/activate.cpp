@@ -14,6 +14,8 @@
 #include "qvx/lexkern/status.h"
 #include "services/lexalloc.h"
 #include "dict/user/wordlist.h"
+#include "engine/engineint.h"
+#include "engine/langdata.h"
 
 namespace qvx::lex {
 namespace {
@@ -190,6 +192,13 @@ uint16_t NlpActivateDicts(LX_CB& cb, Context& ctx) {
   if (!loadSucceeded(rc)) {
     lexFree(r);
     return rc;
+  }
+  // A dictionary whose language's rules are damaged would answer wrongly
+  // without a word: it is refused (the rules' reader named the file).
+  if (!ops->noContent && !engine::languageData(engine::dictContent(*r)).fault.empty()) {
+    ops->close(ctx, *r);
+    lexFree(r);
+    return kRcFileError;
   }
   ctx.dicts[freeSlot].dictionary = r;
   ctx.dicts[freeSlot].active = 1;

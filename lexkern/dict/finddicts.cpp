@@ -1,7 +1,5 @@
 // NlpFindDicts: the dictionary files (or the folders holding them) along a
 // context's search path that the header probe recognises.
-#include <dirent.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "context/context.h"
 #include "dict/dict.h"
 #include "qvx/lexkern/status.h"
+#include "qvx/findfile.h"
 #include "qvx/path.h"
 
 namespace qvx::lex {
@@ -50,13 +49,10 @@ std::vector<std::string> folders(const char* searchPath) {
 // Files of a folder whose extension is `ext` (regardless of case), sorted.
 std::vector<std::string> filesWithExtension(const std::string& folder, const char* ext) {
   std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return names;  // a folder that is not there holds nothing
-  while (dirent* e = readdir(dir)) {
-    const char* dot = std::strrchr(e->d_name, '.');
-    if (dot && dot != e->d_name && strcasecmp(dot + 1, ext) == 0) names.push_back(e->d_name);
-  }
-  closedir(dir);
+  // A folder that is not there holds nothing.
+  plat::folderNames(folder, std::string("*.") + ext, plat::NameMatch::Wildcards, names);
+  // ".dic" alone is a hidden file, not a dictionary with an empty name.
+  std::erase_if(names, [](const std::string& name) { return name.rfind('.') == 0; });
   std::sort(names.begin(), names.end());
   return names;
 }

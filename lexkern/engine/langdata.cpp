@@ -1,10 +1,12 @@
 // Reading the engine's per-language data files.
 #include "langdata.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,6 +14,9 @@
 
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/module.h"
+#include "qvx/msgnumbers.h"
+#include "qvx/os.h"
+#include "qvx/qvxerror.h"
 
 namespace qvx::lex::engine {
 namespace {
@@ -77,6 +82,18 @@ bool parseList(std::istringstream& in, std::vector<Codes>& list) {
   return true;
 }
 
+// The whole file through the file seam; false when it cannot be read.
+bool readText(const std::string& path, std::string& text) {
+  FILE* file = qvx::os::openStream(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char buffer[4096];
+  size_t got;
+  while ((got = qvx::os::readStream(buffer, sizeof buffer, file)) > 0) text.append(buffer, got);
+  const bool ok = std::ferror(file) == 0;
+  qvx::os::closeStream(file);
+  return ok;
+}
+
 void sortByLength(std::vector<Codes>& list) {
   std::sort(list.begin(), list.end(), [](const Codes& a, const Codes& b) {
     return a.size() != b.size() ? a.size() < b.size() : a < b;
@@ -96,8 +113,9 @@ bool listed(const std::vector<Codes>& list, const uint8_t* word, size_t length) 
 }
 
 bool readLanguageData(const std::string& path, LanguageData& out, std::string& error) {
-  std::ifstream file(path);
-  if (!file) return error = "cannot read " + path, false;
+  std::string text;
+  if (!readText(path, text)) return error = path + ": cannot be read", false;
+  std::istringstream file(text);
   std::string line;
   for (int number = 1; std::getline(file, line); ++number) {
     if (line.empty() || line[0] == '#') continue;
@@ -134,9 +152,16 @@ const LanguageData& languageData(uint8_t content) {
   char name[16];
   std::snprintf(name, sizeof name, "/lang%02u.txt", static_cast<unsigned>(content));
   std::string path = dataDir() + name, error;
-  // A damaged file counts as none: the engine then applies no rules of the
-  // language rather than half of them.
-  if (std::ifstream(path).good() && !readLanguageData(path, *data, error)) *data = LanguageData();
+  // No file: the language has no rules of its own. A damaged one is
+  // refused, once, with a message naming it: its rules are not applied
+  // (not half of them), and the dictionaries of the language are refused.
+  struct stat status{};
+  const bool absent = qvx::os::fileStatus(path.c_str(), &status) != 0 && errno == ENOENT;
+  if (!absent && !readLanguageData(path, *data, error)) {
+    *data = LanguageData();
+    data->fault = error;
+    WriteErrorMsg(0, -msgno::kLanguageDataFileIsDamaged, "LXQ", "%s", error.c_str());
+  }
   return *(gData[content] = std::move(data));
 }
 

@@ -13,6 +13,7 @@ using Codes = std::vector<uint8_t>;
 
 struct LanguageData {
   bool present = false;
+  std::string fault;  // "path:line: not understood" of a damaged file (then present is false)
   uint8_t substitute[256];  // letter substitution (small codes; identity where unset)
   uint8_t accent[256];      // the accent step's letter table (identity where unset)
   std::vector<Codes> prefixes;    // elided prefixes that stand before code 27
@@ -24,7 +25,8 @@ struct LanguageData {
 };
 
 // The data of a language index (content byte); an empty set when the
-// language has no file.
+// language has no file, or when its file is damaged: then fault names the
+// file and the first damaged line, and message -7300 has said so.
 const LanguageData& languageData(uint8_t content);
 // Reads one file; false with a message naming the line when it is damaged.
 bool readLanguageData(const std::string& path, LanguageData& out, std::string& error);

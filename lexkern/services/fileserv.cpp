@@ -1,9 +1,7 @@
 // File services of the linguistic library over the POSIX descriptor calls.
 #include "qvx/lexkern/fileserv.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include "lexalloc.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/os.h"
+#include "qvx/findfile.h"
 #include "qvx/path.h"
 
 namespace qvx::lex {
@@ -37,22 +36,16 @@ bool locate(std::string_view dir, std::string_view name, std::string& found, int
     return true;
   }
   if (statErr && statErr != ENOENT && statErr != ENOTDIR) err = statErr;
-  std::string folder = dir.empty() ? "." : std::string(dir);
-  DIR* d = opendir(folder.c_str());
-  if (!d) return false;
-  std::string wanted(name);
-  bool hit = false;
-  while (dirent* entry = readdir(d)) {
-    if (strcasecmp(entry->d_name, wanted.c_str()) != 0) continue;
-    std::string candidate = dir.empty() ? std::string(entry->d_name) : joinPath(dir, entry->d_name);
+  std::vector<std::string> names;
+  plat::folderNames(std::string(dir), name, plat::NameMatch::Name, names);
+  for (const std::string& entry : names) {
+    std::string candidate = dir.empty() ? entry : joinPath(dir, entry);
     if (exists(candidate, statErr)) {
       found = candidate;
-      hit = true;
-      break;
+      return true;
     }
   }
-  closedir(d);
-  return hit;
+  return false;
 }
 
 uint16_t answerPath(const std::string& path, char* result, size_t resultSize) {

@@ -30,6 +30,9 @@ const char kUsage[] =
     "  --install DIR    installation folder (dictionaries; default: this program's folder)\n"
     "  --debug          debug mode: trace messages, every work file is kept\n"
     "  --quick          quick build: topics without their text\n"
+    "  --no-pictures    leave the pictures out of the book (a notebook's \"Include\n"
+    "                   Graphics? = No\"); by default they are included, and a picture\n"
+    "                   whose file is missing is reported and left out\n"
     "  --help           this text\n"
     "The last line names the finished book (\"book: PATH\") or, when there is none,\n"
     "gives the result code (\"result: N\").\n"
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
   const char* bif = nullptr;
   std::string work, instance, book, install = programFolder();
   bool haveInstance = false, haveBook = false;
-  BOOL32 debug = 0, quick = 0;
+  BOOL32 debug = 0, quick = 0, pictures = 1;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](std::string& into) {
@@ -112,6 +115,8 @@ int main(int argc, char** argv) {
       debug = 1;
     } else if (arg == "--quick") {
       quick = 1;
+    } else if (arg == "--no-pictures") {
+      pictures = 0;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return usageError(("unknown option " + arg).c_str());
     } else if (bif != nullptr) {
@@ -132,6 +137,8 @@ int main(int argc, char** argv) {
   if (!haveBook) book = defaultBookPath(bif, work);
   info.pszBookFile = book.c_str();
   info.bQuickBuild = quick;
+  info.bIncGraphics = pictures;
+  info.bContinueMG = 1;  // a missing picture is reported and left out, as a notebook's default
   info.sTagType = 1;  // the tag characters of the BIF the build manager writes
   std::memcpy(info.TagStart, "<", 2);
   std::memcpy(info.TagEnd, ">", 2);

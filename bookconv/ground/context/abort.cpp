@@ -6,6 +6,7 @@
 #include "convstate.h"
 #include "qvx/bookconv/bookconv.h"
 #include "qvx/buildcmn/records.h"
+#include "qvx/buildcmn/status.h"
 
 namespace qvx::conv {
 
@@ -15,6 +16,11 @@ void cancelCheck(ConverterState& state) {
   if (int pending = state.pendingAbort.exchange(0)) Q7Abort(static_cast<int16_t>(pending));
   BOOL32* cancel = state.info ? state.info->pfAbortFlag : nullptr;
   if (cancel != nullptr && qvx::loadWord(*cancel) != 0) Q7Abort(kCodeCancelled);
+}
+
+void reportStatus(ConverterState& state, int number, int percent) {
+  SendStatus(state.sink.build, number, percent);
+  if (int pending = state.pendingAbort.exchange(0)) Q7Abort(static_cast<int16_t>(pending));
 }
 
 }  // namespace qvx::conv

@@ -23,6 +23,10 @@ inline int16_t exitCode(const qvx::StageExit& exit) { return static_cast<int16_t
 // that code.
 void cancelCheck(ConverterState& state);
 
+// Sends a stage's status and percentage to the caller; an abort asked for
+// from another thread meanwhile ends the conversion with its code.
+void reportStatus(ConverterState& state, int number, int percent);
+
 // Cancel code of the converter.
 inline constexpr int16_t kCodeCancelled = msgno::kBookConversionWasCancelled;
 // The code of a conversion stopped by a fault whose message is written.

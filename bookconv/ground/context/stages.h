@@ -1,6 +1,6 @@
 // The stages of a conversion that live in files of their own: the passes,
-// the registries and book assembly. The driver calls them in its order; a
-// stage that is not part of this build yet is null, and the driver ends the
+// the registries and book assembly. The driver calls them in its order. A
+// stage left null (a test's conversion that stops short of it) ends the
 // conversion in front of it with message 5090 (naming the stage) and the
 // code 5090. Helpers of the clean-up that are null are skipped.
 #pragma once

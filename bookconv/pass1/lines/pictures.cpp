@@ -20,9 +20,14 @@ constexpr int16_t kCodeMissing = msgno::kPictureFileCannotBeOpened;
 constexpr int16_t kCodeNoStatus = msgno::kSizeOfPictureFileCannotBeRead;
 constexpr int16_t kCodeTooMany = msgno::kBookHasMoreThan99999999Pictures;
 
-// The size of an included picture's file; 0 when it is not included.
+// The size of an included picture's file; 0 when it is not included. A
+// picture left out by the setting says so, so that nobody looks for the
+// fault in the picture itself.
 uint64_t pictureSize(ConverterState& state, const std::string& file, const std::string& name) {
-  if (!state.info->bIncGraphics) return 0;
+  if (!state.info->bIncGraphics) {
+    convMessage(state.sink, kCompDriver, msgno::kPictureIsLeftOutOfBookBuildsSetting, "%s", name.c_str());
+    return 0;
+  }
   const int fd = qvx::os::openFile(file.c_str(), O_RDONLY);
   if (fd < 0) {
     convMessage(state.sink, kCompDriver, kCodeMissing, "%s", name.c_str());

@@ -6,6 +6,7 @@
 #include "engine/langdata.h"
 #include "enginefixture.h"
 #include "qvx/lexkern/status.h"
+#include "qvx/qvxerror.h"
 
 namespace qvx::lex::engine::test {
 namespace {
@@ -171,14 +172,47 @@ TEST_F(StepsTest, VerificationLooksAtTheNextElement) {
   EXPECT_EQ(elements_[1].lx_rc, 0);
 }
 
-TEST_F(StepsTest, DamagedLanguageFileCountsAsNone) {
+// A damaged language file is refused with message -7300 naming it and its
+// line, once; its rules are not applied and a dictionary of its language
+// is not activated. A language without a file is no fault.
+TEST_F(StepsTest, ADamagedLanguageFileIsRefusedWithItsDictionaries) {
   LanguageData d;
   std::string error;
   std::ofstream(dir_ / "bad.txt") << "prefix l\nprefix <300>\n";
   EXPECT_FALSE(readLanguageData((dir_ / "bad.txt").string(), d, error));
   EXPECT_NE(error.find(":2:"), std::string::npos);
+  EXPECT_FALSE(readLanguageData((dir_ / "none.txt").string(), d, error));
+  EXPECT_EQ(error, (dir_ / "none.txt").string() + ": cannot be read");
+
+  std::vector<std::pair<int, std::string>> seen;
+  QvxSetErrorSink(
+      [](void* into, uint32_t, int number, const char* component, const char* text) {
+        static_cast<std::vector<std::pair<int, std::string>>*>(into)->emplace_back(
+            number, std::string(component) + " " + text);
+      },
+      &seen);
   languageFile(5, "prefix l\nnonsense x\n");
+  const std::string file = (dir_ / "lang05.txt").string();
+  LX_ACTIVATE_REPLY reply{};
+  LX_CB cb = lex::test::request(9, handle_);
+  std::vector<uint8_t> image;
+  dictc::CompileOptions o;
+  o.language = 7011;
+  ASSERT_TRUE(dictc::compileDictionary(bareLemmas({"avion"}), o, image, error)) << error;
+  write("fr.dic", image);
+  std::string name = "fr.dic";
+  cb.lx_dict_names_p = name.data();
+  cb.lx_reply_p = &reply;
+  cb.lx_reply_size = sizeof reply;
+  NlpEntry(&cb);
+  EXPECT_EQ(cb.lx_rc, kRcFileError);
   EXPECT_FALSE(languageData(5).present);
+  EXPECT_EQ(languageData(5).fault, file + ":2: not understood");
+  EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{-7300, "LXQ " + file + ":2: not understood"}}));
+  QvxSetErrorSink(nullptr, nullptr);
+
+  // German has no file here: its dictionary is activated.
+  EXPECT_NE(dictionary("de.dic", 4841, {"schiff"}), 0);
 }
 
 // The break-position rules of the input step, by the leading language of

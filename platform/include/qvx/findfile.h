@@ -4,10 +4,21 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qvx::plat {
 
 bool wildcardMatch(std::string_view pattern, std::string_view name);
+
+// How folderNames compares a name with its pattern, always without regard
+// to case: with "*" and "?" as wildcardMatch takes them, or as one name.
+enum class NameMatch { Wildcards, Name };
+
+// The names of a folder's entries that match pattern (never "." or ".."),
+// in the folder's order: the one scan of a folder with letter-case folding.
+// False when the folder cannot be read (errno says why).
+bool folderNames(const std::string& folder, std::string_view pattern, NameMatch how,
+                 std::vector<std::string>& names);
 
 struct FoundFile {
   std::string name;  // file name without folder
@@ -18,18 +29,15 @@ struct FoundFile {
 // A running search; closed when destroyed.
 class FileSearch {
  public:
-  FileSearch(void* dir, std::string folder, std::string pattern)
-      : dir_(dir), folder_(std::move(folder)), pattern_(std::move(pattern)) {}
-  ~FileSearch();
-  FileSearch(const FileSearch&) = delete;
-  FileSearch& operator=(const FileSearch&) = delete;
+  FileSearch(std::vector<std::string> names, std::string folder)
+      : names_(std::move(names)), folder_(std::move(folder)) {}
   // 0 with the next match, 18 when there is none left.
   int next(FoundFile& found);
 
  private:
-  void* dir_;  // DIR*
+  std::vector<std::string> names_;  // the matches, taken when the search started
+  size_t next_ = 0;
   std::string folder_;
-  std::string pattern_;
 };
 
 // Starts a search for "folder/pattern" (or a bare pattern in the current
