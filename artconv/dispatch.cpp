@@ -19,6 +19,7 @@
 #include "probes/sniff.h"
 #include "probes/tifgif.h"
 #include "qvx/os.h"
+#include "qvx/piclist/piclist.h"
 #include "qvx/buildcmn/oswrap.h"
 
 namespace qvx::artconv {
@@ -244,8 +245,10 @@ int qvxConvertGraphicToMetafile(const bldginit& block, const ListFields& fields,
   if (block.debug != 1)
     for (const std::string& file : workFiles) qvx::os::removeFile(file.c_str());
   if (module == nullptr) {
-    message(block.hfMessagePipe, kMsgTypeNotConverted, "%s %s", fields.fileName().c_str(),
-            type.c_str());
+    // A picture left out of the list (missing, or a name that does not
+    // fit) had its message where it was left out: no type to blame here.
+    if (type != piclist::kNotIncluded)
+      message(block.hfMessagePipe, kMsgTypeNotConverted, "%s %s", fields.fileName().c_str(), type.c_str());
     return rc;
   }
   if (rc != 0) {
