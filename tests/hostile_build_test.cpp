@@ -600,54 +600,54 @@ TEST_F(HostileBuild, LeftoversOfKilledBuildsAreRemoved) {
 TEST_F(HostileBuild, MessagesNameTheirCause) {
   struct Row {
     const char* cause;
-    std::function<void(HostileBuild&, Launch&)> arrange;
+    std::function<void(Launch&)> arrange;
     int exit;
     std::vector<std::string> shown, notShown;
   };
   const Row rows[] = {
       {"a file-size limit in the read filter",
-       [](HostileBuild& t, Launch& l) {
-         t.textDocument(std::string(200 * 1024, 'x').replace(0, 20, "Some text to read.\n"));
+       [this](Launch& l) {
+         textDocument(std::string(200 * 1024, 'x').replace(0, 20, "Some text to read.\n"));
          l.fileSize = 8 * 1024;
        },
        1, {"QVX5094E", std::strerror(EFBIG), "a write"}, {"Document Name"}},
       {"a work copy of the notebook that cannot be written",
-       [](HostileBuild&, Launch& l) { l.fileSize = 16; },
+       [](Launch& l) { l.fileSize = 16; },
        1, {"QVX0508E", "the work folder"}, {"QVX0576E", "the notebook failed"}},
       {"a text notebook that does not ask for the reader",
-       [](HostileBuild& t, Launch&) {
-         std::string text = readAll(t.root / "inputs/notebook.txt");
+       [this](Launch&) {
+         std::string text = readAll(root / "inputs/notebook.txt");
          text.erase(text.find("<Start Skim ? = No>\n"), 20);
-         writeAll(t.root / "inputs/notebook.txt", text);
+         writeAll(root / "inputs/notebook.txt", text);
        },
        0, {"QVX1101W"}, {"QVX1068E"}},
       {"a reader program that is not installed",
-       [](HostileBuild& t, Launch&) {
-         std::string text = readAll(t.root / "inputs/notebook.txt");
+       [this](Launch&) {
+         std::string text = readAll(root / "inputs/notebook.txt");
          text.replace(text.find("<Start Skim ? = No>"), 19, "<Start Skim ? = Yes>");
-         writeAll(t.root / "inputs/notebook.txt", text);
+         writeAll(root / "inputs/notebook.txt", text);
        },
        0, {"QVX1068E", "QUIREPK.EXE (No such file or directory"}, {}},
       {"a damaged filter module",
-       [](HostileBuild& t, Launch&) {
-         fs::remove(t.root / "install/w200f32w.so");
-         writeAll(t.root / "install/w200f32w.so", "no module at all");
+       [this](Launch&) {
+         fs::remove(root / "install/w200f32w.so");
+         writeAll(root / "install/w200f32w.so", "no module at all");
        },
        1, {"QVX0506E", "w200f32w.so (", "a module of the installation"}, {"Document Name"}},
       {"a picture that is missing",
-       [](HostileBuild& t, Launch&) {
-         t.pictureDocument("gone.gif", qvx::test::gifClaiming(2, 2), 512);
-         fs::remove(t.root / "inputs/gone.gif");
+       [this](Launch&) {
+         pictureDocument("gone.gif", qvx::test::gifClaiming(2, 2), 512);
+         fs::remove(root / "inputs/gone.gif");
        },
        0, {"QVX5098W", "gone.gif"}, {"QVX5768W"}},
       {"characters outside the book's code pages",
-       [](HostileBuild& t, Launch&) { t.textDocument("Nguy\xE1\xBB\x85n and \xC4\x83 wrote this text.\n"); },
+       [this](Launch&) { textDocument("Nguy\xE1\xBB\x85n and \xC4\x83 wrote this text.\n"); },
        0, {"QVX7060W", "2 characters", "U+1EC5 U+0103"}, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.cause);
     Launch launch;
-    row.arrange(*this, launch);
+    row.arrange(launch);
     ChildRun run = build(launch);
     EXPECT_EQ(run.exit, row.exit) << trace(run);
     for (const std::string& text : row.shown) EXPECT_NE(run.err.find(text), std::string::npos) << text << "\n" << trace(run);

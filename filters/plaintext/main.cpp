@@ -44,7 +44,7 @@ int32_t PlainTextMain(int argc, char** argv) {
   text.finish();
   // Once per document: the user learns that some characters were lost.
   if (text.replaced() > 0)
-    WriteErrorMsg(0, qvx::msgno::kCharactersOfDocumentHaveNoPlaceInBooksCodePages, "FIL", "%s %s",
+    WriteErrorMsg(0, qvx::msgno::kCharactersOfDocumentHaveNoPlaceInBooks, "FIL", "%s %s",
                   std::to_string(text.replaced()).c_str(), text.firstReplaced().c_str());
 
   b_close();
