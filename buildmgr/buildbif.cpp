@@ -206,6 +206,11 @@ class BifStep {
   // The read filter's load failure, named by module, document type or
   // document.
   void missingReadFilter(const LoadedModule& filter) {
+    // A filter that is there but does not load is damaged: the loader says why.
+    if (CheckForFileExist(filter.path().c_str()) == 0) {
+      message(-msgno::kModuleCannotBeLoaded, "%s", filter.shown().c_str());
+      return;
+    }
     for (int named : kNamedByModule) {
       if (type_ == named) {
         message(-msgno::kModuleCannotBeLoaded, "%s", filter.shown().c_str());

@@ -116,6 +116,7 @@ void TextToStream::flushInvalid() {
 // an underlined one. The character before a backspace is held back and
 // the backspace drops it, so the page reads as its text.
 void TextToStream::character(char32_t c) {
+  if (inColourCode(c)) return;
   const char32_t held = held_;
   held_ = 0;
   if (c == '\b') {
@@ -129,6 +130,26 @@ void TextToStream::character(char32_t c) {
     return;
   }
   handle(c);
+}
+
+// A terminal's colour or style code (ESC "[", parameters, a final letter)
+// is dropped whole: its ESC alone would leave "[31m" in the text.
+bool TextToStream::inColourCode(char32_t c) {
+  switch (escape_) {
+    case Escape::None:
+      if (c != 0x1B) return false;
+      escape_ = Escape::Started;
+      ++dropped_;
+      return true;
+    case Escape::Started:
+      escape_ = c == '[' ? Escape::Parameters : Escape::None;
+      return c == '[';
+    case Escape::Parameters:
+      if (c >= 0x20 && c <= 0x3F) return true;
+      escape_ = Escape::None;
+      return c >= 0x40 && c <= 0x7E;
+  }
+  return false;
 }
 
 void TextToStream::handle(char32_t c) {

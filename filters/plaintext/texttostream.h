@@ -32,6 +32,7 @@ class TextToStream {
   void flushInvalid();
   void character(char32_t c);
   void handle(char32_t c);
+  bool inColourCode(char32_t c);
   void noteReplaced(char32_t c);
   void lineEnd();
   void pageEnd();
@@ -46,6 +47,7 @@ class TextToStream {
   bool lastWasCarriageReturn_ = false;
   // The last printable character, not handled yet: a backspace after it drops it.
   char32_t held_ = 0;
+  enum class Escape { None, Started, Parameters } escape_ = Escape::None;
   // Layout: a paragraph is open once it has text; a line has text once a
   // character other than a blank or tab arrived on it.
   bool paragraphOpen_ = false;

@@ -90,9 +90,10 @@ class Formatter {
  private:
   static constexpr int16_t kRestart = 0x7FFF;
 
-  // A word longer than any line (a data URL, say) keeps its first kMaxWord
-  // characters and loses the rest: pass 1 then cuts its line at the book's
-  // width and says so, as for any long word, instead of the build failing.
+  // A word longer than any line (a data URL, say) keeps the characters a
+  // line image may hold and loses the rest: pass 1 then cuts its line at
+  // the book's width and says so, as for any long word, instead of the
+  // build failing.
   // Tags inside the word stay; they take no room.
   void cutOverlongWords() {
     std::string kept;
@@ -109,7 +110,7 @@ class Formatter {
         if (code == TAG_HRT || code == TAG_HPOS) run = 0;
       }
       if (c == ' ') run = 0;
-      if (!character || c == ' ' || ++run <= kMaxWord) kept.append(in_, pos, next - pos);
+      if (!character || c == ' ' || ++run < kMaxWord) kept.append(in_, pos, next - pos);
       pos = next;
     }
     if (kept.size() != in_.size()) in_.swap(kept);

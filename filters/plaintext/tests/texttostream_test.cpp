@@ -43,6 +43,7 @@ TEST(PlainText, ParagraphsLinesAndCharacters) {
       {"a cut sequence at the end is Latin-1", "a\xC3", "a[XCS850|C7|]?[HNL0|]"},
       {"an overlong form is Latin-1", "\xE0\x80\x80", "[UCS85|]??[HNL0|]"},
       {"a character no page has", "x\xF0\x9F\x98\x80y", "x?y[HNL0|]"},
+      {"a colour code is dropped whole", "a \x1B[1;31mred\x1B[0m b\x1B" "c", "a red bc[HNL0|]"},
       {"overstrike: bold and underlined letters", "N\bNA\bA _\bx_\by", "NA xy[HNL0|]"},
       {"a backspace with nothing before it is dropped", "\ba\n\n\bb", "a[HNL0|]b[HNL0|]"},
       {"control bytes never reach the stream", std::string("a\0b\x1B\x1D" "c\x7F\x1F\x1E", 9),
