@@ -56,10 +56,11 @@ bool heldBy(const char* path, const char* folder) {
 
 // The picture names of an intermediate stream: the first field of each
 // picture record, as the write filter reads it (printable bytes only).
-std::vector<std::string> pictureNames(const std::string& stream) {
+std::vector<std::string> pictureNames(BUILDINFO& build, const std::string& stream) {
   std::vector<std::string> names;
   FILE* file = qvx::os::openStream(stream.c_str(), "rb");
-  if (file == nullptr) return names;
+  // The write filter could not read it either.
+  if (file == nullptr) stopBuild(&build, 1, -msgno::kDocumentCannotBeRead, "%s", stream.c_str());
   std::string all;
   char chunk[64 * 1024];
   for (size_t got; (got = qvx::os::readStream(chunk, sizeof chunk, file)) > 0;) all.append(chunk, got);
@@ -104,7 +105,7 @@ void refuseBookOverPictures(BUILDINFO& build, const std::string& stream) {
   // document and beside the BIF.
   const std::string folders[] = {"", std::filesystem::path(gen.szDocFName).parent_path().string(),
                                  std::filesystem::path(build.szBIFName).parent_path().string()};
-  for (const std::string& picture : pictureNames(stream)) {
+  for (const std::string& picture : pictureNames(build, stream)) {
     if (picture.empty()) continue;
     for (const std::string& folder : folders)
       if ((folder.empty() || picture[0] != '/') &&
