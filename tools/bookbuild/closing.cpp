@@ -83,6 +83,10 @@ const Hint kHints[] = {
      "a write",
      "make room on the disk of the work and book folders (or raise the file-size limit) and build again"},
     {{qvx::msgno::kNotEnoughMemoryIsAvailableToContinue}, "memory", "free some memory and build again"},
+    // A warning that ends the build: it comes as the failure code.
+    {{qvx::msgno::kThereIsNoSpaceLeftForBookFile},
+     "the book folder is full",
+     "make room on the disk of the book folder (the notebook's Book File Name) and build again"},
 };
 
 const Hint* hintFor(int number) {
@@ -121,7 +125,7 @@ std::string closingLine(int firstError, int code, const BUILDINFO& build) {
   if (number == qvx::msgno::kDictionaryOfBooksLanguageIsNotInstalled && build.pBBOInfo != nullptr &&
       build.pQ7Settings != nullptr) {
     dictionaryHint(build, what, where);
-  } else if (const Hint* h = hintFor(number)) {
+  } else if (const Hint* h = number != 0 ? hintFor(number) : hintFor(code)) {
     what = h->what;
     where = h->where;
   } else if (code != 0) {
