@@ -19,6 +19,7 @@
 #include "probes/sniff.h"
 #include "probes/tifgif.h"
 #include "qvx/os.h"
+#include "qvx/piclist/piclist.h"
 #include "qvx/buildcmn/oswrap.h"
 
 namespace qvx::artconv {

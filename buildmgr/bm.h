@@ -105,10 +105,13 @@ class LoadedModule {
   bool free();
   // The file the module is loaded from (what messages name).
   const std::string& path() const { return path_; }
+  // The module as message 506 names it: its file and why it did not load.
+  std::string shown() const;
 
  private:
   std::string request_;  // "<dir>/<NAME>.DLL", as the system names it
   std::string path_;     // "<dir>/<name>.so"
+  std::string why_;      // the loader's reason after a failed load
   void* handle_ = nullptr;
 };
 
@@ -130,6 +133,8 @@ uint16_t BuildBIF(BUILDINFO& build);
 const char* documentTypeName(int type);
 // Text of a filter result 1-17, else null.
 const char* filterResultText(int result);
+// The filter result says a write failed.
+bool isWriteResult(int result);
 
 // ---- the converter (buildboo.cpp) ---------------------------------------------------------
 // Runs the converter on the build's BIF: 0 or the absolute value of its code.
@@ -137,6 +142,16 @@ uint16_t BuildBOO(BUILDINFO& build);
 // Loads the converter from dir and calls its entry. When it cannot be had:
 // message 506 (or 546), and info's result is that number.
 void callConverter(BUILDINFO* build, Q7BookInfo& info, const std::string& dir);
+
+// ---- what the book path may name (bookpath.cpp) --------------------------------------------
+// Each ends the build through stopBuild when the path is refused.
+// A document that is a pipe, a device or a folder: message 1220.
+void refuseIrregularDocument(BUILDINFO& build);
+// A book path that names the document, the rules file, the settings or a
+// file of the install or module folders (1216), or no regular file (1218).
+void refuseBookOverInput(BUILDINFO& build);
+// A book path that names a picture the intermediate stream refers to (1216).
+void refuseBookOverPictures(BUILDINFO& build, const std::string& stream);
 
 // ---- the driver (driver.cpp) --------------------------------------------------------------
 void CleanupBuild(BUILDINFO& build);
@@ -150,8 +165,8 @@ std::string pipeNameFor(unsigned long long processId);
 std::vector<std::string> splitWords(std::string_view text);
 // Starts program with arguments (arguments[0] is the program as named), in a
 // new process group, with workDir as its working directory (empty: ours).
-// 0 with *pid, else a Windows error number.
+// 0 with *pid, else a Windows error number (and the system's in *why).
 int startReader(const std::string& program, const std::vector<std::string>& arguments,
-                const std::string& workDir, pid_t* pid);
+                const std::string& workDir, pid_t* pid, int* why = nullptr);
 
 }  // namespace qvx::bm

@@ -2,8 +2,10 @@
 // filters. The recogniser names the document's type, the read filter of
 // that type turns the document into the intermediate stream, and the write
 // filter appends the BIF body under the rules.
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,8 @@ class BifStep {
     if (result == kResultCancelled) return 0;
     if (result != 0) return kBifFailed;
     if (cancelled(build_)) return 0;
+    // The write filter reads the pictures; the book must not replace one.
+    refuseBookOverPictures(build_, icfPath_);
     if (!runWriteFilter(result)) return kBifFailed;
     return result == 0 || result == kResultCancelled ? 0 : kBifFailed;
   }
@@ -166,7 +170,7 @@ class BifStep {
   bool recognise() {
     LoadedModule probe(dirs_.szDLLDir, "probedoc.DLL");
     if (!probe.load()) {
-      message(-msgno::kModuleCannotBeLoaded, "%s", probe.path().c_str());
+      message(-msgno::kModuleCannotBeLoaded, "%s", probe.shown().c_str());
       return false;
     }
     auto sniff = reinterpret_cast<SniffDocFn>(probe.entry(QVX_SNIFFDOC_ENTRY));
@@ -202,9 +206,14 @@ class BifStep {
   // The read filter's load failure, named by module, document type or
   // document.
   void missingReadFilter(const LoadedModule& filter) {
+    // A filter that is there but does not load is damaged: the loader says why.
+    if (CheckForFileExist(filter.path().c_str()) == 0) {
+      message(-msgno::kModuleCannotBeLoaded, "%s", filter.shown().c_str());
+      return;
+    }
     for (int named : kNamedByModule) {
       if (type_ == named) {
-        message(-msgno::kModuleCannotBeLoaded, "%s", filter.path().c_str());
+        message(-msgno::kModuleCannotBeLoaded, "%s", filter.shown().c_str());
         return;
       }
     }
@@ -221,7 +230,7 @@ class BifStep {
       if (readFilter)
         missingReadFilter(filter);
       else
-        message(-msgno::kModuleCannotBeLoaded, "%s", filter.path().c_str());
+        message(-msgno::kModuleCannotBeLoaded, "%s", filter.shown().c_str());
       return false;
     }
     entry = reinterpret_cast<FilterConvertFn>(filter.entry(entryName));
@@ -235,8 +244,12 @@ class BifStep {
 
   // A filter's failure result: its text, or its number. That message is
   // the build's 552: the build ends here, so the driver does not write a
-  // second one.
-  [[noreturn]] void reportFilterResult(const LoadedModule& filter, int result) {
+  // second one. A failed write says first which file and why (a full disk,
+  // a file-size limit), so the user looks at the disk rather than at the
+  // document.
+  [[noreturn]] void reportFilterResult(const LoadedModule& filter, int result, int why, const std::string& output) {
+    if (isWriteResult(result) && why != 0)
+      message(-msgno::kRecordCannotBeWrittenToWorkFile, "%s", (output + " (" + std::strerror(why) + ")").c_str());
     if (const char* text = filterResultText(result))
       message(-msgno::kConversionOfDocumentIntoBookInputFormatFailed, "%s %s",
               filter.path().c_str(), text);
@@ -259,11 +272,13 @@ class BifStep {
     if (type_ == kQvxDocPresentation) version += "A0" + codePageName_;
     Options options({"/GVRH", std::string("E=") + dirs_.szDLLDir});
     SendStatus(&build_, kQvxStatusReadFilter, 1);
+    errno = 0;
     result = from(gen_.szDocFName, icfPath_.c_str(), version.c_str(), options.array(),
                   QVX_Query_Status);
+    const int why = errno;
     release(filter);
     if (result == 0 || result == kResultCancelled) return true;
-    reportFilterResult(filter, result);
+    reportFilterResult(filter, result, why, icfPath_);
   }
 
   bool runWriteFilter(int& result) {
@@ -277,17 +292,23 @@ class BifStep {
     std::snprintf(handle, sizeof handle, "%" PRIu64, rules.address());
     char docType[16];
     std::snprintf(docType, sizeof docType, "%03d", type_);
-    Options options({std::string("/rulefile=") + gen_.szRulesFName,
-                     std::string("/errormsghandle=") + handle,
-                     "/graphiccat=" + workFilePath(dirs_.szWorkDir, build_.szInstanceID, ext::kFpi),
-                     std::string("PICTURE=") + (languages_->pPicture ? languages_->pPicture : ""),
-                     std::string("E=") + dirs_.szDLLDir, "/GVRH", docType});
+    std::vector<std::string> texts{std::string("/rulefile=") + gen_.szRulesFName,
+                                   std::string("/errormsghandle=") + handle,
+                                   "/graphiccat=" + workFilePath(dirs_.szWorkDir, build_.szInstanceID, ext::kFpi),
+                                   std::string("PICTURE=") + (languages_->pPicture ? languages_->pPicture : ""),
+                                   std::string("E=") + dirs_.szDLLDir, "/GVRH", docType};
+    // A stream document reaches the filter as its copy: its messages name
+    // the document.
+    if (type_ == kQvxDocIntermediate) texts.insert(texts.end() - 1, std::string("/DOC=") + gen_.szDocFName);
+    Options options(std::move(texts));
     SendStatus(&build_, kQvxStatusWriteFilter, 37);
+    errno = 0;
     result = to(icfPath_.c_str(), build_.szBIFName, version.c_str(), options.array(),
                 QVX_Query_Status);
+    const int why = errno;
     release(filter);
     if (result == 0 || result == kResultCancelled) return true;
-    reportFilterResult(filter, result);
+    reportFilterResult(filter, result, why, build_.szBIFName);
   }
 
   // The step's work files go after a failure, a cancel or a fatal exit,

@@ -25,7 +25,7 @@ typedef void (*Bif2BooFn)(BUILDINFO* build, Q7BookInfo* info);
 void callConverter(BUILDINFO* build, Q7BookInfo& info, const std::string& dir) {
   LoadedModule converter(dir, kConverterModule);
   if (!converter.load()) {
-    driverMessage(build, -msgno::kModuleCannotBeLoaded, "%s", converter.path().c_str());
+    driverMessage(build, -msgno::kModuleCannotBeLoaded, "%s", converter.shown().c_str());
     info.sBI2BOrc = msgno::kModuleCannotBeLoaded;
     return;
   }

@@ -60,4 +60,9 @@ const char* filterResultText(int result) {
              : nullptr;
 }
 
+bool isWriteResult(int result) {
+  // Writing the stream, writing the exception file, a full disk.
+  return result == 4 || result == 7 || result == 10;
+}
+
 }  // namespace qvx::bm

@@ -65,21 +65,6 @@ std::string workFolderShown(const DEFAULTINFO& dirs) {
   return shown;
 }
 
-// A finished book replaces what its path names: never a file the build
-// reads, and never a device, a pipe or a folder. Ends the build with its
-// message otherwise.
-void refuseBookOverInput(BUILDINFO& build) {
-  const BBOGENINFO& gen = *build.pBBOInfo->pBBOGenInfo;
-  const char* book = gen.szBookFName;
-  for (auto [input, what] : {std::pair{gen.szDocFName, "document"},
-                             std::pair{gen.szRulesFName, "rules file"}}) {
-    if (QvxSameFile(book, input))
-      stopBuild(&build, 1, -msgno::kBookFileWouldReplaceOfThisBuild, "%s %s", book, what);
-  }
-  if (!QvxIsRegularOrAbsent(book))
-    stopBuild(&build, 1, -msgno::kBookFileIsNotRegularFile, "%s", book);
-}
-
 // The checks and the two stages. Returns the converter's code (0 when the
 // book was built); a failed check ends the build through stopBuild.
 uint16_t runStages(BUILDINFO& build) {
@@ -90,6 +75,7 @@ uint16_t runStages(BUILDINFO& build) {
   if (uint16_t rc = verifyOutputDirectory(dirs.szWorkDir, 1))
     stopBuild(&build, rc, -msgno::kWorkDirectoryCannotBeWrittenTo, "%s",
               workFolderShown(dirs).c_str());
+  refuseIrregularDocument(build);
   refuseBookOverInput(build);
   // The probe never touches a book that exists: it proves that the book
   // could be replaced (write access, a fresh file in its folder).

@@ -14,9 +14,16 @@ LoadedModule::LoadedModule(std::string_view dir, std::string_view name)
 LoadedModule::~LoadedModule() { free(); }
 
 bool LoadedModule::load() {
-  char error[100];  // the loader's text; the messages name the module instead
-  return QvxLoadModule(error, sizeof error, request_.c_str(), &handle_) == 0;
+  char error[512];
+  if (QvxLoadModule(error, sizeof error, request_.c_str(), &handle_) == 0) return true;
+  // The loader's text begins with the file it tried; the reason follows.
+  std::string_view why = error;
+  if (why.rfind(path_ + ": ", 0) == 0) why.remove_prefix(path_.size() + 2);
+  why_ = std::string(why);
+  return false;
 }
+
+std::string LoadedModule::shown() const { return why_.empty() ? path_ : path_ + " (" + why_ + ")"; }
 
 void* LoadedModule::entry(const char* name) const {
   void* address = nullptr;

@@ -72,13 +72,14 @@ std::vector<std::string> splitWords(std::string_view text) {
 }
 
 int startReader(const std::string& program, const std::vector<std::string>& arguments,
-                const std::string& workDir, pid_t* pid) {
+                const std::string& workDir, pid_t* pid, int* why) {
   int error = ENOENT;
   for (const std::string& candidate : programCandidates(program)) {
     // In a group of its own: the caller's Ctrl-C does not reach the reader.
     error = qvx::plat::startProcess(candidate, arguments, workDir, pid);
     if (error == 0) return 0;
   }
+  if (why != nullptr) *why = error;
   return qvx::plat::winErrorFromErrno(error);
 }
 
@@ -96,16 +97,17 @@ uint16_t startSkim4(BUILDINFO* build) {
   const SKIM4INFO& reader = *build->pQ7Settings->pS4TmpSet;
   const std::string program = trimmedLeft(reader.szPath);
   if (program.empty()) {
-    driverMessage(build, -qvx::msgno::kReaderProgramCannotBeStarted, "");
+    driverMessage(build, -qvx::msgno::kReaderProgramCannotBeStarted, "%s", "(the settings' Skim4Path is empty)");
     return 1;
   }
   std::vector<std::string> arguments{program, build->pBBOInfo->pBBOGenInfo->szBookFName};
   for (std::string& word : splitWords(std::string_view(reader.szParms, strnlen(reader.szParms, sizeof reader.szParms)))) arguments.push_back(std::move(word));
   pid_t pid = 0;
   // The reader runs on its own; nobody waits for it.
-  if (int error = startReader(program, arguments, trimmedLeft(reader.szWorkDir), &pid))
+  int why = 0;
+  if (int error = startReader(program, arguments, trimmedLeft(reader.szWorkDir), &pid, &why))
     driverMessage(build, -qvx::msgno::kReaderProgramCannotBeStarted, "%s",
-                  std::to_string(error).c_str());
+                  (program + " (" + std::strerror(why) + ", error " + std::to_string(error) + ")").c_str());
   return 0;
 }
 }  // namespace

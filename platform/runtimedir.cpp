@@ -45,8 +45,10 @@ std::string runtimeFolder() {
 }
 
 int prepareRuntimeFolder() {
-  if (!envFolder("XDG_RUNTIME_DIR").empty()) return 0;
   const std::string dir = runtimeFolder();
+  // The session's folder is made by the system, not here; one this user
+  // cannot write into is the reason a lock cannot be taken there.
+  if (!envFolder("XDG_RUNTIME_DIR").empty()) return ::access(dir.c_str(), W_OK | X_OK) != 0 ? errno : 0;
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return errno;
   // Whatever stands there must be the user's own folder that no one else
   // may write into: another user's folder, or a link to one, would let

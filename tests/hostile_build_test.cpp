@@ -219,7 +219,7 @@ class HostileBuild : public ::testing::Test {
         continue;
       env.push_back(entry);
     }
-    env.push_back("QUARN7BIN=" + (root / "install").string() + "/");
+    if (withBin) env.push_back("QUARN7BIN=" + (root / "install").string() + "/");
     env.push_back("HOME=" + (root / "home").string());
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     return env;
@@ -228,13 +228,15 @@ class HostileBuild : public ::testing::Test {
   // Runs bookbuild on the row's notebook and checks what every row must:
   // no input changed, the old book kept unless the build succeeded, and
   // nothing left in the work, book and input folders but what was there.
-  ChildRun build(const Launch& launch = {}) {
+  ChildRun build(const Launch& launch = {}) { return buildFrom(root / "inputs/notebook.txt", launch); }
+
+  ChildRun buildFrom(const fs::path& notebookFile, const Launch& launch = {}) {
     const auto inputsBefore = filesUnder(root / "inputs");
     const std::string settingsBefore = readAll(root / "store/quarn7-defaults.ini");
     const auto booksBefore = namesUnder(root / "books");
     std::vector<std::string> argv = asUser;
     for (const std::string& arg : {(bin / "bookbuild").string(), std::string("--settings"),
-                                   (root / "store").string(), (root / "inputs/notebook.txt").string()})
+                                   (root / "store").string(), notebookFile.string()})
       argv.push_back(arg);
     ChildRun run = runChild(argv, environment(), launch, root / "logs/bookbuild.err");
     EXPECT_EQ(filesUnder(root / "inputs"), inputsBefore) << "an input changed";
@@ -252,6 +254,24 @@ class HostileBuild : public ::testing::Test {
   const fs::path bin = QVX_BIN_DIR;
   std::vector<std::string> asUser;    // what runs bookbuild as another user
   std::vector<std::string> extraEnv;  // added to the environment of every run
+  bool withBin = true;                // QUARN7BIN names the install folder
+
+  // A plain-text document as the row's document.
+  void textDocument(const std::string& bytes) {
+    writeAll(root / "inputs/text.txt", bytes);
+    notebook("text.txt", (root / "books/sample.boo").string());
+  }
+
+  // The text of the book's first topics (the title page and the text), as
+  // the reader shows it.
+  std::string bookText() {
+    std::string text;
+    for (const char* topic : {"1", "2", "3"})
+      text += runChild({(bin / "bookread").string(), (root / "books/sample.boo").string(), "topic", topic},
+                       environment(), {}, root / "logs/bookread.err")
+                  .out;
+    return text;
+  }
 };
 
 std::string trace(const ChildRun& run) { return "stdout:\n" + run.out + "stderr:\n" + run.err; }
@@ -343,6 +363,9 @@ TEST_F(HostileBuild, StreamCutInsideARecordFailsAndSaysWhere) {
   ChildRun run = build();
   EXPECT_EQ(run.exit, 1) << trace(run);
   EXPECT_NE(run.err.find("QVX7028E"), std::string::npos) << trace(run);
+  // The user's document, not its copy in the work folder.
+  EXPECT_NE(run.err.find("stream " + (root / "inputs/sample.icf").string() + " ends"), std::string::npos)
+      << trace(run);
   EXPECT_NE(run.err.find("starts at byte " + std::to_string(record) + " of its " +
                          std::to_string(record + 4) + " bytes"),
             std::string::npos)
@@ -415,6 +438,231 @@ TEST_F(HostileBuild, ASecondUserBuildsWhereAnotherBuiltBefore) {
   ASSERT_EQ(::stat((root / ("tmp/qvx-" + std::to_string(nobody))).c_str(), &own), 0);
   EXPECT_EQ(own.st_uid, nobody);
   EXPECT_EQ(own.st_mode & 0777, 0700u);
+}
+
+// A book path that names a file of the installation (a dictionary, a
+// module, the default settings) or a picture the document holds: refused
+// before anything is written, the file unchanged.
+TEST_F(HostileBuild, BookPathNamingAnInstalledFileOrAPictureIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(pictureDocument("picture.gif", qvx::test::gifClaiming(2, 2), 512));
+  const struct {
+    fs::path book;
+    std::string what;
+  } rows[] = {{root / "install/US.DIC", "installed files"},
+              {root / "install/bifwrite.so", "installed files"},
+              {root / "install/quarn7-defaults.ini", "installed files"},
+              {root / "inputs/picture.gif", "picture"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.book.string());
+    const std::string before = readAll(row.book);
+    ASSERT_FALSE(before.empty());
+    notebook("picture.icf", row.book.string());
+    ChildRun run = build();
+    EXPECT_EQ(run.exit, 1) << trace(run);
+    EXPECT_NE(run.err.find("QVX1216E"), std::string::npos) << trace(run);
+    EXPECT_NE(run.err.find("the " + row.what + " of this build"), std::string::npos) << trace(run);
+    EXPECT_EQ(readAll(row.book), before);
+  }
+}
+
+// bif2boo's --book: its own input, a FIFO, a device node made here. Each
+// is refused with the build's messages and stays as it was.
+TEST_F(HostileBuild, Bif2booRefusesABookOverItsInputOrNoRegularFile) {
+  writeAll(root / "inputs/head.bif", readAll(fs::path(QVX_SOURCE_DIR) / "tools/bif2boo/head-only.bif"));
+  ASSERT_EQ(::mkfifo((root / "books/fifo.boo").c_str(), 0600), 0);
+  struct Row {
+    fs::path book;
+    const char* message;
+  };
+  std::vector<Row> rows = {{root / "inputs/head.bif", "QVX1216E"}, {root / "books/fifo.boo", "QVX1218E"}};
+  if (::mknod((root / "books/null.boo").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+    rows.push_back({root / "books/null.boo", "QVX1218E"});
+  else
+    std::printf("no character device made (%s): that row is left out\n", std::strerror(errno));
+  const std::string bif = readAll(root / "inputs/head.bif");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.book.string());
+    ChildRun run = runChild({(bin / "bif2boo").string(), "--work", (root / "work").string(), "--install",
+                             (root / "install").string(), "--book", row.book.string(),
+                             (root / "inputs/head.bif").string()},
+                            environment(), {}, root / "logs/bif2boo.err");
+    EXPECT_EQ(run.exit, 1) << trace(run);
+    EXPECT_NE(run.err.find(row.message), std::string::npos) << trace(run);
+    EXPECT_EQ(run.out.find("book: "), std::string::npos) << trace(run);
+    EXPECT_EQ(readAll(root / "inputs/head.bif"), bif);
+    if (row.book != root / "inputs/head.bif") EXPECT_FALSE(fs::is_regular_file(row.book));
+  }
+}
+
+// A notebook, rules file or document that is no regular file: /dev/zero
+// would be read as one endless line, a FIFO nobody writes blocks its
+// open. Each is refused at once with 1220, and nothing is left behind.
+TEST_F(HostileBuild, InputsThatAreNoRegularFileAreRefused) {
+  ASSERT_EQ(::mkfifo((root / "inputs/fifo").c_str(), 0600), 0);
+  struct Row {
+    const char* name;
+    fs::path notebookFile;
+    std::string document, rules, what;
+  };
+  const Row rows[] = {
+      {"notebook /dev/zero", "/dev/zero", "sample.icf", "sample.rul", "notebook"},
+      {"FIFO notebook", root / "inputs/fifo", "sample.icf", "sample.rul", "notebook"},
+      {"FIFO rules file", root / "inputs/notebook.txt", "sample.icf", "fifo", "rules file"},
+      {"FIFO document", root / "inputs/notebook.txt", "fifo", "sample.rul", "document"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    notebook(row.document, (root / "books/sample.boo").string());
+    std::string text = readAll(root / "inputs/notebook.txt");
+    text.replace(text.find("sample.rul"), 10, row.rules);
+    writeAll(root / "inputs/notebook.txt", text);
+    ChildRun run = buildFrom(row.notebookFile);
+    EXPECT_EQ(run.exit, 1) << trace(run);
+    EXPECT_NE(run.err.find("QVX1220E"), std::string::npos) << trace(run);
+    EXPECT_NE(run.err.find("The " + row.what + " "), std::string::npos) << trace(run);
+  }
+}
+
+// Text a user expects to build: a colour code's ESC at byte 10, a manual
+// page saved with its overstrike. Both build, and the book reads as the text.
+TEST_F(HostileBuild, TextWithAFewControlBytesBuilds) {
+  const struct {
+    const char* name;
+    std::string bytes, readable;
+  } rows[] = {
+      {"ESC at byte 10", "Coloured \x1B[31mwarning\x1B[0m: the text goes on after it.\n", "warning: the text goes on"},
+      {"overstrike", "N\bNA\bAM\bME\bE\n     ls - list _\bd_\bi_\br_\be_\bc_\bt_\bo_\br_\by contents\n",
+       "ls - list directory contents"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    textDocument(row.bytes);
+    ChildRun run = build();
+    EXPECT_EQ(run.exit, 0) << trace(run);
+    EXPECT_EQ(run.err.find("QVX0548E"), std::string::npos) << trace(run);
+    EXPECT_NE(bookText().find(row.readable), std::string::npos) << bookText();
+    writeAll(root / "books/sample.boo", kOldBook);
+  }
+}
+
+// One token longer than any line (a data URL of 1,100 characters): cut
+// with its warning, as a shorter long token is, and the book is built.
+TEST_F(HostileBuild, AVeryLongTokenIsCutAndTheBookBuilt) {
+  textDocument("Before the token.\n\ndata:image/png;base64," + std::string(1100, 'A') + "\n\nAfter the token.\n");
+  ChildRun run = build();
+  EXPECT_EQ(run.exit, 0) << trace(run);
+  EXPECT_NE(run.err.find("QVX5397W"), std::string::npos) << trace(run);
+  EXPECT_EQ(run.err.find("QVX5108E"), std::string::npos) << trace(run);
+  EXPECT_NE(bookText().find("After the token."), std::string::npos);
+}
+
+// Install and DLL folders too long for their fields, from the default
+// settings or QUARN7BIN: the settings cannot be read, and the build ends there.
+TEST_F(HostileBuild, ProgramFoldersTooLongForTheirFieldsEndTheBuild) {
+  const std::string tooLong = "/" + std::string(4000, 'd') + "/";
+  const struct {
+    const char* name;
+    std::string settingsLine, bin;
+  } rows[] = {{"DLLDir", "DLLDir=" + tooLong + "\n", ""},
+              {"InstallDir", "InstallDir=" + tooLong + "\n", ""},
+              {"QUARN7BIN", "", tooLong}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    settings(row.settingsLine);
+    withBin = row.bin.empty() ? false : true;
+    extraEnv = row.bin.empty() ? std::vector<std::string>{} : std::vector<std::string>{"QUARN7BIN=" + row.bin};
+    if (!row.bin.empty()) withBin = false;
+    ChildRun run = build();
+    EXPECT_EQ(run.exit, 1) << trace(run);
+    EXPECT_NE(run.err.find("QVX1208E"), std::string::npos) << trace(run);
+    EXPECT_EQ(run.out.find("QVX1099W"), std::string::npos) << trace(run);  // no build started
+    EXPECT_EQ(run.err.find("QVX5096E"), std::string::npos) << trace(run);
+  }
+}
+
+// The work folders of this user's builds that were killed (SIGKILL) are
+// removed by the next build; a folder kept on purpose stays.
+TEST_F(HostileBuild, LeftoversOfKilledBuildsAreRemoved) {
+  fs::create_directories(root / "work/build-kept01");
+  writeAll(root / "work/build-kept01/kept.bif", "debug mode kept this");
+  const std::vector<std::string> argv = {(bin / "bookbuild").string(), "--settings", (root / "store").string(),
+                                         (root / "inputs/notebook.txt").string()};
+  Launch launch;
+  launch.signal = SIGKILL;
+  launch.signalAtLine = "QVX1099W";
+  ChildRun killed = runChild(argv, environment(), launch, root / "logs/killed.err");
+  ASSERT_EQ(killed.signal, SIGKILL) << trace(killed);
+  ASSERT_EQ(std::distance(fs::directory_iterator(root / "work"), fs::directory_iterator()), 2)
+      << "a killed build leaves its work folder";
+  ChildRun run = runChild(argv, environment(), {}, root / "logs/next.err");
+  EXPECT_EQ(run.exit, 0) << trace(run);
+  EXPECT_EQ(namesUnder(root / "work"), (std::set<std::string>{"build-kept01", "build-kept01/kept.bif"}));
+}
+
+// Each message names its cause: a table of cause and message.
+TEST_F(HostileBuild, MessagesNameTheirCause) {
+  struct Row {
+    const char* cause;
+    std::function<void(Launch&)> arrange;
+    int exit;
+    std::vector<std::string> shown, notShown;
+  };
+  const Row rows[] = {
+      {"a file-size limit in the read filter",
+       [this](Launch& l) {
+         textDocument(std::string(200 * 1024, 'x').replace(0, 20, "Some text to read.\n"));
+         l.fileSize = 8 * 1024;
+       },
+       1, {"QVX5094E", std::strerror(EFBIG), "a write"}, {"Document Name"}},
+      {"a work copy of the notebook that cannot be written",
+       [](Launch& l) { l.fileSize = 1024; },
+       1, {"QVX0508E", "the work folder"}, {"QVX0576E", "the notebook failed"}},
+      {"a text notebook that does not ask for the reader",
+       [this](Launch&) {
+         std::string text = readAll(root / "inputs/notebook.txt");
+         text.erase(text.find("<Start Skim ? = No>\n"), 20);
+         writeAll(root / "inputs/notebook.txt", text);
+       },
+       0, {}, {"QVX1068E"}},
+      {"a reader program that is not installed",
+       [this](Launch&) {
+         std::string text = readAll(root / "inputs/notebook.txt");
+         text.replace(text.find("<Start Skim ? = No>"), 19, "<Start Skim ? = Yes>");
+         writeAll(root / "inputs/notebook.txt", text);
+       },
+       0, {"QVX1068E", "QUIREPK.EXE (No such file or directory"}, {}},
+      {"a damaged filter module",
+       [this](Launch&) {
+         fs::remove(root / "install/w200f32w.so");
+         writeAll(root / "install/w200f32w.so", "no module at all");
+       },
+       1, {"QVX0506E", "w200f32w.so (", "a module of the installation"}, {"Document Name"}},
+      {"a picture that is missing",
+       [this](Launch&) {
+         pictureDocument("gone.gif", qvx::test::gifClaiming(2, 2), 512);
+         fs::remove(root / "inputs/gone.gif");
+       },
+       0, {"QVX5098W", "gone.gif"}, {"QVX5768W"}},
+      {"characters outside the book's code pages",
+       [this](Launch&) { textDocument("Nguy\xE1\xBB\x85n and \xC4\x83 wrote this text.\n"); },
+       0, {"QVX7060W", "2 characters", "U+1EC5 U+0103"}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.cause);
+    Launch launch;
+    row.arrange(launch);
+    ChildRun run = build(launch);
+    EXPECT_EQ(run.exit, row.exit) << trace(run);
+    for (const std::string& text : row.shown) EXPECT_NE(run.err.find(text), std::string::npos) << text << "\n" << trace(run);
+    for (const std::string& text : row.notShown) EXPECT_EQ(run.err.find(text), std::string::npos) << text << "\n" << trace(run);
+    // The next row starts from the row's own folders again.
+    for (const char* link : {"w200f32w.so"}) {
+      fs::remove(root / "install" / link);
+      fs::create_symlink(bin / link, root / "install" / link);
+    }
+    notebook("sample.icf", (root / "books/sample.boo").string());
+    writeAll(root / "books/sample.boo", kOldBook);
+  }
 }
 
 }  // namespace

@@ -302,13 +302,17 @@ TEST(TxtFmt, LongLinksAndManyTabsDoNotOverflow) {
   EXPECT_EQ(format(tf, tabs + "x", state), tabs + "x");
 }
 
-TEST(TxtFmt, OverlongWordEndsTheConversion) {
+// A word longer than a line image may hold (a data URL) keeps what fits
+// and loses the rest; the conversion goes on, and the words after it stay.
+TEST(TxtFmt, OverlongWordIsCutToWhatALineHolds) {
   Pass0State state;
   MessageLog log;
   TFSTRUCT tf = leftText(74);
-  EXPECT_EQ(convtest::abortCodeOf([&] { format(tf, std::string(1100, 'w'), state); }), -5002);
-  EXPECT_GT(log.count(-5108), 0);
-  EXPECT_GT(log.count(-5138), 0);
+  EXPECT_EQ(format(tf, std::string(1100, 'w') + " tail", state), std::string(1023, 'w') + "\ntail");
+  EXPECT_EQ(log.count(-5108), 0);
+  // Tags inside the word stay; they take no room.
+  tf = leftText(74);
+  EXPECT_EQ(format(tf, "<HP2>" + std::string(1030, 'w') + "</HP2>", state), "<HP2>" + std::string(1023, 'w') + "</HP2>");
 }
 
 TEST(TxtFmt, OffsetsBeyondAnyLineEndTheConversion) {
@@ -361,9 +365,10 @@ TEST(TxtFmt, AParagraphLaysOutAsAloneAfterOthers) {
   Pass0State shared;
   MessageLog log;
   for (int round = 0; round < 2; ++round) {
-    // Each round starts after a paragraph whose overlong word stopped its layout.
+    // Each round starts after a paragraph whose offsets stopped its layout.
     TFSTRUCT stopped = leftText(74);
-    ASSERT_EQ(convtest::abortCodeOf([&] { format(stopped, std::string(1100, 'w') + " tail", shared); }), -5002);
+    stopped.usFLOffset = 65000;
+    ASSERT_EQ(convtest::abortCodeOf([&] { format(stopped, std::string(1000, 'w') + " tail", shared); }), -5002);
     for (size_t i = 0; i < std::size(cases); ++i) {
       TFSTRUCT onBuffers = cases[i].tf;
       EXPECT_EQ(format(onBuffers, cases[i].input, shared), alone[i]) << cases[i].name;

@@ -132,7 +132,7 @@ TEST_F(BifStep, CallsTheFiltersWithTheirOptionsAndTheLiveRules) {
   EXPECT_EQ(to.options, (Strings{"/rulefile=" + std::string(gen.szRulesFName),
                                  "/errormsghandle=" + std::to_string(rulesAddress),
                                  "/graphiccat=" + work + "/BW000000.fpi", "PICTURE=PICTURE",
-                                 "E=" + install + "/", "/GVRH", "200"}));
+                                 "E=" + install + "/", "/GVRH", "/DOC=" + std::string(gen.szDocFName), "200"}));
   // What the filter read through the address, registered for the call: the
   // build's rules as they are.
   EXPECT_TRUE(to.rulesRegistered);
@@ -268,8 +268,11 @@ auto answer(int16_t type) {
 auto doc() {
   return [](const BuildFixture& f) { return Strings{f.document}; };
 }
+// A module that is not there: its file and the loader's reason.
 auto module(const char* name) {
-  return [name](const BuildFixture& f) { return Strings{f.install + "/" + name}; };
+  return [name](const BuildFixture& f) {
+    return Strings{f.install + "/" + name + " (cannot open shared object file: No such file or directory)"};
+  };
 }
 
 class ModuleFailures : public BuildFixture,

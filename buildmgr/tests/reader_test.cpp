@@ -107,9 +107,10 @@ TEST_F(Reader, WithoutAProgramWrites1068) {
     uint16_t result;
     Strings inserts;
   } cases[] = {
-      {"   ", 1, {}},
-      {"", 1, {}},
-      {"/nowhere/QUIREPK.EXE", 0, {"2"}},  // the system's error number
+      {"   ", 1, {"(the settings' Skim4Path is empty)"}},
+      {"", 1, {"(the settings' Skim4Path is empty)"}},
+      // The program, why it did not start, and the system's error number.
+      {"/nowhere/QUIREPK.EXE", 0, {"/nowhere/QUIREPK.EXE (No such file or directory, error 2)"}},
   };
   for (const auto& c : cases) {
     rec.messages.clear();

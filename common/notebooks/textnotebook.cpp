@@ -162,15 +162,23 @@ struct FileCloser {
   void operator()(FILE* f) const { qvx::os::closeStream(f); }
 };
 
-// One whole line of any length, without its line feed; false at the end.
-bool readWholeLine(FILE* file, std::string& line) {
+// What a line keeps: room for the longest key, a file name of its full
+// field and the blanks around them. Whatever is longer is no name that
+// fits (it is refused, never cut) or a text cut to its field anyway.
+constexpr size_t kLineKept = 1024;
+
+// One line without its line feed, its first kLineKept bytes kept and the
+// rest read past, so that a file of one endless line takes no more memory
+// than a short one and never spills into a line of its own. False at the end.
+bool readBoundedLine(FILE* file, std::string& line) {
   line.clear();
-  int c;
-  while ((c = std::getc(file)) != EOF) {
+  bool any = false;
+  for (int c; (c = std::getc(file)) != EOF;) {
     if (c == '\n') return true;
-    line.push_back(static_cast<char>(c));
+    any = true;
+    if (line.size() < kLineKept) line.push_back(static_cast<char>(c));
   }
-  return !line.empty();
+  return any;
 }
 struct NotebookFree {
   void operator()(BBOINFO* n) const { FreeBBOInfoStruct(n); }
@@ -180,13 +188,13 @@ enum class TextRead { Ok, Unreadable, Refused };
 
 // Unreadable when the file cannot be opened or its first non-blank line is
 // not "<NotebookFile>"; a file of blank lines reads as no settings. Lines
-// are read whole: a long value never spills into a line of its own.
+// are read in bounded pieces (readBoundedLine).
 TextRead readTextNotebook(const char* path, BBOINFO& nb) {
   std::unique_ptr<FILE, FileCloser> file(qvx::os::openStream(path, "r"));
   if (!file) return TextRead::Unreadable;
   bool started = false;
   bool refused = false;
-  for (std::string line; readWholeLine(file.get(), line);) {
+  for (std::string line; readBoundedLine(file.get(), line);) {
     if (!started) {
       std::string_view first = trim(line);
       if (first.empty()) continue;

@@ -114,6 +114,24 @@ bool readDirectory(HQVXINI key, const char* name, const std::string& deflt, char
   return true;
 }
 
+// The install and DLL folders: QUARN7BIN names both, else the default
+// user's keys. A value too long for its field ends the settings with 1208:
+// the build would otherwise run on folders nobody named.
+bool programFolders(HQVXINI deflt, const std::string& fallback, DEFAULTINFO& d) {
+  if (const char* bin = std::getenv("QUARN7BIN"); bin != nullptr && *bin != '\0') {
+    char dir[QVX_PATH_SIZE] = {};
+    if (QvxGetEnvironmentalVariable("QUARN7BIN", dir, sizeof dir) != 0 || !endWithOneSlash(dir)) {
+      report(-kMsgPathTooLong, bin, qvx::msg::decimal(kPathLimit).c_str());
+      return false;
+    }
+    qvx::copyField(d.szInstallDir, sizeof d.szInstallDir, dir);
+    qvx::copyField(d.szDLLDir, sizeof d.szDLLDir, dir);
+    return true;
+  }
+  return readDirectory(deflt, "InstallDir", fallback, d.szInstallDir) &&
+         readDirectory(deflt, "DLLDir", fallback, d.szDLLDir);
+}
+
 void readText(HQVXINI key, const char* name, const char* deflt, char* field, uint32_t size) {
   QvxQueryProfileString(key, QVX_INI_SECTION, name, deflt, field, size);
 }
@@ -311,15 +329,8 @@ QVX_API uint16_t ReadIni(const char* programPath, SETINFO* settings) {
   if (!GetRegistryKey(settings, &user, &deflt)) return 1;
 
   readText(user, "PrevNoteBook", "", d.szCurrentNotebook, sizeof d.szCurrentNotebook);
-  char bin[QVX_PATH_SIZE] = {};
-  if (QvxGetEnvironmentalVariable("QUARN7BIN", bin, sizeof bin) == 0 && endWithOneSlash(bin)) {
-    qvx::copyField(d.szInstallDir, sizeof d.szInstallDir, bin);
-    qvx::copyField(d.szDLLDir, sizeof d.szDLLDir, bin);
-  } else {
-    readDirectory(deflt, "InstallDir", fallback, d.szInstallDir);
-    readDirectory(deflt, "DLLDir", fallback, d.szDLLDir);
-  }
-  bool fits = readDirectory(user, "DocumentDir", defaultDir("source"), d.szDocumentDir) &&
+  bool fits = programFolders(deflt, fallback, d) &&
+              readDirectory(user, "DocumentDir", defaultDir("source"), d.szDocumentDir) &&
               readDirectory(user, "RuleDir", defaultDir("rules"), d.szRuleDir) &&
               readDirectory(user, "BookDir", defaultDir("book"), d.szBookDir) &&
               readDirectory(user, "NoteBookDir", defaultDir("notebook"), d.szNoteBookDir) &&

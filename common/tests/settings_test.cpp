@@ -310,6 +310,31 @@ TEST_F(SettingsTest, ADirectoryTooLongForItsFieldIsRefused) {
   }
 }
 
+// The install and DLL folders alike, from the defaults or from QUARN7BIN:
+// a value too long for its field ends the settings with 1208, never a
+// build that goes on with folders nobody named.
+TEST_F(SettingsTest, ProgramFoldersTooLongForTheirFieldsAreRefused) {
+  const std::string tooLong = "/" + std::string(4000, 'p');
+  const struct {
+    const char* name;
+    std::string defaults, bin;
+  } cases[] = {{"InstallDir", "InstallDir=" + tooLong + "/\n", ""},
+               {"DLLDir", "DLLDir=" + tooLong + "/\n", ""},
+               {"QUARN7BIN", "", tooLong + "/"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeDefaults(c.defaults);
+    if (!c.bin.empty()) setenv("QUARN7BIN", c.bin.c_str(), 1);
+    UiRecorder recorder;
+    Settings s(InitSetInfo());
+    EXPECT_EQ(ReadIni("/opt/q/prog", s.get()), 1);
+    ASSERT_EQ(recorder.written.size(), 1u);
+    EXPECT_EQ(recorder.written[0].number, -1208);
+    EXPECT_EQ(recorder.written[0].text.substr(0, tooLong.size()), tooLong);
+    unsetenv("QUARN7BIN");
+  }
+}
+
 // ---- two processes at once ----------------------------------------------------
 
 // Runs fn in a child process; its exit code is 0 when fn returned true.

@@ -158,6 +158,18 @@ TEST_F(TextNotebookTest, LongLinesAreReadWhole) {
   EXPECT_STREQ(nb->pBBOConInfo->szDate, "2024");
 }
 
+// A line of a megabyte is read in bounded pieces: its text is cut to the
+// field, nothing of it spills into a line of its own, the next line counts.
+TEST_F(TextNotebookTest, AnEndlessLineTakesNoMoreThanItsPiece) {
+  ASSERT_EQ(generate("<NotebookFile>\n<Book Title = " + std::string(1 << 20, 'x') + "<Language = German>\n" +
+                     "<Author = Ann>\n"),
+            0);
+  Notebook nb = readBack();
+  EXPECT_EQ(std::string(nb->pBBOConInfo->szTitle), std::string(128, 'x'));
+  EXPECT_STREQ(nb->pBBOAdvInfo->szDictionary, "ENU");
+  EXPECT_STREQ(nb->pBBOConInfo->szAuthor, "Ann");
+}
+
 // A file name longer than its field is refused with message 1208 (the name
 // and the room), never cut to another file's name; no notebook is made.
 TEST_F(TextNotebookTest, AnOverLongFileNameIsRefusedNotCut) {
@@ -177,7 +189,9 @@ TEST_F(TextNotebookTest, AnOverLongFileNameIsRefusedNotCut) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("book.bbo"))) << c.key;
     ASSERT_EQ(recorder.written.size(), 1u) << c.key;
     EXPECT_EQ(recorder.written[0].number, -1208);
-    EXPECT_EQ(recorder.written[0].text, name + c.room);
+    // A line keeps its first 1,024 characters: a longer name is refused by them.
+    const size_t kept = 1024 - (std::string("<") + c.key + " = ").size();
+    EXPECT_EQ(recorder.written[0].text, name.substr(0, kept) + c.room);
   }
   // A name of exactly its field's room fits.
   ASSERT_EQ(generate("<NotebookFile>\n<Book File Name = /b/" + std::string(253, 'b') + ">\n"), 0);

@@ -72,8 +72,11 @@ bool ReportCutOff(const WriterState& w) {
   if (w.CutOffRecordAt < 0) return false;
   const std::string at = std::to_string(w.CutOffRecordAt);
   const std::string size = std::to_string(GETSIZE(Settings().intermediateName));
+  // The user's document when the stream is its copy: the work copy is gone
+  // by the time the user reads the message, the offsets are the document's.
+  const std::string& document = Options().sourceDocument;
   WriteErrorMsg(w.ErrorMessageThread, -kMsgStreamCutOff, "FIL", "%s %s %s",
-                Settings().intermediateName.c_str(), at.c_str(), size.c_str());
+                (document.empty() ? Settings().intermediateName : document).c_str(), at.c_str(), size.c_str());
   return true;
 }
 

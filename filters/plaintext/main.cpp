@@ -8,7 +8,11 @@
 #include "qvx/filt/oslayer.h"
 #include "qvx/filt/services.h"
 #include "qvx/filt/settings.h"
+#include "qvx/msgnumbers.h"
+#include "qvx/qvxerror.h"
 #include "texttostream.h"
+
+#include <string>
 
 namespace qvx::plaintext {
 
@@ -38,6 +42,10 @@ int32_t PlainTextMain(int argc, char** argv) {
   });
   for (int c = b_getc(); c != -1; c = b_getc()) text.put(static_cast<unsigned char>(c));
   text.finish();
+  // Once per document: the user learns that some characters were lost.
+  if (text.replaced() > 0)
+    WriteErrorMsg(0, qvx::msgno::kCharactersOfDocumentHaveNoPlaceInBooks, "FIL", "%s %s",
+                  std::to_string(text.replaced()).c_str(), text.firstReplaced().c_str());
 
   b_close();
   J7Jclose(in);

@@ -1,7 +1,9 @@
 // Plain text to the intermediate stream: decoding, paragraphs and characters.
 #include "texttostream.h"
 
+#include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "qvx/icf/writer.h"
 #include "qvx/utf8.h"
@@ -110,7 +112,47 @@ void TextToStream::flushInvalid() {
   for (unsigned char b : bytes) character(latin1(b));
 }
 
+// A manual page saved with its overstrike: "X BS X" is a bold X, "_ BS X"
+// an underlined one. The character before a backspace is held back and
+// the backspace drops it, so the page reads as its text.
 void TextToStream::character(char32_t c) {
+  if (inColourCode(c)) return;
+  const char32_t held = held_;
+  held_ = 0;
+  if (c == '\b') {
+    if (held != 0) return;
+    ++dropped_;
+    return;
+  }
+  if (held != 0) handle(held);
+  if (c >= 0x20 && !isControl(c)) {
+    held_ = c;
+    return;
+  }
+  handle(c);
+}
+
+// A terminal's colour or style code (ESC "[", parameters, a final letter)
+// is dropped whole: its ESC alone would leave "[31m" in the text.
+bool TextToStream::inColourCode(char32_t c) {
+  switch (escape_) {
+    case Escape::None:
+      if (c != 0x1B) return false;
+      escape_ = Escape::Started;
+      ++dropped_;
+      return true;
+    case Escape::Started:
+      escape_ = c == '[' ? Escape::Parameters : Escape::None;
+      return c == '[';
+    case Escape::Parameters:
+      if (c >= 0x20 && c <= 0x3F) return true;
+      escape_ = Escape::None;
+      return c >= 0x40 && c <= 0x7E;
+  }
+  return false;
+}
+
+void TextToStream::handle(char32_t c) {
   // CR LF, CR alone and LF alone each end one line.
   const bool afterCarriageReturn = lastWasCarriageReturn_;
   lastWasCarriageReturn_ = c == '\r';
@@ -144,9 +186,20 @@ void TextToStream::textCharacter(char32_t c) {
   try {
     emit(icf::Writer().text(utf8(c)).bytes());
   } catch (const std::invalid_argument&) {
-    ++replaced_;
+    noteReplaced(c);
     emit(std::string(1, kStandIn));
   }
+}
+
+// Counted, and the first few named, for the warning after the conversion.
+void TextToStream::noteReplaced(char32_t c) {
+  ++replaced_;
+  constexpr size_t kNamed = 5;
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+  if (named_ == kNamed || firstReplaced_.find(name) != std::string::npos) return;
+  if (named_++ > 0) firstReplaced_ += ' ';
+  firstReplaced_ += name;
 }
 
 void TextToStream::lineEnd() {
@@ -172,6 +225,7 @@ void TextToStream::pageEnd() {
 
 void TextToStream::finish() {
   if (needed_ > 0) flushInvalid();
+  if (held_ != 0) handle(std::exchange(held_, 0));
   endParagraph();
 }
 

@@ -24,11 +24,16 @@ class TextToStream {
   // characters neither stream code page has, written as the stand-in.
   uint64_t dropped() const { return dropped_; }
   uint64_t replaced() const { return replaced_; }
+  // The first few characters written as the stand-in, each once ("U+1EC5").
+  const std::string& firstReplaced() const { return firstReplaced_; }
 
  private:
   void decode(unsigned char byte);
   void flushInvalid();
   void character(char32_t c);
+  void handle(char32_t c);
+  bool inColourCode(char32_t c);
+  void noteReplaced(char32_t c);
   void lineEnd();
   void pageEnd();
   void textCharacter(char32_t c);
@@ -40,6 +45,9 @@ class TextToStream {
   std::string pending_;
   int needed_ = 0;
   bool lastWasCarriageReturn_ = false;
+  // The last printable character, not handled yet: a backspace after it drops it.
+  char32_t held_ = 0;
+  enum class Escape { None, Started, Parameters } escape_ = Escape::None;
   // Layout: a paragraph is open once it has text; a line has text once a
   // character other than a blank or tab arrived on it.
   bool paragraphOpen_ = false;
@@ -47,6 +55,8 @@ class TextToStream {
   bool joinPending_ = false;
   uint64_t dropped_ = 0;
   uint64_t replaced_ = 0;
+  std::string firstReplaced_;
+  size_t named_ = 0;
 };
 
 // The stand-in written for a character that neither stream code page has.

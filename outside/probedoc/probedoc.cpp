@@ -116,16 +116,23 @@ class Compound {
   std::vector<uint32_t> fatSectors_;
 };
 
-// 8-bit text: no NUL and no control byte other than the line, page and tab
-// controls (and the old end-of-file mark 0x1A).
+// 8-bit text: printable bytes, the line, page and tab controls, the old
+// end-of-file mark 0x1A and the backspace of a manual page's overstrike,
+// with a few other controls at most (the ESC of a colour code, a stray NUL
+// or DEL, which the text filter drops): two, and one in sixteen bytes
+// beyond. A picture or a program has many more.
+bool isTextControl(unsigned char c) {
+  return c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\b' || c == 0x1A;
+}
+
 bool looksLikeText(const unsigned char* bytes, size_t count) {
   if (count == 0) return false;
+  size_t controls = 0;
   for (size_t i = 0; i < count; ++i) {
     unsigned char c = bytes[i];
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A) return false;
-    if (c == 0x7F) return false;
+    if ((c < 0x20 && !isTextControl(c)) || c == 0x7F) ++controls;
   }
-  return true;
+  return controls <= 2 + count / 16;
 }
 
 int recognise(const char* path) {

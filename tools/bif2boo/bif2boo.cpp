@@ -13,6 +13,8 @@
 #include "qvx/qvxuijav.h"
 #include "qvx/buildcmn/records.h"
 #include "qvx/buildcmn/status.h"
+#include "qvx/buildcmn/workfiles.h"
+#include "qvx/msgnumbers.h"
 #include "shownmessage.h"
 
 namespace {
@@ -81,6 +83,25 @@ std::string defaultBookPath(const char* bif, const std::string& work) {
   return book;
 }
 
+// The book replaces what its path names by a rename: never the BIF it is
+// made from, and never a device, a pipe or a folder (as root, --book
+// /dev/null would put a file in the system's place). False after message
+// 1216 or 1218 on standard error.
+bool bookPathAllowed(const char* bif, const std::string& book) {
+  std::string list = book + '\0';
+  int number = 0;
+  if (bif != nullptr && QvxSameFile(book.c_str(), bif)) {
+    number = -qvx::msgno::kBookFileWouldReplaceOfThisBuild;
+    list += std::string("BIF file") + '\0';
+  } else if (!QvxIsRegularOrAbsent(book.c_str())) {
+    number = -qvx::msgno::kBookFileIsNotRegularFile;
+  }
+  if (number == 0) return true;
+  list += '\0';
+  std::fprintf(stderr, "%s\n", qvx::tools::shownText(number, list.data()).c_str());
+  return false;
+}
+
 int usageError(const char* what) {
   std::fprintf(stderr, "bif2boo: %s\n%s", what, kUsage);
   return 2;
@@ -135,6 +156,7 @@ int main(int argc, char** argv) {
   Q7BookInfo info{};
   info.pszInFile = bif;
   if (!haveBook) book = defaultBookPath(bif, work);
+  if (!bookPathAllowed(bif, book)) return 1;
   info.pszBookFile = book.c_str();
   info.bQuickBuild = quick;
   info.bIncGraphics = pictures;

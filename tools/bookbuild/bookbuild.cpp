@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "closing.h"
 #include "display.h"
+#include "workfolder.h"
 #include "qvx/buildmgr.h"
 #include "qvx/buildcmn/messages.h"
 #include "qvx/buildcmn/notebook.h"
@@ -49,7 +52,8 @@ constexpr char kUsage[] =
     "                  (also when the notebook's Debug Mode is Yes)\n"
     "  --quick         quick build: the book's topics without their text\n"
     "  --reader        start the reader program on the finished book (also when\n"
-    "                  the notebook asks for it); the settings' Skim4Path names it\n"
+    "                  the notebook asks for it: a text notebook by a line\n"
+    "                  \"<Start Skim ? = Yes>\"); the settings' Skim4Path names it\n"
     "  -h, --help      show this text\n"
     "  --version       show the version of the program\n"
     "\n"
@@ -63,7 +67,7 @@ constexpr char kUsage[] =
     "it stays and its name is shown. The work directory and the book's folder\n"
     "are made when they do not exist yet.\n"
     "\n"
-    "A text notebook's lines are read whole. A file name longer than its field\n"
+    "A text notebook's lines are read up to 1024 characters (the rest of a longer\nline is passed over). A file name longer than its field\n"
     "(256 characters) is refused, never cut; a longer title, author or other\n"
     "text is cut to its field (128 characters).\n"
     "\n"
@@ -215,14 +219,62 @@ bool makeFolder(bookbuild::Display& display, const fs::path& folder) {
   return false;
 }
 
+// A text notebook begins, after blanks, with "<NotebookFile>". Read in
+// pieces: a file of one endless line ends the look at its first byte
+// that is no blank.
 bool isTextNotebook(const std::string& path) {
+  constexpr std::string_view kFirst = "<NotebookFile>";
+  std::ifstream in(path, std::ios::binary);
+  char c = 0;
+  while (in.get(c) && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) {
+  }
+  if (!in) return false;
+  char rest[kFirst.size()] = {c};
+  in.read(rest + 1, kFirst.size() - 1);
+  return in && std::string_view(rest, kFirst.size()) == kFirst;
+}
+
+// A line of the text notebook sets key ("<Start Skim ? = Yes>"), in any
+// case and with blanks around. Lines are looked at in their first bytes.
+bool textSetsKey(const std::string& path, std::string_view key) {
+  auto sets = [&](const std::string& line) {
+    size_t at = line.find_first_not_of(" \t\r");
+    if (at == std::string::npos || line[at] != '<') return false;
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.size() - at < key.size()) return false;
+    for (size_t i = 0; i < key.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(line[at + i])) != std::tolower(static_cast<unsigned char>(key[i])))
+        return false;
+    return true;
+  };
   std::ifstream in(path, std::ios::binary);
   std::string line;
-  while (std::getline(in, line)) {
-    size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos) continue;
-    return line.compare(first, 14, "<NotebookFile>") == 0;
+  for (char c; in.get(c);) {
+    if (c != '\n') {
+      if (line.size() < 128) line += c;
+      continue;
+    }
+    if (sets(line)) return true;
+    line.clear();
   }
+  return sets(line);
+}
+
+// The notebook asks for the reader. A text notebook asks only on a line of
+// its own: the reader a text notebook starts by default is seldom
+// installed, and its failure would close every build.
+bool notebookAsksForReader(const std::string& path, const BBOADVINFO& adv) {
+  return adv.fSkim4 != 0 && (!isTextNotebook(path) || textSetsKey(path, "Start Skim"));
+}
+
+constexpr int kMsgNotRegular = qvx::msgno::kIsNotRegularFile;  // an input that is a pipe, a device, a folder
+
+// An input the build reads must be a regular file: a pipe nobody writes
+// blocks its open, a device such as /dev/zero never ends. A missing file
+// is left to the reader's own message. False after message 1220.
+bool inputIsRegular(bookbuild::Display& display, const char* path, const char* what) {
+  if (QvxIsRegularOrAbsent(path)) return true;
+  failWith(display, -kMsgNotRegular, path, what);
   return false;
 }
 
@@ -230,16 +282,20 @@ bool isTextNotebook(const std::string& path) {
 // notebook file made in the work folder. False after a message.
 bool readNotebook(bookbuild::Display& display, BUILDINFO& build, const std::string& path,
                   const std::string& workFolder) {
+  if (!inputIsRegular(display, path.c_str(), "notebook")) return false;
   if (!isTextNotebook(path)) return ReadBBOFile(&build, path.c_str()) == 0;
   const std::string made = workFolder + "/notebook.bbo";
+  errno = 0;
   uint16_t rc = GenNoteBookFromText(path.c_str(), made.c_str());
+  const int why = errno;
   bool ok = false;
   switch (rc) {
     case 0: ok = ReadBBOFile(&build, made.c_str()) == 0; break;
     case 4: display.message(-qvx::msgno::kNotEnoughMemoryIsAvailableToContinue, nullptr); break;
     case 8: failWith(display, -qvx::msgno::kNotebookFileCannotBeReadOrIsDamaged, path); break;
     case 20: break;  // a name that does not fit: its message is written
-    default: failWith(display, -qvx::msgno::kNotebookFileCannotBeWritten, made); break;
+    // The copy in the work folder, not the user's notebook, could not be made.
+    default: failWith(display, -qvx::msgno::kWorkFileCannotBeCreated, made + " (" + std::strerror(why) + ")"); break;
   }
   std::remove(made.c_str());
   return ok;
@@ -298,18 +354,19 @@ bool bookSparesOwnFiles(bookbuild::Display& display, const BBOGENINFO& gen,
   return false;
 }
 
-// A fresh work folder inside root; its path ends with "/". Empty after a
-// message.
-std::string makeWorkFolder(bookbuild::Display& display, const std::string& root) {
+// A fresh work folder inside root, once the leftovers of this user's dead
+// builds there are gone. Empty path after a message.
+std::string makeWorkFolder(bookbuild::Display& display, bookbuild::WorkFolder& folder, const std::string& root) {
   std::error_code error;
   fs::path base = fs::absolute(root.empty() ? fs::path(".") : fs::path(root), error);
   if (!makeFolder(display, base)) return {};
-  std::string pattern = (base / "build-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    failWith(display, -qvx::msgno::kWorkDirectoryCannotBeWrittenTo, base.string() + " (" + std::strerror(errno) + ")");
+  bookbuild::sweepDeadBuilds(base.string());
+  const std::string failed = folder.make(base.string());
+  if (!failed.empty()) {
+    failWith(display, -qvx::msgno::kWorkDirectoryCannotBeWrittenTo, failed);
     return {};
   }
-  return pattern;
+  return folder.path();
 }
 
 int exitStatus(const bookbuild::Display& display) {
@@ -353,8 +410,9 @@ int build(const Options& opt) {
     display.note(bookbuild::closingLine(display.firstError(), 0, build));
     return 1;
   }
+  bookbuild::WorkFolder work;
   const std::string workFolder =
-      makeWorkFolder(display, opt.workDir.empty() ? field(dirs.szWorkDir) : opt.workDir);
+      makeWorkFolder(display, work, opt.workDir.empty() ? field(dirs.szWorkDir) : opt.workDir);
   if (workFolder.empty()) {
     display.note(bookbuild::closingLine(display.firstError(), 0, build));
     return 1;
@@ -365,7 +423,9 @@ int build(const Options& opt) {
                readNotebook(display, build, opt.notebook, workFolder) &&
                makePathsAbsolute(display, *parts.notebook->pBBOGenInfo, dirs) &&
                bookSparesOwnFiles(display, *parts.notebook->pBBOGenInfo, opt.notebook) &&
+               inputIsRegular(display, parts.notebook->pBBOGenInfo->szRulesFName, "rules file") &&
                makeFolder(display, fs::path(parts.notebook->pBBOGenInfo->szBookFName).parent_path());
+  if (ready) work.noteBook(parts.notebook->pBBOGenInfo->szBookFName);
   const BBOADVINFO& adv = *parts.notebook->pBBOAdvInfo;
   build.fDebugFlag = opt.debug || adv.fSaveBIF ? 1 : 0;
   build.fQuickBuild = opt.quick ? 1 : 0;
@@ -377,8 +437,7 @@ int build(const Options& opt) {
   }
   if (interrupts > 0 && display.endNumber() == 0) {
     display.note("the build was cancelled before it started");
-    std::error_code ignored;
-    fs::remove(workFolder, ignored);
+    work.finish();
     return 130;
   }
   bool built = display.endNumber() == kQvxEndDone || display.endNumber() == kQvxEndDoneWithMessages;
@@ -386,10 +445,9 @@ int build(const Options& opt) {
     std::printf("book: %s\n", parts.notebook->pBBOGenInfo->szBookFName);
     std::fflush(stdout);
   }
-  if (built && (opt.reader || adv.fSkim4)) StartSkim4(&build);
+  if (built && (opt.reader || notebookAsksForReader(opt.notebook, adv))) StartSkim4(&build);
 
-  std::error_code error;
-  if (!fs::remove(workFolder, error))  // only an empty folder goes
+  if (!work.finish())  // only an empty folder goes
     display.note("the work files are kept in " + workFolder);
   int status = display.endNumber() == 0 ? 1 : exitStatus(display);
   if (status == 1) {
@@ -401,8 +459,14 @@ int build(const Options& opt) {
 
 }  // namespace
 
+namespace {
+// Before the libraries' own initialisers run: a stop that comes while they
+// load must find its handler, not end the program by the default action.
+void installEarly(int, char**, char**) { installSignalHandlers(); }
+}  // namespace
+__attribute__((section(".preinit_array"), used)) void (*const kEarlyHandlers)(int, char**, char**) = installEarly;
+
 int main(int argc, char** argv) {
-  installSignalHandlers();
   Options opt;
   int rc = parse(argc, argv, opt);
   if (rc != 0) return rc < 0 ? 0 : rc;

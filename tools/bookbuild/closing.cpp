@@ -43,7 +43,16 @@ const Hint kHints[] = {
       qvx::msgno::kRulesFileCannotBeReadOrIsDamaged, qvx::msgno::kRulesFileIsOfAnotherLevel},
      "the rules",
      "look at the notebook's Rules File Name (a relative name is taken in the settings' RuleDir)"},
-    {{qvx::msgno::kWorkDirectoryCannotBeWrittenTo}, "the work folder", "look at --work-dir or the settings' WorkDir"},
+    {{qvx::msgno::kWorkDirectoryCannotBeWrittenTo, qvx::msgno::kWorkFileCannotBeCreated},
+     "the work folder",
+     "look at --work-dir or the settings' WorkDir: it must be writable and have room"},
+    {{qvx::msgno::kIsNotRegularFile},
+     "an input",
+     "name a regular file as the notebook, the notebook's Rules File Name and Document Name, not a pipe or a device"},
+    {{qvx::msgno::kModuleCannotBeLoaded, qvx::msgno::kEntryIsMissingFromModule},
+     "a module of the installation",
+     "the module the message names is missing or damaged: look at the install folder (QUARN7BIN, or DLLDir of the "
+     "default settings)"},
     {{qvx::msgno::kFolderCannotBeMade},
      "a folder",
      "look at the folder the message names (--work-dir, the settings' WorkDir and BookDir, the notebook's Book File "
@@ -57,8 +66,7 @@ const Hint kHints[] = {
     {{512, qvx::msgno::kNoLanguageIsInstalledForBook},
      "the book's language",
      "look at the notebook's Language and the message texts (qvxres.so) in the install folder"},
-    {{qvx::msgno::kModuleCannotBeLoaded, qvx::msgno::kDocumentCannotBeRead, qvx::msgno::kEntryIsMissingFromModule,
-      qvx::msgno::kDocumentIsOfTypeThatCannotBeConverted, qvx::msgno::kConversionOfDocumentIntoBookInputFormatFailed,
+    {{qvx::msgno::kDocumentCannotBeRead, qvx::msgno::kDocumentIsOfTypeThatCannotBeConverted, qvx::msgno::kConversionOfDocumentIntoBookInputFormatFailed,
       qvx::msgno::kNoDocumentFilterIsInstalledForDocuments, qvx::msgno::kTypeOfDocumentCannotBeDetermined,
       qvx::msgno::kDocumentCannotBeOpened},
      "the document",
@@ -75,6 +83,10 @@ const Hint kHints[] = {
      "a write",
      "make room on the disk of the work and book folders (or raise the file-size limit) and build again"},
     {{qvx::msgno::kNotEnoughMemoryIsAvailableToContinue}, "memory", "free some memory and build again"},
+    // A warning that ends the build: it comes as the failure code.
+    {{qvx::msgno::kThereIsNoSpaceLeftForBookFile},
+     "the book folder is full",
+     "make room on the disk of the book folder (the notebook's Book File Name) and build again"},
 };
 
 const Hint* hintFor(int number) {
@@ -113,7 +125,7 @@ std::string closingLine(int firstError, int code, const BUILDINFO& build) {
   if (number == qvx::msgno::kDictionaryOfBooksLanguageIsNotInstalled && build.pBBOInfo != nullptr &&
       build.pQ7Settings != nullptr) {
     dictionaryHint(build, what, where);
-  } else if (const Hint* h = hintFor(number)) {
+  } else if (const Hint* h = number != 0 ? hintFor(number) : hintFor(code)) {
     what = h->what;
     where = h->where;
   } else if (code != 0) {

@@ -68,6 +68,7 @@ class Formatter {
   int16_t run(const char* text) {
     if (tf_.usHeight == 0 && tf_.eSpace == EXACT) tf_.usHeight = 1;
     EditInBuffer(text, tf_, marks_, room_);
+    cutOverlongWords();
     if (tf_.eAlign == CENTER) {
       tf_.usFLOffset = 0;
       tf_.usOffset = 0;
@@ -88,6 +89,32 @@ class Formatter {
 
  private:
   static constexpr int16_t kRestart = 0x7FFF;
+
+  // A word longer than any line (a data URL, say) keeps the characters a
+  // line image may hold and loses the rest: pass 1 then cuts its line at
+  // the book's width and says so, as for any long word, instead of the
+  // build failing.
+  // Tags inside the word stay; they take no room.
+  void cutOverlongWords() {
+    std::string kept;
+    size_t run = 0;
+    for (size_t pos = 0; pos < in_.size();) {
+      const unsigned char c = in_[pos];
+      size_t next = pos + 1;
+      bool character = c != marks_.start;
+      if (!character && next < in_.size()) {
+        size_t end = 0;
+        const int16_t code = tagAt(pos, end);
+        character = code == TOK_TEXT || code == TAG_LT;
+        if (code != TOK_TEXT) next = end;
+        if (code == TAG_HRT || code == TAG_HPOS) run = 0;
+      }
+      if (c == ' ') run = 0;
+      if (!character || c == ' ' || ++run < kMaxWord) kept.append(in_, pos, next - pos);
+      pos = next;
+    }
+    if (kept.size() != in_.size()) in_.swap(kept);
+  }
 
   // ---- state of one layout attempt --------------------------------------
   void initVars() {

@@ -43,6 +43,9 @@ TEST(PlainText, ParagraphsLinesAndCharacters) {
       {"a cut sequence at the end is Latin-1", "a\xC3", "a[XCS850|C7|]?[HNL0|]"},
       {"an overlong form is Latin-1", "\xE0\x80\x80", "[UCS85|]??[HNL0|]"},
       {"a character no page has", "x\xF0\x9F\x98\x80y", "x?y[HNL0|]"},
+      {"a colour code is dropped whole", "a \x1B[1;31mred\x1B[0m b\x1B" "c", "a red bc[HNL0|]"},
+      {"overstrike: bold and underlined letters", "N\bNA\bA _\bx_\by", "NA xy[HNL0|]"},
+      {"a backspace with nothing before it is dropped", "\ba\n\n\bb", "a[HNL0|]b[HNL0|]"},
       {"control bytes never reach the stream", std::string("a\0b\x1B\x1D" "c\x7F\x1F\x1E", 9),
        "abc[HNL0|]"},
   };
@@ -59,6 +62,19 @@ TEST(PlainText, CountsWhatHadNoPlace) {
   converter.finish();
   EXPECT_EQ(converter.dropped(), 2u);
   EXPECT_EQ(converter.replaced(), 2u);  // the emoji, and the euro sign of 0x80
+  EXPECT_EQ(converter.firstReplaced(), "U+1F600 U+20AC");
+}
+
+// The warning names the first five different characters, each once.
+TEST(PlainText, NamesTheFirstFewCharactersWithoutAPlace) {
+  std::string out;
+  TextToStream converter([&](std::string_view bytes) { out.append(bytes); });
+  for (const char* c : {"\xE1\xBB\x85", "\xE1\xBB\x85", "\xC4\x83", "\xC6\xA1", "\xC6\xB0", "\xE1\xBA\xA1",
+                        "\xE1\xBB\x87"})
+    converter.put(std::string_view(c));
+  converter.finish();
+  EXPECT_EQ(converter.replaced(), 7u);
+  EXPECT_EQ(converter.firstReplaced(), "U+1EC5 U+0103 U+01A1 U+01B0 U+1EA1");
 }
 
 TEST(PlainText, AVeryLongLineKeepsEveryCharacter) {

@@ -271,6 +271,11 @@ Result pictureLabel(std::string_view rest, uint32_t) {
   return 0;
 }
 
+Result sourceDocument(std::string_view rest, uint32_t) {
+  settings().sourceDocument = rest;
+  return 0;
+}
+
 Result referenceFiles(std::string_view rest, uint32_t) {
   if (!rest.empty() && rest.front() != '=') return std::nullopt;
   settings().referenceFiles = true;
@@ -340,6 +345,7 @@ constexpr OptionForm kForms[] = {
     {"CDC", graphicsOr, 0x0001},
     {"CMD", commandPair, 0},
     {"C", configuration, 0},
+    {"DOC=", sourceDocument, 0},
     {"DT", keepIntermediate, 0},
     {"ERR", messageHandle, 0},
     {"E=", filterDirectory, 0},

@@ -32,6 +32,7 @@ struct OptionSettings {
                                    // caller's rules data address in decimal
   std::string graphicsPath;        // "GRAP...=": the graphics catalogue
   std::string pictureLabel;        // "Picture="
+  std::string sourceDocument;      // "DOC=": the user's document when the stream is its copy
   bool referenceFiles = false;     // "RF"
   std::string referenceDirectory;  // "RF="
   std::string referenceList;       // "RL="
