@@ -45,6 +45,47 @@ TEST_F(Breaker, WordOverTwoElementsIsOneCompound) {
   EXPECT_EQ(t[1].trail, 1);
 }
 
+// A word of many pieces (one element each, none adjoining the next) is one
+// compound token over all of them; a word that no pool can hold answers 93
+// once, without asking for a larger area.
+TEST_F(Breaker, AWordOverManyElements) {
+  std::vector<unsigned char> area(1 << 17);
+  struct Case {
+    int pieces;
+    uint16_t rc;
+    uint8_t more;
+  };
+  for (const Case& c : {Case{1000, 45, 0}, Case{3000, 93, 0}}) {
+    SCOPED_TRACE(c.pieces);
+    elements_.clear();
+    std::string word;
+    for (int i = 0; i < c.pieces; ++i) {
+      word += static_cast<char>('a' + i % 26);
+      addText(word.substr(word.size() - 1));
+    }
+    LX_CB cb = req(257);
+    cb.lx_reply_p = area.data();
+    cb.lx_reply_size = static_cast<LX_UINT>(area.size());
+    cb = send(cb);
+    EXPECT_EQ(cb.lx_rc, c.rc);
+    EXPECT_EQ(cb.lx_cont_reply_f, c.more);
+    if (c.rc == 45) {
+      ASSERT_NE(cb.lx_hFirstToken, 0);
+      LX_UINT parts = 0;
+      uint16_t length = 0;
+      NlpGetNumComponent(handle_, cb.lx_hFirstToken, &parts);
+      NlpGetTokenLen(handle_, cb.lx_hFirstToken, 255, &length);
+      EXPECT_EQ(parts, LX_UINT(c.pieces));
+      EXPECT_EQ(length, c.pieces);
+      std::string text(c.pieces + 1, '\0');
+      NlpGetString(handle_, cb.lx_hFirstToken, text.data(), static_cast<LX_UINT>(text.size()), 255);
+      EXPECT_EQ(text.c_str(), word);
+    } else {
+      EXPECT_EQ(again(cb).lx_rc, 27);  // nothing to go on with
+    }
+  }
+}
+
 TEST_F(Breaker, TrailingBlanksThenTheEnd) {
   addText("end  ");
   LX_CB cb = send(req(257));
