@@ -217,6 +217,17 @@ SCRIPTURE_CHAPTERS = [50, 40, 27, 36, 34, 24, 21, 4, 31, 24, 22, 25, 29, 36, 10,
                       3, 5, 1, 1, 1, 22]
 
 
+def scripture_book(w, book, title):
+    """A book of a scripture: a first-level heading with an index entry."""
+    w.heading(1, f"b{book}", title, index=title)
+
+
+def scripture_chapter(w, book, title, chapter):
+    """A chapter: a second-level heading and a link back to its book."""
+    w.heading(2, f"b{book}c{chapter}", f"{title} {chapter}")
+    w.link("Book of", f"b{book}", title)
+
+
 def scripture_vocabulary(rng):
     """Words by falling frequency: the common words, their inflected forms,
     made-up words and capitalised names mixed below them."""
@@ -261,12 +272,11 @@ def generate_scripture(scale, megabytes):
         cycle = book // 66
         book += 1
         title = name + (f" ({cycle + 1})" if cycle else "")
-        w.heading(1, f"b{book}", title, index=title)
+        scripture_book(w, book, title)
         for chapter in range(1, SCRIPTURE_CHAPTERS[(book - 1) % 66] + 1):
             if w.size >= target:
                 break
-            w.heading(2, f"b{book}c{chapter}", f"{title} {chapter}")
-            w.link("Book of", f"b{book}", title)
+            scripture_chapter(w, book, title, chapter)
             for verse in range(1, rng.randint(10, 42) + 1):
                 w.paragraph(f"{verse} {verse_text()}")
     w.bif.append("</body>\n</Quirepk>\n")
