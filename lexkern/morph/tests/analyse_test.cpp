@@ -262,21 +262,38 @@ TEST_F(Analyse, TheCacheServesOnlyWordsInsideASentence) {
 }
 
 // A capitalised word at a sentence begin may be the other spelling's word.
+// At a sentence begin or in capitals a word also stands for the spellings
+// that differ from it only in case; in English, where a capital marks a
+// name, only for its small-letter spelling when the dictionary has one
+// (BILL is bill, as the book file builder sends it), in German for all.
 TEST_F(Analyse, AtASentenceBeginOtherSpellingsAnswerToo) {
-  uint8_t token = activate("Bill\tname\nbill\tnoun\tbills\n");
+  dictc::CompileOptions german;
+  german.language = 4714;
   struct Case {
     const char* word;
     uint8_t sentenceBegin;
     int entries;
   };
-  const Case cases[] = {{"Bill", 0, 1}, {"Bill", 1, 2}, {"BILL", 0, 2}, {"bill", 1, 1}, {"bills", 1, 1}};
-  for (const Case& c : cases) {
-    LX_CB cb = morphRequest(17, {c.word}, {token});
-    cb.lx_sent_begin_f = c.sentenceBegin;
-    NlpEntry(&cb);
-    ASSERT_EQ(cb.lx_rc, 73) << c.word;
-    EXPECT_EQ(reply_[1 + reply_[0]], c.entries) << c.word << " " << int{c.sentenceBegin};
-    EXPECT_NE(forms(cb).back(), "<trailing bytes>");
+  const struct {
+    const char* lemmas;
+    const char* file;
+    dictc::CompileOptions options;
+    std::vector<Case> cases;
+  } dictionaries[] = {
+      {"Bill\tname\nbill\tnoun\tbills\nLondon\tname\n", "en.dic", {},
+       {{"Bill", 0, 1}, {"Bill", 1, 1}, {"BILL", 0, 1}, {"bill", 1, 1}, {"bills", 1, 1}, {"LONDON", 0, 1}}},
+      {"Weg\tnoun\tWege\nweg\tadv\n", "de.dic", german, {{"Weg", 0, 1}, {"Weg", 1, 2}, {"WEG", 0, 2}}},
+  };
+  for (const auto& d : dictionaries) {
+    uint8_t token = activate(d.lemmas, d.file, d.options);
+    for (const Case& c : d.cases) {
+      LX_CB cb = morphRequest(17, {c.word}, {token});
+      cb.lx_sent_begin_f = c.sentenceBegin;
+      NlpEntry(&cb);
+      ASSERT_EQ(cb.lx_rc, 73) << c.word;
+      EXPECT_EQ(reply_[1 + reply_[0]], c.entries) << c.word << " " << int{c.sentenceBegin};
+      EXPECT_NE(forms(cb).back(), "<trailing bytes>");
+    }
   }
 }
 
