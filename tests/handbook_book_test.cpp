@@ -204,7 +204,7 @@ TEST_F(HandbookBook, ThePictureOfTheSampleIsInTheBook) {
 TEST_F(HandbookBook, PicturesLeftOutBySettingAreSaidToBe) {
   qvx::test::ProgramRun without = convert({"--book", book(), "--no-pictures"});
   ASSERT_EQ(without.exit, 0) << without.out << without.err;
-  EXPECT_TRUE(std::regex_search(without.out, std::regex("QVX5399. \\[Q7B\\] The picture winch.bmp is left out "
+  EXPECT_TRUE(std::regex_search(without.out, std::regex("QVX5401. \\[Q7B\\] The picture winch.bmp is left out "
                                                            "of the book: the build's setting leaves pictures out")))
       << without.out;
   EXPECT_EQ(without.out.find("QVX5768"), std::string::npos) << without.out;

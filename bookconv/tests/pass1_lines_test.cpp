@@ -349,8 +349,8 @@ TEST_F(Pass1Lines, ExcludedPicturesAndRefusedNamesGiveTheNulLine) {
                                ",0,0\r\n00000003.NUL,,0,0\r\n");
   EXPECT_EQ(log.count(5393), 1);
   EXPECT_EQ(log.count(5395), 1);
-  EXPECT_EQ(log.count(5399), 3);  // each left out by the setting, and said so
-  EXPECT_EQ(log.find(5399)->text, "a.bmp");
+  EXPECT_EQ(log.count(5401), 3);  // each left out by the setting, and said so
+  EXPECT_EQ(log.find(5401)->text, "a.bmp");
 }
 
 TEST_F(Pass1Lines, PictureNamesAreFoundBesideTheDocument) {

@@ -198,7 +198,8 @@ TEST_F(StepsTest, ADamagedLanguageFileIsRefusedWithItsDictionaries) {
   std::vector<uint8_t> image;
   dictc::CompileOptions o;
   o.language = 7011;
-  ASSERT_TRUE(dictc::compileDictionary(bareLemmas({"avion"}), o, image, error)) << error;
+  std::string compileError;
+  ASSERT_TRUE(dictc::compileDictionary(bareLemmas({"avion"}), o, image, compileError)) << compileError;
   write("fr.dic", image);
   std::string name = "fr.dic";
   cb.lx_dict_names_p = name.data();
