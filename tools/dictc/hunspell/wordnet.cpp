@@ -93,7 +93,9 @@ class IrregularForms {
   // index or not: else the rules that judge the list would take it from the
   // lemma the affix rules gave it (his of hi) and leave it with none.
   void addOwnLemmas() {
-    for (const auto& [form, pairs] : exceptions_) {
+    for (const auto& entry : exceptions_) {
+      const std::string& form = entry.first;
+      const auto& pairs = entry.second;
       if (byLemma_.count(form) ||
           std::any_of(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first != form; }))
         continue;
