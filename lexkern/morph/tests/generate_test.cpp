@@ -93,8 +93,8 @@ TEST_F(Generate, Filters) {
   }
 }
 
-// At a sentence begin "Bill" may be the noun "bill" too: a second entry,
-// its forms cased after the caller's word.
+// At a sentence begin an English "Bill" stands for the noun "bill", which
+// the dictionary has: its forms cased after the caller's word.
 TEST_F(Generate, AtASentenceBeginOtherSpellingsAnswerToo) {
   uint8_t token = activate("Bill\tname\nbill\tnoun\tbills\n");
   const std::vector<uint8_t> word = {4, 0xC2, 0x89, 0x93, 0x93};  // "Bill"
@@ -114,7 +114,7 @@ TEST_F(Generate, AtASentenceBeginOtherSpellingsAnswerToo) {
     cb.lx_sent_begin_f = sentenceBegin;
     NlpEntry(&cb);
     ASSERT_EQ(cb.lx_rc, 73);
-    EXPECT_EQ(bytes(cb), sentenceBegin ? reply({name, noun}) : reply({name})) << int{sentenceBegin};
+    EXPECT_EQ(bytes(cb), sentenceBegin ? reply({noun}) : reply({name})) << int{sentenceBegin};
   }
 }
 

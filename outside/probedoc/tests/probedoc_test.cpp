@@ -119,10 +119,10 @@ TEST_F(Recogniser, TellsTheKindsOfDocumentItKnows) {
       // A few controls in text: a colour code's ESC, a stray NUL, a manual
       // page's overstrike.
       {"text with an ESC", "A log line\x1B[31m in red\x1B[0m, then plain text.\n", 1},
-      {"text with a NUL", Bytes("Some text\0 with a NUL in it.\n", 30), 1},
+      {"text with a NUL", Bytes("Some text\0 with a NUL in it.\n", 29), 1},
       {"overstrike", "N\bNA\bAM\bME\bE\n     ls - list directory contents\n", 1},
       {"binary", Bytes("GIF89a\x01\x00\x00\x00", 10), 0},
-      {"mostly controls", Bytes("ab\x01\x02\x03\x04\x05\x06\x07\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17 text", 26), 0},
+      {"mostly controls", Bytes("ab\x01\x02\x03\x04\x05\x06\x07\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17 text", 24), 0},
       {"empty", "", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(type(dir.write(c.name, c.bytes)), c.type) << c.name;
