@@ -115,8 +115,13 @@ TEST_F(HandOverTable, AnUnusableTemporaryFolderIsNamed) {
 
 // The state letter and parent of a process; 0 when it is gone.
 char StateOf(pid_t pid, pid_t* parent = nullptr) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  try {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return 0;  // the process went between the open and the read
+  }
   size_t close = text.rfind(')');
   if (close == std::string::npos || close + 2 >= text.size()) return 0;
   if (parent) *parent = std::atoi(text.c_str() + close + 4);
