@@ -310,6 +310,10 @@ TEST(TxtFmt, OverlongWordIsCutToWhatALineHolds) {
   TFSTRUCT tf = leftText(74);
   EXPECT_EQ(format(tf, std::string(1100, 'w') + " tail", state), std::string(1023, 'w') + "\ntail");
   EXPECT_EQ(log.count(-5108), 0);
+  // Two such words each lose their own rest; the text between them stays.
+  tf = leftText(74);
+  EXPECT_EQ(format(tf, "head " + std::string(1024, 'w') + " mid " + std::string(2000, 'v'), state),
+            "head\n" + std::string(1023, 'w') + "\nmid\n" + std::string(1023, 'v'));
   // Tags inside the word stay; they take no room.
   tf = leftText(74);
   EXPECT_EQ(format(tf, "<HP2>" + std::string(1030, 'w') + "</HP2>", state), "<HP2>" + std::string(1023, 'w') + "</HP2>");

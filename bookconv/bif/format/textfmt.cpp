@@ -95,8 +95,14 @@ class Formatter {
   // the book's width and says so, as for any long word, instead of the
   // build failing.
   // Tags inside the word stay; they take no room.
+  // Every paragraph passes here and almost none holds such a word: a text
+  // shorter than the limit is left alone, and a longer one is copied only
+  // from its first cut on.
   void cutOverlongWords() {
+    if (in_.size() < kMaxWord) return;
     std::string kept;
+    size_t keptTo = 0;  // in_ before this is in `kept`
+    bool cut = false;
     size_t run = 0;
     for (size_t pos = 0; pos < in_.size();) {
       const unsigned char c = in_[pos];
@@ -110,10 +116,16 @@ class Formatter {
         if (code == TAG_HRT || code == TAG_HPOS) run = 0;
       }
       if (c == ' ') run = 0;
-      if (!character || c == ' ' || ++run < kMaxWord) kept.append(in_, pos, next - pos);
+      if (character && c != ' ' && ++run >= kMaxWord) {
+        kept.append(in_, keptTo, pos - keptTo);
+        keptTo = next;
+        cut = true;
+      }
       pos = next;
     }
-    if (kept.size() != in_.size()) in_.swap(kept);
+    if (!cut) return;
+    kept.append(in_, keptTo, std::string::npos);
+    in_.swap(kept);
   }
 
   // ---- state of one layout attempt --------------------------------------

@@ -14,9 +14,10 @@ using namespace morphfmt;
 
 constexpr uint8_t kNibbleMore = 15;
 
-// One list of references in the coding of the default list.
-bool readList(DictStream& s, uint8_t flag, std::vector<BaseRef>& out) {
-  for (;;) {
+// One list of references in the coding of the default list; with `out`
+// null the list is read over (and still checked), keeping nothing.
+bool readList(DictStream& s, uint8_t flag, std::vector<BaseRef>* out) {
+  for (size_t count = 0;; ++count) {
     uint8_t code = readNibble(s);
     uint32_t value = code & kRefValueMask;
     if (value == kRefValueMask) {
@@ -27,8 +28,8 @@ bool readList(DictStream& s, uint8_t flag, std::vector<BaseRef>& out) {
     uint32_t second = (code & kRefSecondValue) ? readNibbleNumber(s) : 0;
     if (s.exhausted) return false;
     // A list longer than any entry can have is damage, not a list.
-    if (out.size() >= kMaxRefs) return false;
-    out.push_back({value + 1, second, flag});
+    if (count >= kMaxRefs) return false;
+    if (out) out->push_back({value + 1, second, flag});
     if (!(code & kRefMore)) return true;
   }
 }
@@ -45,8 +46,15 @@ struct Record {
   std::vector<SubList> subs;
 };
 
-bool readRecord(DictStream& s, Record& r) {
-  if (!readList(s, 1, r.defaults)) return false;
+// Reads the next record into r. A block's records are read from its first
+// to the wanted one, so r's room serves them all and only the record that
+// covers the wanted entry (`offset` entries after the record's first) keeps
+// its sub-lists: a record read over costs no heap block.
+bool readRecord(DictStream& s, uint32_t offset, Record& r) {
+  r.span = 1;
+  r.defaults.clear();
+  r.subs.clear();
+  if (!readList(s, 1, &r.defaults)) return false;
   uint8_t head = readNibble(s);
   if ((head & kHeadRun) == kHeadRun) {
     uint32_t n = head & 3u;
@@ -54,13 +62,14 @@ bool readRecord(DictStream& s, Record& r) {
     r.span = n + 2;
     head = readNibble(s);
   }
+  const bool keep = offset < r.span;
   uint32_t counter = 0;
   while (head != 0 && !s.exhausted) {
     SubList sub{counter, 1, (head & kHeadOwnList) != 0, {}};
     if (head & kHeadSizeGiven) sub.size = readNibbleNumber(s);
-    if ((head & (kHeadOwnList | kHeadAddsList)) && !readList(s, 0, sub.refs)) return false;
+    if ((head & (kHeadOwnList | kHeadAddsList)) && !readList(s, 0, keep ? &sub.refs : nullptr)) return false;
     counter += sub.size;
-    r.subs.push_back(std::move(sub));
+    if (keep) r.subs.push_back(std::move(sub));
     if (!(head & kHeadMoreLists)) break;
     head = readNibble(s);
   }
@@ -201,9 +210,9 @@ bool readReferenceRecord(DictStream& s, uint32_t first, uint32_t wanted, int sub
                          std::vector<BaseRef>& out) {
   out.clear();
   if (wanted < first) return false;
+  Record r;
   for (uint32_t position = first;;) {
-    Record r;
-    if (!readRecord(s, r)) return false;
+    if (!readRecord(s, wanted - position, r)) return false;
     if (wanted - position < r.span) {
       choose(r, subNumber, out);
       return true;
