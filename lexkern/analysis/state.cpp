@@ -14,7 +14,6 @@ uint16_t NlpStartTextAnalysis(Context& ctx) {
   if (ctx.analysis) return kRcOk;
   auto* state = static_cast<TextAnalysis*>(lexCalloc(sizeof(TextAnalysis)));
   if (!state) return kRcNoMemory;
-  state->engine = realEngineServices();
   ctx.analysis = state;
   return kRcOk;
 }
@@ -53,10 +52,6 @@ uint16_t NlpKoAnalyseForMorph(Context& ctx, const uint8_t* tokens, uint16_t toke
   KoResult& record = ctx.analysis->korean;
   result = &record;
   return NlpKoreanAnalyse(ctx, tokens, tokenCount, kMode, kDepth, word, length, record);
-}
-
-const EngineServices& engineServicesOf(Context& ctx) {
-  return ctx.analysis ? ctx.analysis->engine : realEngineServices();
 }
 
 }  // namespace qvx::lex

@@ -7,7 +7,6 @@
 #include "context/context.h"
 #include "cptables.h"
 #include "dbcspages.h"
-#include "entry/services.h"
 #include "qvx/lexkern/status.h"
 #include "services/lexalloc.h"
 
@@ -154,6 +153,6 @@ LX_API LX_USHORT NlpMixedMode(LX_HNLPSERV handle, LX_ULONG value) {
   Context* ctx = findContext(handle);
   if (!ctx) return kRcNoContext;
   ctx->mixedMode = value;
-  analysisServices().setMixedMode(*ctx, value);
+  ctx->ops->analysis.setMixedMode(*ctx, value);
   return kRcOk;
 }

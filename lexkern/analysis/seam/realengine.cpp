@@ -1,5 +1,5 @@
-// The real engine behind the seam: the services tables of the request
-// entry, the text iterator, the code pages and the file and memory services.
+// The real engine's rows of what text analysis asks of it: the look-ups,
+// the text iterator, the code pages and the file and memory services.
 #include <algorithm>
 #include <cstring>
 
@@ -50,15 +50,6 @@ uint16_t lookupAllDicts(Context& ctx, const uint8_t* tokens, uint16_t count,
   list->dictToken = found.dictToken;
   return rc;
 }
-
-uint16_t lookupWords(Context& ctx, LX_CB& cb) { return dictServices().lookupWords(cb, ctx); }
-uint16_t morphAnalyse(Context& ctx, LX_CB& cb) { return morphServices().analyse(cb, ctx); }
-uint16_t verify(Context& ctx, LX_CB& cb) { return wordServices().verify(cb, ctx); }
-uint16_t termLookup(Context& ctx, LX_CB& cb) { return wordServices().termLookup(cb, ctx); }
-uint16_t decompose(Context& ctx, LX_CB& cb) { return wordServices().decompose(cb, ctx); }
-uint16_t func26(Context& ctx, LX_CB& cb) { return wordServices().func26(cb, ctx); }
-uint16_t func4(Context& ctx, LX_CB& cb) { return wordServices().func4(cb, ctx); }
-uint16_t morphGenerate(Context& ctx, LX_CB& cb) { return morphServices().generate(cb, ctx); }
 
 // The slot's activation and the dictionary's content byte, which names what
 // the dictionary holds.
@@ -152,13 +143,10 @@ uint8_t hostByteToPc(Context& ctx, uint8_t byte) {
   return NlpHostByteToPc(*page->dbcs, byte);
 }
 
-constexpr EngineServices kRealEngine = {
+}  // namespace
+
+constinit const EngineServices kEngineServices = {
     .lookupAllDicts = lookupAllDicts,
-    .lookupWords = lookupWords,
-    .morphAnalyse = morphAnalyse,
-    .verify = verify,
-    .termLookup = termLookup,
-    .decompose = decompose,
     .iterOpen = iterOpen,
     .iterClose = iterClose,
     .iterSave = iterSave,
@@ -178,11 +166,8 @@ constexpr EngineServices kRealEngine = {
     .fileClose = NlpFileClose,
     .alloc = alloc,
     .free = NlpFreeBlock,
-    .func26 = func26,
     .charCodes = charCodes,
-    .func4 = func4,
     .dictInfo = dictInfo,
-    .morphGenerate = morphGenerate,
     .stemLengths = stemLengths,
     .hostToPc = hostToPc,
     .codePage = seam::codePage,
@@ -195,9 +180,5 @@ constexpr EngineServices kRealEngine = {
     .phoneticForm = seam::phoneticForm,
     .hostByteToPc = hostByteToPc,
 };
-
-}  // namespace
-
-const EngineServices& realEngineServices() { return kRealEngine; }
 
 }  // namespace qvx::lex

@@ -50,7 +50,7 @@ bool NlpIsBoundary(uint16_t P, uint16_t C, uint16_t N, uint32_t p, uint32_t c, u
 }
 
 uint16_t NlpCharClass(Context& ctx, uint32_t ch) {
-  const EngineServices& e = engineServicesOf(ctx);
+  const EngineServices& e = ctx.ops->engine;
   if (ch >= 256) return e.charClass(ctx, ch);
   uint8_t cls = e.byteClasses(ctx)[ch];
   // A lead byte read alone (cut by an element end) counts as a two-byte

@@ -173,7 +173,7 @@ uint16_t processText(Unit& u, Run& run) {
   const bool windowed = b.textLength > kWindowBytes;
   if (windowed) b.textLength = kWindowBytes;
   b.text[b.textLength] = b.text[b.textLength + 1] = 0;
-  uint16_t rc = engineServicesOf(u.ctx).hostToPc(u.ctx, b.text);
+  uint16_t rc = u.ctx.ops->engine.hostToPc(u.ctx, b.text);
   if (rc == kUnmapped) rc = kRcOk;
   if (rc == kRcOk) rc = NlpFindChineseCandidates(u.ctx, b, u.dictCount, u.dictTokens);
   bool firstIsUnit = run.first == u.first, lastIsUnit = run.last == u.last;
