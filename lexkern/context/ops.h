@@ -139,6 +139,9 @@ struct EngineServices {
   void (*free)(void* block);
   // The current code page's character code of every byte.
   const uint16_t* (*charCodes)(Context& ctx);
+  // And its byte of every character value below 256 (0: none; value 0 has
+  // the blank's byte).
+  const uint8_t* (*codeBytes)(Context& ctx);
   // A dictionary token's slot: its state byte (bit 0: activated) and its
   // capability word (32 base and generated forms, 4 synonyms, 16
   // decomposition, 8 phonetic forms); 73, or 11 for a token without a slot.

@@ -72,6 +72,12 @@ const uint8_t* byteClasses(Context& ctx) {
 // Without a selected page, the page the engine starts with.
 const uint16_t* charCodes(Context& ctx) { return currentPageChars(ctx); }
 
+// Without a selected page's tables no value has a byte.
+const uint8_t* codeBytes(Context& ctx) {
+  static constexpr uint8_t kNone[256] = {};
+  return ctx.currentPage && ctx.currentPage->tables ? ctx.currentPage->tables->reverse : kNone;
+}
+
 // The class routine of the current page; pages without one classify nothing.
 uint16_t charClass(Context& ctx, uint32_t ch) {
   return ctx.currentPage && ctx.currentPage->dbcs ? NlpDbcsClass(*ctx.currentPage->dbcs, ch) : kDbcsNone;
@@ -167,6 +173,7 @@ constinit const EngineServices kEngineServices = {
     .alloc = alloc,
     .free = NlpFreeBlock,
     .charCodes = charCodes,
+    .codeBytes = codeBytes,
     .dictInfo = dictInfo,
     .stemLengths = stemLengths,
     .hostToPc = hostToPc,

@@ -323,6 +323,14 @@ const uint16_t* charCodes(Context&) {
   return engine.codes.size() == 256 ? engine.codes.data() : findBuiltinPage(850)->chars;
 }
 
+// The bytes of the fake's page, derived from its codes as a page's are.
+const uint8_t* codeBytes(Context& ctx) {
+  static CodePageTables tables;
+  std::memcpy(tables.chars, charCodes(ctx), sizeof tables.chars);
+  deriveReverseTables(tables);
+  return tables.reverse;
+}
+
 // The fake dictionaries are general ones; any other token is the real
 // engine's (an indexed Japanese dictionary activated by the test).
 uint16_t dictKind(Context& ctx, uint8_t token, uint8_t& kind, uint16_t& language) {
@@ -377,6 +385,7 @@ EngineOps makeFakes() {
   e.byteClasses = byteClasses;
   e.charClass = charClass;
   e.charCodes = charCodes;
+  e.codeBytes = codeBytes;
   e.dictInfo = dictInfo;
   e.stemLengths = stemLengths;
   e.dictKind = dictKind;
