@@ -20,8 +20,7 @@ uint16_t NlpStartTextAnalysis(Context& ctx) {
 
 // Everything text analysis made for the context goes here, and only here:
 // the analysis state with the pipeline's context, both language blocks
-// and the Korean result record, and the delimiter table a caller gave the context
-// (NlpSetDelimTable), which the built-in table replaces.
+// and the Korean result record.
 void NlpFreeTextAnalysis(Context& ctx) {
   if (ctx.analysis) {
     NlpFreeAnalysis(ctx, ctx.analysis->pipeline);
@@ -31,9 +30,6 @@ void NlpFreeTextAnalysis(Context& ctx) {
   }
   lexFree(ctx.analysis);
   ctx.analysis = nullptr;
-  if (ctx.ownsClassTable) lexFree(const_cast<uint8_t*>(ctx.classTable));
-  ctx.classTable = nullptr;
-  ctx.ownsClassTable = 0;
 }
 
 LookupList* lookupListOf(Context& ctx) {

@@ -73,8 +73,8 @@ void emptySlot(Context& ctx) {
 }
 
 // Frees everything a context owns but the record itself, in the order the
-// services expect (text analysis, with the delimiter table it set, in one
-// hook after the engine's blocks).
+// services expect (text analysis in one hook after the engine's blocks,
+// then the delimiter table a caller set).
 void releaseResources(Context& ctx) {
   if (ctx.iter) {
     closeTextIter(ctx.iter->iter);
@@ -93,6 +93,7 @@ void releaseResources(Context& ctx) {
   lexFree(ctx.engine.request);
   ctx.engine = {};
   ctx.ops->analysis.freeTextAnalysis(ctx);
+  freeClassTable(ctx);
   lexFree(ctx.searchPath);
   ctx.searchPath = nullptr;
   ctx.searchPathSize = 0;

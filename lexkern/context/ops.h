@@ -124,11 +124,23 @@ struct EngineServices {
   const unsigned char* (*iterAddr)(const SeamIter* it);
   uint8_t (*iterElemType)(const SeamIter* it);
   uint32_t (*iterChar)(const SeamIter* it);
+  // The context's iterator set (1 or 2) and whether its host text shifts
+  // between single and double bytes.
+  int (*iterSet)(Context& ctx);
+  uint32_t (*iterShiftMode)(Context& ctx);
   // Code pages: selection, the current page's class of every byte, the class
   // of a double-byte character (256 when it has none).
   uint16_t (*selectCodePage)(Context& ctx, uint16_t codePage);
   const uint8_t* (*byteClasses)(Context& ctx);
   uint16_t (*charClass)(Context& ctx, uint32_t ch);
+  // The library's punctuation code of a double-byte character (256 when it
+  // has none).
+  uint16_t (*charPunct)(Context& ctx, uint32_t ch);
+  // The context's class table of character values (the caller's delimiter
+  // table, or the built-in one), and a caller's table laid over it (73, 60
+  // without memory), which every page's byte classes then follow.
+  const uint8_t* (*delimTable)(Context& ctx);
+  uint16_t (*setDelimTable)(Context& ctx, const uint8_t* table, size_t length);
   // Files.
   int (*fileOpen)(const char* path, int mode, uint16_t* rc);
   uint16_t (*fileRead)(int fd, void* buffer, size_t count, size_t* got);

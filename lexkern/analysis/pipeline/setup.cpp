@@ -7,7 +7,6 @@
 #include "context/context.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
-#include "text/codepage.h"
 
 namespace qvx::lex::pipe {
 namespace {

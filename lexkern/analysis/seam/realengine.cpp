@@ -83,9 +83,18 @@ uint16_t charClass(Context& ctx, uint32_t ch) {
   return ctx.currentPage && ctx.currentPage->dbcs ? NlpDbcsClass(*ctx.currentPage->dbcs, ch) : kDbcsNone;
 }
 
+uint16_t charPunct(Context& ctx, uint32_t ch) {
+  return ctx.currentPage && ctx.currentPage->dbcs ? NlpDbcsPunct(*ctx.currentPage->dbcs, ch) : kDbcsNone;
+}
+
+const uint8_t* delimTable(Context& ctx) { return ctx.classTable ? ctx.classTable : kDefaultClassTable; }
+
+int iterSet(Context& ctx) { return ctx.iter ? ctx.iter->set : 0; }
+uint32_t iterShiftMode(Context& ctx) { return ctx.iter ? ctx.iter->shiftMode : 0; }
+
 SeamIter* iterOpen(Context& ctx, SeamIter* reuse, const LX_ELEMENT* elements, size_t count,
                    IterMode mode) {
-  uint32_t flags = ctx.iter && ctx.iter->shiftMode ? kIterMixed : 0;
+  uint32_t flags = iterShiftMode(ctx) ? kIterMixed : 0;
   if (mode == IterMode::Breaker) flags |= kIterBreakerSteps;
   // The tokenizer's caller says by the first element that its text begins
   // inside a shift-out run (it was cut after a shift-out byte).
@@ -163,9 +172,14 @@ constinit const EngineServices kEngineServices = {
     .iterAddr = iterAddr,
     .iterElemType = iterElemType,
     .iterChar = iterChar,
+    .iterSet = iterSet,
+    .iterShiftMode = iterShiftMode,
     .selectCodePage = selectCodePage,
     .byteClasses = byteClasses,
     .charClass = charClass,
+    .charPunct = charPunct,
+    .delimTable = delimTable,
+    .setDelimTable = NlpSetClassTable,
     .fileOpen = NlpFileOpen,
     .fileRead = NlpFileRead,
     .fileSeek = NlpFileSeek,

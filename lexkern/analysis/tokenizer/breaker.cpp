@@ -151,7 +151,7 @@ uint16_t NlpOpenTokText(Context& ctx, const LX_ELEMENT* elements, uint16_t count
   st.elements = elements;
   st.elementCount = count;
   st.prev = 0;
-  st.shiftMode = ctx.iter ? ctx.iter->shiftMode : 0;
+  st.shiftMode = e.iterShiftMode(ctx);
   st.afterNext = 0;
   for (TokPosAfter& a : st.after) a = {};
   return kTokOk;

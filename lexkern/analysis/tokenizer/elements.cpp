@@ -42,8 +42,7 @@ struct Writer {
 };
 
 uint32_t byteOfCode(Context& ctx, uint16_t code) {
-  const CodePageSlot* page = ctx.currentPage;
-  return page && page->tables ? page->tables->reverse[code] : 0;
+  return ctx.ops->engine.codeBytes(ctx)[code];
 }
 
 bool isChar(uint32_t ch, uint32_t byte) { return byte != 0 && ch == byte; }
