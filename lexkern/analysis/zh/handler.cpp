@@ -258,7 +258,7 @@ uint16_t NlpChineseHandler(Context& ctx, TokenRecord*& first, TokenRecord*& last
   if (!last) return kNoLastToken;
   if (!ctx.analysis || !ctx.analysis->language.chinese) return kRcNoMemory;
   auto& block = *static_cast<ChineseBlock*>(ctx.analysis->language.chinese);
-  block.codePage = ctx.currentPage ? static_cast<uint16_t>(ctx.currentPage->number) : 0;
+  block.codePage = ctx.ops->engine.codePage(ctx);
   block.textLength = 0;
   Unit unit{ctx, block, first, last, dictCount, dictTokens};
   uint16_t rc = walk(unit);
