@@ -14,15 +14,13 @@ uint16_t NlpStartTextAnalysis(Context& ctx) {
   if (ctx.analysis) return kRcOk;
   auto* state = static_cast<TextAnalysis*>(lexCalloc(sizeof(TextAnalysis)));
   if (!state) return kRcNoMemory;
-  state->engine = realEngineServices();
   ctx.analysis = state;
   return kRcOk;
 }
 
 // Everything text analysis made for the context goes here, and only here:
 // the analysis state with the pipeline's context, both language blocks
-// and the Korean result record, and the delimiter table a caller gave the context
-// (NlpSetDelimTable), which the built-in table replaces.
+// and the Korean result record.
 void NlpFreeTextAnalysis(Context& ctx) {
   if (ctx.analysis) {
     NlpFreeAnalysis(ctx, ctx.analysis->pipeline);
@@ -32,9 +30,6 @@ void NlpFreeTextAnalysis(Context& ctx) {
   }
   lexFree(ctx.analysis);
   ctx.analysis = nullptr;
-  if (ctx.ownsClassTable) lexFree(const_cast<uint8_t*>(ctx.classTable));
-  ctx.classTable = nullptr;
-  ctx.ownsClassTable = 0;
 }
 
 LookupList* lookupListOf(Context& ctx) {
@@ -53,10 +48,6 @@ uint16_t NlpKoAnalyseForMorph(Context& ctx, const uint8_t* tokens, uint16_t toke
   KoResult& record = ctx.analysis->korean;
   result = &record;
   return NlpKoreanAnalyse(ctx, tokens, tokenCount, kMode, kDepth, word, length, record);
-}
-
-const EngineServices& engineServicesOf(Context& ctx) {
-  return ctx.analysis ? ctx.analysis->engine : realEngineServices();
 }
 
 }  // namespace qvx::lex

@@ -15,7 +15,6 @@ struct AnalysisContext;
 }
 
 struct TextAnalysis {
-  EngineServices engine;  // filled with the real engine at context start
   LookupList lookups;     // the context's look-up list, refilled by each look-up
   LookupHit hitStore[kMaxLookupHits];
   TokLanguage language;   // the tokenizer's language set-up
@@ -35,7 +34,5 @@ LookupList* lookupListOf(Context& ctx);
 // record (null without a state: 60).
 uint16_t NlpKoAnalyseForMorph(Context& ctx, const uint8_t* tokens, uint16_t tokenCount,
                               const unsigned char* word, size_t length, const KoResult*& result);
-// The seam of a context (the real engine when it has no state).
-const EngineServices& engineServicesOf(Context& ctx);
 
 }  // namespace qvx::lex

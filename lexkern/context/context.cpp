@@ -9,7 +9,6 @@
 #include <type_traits>
 
 #include "accessmodule.h"
-#include "entry/services.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/namedmutex.h"
 #include "services/lexalloc.h"
@@ -74,8 +73,8 @@ void emptySlot(Context& ctx) {
 }
 
 // Frees everything a context owns but the record itself, in the order the
-// services expect (text analysis, with the delimiter table it set, in one
-// hook after the engine's blocks).
+// services expect (text analysis in one hook after the engine's blocks,
+// then the delimiter table a caller set).
 void releaseResources(Context& ctx) {
   if (ctx.iter) {
     closeTextIter(ctx.iter->iter);
@@ -93,7 +92,8 @@ void releaseResources(Context& ctx) {
   lexFree(ctx.engine.block);
   lexFree(ctx.engine.request);
   ctx.engine = {};
-  analysisServices().freeTextAnalysis(ctx);
+  ctx.ops->analysis.freeTextAnalysis(ctx);
+  freeClassTable(ctx);
   lexFree(ctx.searchPath);
   ctx.searchPath = nullptr;
   ctx.searchPathSize = 0;
@@ -131,17 +131,17 @@ uint16_t buildContext(LX_CB& cb, Context& ctx) {
   if (rc != kRcOk) return rc;
   NlpSetDictDef(ctx.handle, const_cast<char* const*>(kDefaultExtensions));
   uint8_t rows = 0;
-  cb.lx_lang_codes_p = dictServices().dictionaryTable(rows);
+  cb.lx_lang_codes_p = ctx.ops->dict.dictionaryTable(rows);
   cb.lx_lang_codes_ct = rows;
   if ((rc = setUpIterator(ctx)) != kRcOk) return rc;
   rc = loadAccessModule(ctx);
   if (rc == kRcNoAccessModule) rc = kRcOk;
   if (rc != kRcOk) return rc;
   if ((rc = setUpEngine(ctx)) != kRcOk) return rc;
-  return analysisServices().startTextAnalysis(ctx);
+  return ctx.ops->analysis.startTextAnalysis(ctx);
 }
 
-uint16_t startLocked(LX_CB& cb) {
+uint16_t startLocked(LX_CB& cb, const EngineOps& ops) {
   int slot = takeSlot();
   if (slot < 0) return kRcNoMemory;
   auto* ctx = static_cast<Context*>(lexCalloc(sizeof(Context)));
@@ -151,6 +151,7 @@ uint16_t startLocked(LX_CB& cb) {
   }
   std::memcpy(ctx->startEye, "SA>>>>", 6);
   std::memcpy(ctx->endEye, "<<<<SA", 6);
+  ctx->ops = &ops;
   cb.lx_cont_reply_f = 0;
   table[slot] = ctx;
   ctx->handle = static_cast<LX_HNLPSERV>(slot + 1);
@@ -178,7 +179,7 @@ void recordFault(Context& ctx, uint32_t number, const char* module) {
   ctx.faultModule[sizeof ctx.faultModule - 1] = '\0';
 }
 
-void NlpStartContext(LX_CB& cb) {
+void NlpStartContext(LX_CB& cb, const EngineOps& ops) {
   cb.lx_rc = kRcOk;
   plat::NamedMutex named("POE_INIT_TERM");
   if (waitNamedLock(named) != 0) {
@@ -188,7 +189,7 @@ void NlpStartContext(LX_CB& cb) {
   }
   {
     std::lock_guard<std::mutex> guard(tableMutex);
-    cb.lx_rc = startLocked(cb);
+    cb.lx_rc = startLocked(cb, ops);
   }
   named.unlock();
   if (cb.lx_rc != kRcOk) cb.lx_serv_area_p = 0;
@@ -198,7 +199,7 @@ void NlpEndContext(LX_CB& cb, Context& ctx) {
   uint16_t rc = kRcOk;
   for (int slot = 0; slot < kDictSlots; ++slot) {
     if (!ctx.dicts[slot].active) continue;
-    if (dictServices().deactivateSlot(ctx, slot) != kRcOk) {
+    if (ctx.ops->dict.deactivateSlot(ctx, slot) != kRcOk) {
       rc = kRcUnexpected;
       cb.lx_unexpected_ln = ctx.faultNumber ? ctx.faultNumber : kFaultEndContext;
       std::memcpy(cb.lx_unexpected_fn, ctx.faultNumber ? ctx.faultModule : kEndModule,

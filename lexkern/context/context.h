@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ops.h"
 #include "qvx/lexkern/lxcb.h"
 #include "text/codepage.h"
 #include "text/textiter.h"
@@ -53,6 +54,7 @@ struct EngineState {
 
 struct Context {
   char startEye[6];  // "SA>>>>"
+  const EngineOps* ops;  // what the context runs on, set at its start
   CodePageSlot* currentPage;
   AccessModule dam;
   const uint8_t* classTable;  // the built-in one unless ownsClassTable
@@ -86,8 +88,8 @@ Context* findContext(LX_HNLPSERV handle);
 // Records the first fault of a context; later faults leave it alone.
 void recordFault(Context& ctx, uint32_t number, const char* module);
 
-// Function 512 and 513.
-void NlpStartContext(LX_CB& cb);
+// Function 512 on the operations table the context will run on, and 513.
+void NlpStartContext(LX_CB& cb, const EngineOps& ops);
 void NlpEndContext(LX_CB& cb, Context& ctx);
 
 // Slot count of the table (0 when there is none); for tests.

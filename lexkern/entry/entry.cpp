@@ -4,7 +4,6 @@
 #include <new>
 
 #include "context/context.h"
-#include "services.h"
 #include "qvx/buildcmn/stage.h"
 #include "qvx/lexkern/lxcb.h"
 #include "qvx/lexkern/status.h"
@@ -40,18 +39,18 @@ struct Function {
 
 // Format 0 of functions 1 and 26 goes to the tokenizer instead.
 uint16_t tokenizeElements(LX_CB& cb, Context& ctx) {
-  return analysisServices().tokenizeElements(cb, ctx);
+  return ctx.ops->analysis.tokenizeElements(cb, ctx);
 }
 uint16_t verify(LX_CB& cb, Context& ctx) {
-  return cb.lx_elt_format == 0 ? tokenizeElements(cb, ctx) : wordServices().verify(cb, ctx);
+  return cb.lx_elt_format == 0 ? tokenizeElements(cb, ctx) : ctx.ops->words.verify(cb, ctx);
 }
 uint16_t func26(LX_CB& cb, Context& ctx) {
-  return cb.lx_elt_format == 0 ? tokenizeElements(cb, ctx) : wordServices().func26(cb, ctx);
+  return cb.lx_elt_format == 0 ? tokenizeElements(cb, ctx) : ctx.ops->words.func26(cb, ctx);
 }
 uint16_t aid(LX_CB& cb, Context& ctx) {
-  uint16_t rc = wordServices().aid(cb, ctx);
+  uint16_t rc = ctx.ops->words.aid(cb, ctx);
   uint16_t values[LX_MAX_DICT_TKNS] = {};
-  int n = wordServices().aidValues(ctx, values, LX_MAX_DICT_TKNS);
+  int n = ctx.ops->words.aidValues(ctx, values, LX_MAX_DICT_TKNS);
   for (int i = 0; i < n && i < LX_MAX_DICT_TKNS; ++i) cb.lx_uint[i] = values[i];
   return rc;
 }
@@ -59,25 +58,25 @@ uint16_t aidOneDict(LX_CB& cb, Context& ctx) {
   return cb.lx_dict_tkns_ct <= 1 ? aid(cb, ctx) : kRcTokenCount;
 }
 uint16_t saveUserDict(LX_CB& cb, Context& ctx) {
-  return cb.lx_dict_tkns_ct == 1 ? dictServices().saveUserDict(cb, ctx) : kRcTokenCount;
+  return cb.lx_dict_tkns_ct == 1 ? ctx.ops->dict.saveUserDict(cb, ctx) : kRcTokenCount;
 }
 uint16_t tokenize(LX_CB& cb, Context& ctx) {
   void* first = nullptr;
   bool more = false;
-  uint16_t rc = analysisServices().tokenize(cb, ctx, first, more);
-  cb.lx_hFirstToken = first ? analysisServices().tokenHandle(first, ctx) : 0;
+  uint16_t rc = ctx.ops->analysis.tokenize(cb, ctx, first, more);
+  cb.lx_hFirstToken = first ? ctx.ops->analysis.tokenHandle(first, ctx) : 0;
   cb.lx_cont_reply_f = more ? 1 : 0;
   // A first token that has no handle lies outside the pools: the caller
   // could not walk the list, so the request fails (the fault is recorded).
   if (first && cb.lx_hFirstToken == 0) return kRcUnexpected;
   return rc;
 }
-uint16_t analyseText(LX_CB& cb, Context& ctx) { return analysisServices().analyseText(cb, ctx); }
+uint16_t analyseText(LX_CB& cb, Context& ctx) { return ctx.ops->analysis.analyseText(cb, ctx); }
 uint16_t unknown(LX_CB&, Context&) { return kRcUnknownFunction; }
 
-#define WORDS(member) [](LX_CB& cb, Context& ctx) { return wordServices().member(cb, ctx); }
-#define DICT(member) [](LX_CB& cb, Context& ctx) { return dictServices().member(cb, ctx); }
-#define MORPH(member) [](LX_CB& cb, Context& ctx) { return morphServices().member(cb, ctx); }
+#define WORDS(member) [](LX_CB& cb, Context& ctx) { return ctx.ops->words.member(cb, ctx); }
+#define DICT(member) [](LX_CB& cb, Context& ctx) { return ctx.ops->dict.member(cb, ctx); }
+#define MORPH(member) [](LX_CB& cb, Context& ctx) { return ctx.ops->morph.member(cb, ctx); }
 
 // Every request function with what it needs; a code not listed is unknown.
 // Functions 6 and 7 have no handler but are still refused on a double-byte
@@ -148,7 +147,7 @@ uint16_t checkRequest(LX_CB& cb, Context& ctx) {
   if (!needs(code, kOwnCodePage)) {
     if (uint16_t rc = NlpSelectCodePage(ctx.handle, cb.lx_num_cpg); rc != kRcOk) return rc;
   }
-  if (needs(code, kTokLanguage)) return analysisServices().setTokLanguage(ctx, cb.lx_lang_code);
+  if (needs(code, kTokLanguage)) return ctx.ops->analysis.setTokLanguage(ctx, cb.lx_lang_code);
   return kRcOk;
 }
 
@@ -209,7 +208,7 @@ void startContext(LX_CB& cb) {
     return;
   }
   cb.lx_rc = guarded(nullptr, [&] {
-    NlpStartContext(cb);
+    NlpStartContext(cb, realEngineOps());
     return cb.lx_rc;
   });
 }

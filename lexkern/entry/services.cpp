@@ -1,31 +1,24 @@
-// The services tables in force, and the one "not available" answer a
-// table member may take.
+// The real operations table, made of the subsystems' rows, and the one
+// "not available" answer a row may take.
 #include "services.h"
 
 #include "qvx/lexkern/status.h"
 
 namespace qvx::lex {
-namespace {
-
-AnalysisServices analysis = kAnalysisServices;
-WordServices words = kWordServices;
-DictServices dict = kDictServices;
-MorphServices morph = kMorphServices;
-
-}  // namespace
 
 uint16_t serviceNotAvailable(LX_CB&, Context&) { return kRcUnknownFunction; }
 
-AnalysisServices& analysisServices() { return analysis; }
-WordServices& wordServices() { return words; }
-DictServices& dictServices() { return dict; }
-MorphServices& morphServices() { return morph; }
-
-void resetServices() {
-  analysis = kAnalysisServices;
-  words = kWordServices;
-  dict = kDictServices;
-  morph = kMorphServices;
+// Made at first use: the rows are constants of other files.
+const EngineOps& realEngineOps() {
+  static const EngineOps ops = {
+      .analysis = kAnalysisServices,
+      .words = kWordServices,
+      .dict = kDictServices,
+      .morph = kMorphServices,
+      .morphEngine = kMorphEngine,
+      .engine = kEngineServices,
+  };
+  return ops;
 }
 
 }  // namespace qvx::lex

@@ -239,15 +239,8 @@ struct MorphHit {
   bool rewritten = false;
   CodedWord matched;
 };
-// The engine services the morphology driver runs on.
-struct MorphEngine {
-  uint16_t (*bind)(LX_CB& cb, Context& ctx);
-  uint16_t (*code)(Context& ctx, const LX_ELEMENT* elements, uint16_t count, CodedWord& out);
-  // Searches one dictionary: 73 (hit.foundFlag says whether found), 87, or a code.
-  uint16_t (*search)(Context& ctx, int slot, const CodedWord& word, MorphHit& hit);
-};
-MorphEngine& morphEngine();
-void resetMorphEngine();
+// The driver runs on the word engine of the context's operations table
+// (its `morphEngine` rows; the real ones are kMorphEngine's).
 
 // ---- request functions --------------------------------------------------------
 

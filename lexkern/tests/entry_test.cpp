@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Entry, ContinuationChecksAgainstThePreviousRequest) {
   LX_HNLPSERV h = startContext();
   Context* ctx = findContext(h);
-  dictServices().readUserDict = answerWithMore;
+  ownOps(h).dict.readUserDict = answerWithMore;
   LX_CB cb = request(22, h);
   NlpEntry(&cb);
   ASSERT_EQ(cb.lx_rc, 73);
@@ -155,7 +155,7 @@ TEST_F(Entry, ContinuationChecksAgainstThePreviousRequest) {
 
 TEST_F(Entry, ContinuationWithAnotherFunctionAnswers53) {
   LX_HNLPSERV h = startContext();
-  dictServices().readUserDict = answerWithMore;
+  ownOps(h).dict.readUserDict = answerWithMore;
   LX_CB cb = request(22, h);
   cb.lx_elt_format = 1;
   NlpEntry(&cb);
@@ -219,7 +219,7 @@ TEST_F(Entry, EngineExitsAreCaughtAtTheEntry) {
       {[](LX_CB&, Context&) -> uint16_t { throw 42; }, 86},
   };
   for (const Case& c : cases) {
-    morphServices().analyse = c.handler;
+    ownOps(h).morph.analyse = c.handler;
     LX_CB cb = request(17, h);
     NlpEntry(&cb);
     EXPECT_EQ(cb.lx_rc, c.rc);
@@ -230,7 +230,7 @@ TEST_F(Entry, FirstFaultIsCopiedWith86AndKeptOnce) {
   LX_HNLPSERV h = startContext();
   recordFault(*findContext(h), 303, "LXMORPH");
   recordFault(*findContext(h), 999, "LATER");
-  morphServices().analyse = [](LX_CB&, Context&) -> uint16_t { return 86; };
+  ownOps(h).morph.analyse = [](LX_CB&, Context&) -> uint16_t { return 86; };
   LX_CB cb = request(17, h);
   NlpEntry(&cb);
   EXPECT_EQ(cb.lx_rc, 86);
@@ -241,13 +241,13 @@ TEST_F(Entry, FirstFaultIsCopiedWith86AndKeptOnce) {
 TEST_F(Entry, FirstTokenPairAndMoreFromTheTokenizer) {
   LX_HNLPSERV h = startContext();
   static int token;
-  analysisServices().tokenize = [](LX_CB&, Context&, void*& first, bool& more) -> uint16_t {
+  ownOps(h).analysis.tokenize = [](LX_CB&, Context&, void*& first, bool& more) -> uint16_t {
     first = &token;
     more = true;
     return 73;
   };
-  analysisServices().tokenHandle = [](void*, Context&) -> LX_HTOKEN { return 7; };
-  analysisServices().setTokLanguage = [](Context&, uint16_t) -> uint16_t { return 73; };
+  ownOps(h).analysis.tokenHandle = [](void*, Context&) -> LX_HTOKEN { return 7; };
+  ownOps(h).analysis.setTokLanguage = [](Context&, uint16_t) -> uint16_t { return 73; };
   LX_CB cb = request(257, h);
   NlpEntry(&cb);
   EXPECT_EQ(cb.lx_rc, 73);
@@ -272,8 +272,8 @@ TEST_F(Entry, FirstTokenPairAndMoreFromTheTokenizer) {
 
 TEST_F(Entry, AidCopiesPerDictionaryValues) {
   LX_HNLPSERV h = startContext();
-  wordServices().aid = [](LX_CB&, Context&) -> uint16_t { return 73; };
-  wordServices().aidValues = [](Context&, uint16_t* v, int) {
+  ownOps(h).words.aid = [](LX_CB&, Context&) -> uint16_t { return 73; };
+  ownOps(h).words.aidValues = [](Context&, uint16_t* v, int) {
     v[0] = 11;
     v[1] = 22;
     return 2;
@@ -344,7 +344,7 @@ TEST_F(Entry, EndWithoutTheLockStillEmptiesTheSlot) {
 TEST_F(Entry, EndThatCannotDeactivateReportsTheFault) {
   LX_HNLPSERV h = startContext();
   findContext(h)->dicts[3].active = 1;
-  dictServices().deactivateSlot = [](Context& ctx, int slot) -> uint16_t {
+  ownOps(h).dict.deactivateSlot = [](Context& ctx, int slot) -> uint16_t {
     ctx.dicts[slot] = {};
     return 58;
   };

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "context/context.h"
-#include "entry/services.h"
 #include "qvx/lexkern/lxcb.h"
 #include "services/lexalloc.h"
 
@@ -34,12 +33,11 @@ inline uint16_t endContext(LX_HNLPSERV handle) {
   return cb.lx_rc;
 }
 
-// Every test starts and ends without contexts, services tables at their defaults and
-// allocations balanced.
+// Every test starts and ends without contexts and with allocations
+// balanced.
 class LexTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetServices();
     unsetenv("DICTPATH");
     live_ = liveAllocations();
   }
@@ -47,11 +45,22 @@ class LexTest : public ::testing::Test {
     for (LX_HNLPSERV h = 1; h <= contextTableSize(); ++h)
       if (findContext(h)) endContext(h);
     failAllocationAfter(0);
-    resetServices();
     EXPECT_EQ(contextTableSize(), 0);
     EXPECT_EQ(liveAllocations(), live_);
   }
+  // The test's own operations table for a context: a copy of the table
+  // the context runs on, whose rows the test may change. It lives as long
+  // as the test, whose tear-down ends the context first.
+  EngineOps& ownOps(Context& ctx) {
+    if (ctx.ops != &ops_) {
+      ops_ = *ctx.ops;
+      ctx.ops = &ops_;
+    }
+    return ops_;
+  }
+  EngineOps& ownOps(LX_HNLPSERV handle) { return ownOps(*findContext(handle)); }
   long live_ = 0;
+  EngineOps ops_{};
 };
 
 }  // namespace qvx::lex::test

@@ -2,12 +2,12 @@
 // delimiter, reverse and byte tables of a page.
 #include "codepage.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "context/context.h"
 #include "cptables.h"
 #include "dbcspages.h"
-#include "entry/services.h"
 #include "qvx/lexkern/status.h"
 #include "services/lexalloc.h"
 
@@ -92,6 +92,30 @@ void NlpBuildDelimClasses(uint8_t* classes, const uint8_t* classTable, const uin
     classes[b] = chars[b] < 256 ? classTable[chars[b]] : specialClass(chars[b]);
 }
 
+uint16_t NlpSetClassTable(Context& ctx, const uint8_t* table, size_t length) {
+  constexpr size_t kTableSize = 256;
+  if (!ctx.ownsClassTable) {
+    auto* own = static_cast<uint8_t*>(lexCalloc(kTableSize));
+    if (!own) return kRcNoMemory;
+    // A short table overlays the one in force, so the classes beyond it stay.
+    std::memcpy(own, ctx.classTable ? ctx.classTable : kDefaultClassTable, kTableSize);
+    ctx.classTable = own;
+    ctx.ownsClassTable = 1;
+  }
+  std::memcpy(const_cast<uint8_t*>(ctx.classTable), table, std::min(length, kTableSize));
+  for (CodePageSlot& slot : ctx.pages)
+    if (slot.number != 0 && slot.tables)
+      NlpBuildDelimClasses(slot.tables->delim, ctx.classTable, slot.tables->chars);
+  return kRcOk;
+}
+
+// The table a caller gave the context goes; the built-in one is no one's.
+void freeClassTable(Context& ctx) {
+  if (ctx.ownsClassTable) lexFree(const_cast<uint8_t*>(ctx.classTable));
+  ctx.classTable = nullptr;
+  ctx.ownsClassTable = 0;
+}
+
 void deriveReverseTables(CodePageTables& tables) {
   std::memset(tables.reverse, 0, sizeof tables.reverse);
   for (int b = 0; b < 256; ++b) {
@@ -154,6 +178,6 @@ LX_API LX_USHORT NlpMixedMode(LX_HNLPSERV handle, LX_ULONG value) {
   Context* ctx = findContext(handle);
   if (!ctx) return kRcNoContext;
   ctx->mixedMode = value;
-  analysisServices().setMixedMode(*ctx, value);
+  ctx->ops->analysis.setMixedMode(*ctx, value);
   return kRcOk;
 }

@@ -1,6 +1,7 @@
 // Code page slots of a context: selection of built-in pages, registration of
 // a caller's page and the three tables derived from a page's character table.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace qvx::lex {
@@ -36,6 +37,10 @@ extern const uint8_t kDefaultClassTable[256];
 
 // Delimiter class of every byte from its character value and a class table.
 void NlpBuildDelimClasses(uint8_t* classes, const uint8_t* classTable, const uint16_t* chars);
+// A caller's class table laid over the context's (73, 60 without memory),
+// every page's byte classes rebuilt from it; and its free at context end.
+uint16_t NlpSetClassTable(Context& ctx, const uint8_t* table, size_t length);
+void freeClassTable(Context& ctx);
 // Reverse and byte tables from the character table.
 void deriveReverseTables(CodePageTables& tables);
 

@@ -60,7 +60,7 @@ uint16_t segmentRun(ja::Run& run, std::vector<ja::Segment>& segments) {
 
 uint16_t handle(Context& ctx, tok::TokenRecord*& first, tok::TokenRecord*& last, uint16_t dictCount,
                 const uint8_t* dictTokens, uint32_t& fault) {
-  const EngineServices& engine = engineServicesOf(ctx);
+  const EngineServices& engine = ctx.ops->engine;
   const uint16_t page = engine.codePage(ctx);
   if (!pcPage(page) && !hostPage(page)) return kRcCodePage;
   ja::Run run{ctx, engine, dictTokens, dictCount, {}, {}, {}, 0, hostPage(page)};

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "analysis/state.h"
+#include "context/context.h"
 #include "korean.h"
 #include "korun.h"
 #include "tables.h"
@@ -186,7 +187,7 @@ uint16_t NlpKoreanAnalyse(Context& ctx, const uint8_t* tokens, uint16_t tokenCou
 
 void NlpKoFreeResult(Context& ctx, KoResult& result) {
   for (KoAnalysis*& block : result.blocks) {
-    if (block) engineServicesOf(ctx).free(block);
+    if (block) ctx.ops->engine.free(block);
     block = nullptr;
   }
   result.count = 0;

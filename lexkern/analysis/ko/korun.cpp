@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "analysis/state.h"
+#include "context/context.h"
 
 namespace qvx::lex::ko {
 namespace {
@@ -58,7 +59,7 @@ KoHits KoRun::lookup(const Text& text) {
   KoHits hits;
   if (text.empty() || text.size() > kKoMaxWord + 2) return hits;
   LookupList* list = nullptr;
-  hits.rc = engineServicesOf(ctx).lookupAllDicts(ctx, tokens, tokenCount,
+  hits.rc = ctx.ops->engine.lookupAllDicts(ctx, tokens, tokenCount,
                                                  reinterpret_cast<const unsigned char*>(text.c_str()), list);
   if (!list) return hits;
   listSeen = true;
@@ -74,7 +75,7 @@ KoAnalysis* KoRun::block(int i) {
   KoAnalysis*& slot = result.blocks[i];
   if (!slot) {
     uint16_t rc = 0;
-    slot = static_cast<KoAnalysis*>(engineServicesOf(ctx).alloc(ctx, "KoAnalysis", sizeof(KoAnalysis), &rc));
+    slot = static_cast<KoAnalysis*>(ctx.ops->engine.alloc(ctx, "KoAnalysis", sizeof(KoAnalysis), &rc));
     if (!slot) {
       noMemory = true;
       return nullptr;

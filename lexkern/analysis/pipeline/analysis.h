@@ -320,8 +320,4 @@ int NlpNormaliseWord(Context& ctx, uint16_t language, const unsigned char* text,
 uint16_t NlpAnalyseText(LX_CB& cb, Context& ctx);
 uint16_t NlpFreeAnalysis(Context& ctx, pipe::AnalysisContext* ac);
 
-// The tokenizer the batches call (the token road); tests put their own.
-using TokenizeFn = uint16_t (*)(LX_CB& cb, Context& ctx, void*& firstToken, bool& more);
-void setAnalysisTokenizer(TokenizeFn fn);
-
 }  // namespace qvx::lex

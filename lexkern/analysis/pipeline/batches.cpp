@@ -18,8 +18,6 @@ using namespace pipe;
 constexpr uint16_t kTokenStream = 259;
 constexpr uint16_t kMoreUnits = 71;
 
-TokenizeFn gTokenize = NlpTokenize;
-
 // One call of the token road into pool 2; pending = its first token.
 uint16_t callTokenizer(AnalysisContext& ac, const LX_CB& cb, bool first) {
   Context& ctx = *ac.context;
@@ -30,7 +28,7 @@ uint16_t callTokenizer(AnalysisContext& ac, const LX_CB& cb, bool first) {
   void* firstToken = nullptr;
   bool more = false;
   ctx.listPool = tok::kPool2;
-  uint16_t rc = gTokenize(t, ctx, firstToken, more);
+  uint16_t rc = ctx.ops->analysis.tokenize(t, ctx, firstToken, more);
   ctx.listPool = tok::kPool1;
   ac.tokCount = t.lx_delivered_out_units;
   ac.tokNextElement = t.lx_next_elemt_p;
@@ -128,7 +126,7 @@ uint16_t newAnalysis(Context& ctx, AnalysisContext*& ac) {
   ac = static_cast<AnalysisContext*>(
       [&] {
         uint16_t rc = 0;
-        return engineServicesOf(ctx).alloc(ctx, kModule, sizeof(AnalysisContext), &rc);
+        return ctx.ops->engine.alloc(ctx, kModule, sizeof(AnalysisContext), &rc);
       }());
   if (!ac) return kNoMemory;
   ac->context = &ctx;
@@ -173,8 +171,6 @@ void finish(AnalysisContext& ac, LX_CB& cb, uint16_t rc) {
 }
 
 }  // namespace
-
-void setAnalysisTokenizer(TokenizeFn fn) { gTokenize = fn ? fn : NlpTokenize; }
 
 uint16_t NlpAnalyseText(LX_CB& cb, Context& ctx) {
   cb.lx_hFirstToken = 0;

@@ -31,7 +31,7 @@ uint16_t decomposition(AnalysisContext& ac, const LX_CB& caller, const unsigned 
     LX_CB cb = wordRequest(ac, caller, kDecompose, text, length, element);
     cb.lx_reply_p = ac.decomposition;
     cb.lx_reply_size = ac.sizes[kDecomposition];
-    uint16_t rc = engineServicesOf(ctx).decompose(ctx, cb);
+    uint16_t rc = ctx.ops->words.decompose(cb, ctx);
     if (rc == kFull || rc == kTooSmall) {
       uint16_t grown = NlpGrowBuffer(ac, kDecomposition);
       if (grown == kFull) return fault(ac, kFaultDecompose);
@@ -76,7 +76,7 @@ constexpr uint8_t kClassCapital = 2;
 
 // The byte of the page's capital of a small letter, or the byte itself.
 unsigned char capitalOf(Context& ctx, unsigned char byte) {
-  const EngineServices& engine = engineServicesOf(ctx);
+  const EngineServices& engine = ctx.ops->engine;
   const uint16_t* codes = engine.charCodes(ctx);
   const uint8_t* classes = engine.byteClasses(ctx);
   if (!codes || classes[byte] != kClassSmall || codes[byte] >= kFirstCapital) return byte;
@@ -87,7 +87,7 @@ unsigned char capitalOf(Context& ctx, unsigned char byte) {
 }
 
 bool beginsWithCapital(Context& ctx, const unsigned char* text, uint16_t length) {
-  const uint16_t* codes = engineServicesOf(ctx).charCodes(ctx);
+  const uint16_t* codes = ctx.ops->engine.charCodes(ctx);
   return length > 0 && codes && codes[text[0]] >= kFirstCapital;
 }
 

@@ -18,7 +18,7 @@ constexpr uint16_t kNoSynonyms = 106;
 constexpr uint8_t kEntrySynonym = 7;
 constexpr size_t kEntryHead = 12;
 
-using Call = uint16_t (*)(Context&, LX_CB&);
+using Call = RequestHandler;
 
 // One engine call into the word-form buffer, grown by 1024 while the engine
 // asks for more; at the cap the pass's fault.
@@ -28,7 +28,7 @@ uint16_t callGrowing(AnalysisContext& ac, LX_CB& cb, Call call, uint32_t faultNu
     cb.lx_reply_p = ac.wordForms;
     cb.lx_reply_size = ac.sizes[kWordForms];
     cb.lx_reply_used = 0;
-    uint16_t rc = call(ctx, cb);
+    uint16_t rc = call(cb, ctx);
     if (rc != kFull) return rc;
     uint16_t grown = NlpGrowBuffer(ac, kWordForms);
     if (grown == kFull) return fault(ac, faultNumber);
@@ -107,12 +107,12 @@ uint16_t NlpReadingForms(AnalysisContext& ac, const LX_CB& caller, const unsigne
                          uint16_t length, uint16_t entry, uint8_t mask) {
   if (!ac.wordForms) return kOk;
   Context& ctx = *ac.context;
-  const EngineServices& engine = engineServicesOf(ctx);
+  const EngineOps& ops = *ctx.ops;
   if (ac.flags.wordForms && ac.caps.wordForms) {
     LX_ELEMENT element{};
     LX_CB cb = wordRequest(ac, caller, kGenerate, word, length, element);
     cb.lx_morph_paradigm = entry;
-    uint16_t rc = callGrowing(ac, cb, engine.morphGenerate, kFaultGenerate);
+    uint16_t rc = callGrowing(ac, cb, ops.morph.generate, kFaultGenerate);
     if (rc == kOk) rc = attachForms(ac, caller, cb.lx_reply_used);
     else if (rc == kNoWords || rc == kNoForms || rc == kWordUnknown) rc = kOk;
     else if (rc != kFault && rc != kNoMemory) rc = fault(ac, kFaultGenerate);
@@ -125,7 +125,7 @@ uint16_t NlpReadingForms(AnalysisContext& ac, const LX_CB& caller, const unsigne
     // part of speech is accepted and no word ever gets a synonym.
     cb.lx_syn_pos = caller.lx_syn_pos;
     cb.lx_syn_inflect_f = caller.lx_syn_inflect_f;
-    uint16_t rc = callGrowing(ac, cb, engine.termLookup, kFaultSynonyms);
+    uint16_t rc = callGrowing(ac, cb, ops.words.termLookup, kFaultSynonyms);
     if (rc == kOk) return attachSynonyms(ac, caller, cb.lx_reply_used, mask);
     if (rc == kNoWords || rc == kNoForms || rc == kWordUnknown || rc == kNoSynonyms || rc == kNoMatch)
       return kOk;

@@ -94,7 +94,7 @@ unsigned char byteOf(const uint16_t* codes, uint8_t code, unsigned char fallback
 
 int NlpNormaliseWord(Context& ctx, uint16_t language, const unsigned char* text, uint16_t length,
                      unsigned char* out, size_t size) {
-  const uint16_t* codes = engineServicesOf(ctx).charCodes(ctx);
+  const uint16_t* codes = ctx.ops->engine.charCodes(ctx);
   size_t n = 0;
   for (uint16_t i = 0; i < length; ++i) {
     unsigned char byte = text[i];

@@ -113,7 +113,7 @@ uint16_t NlpDictCapabilities(const LX_CB& cb, AnalysisContext& ac) {
   // fail every word later.
   if (cb.lx_dict_tkns_ct > kMaxMorphTokens) return kRcTokenCount;
   Context& ctx = *ac.context;
-  const EngineServices& engine = engineServicesOf(ctx);
+  const EngineServices& engine = ctx.ops->engine;
   for (uint16_t i = 0; i < cb.lx_dict_tkns_ct; ++i) {
     uint8_t token = cb.lx_dict_tkns[i];
     uint8_t state = 0;

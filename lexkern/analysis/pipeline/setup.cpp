@@ -7,7 +7,6 @@
 #include "context/context.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
-#include "text/codepage.h"
 
 namespace qvx::lex::pipe {
 namespace {
@@ -38,7 +37,7 @@ unsigned char** slotOf(AnalysisContext& ac, Buffer which) {
 }
 
 void freeBlock(AnalysisContext& ac, void* block) {
-  if (block) engineServicesOf(*ac.context).free(block);
+  if (block) ac.context->ops->engine.free(block);
 }
 
 uint16_t allocate(AnalysisContext& ac, Buffer which) {
@@ -56,7 +55,7 @@ void registerPool2(AnalysisContext& ac) {
 
 // The code page's byte for a letter code (the blank when it has none).
 uint8_t byteOfCode(Context& ctx, uint16_t code) {
-  const uint16_t* codes = engineServicesOf(ctx).charCodes(ctx);
+  const uint16_t* codes = ctx.ops->engine.charCodes(ctx);
   if (!codes) return ' ';
   for (int b = 1; b < 256; ++b)
     if (codes[b] == code) return static_cast<uint8_t>(b);
@@ -91,7 +90,7 @@ uint16_t fault(AnalysisContext& ac, uint32_t number) {
 
 void* takeBlock(AnalysisContext& ac, size_t size) {
   uint16_t rc = 0;
-  return engineServicesOf(*ac.context).alloc(*ac.context, kBlockName, size, &rc);
+  return ac.context->ops->engine.alloc(*ac.context, kBlockName, size, &rc);
 }
 
 uint32_t bufferCap(Buffer which) { return kCaps[which]; }
@@ -129,7 +128,7 @@ namespace qvx::lex {
 
 uint16_t NlpFreeAnalysis(Context& ctx, pipe::AnalysisContext* ac) {
   if (!ac) return pipe::kOk;
-  const EngineServices& engine = engineServicesOf(ctx);
+  const EngineServices& engine = ctx.ops->engine;
   for (unsigned char* block : {ac->morphReply, ac->wordForms, ac->decomposition, ac->pool2,
                                ac->normText, ac->tokenText})
     if (block) engine.free(block);

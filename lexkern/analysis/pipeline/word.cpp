@@ -38,7 +38,7 @@ void prepare(WordRequest& r, AnalysisContext& ac, const LX_CB& caller, uint16_t 
 // A word worth a stop-word look-up: it holds a character that is neither a
 // digit nor a hyphen or solidus.
 bool hasLetters(Context& ctx, const unsigned char* text, uint16_t length) {
-  const EngineServices& engine = engineServicesOf(ctx);
+  const EngineServices& engine = ctx.ops->engine;
   const uint8_t* classes = engine.byteClasses(ctx);
   const uint16_t* codes = engine.charCodes(ctx);
   for (uint16_t i = 0; i < length; ++i) {
@@ -58,7 +58,7 @@ uint16_t baseForms(AnalysisContext& ac, const LX_CB& caller, const unsigned char
     prepare(r, ac, caller, kBaseForms, text, length);
     r.cb.lx_reply_p = ac.morphReply;
     r.cb.lx_reply_size = ac.sizes[kMorphReply];
-    uint16_t rc = engineServicesOf(ctx).morphAnalyse(ctx, r.cb);
+    uint16_t rc = ctx.ops->morph.analyse(r.cb, ctx);
     used = r.cb.lx_reply_used;
     if (rc == kFull) {
       uint16_t grown = NlpGrowBuffer(ac, kMorphReply);
@@ -224,7 +224,7 @@ uint16_t sentenceBegin(AnalysisContext& ac, const LX_CB& cb, const unsigned char
     prepare(r, ac, cb, kBaseForms, text, length);
     r.cb.lx_dict_tkns_ct = 1;
     r.cb.lx_dict_tkns[0] = ac.dictTokens[i];
-    uint16_t rc = engineServicesOf(ctx).sentenceBaseForms(ctx, r.cb, found);
+    uint16_t rc = ctx.ops->engine.sentenceBaseForms(ctx, r.cb, found);
     if (rc != kOk && rc != kWordUnknown && rc != kNoForms && rc != kNoWords) return rc;
   }
   if (found.count == 0) return kWordUnknown;
@@ -258,7 +258,7 @@ uint16_t NlpPhoneticForm(AnalysisContext& ac, const LX_CB&, const unsigned char*
   unsigned char form[kMaxPhonetic + 1];
   for (uint16_t i = 0; i < ac.dictCount; ++i) {
     uint16_t formLength = 0;
-    uint16_t rc = engineServicesOf(ctx).phoneticForm(ctx, ac.dictTokens[i], text, length, form,
+    uint16_t rc = ctx.ops->engine.phoneticForm(ctx, ac.dictTokens[i], text, length, form,
                                                      sizeof form, formLength);
     // A dictionary without word-form rules leaves the form to the next.
     if (rc != kOk) continue;

@@ -1,5 +1,5 @@
-// The real engine behind the seam: the services tables of the request
-// entry, the text iterator, the code pages and the file and memory services.
+// The real engine's rows of what text analysis asks of it: the look-ups,
+// the text iterator, the code pages and the file and memory services.
 #include <algorithm>
 #include <cstring>
 
@@ -51,15 +51,6 @@ uint16_t lookupAllDicts(Context& ctx, const uint8_t* tokens, uint16_t count,
   return rc;
 }
 
-uint16_t lookupWords(Context& ctx, LX_CB& cb) { return dictServices().lookupWords(cb, ctx); }
-uint16_t morphAnalyse(Context& ctx, LX_CB& cb) { return morphServices().analyse(cb, ctx); }
-uint16_t verify(Context& ctx, LX_CB& cb) { return wordServices().verify(cb, ctx); }
-uint16_t termLookup(Context& ctx, LX_CB& cb) { return wordServices().termLookup(cb, ctx); }
-uint16_t decompose(Context& ctx, LX_CB& cb) { return wordServices().decompose(cb, ctx); }
-uint16_t func26(Context& ctx, LX_CB& cb) { return wordServices().func26(cb, ctx); }
-uint16_t func4(Context& ctx, LX_CB& cb) { return wordServices().func4(cb, ctx); }
-uint16_t morphGenerate(Context& ctx, LX_CB& cb) { return morphServices().generate(cb, ctx); }
-
 // The slot's activation and the dictionary's content byte, which names what
 // the dictionary holds.
 uint16_t dictInfo(Context& ctx, uint8_t token, uint8_t& state, uint16_t& capabilities) {
@@ -81,14 +72,29 @@ const uint8_t* byteClasses(Context& ctx) {
 // Without a selected page, the page the engine starts with.
 const uint16_t* charCodes(Context& ctx) { return currentPageChars(ctx); }
 
+// Without a selected page's tables no value has a byte.
+const uint8_t* codeBytes(Context& ctx) {
+  static constexpr uint8_t kNone[256] = {};
+  return ctx.currentPage && ctx.currentPage->tables ? ctx.currentPage->tables->reverse : kNone;
+}
+
 // The class routine of the current page; pages without one classify nothing.
 uint16_t charClass(Context& ctx, uint32_t ch) {
   return ctx.currentPage && ctx.currentPage->dbcs ? NlpDbcsClass(*ctx.currentPage->dbcs, ch) : kDbcsNone;
 }
 
+uint16_t charPunct(Context& ctx, uint32_t ch) {
+  return ctx.currentPage && ctx.currentPage->dbcs ? NlpDbcsPunct(*ctx.currentPage->dbcs, ch) : kDbcsNone;
+}
+
+const uint8_t* delimTable(Context& ctx) { return ctx.classTable ? ctx.classTable : kDefaultClassTable; }
+
+int iterSet(Context& ctx) { return ctx.iter ? ctx.iter->set : 0; }
+uint32_t iterShiftMode(Context& ctx) { return ctx.iter ? ctx.iter->shiftMode : 0; }
+
 SeamIter* iterOpen(Context& ctx, SeamIter* reuse, const LX_ELEMENT* elements, size_t count,
                    IterMode mode) {
-  uint32_t flags = ctx.iter && ctx.iter->shiftMode ? kIterMixed : 0;
+  uint32_t flags = iterShiftMode(ctx) ? kIterMixed : 0;
   if (mode == IterMode::Breaker) flags |= kIterBreakerSteps;
   // The tokenizer's caller says by the first element that its text begins
   // inside a shift-out run (it was cut after a shift-out byte).
@@ -152,13 +158,10 @@ uint8_t hostByteToPc(Context& ctx, uint8_t byte) {
   return NlpHostByteToPc(*page->dbcs, byte);
 }
 
-constexpr EngineServices kRealEngine = {
+}  // namespace
+
+constinit const EngineServices kEngineServices = {
     .lookupAllDicts = lookupAllDicts,
-    .lookupWords = lookupWords,
-    .morphAnalyse = morphAnalyse,
-    .verify = verify,
-    .termLookup = termLookup,
-    .decompose = decompose,
     .iterOpen = iterOpen,
     .iterClose = iterClose,
     .iterSave = iterSave,
@@ -169,20 +172,23 @@ constexpr EngineServices kRealEngine = {
     .iterAddr = iterAddr,
     .iterElemType = iterElemType,
     .iterChar = iterChar,
+    .iterSet = iterSet,
+    .iterShiftMode = iterShiftMode,
     .selectCodePage = selectCodePage,
     .byteClasses = byteClasses,
     .charClass = charClass,
+    .charPunct = charPunct,
+    .delimTable = delimTable,
+    .setDelimTable = NlpSetClassTable,
     .fileOpen = NlpFileOpen,
     .fileRead = NlpFileRead,
     .fileSeek = NlpFileSeek,
     .fileClose = NlpFileClose,
     .alloc = alloc,
     .free = NlpFreeBlock,
-    .func26 = func26,
     .charCodes = charCodes,
-    .func4 = func4,
+    .codeBytes = codeBytes,
     .dictInfo = dictInfo,
-    .morphGenerate = morphGenerate,
     .stemLengths = stemLengths,
     .hostToPc = hostToPc,
     .codePage = seam::codePage,
@@ -195,9 +201,5 @@ constexpr EngineServices kRealEngine = {
     .phoneticForm = seam::phoneticForm,
     .hostByteToPc = hostByteToPc,
 };
-
-}  // namespace
-
-const EngineServices& realEngineServices() { return kRealEngine; }
 
 }  // namespace qvx::lex

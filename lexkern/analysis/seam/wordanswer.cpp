@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/state.h"
+#include "context/context.h"
 
 namespace qvx::lex {
 namespace {
@@ -25,7 +26,7 @@ uint16_t wordsAnswer(const LX_CB& cb, uint16_t requestRc) {
 
 uint16_t verifyWords(Context& ctx, LX_CB& cb) {
   cb.lx_spell_ver_f = 1;
-  return wordsAnswer(cb, engineServicesOf(ctx).verify(ctx, cb));
+  return wordsAnswer(cb, ctx.ops->words.verify(cb, ctx));
 }
 
 uint16_t lookupWord(Context& ctx, LX_CB& cb) {
@@ -36,7 +37,7 @@ uint16_t lookupWord(Context& ctx, LX_CB& cb) {
     cb.lx_reply_p = area.data();
     cb.lx_reply_size = size;
     cb.lx_reply_used = 0;
-    rc = engineServicesOf(ctx).lookupWords(ctx, cb);
+    rc = ctx.ops->dict.lookupWords(cb, ctx);
   }
   // The entry's record is of no use here and its area goes.
   cb.lx_reply_p = nullptr;

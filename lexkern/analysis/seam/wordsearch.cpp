@@ -8,7 +8,6 @@
 #include "dict/dict.h"
 #include "dict/user/wordlist.h"
 #include "engine/wordform/wordform.h"
-#include "entry/services.h"
 #include "qvx/lexkern/formrecord.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
@@ -75,7 +74,7 @@ uint16_t analyseInto(Context& ctx, LX_CB& cb, std::vector<Form>& out) {
     cb.lx_reply_p = reply.data();
     cb.lx_reply_size = static_cast<uint32_t>(size);
     cb.lx_reply_used = 0;
-    uint16_t rc = morphServices().analyse(cb, ctx);
+    uint16_t rc = ctx.ops->morph.analyse(cb, ctx);
     if (rc == kFull) continue;
     if (rc == kRcOk) collect(reply.data(), std::min<size_t>(cb.lx_reply_used, size), out);
     return rc;

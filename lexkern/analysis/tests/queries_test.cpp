@@ -268,8 +268,8 @@ TEST_F(Queries, AnAddressOutsideThePoolsHasNoHandle) {
 
   // Through the entry: the tokenizer hands back such an address.
   static TokenRecord stray{};
-  analysisServices().setTokLanguage = [](Context&, uint16_t) -> uint16_t { return 73; };
-  analysisServices().tokenize = [](LX_CB&, Context&, void*& first, bool& more) -> uint16_t {
+  ownOps(*ctx_).analysis.setTokLanguage = [](Context&, uint16_t) -> uint16_t { return 73; };
+  ownOps(*ctx_).analysis.tokenize = [](LX_CB&, Context&, void*& first, bool& more) -> uint16_t {
     first = &stray;
     more = false;
     return 73;

@@ -3,6 +3,7 @@
 // and a Japanese one in the double-byte word form for the look-ups).
 #include "analysis/ko/tests/kojohab.h"
 #include "analysis/state.h"
+#include "entry/services.h"
 #include "fakeengine.h"
 #include "morphfixture.h"
 #include "text/codepage.h"
@@ -54,7 +55,8 @@ class SeamContract : public MorphTest, public ::testing::WithParamInterface<Side
     fake::resetFakeEngine();
     MorphTest::TearDown();
   }
-  const EngineServices& engine() { return engineServicesOf(*ctx_); }
+  const EngineOps& ops() { return *ctx_->ops; }
+  const EngineServices& engine() { return ctx_->ops->engine; }
   const unsigned char* text(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.c_str()); }
 
   Context* ctx_ = nullptr;
@@ -100,17 +102,17 @@ TEST_P(SeamContract, LookingUpAKoreanStem) {
 
 TEST_P(SeamContract, TheBaseFormReply) {
   LX_CB cb = morphRequest(17, {"RAN"}, {token_});
-  ASSERT_EQ(engine().morphAnalyse(*ctx_, cb), 73);
+  ASSERT_EQ(ops().morph.analyse(cb, *ctx_), 73);
   EXPECT_EQ(bytes(cb), kRanReply);
   LX_CB unknown = morphRequest(17, {"XYZZY"}, {token_});
-  EXPECT_EQ(engine().morphAnalyse(*ctx_, unknown), 87);
+  EXPECT_EQ(ops().morph.analyse(unknown, *ctx_), 87);
 }
 
 TEST_P(SeamContract, TheUserDictionaryLookUp) {
-  if (GetParam() == Side::Real && dictServices().lookupWords == serviceNotAvailable)
+  if (GetParam() == Side::Real && ops().dict.lookupWords == serviceNotAvailable)
     GTEST_SKIP() << "function 24 is not built in the engine yet: it answers 'not available'";
   LX_CB cb = morphRequest(24, {"RAN"}, {token_});
-  EXPECT_EQ(engine().lookupWords(*ctx_, cb), 73);
+  EXPECT_EQ(ops().dict.lookupWords(cb, *ctx_), 73);
 }
 
 // The iterator's answers by the mode it was opened in: the engine's own
@@ -170,7 +172,7 @@ TEST_F(RealIterator, DoubleByteText) {
   for (int b = 0; b < 256; ++b) table[b] = static_cast<LX_USHORT>(b);
   table[0x81] = 542;
   ASSERT_EQ(NlpRegisterCodePage(handle, 61000, table), 73);
-  const EngineServices& engine = engineServicesOf(*ctx);
+  const EngineServices& engine = ctx->ops->engine;
 
   unsigned char mixed[] = {'a', 0x81, 0x41, 'b'};
   unsigned char cutFirst[] = {'a', 0x81};

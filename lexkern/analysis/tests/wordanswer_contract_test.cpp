@@ -124,9 +124,9 @@ TEST_P(WordAnswers, EveryRowAnswersAlikeOnBothSides) {
     cb.lx_elements_ct = static_cast<LX_USHORT>(elements.size());
     cb.lx_dict_tkns_ct = static_cast<LX_USHORT>(c.lists.size());
     for (size_t i = 0; i < c.lists.size(); ++i) cb.lx_dict_tkns[i] = tokens_[c.lists[i]];
-    const EngineServices& engine = engineServicesOf(*ctx_);
+    const EngineOps& ops = *ctx_->ops;
     if (c.raw) {
-      EXPECT_EQ(c.function == 1 ? engine.verify(*ctx_, cb) : engine.lookupWords(*ctx_, cb), c.raw);
+      EXPECT_EQ(c.function == 1 ? ops.words.verify(cb, *ctx_) : ops.dict.lookupWords(cb, *ctx_), c.raw);
       continue;
     }
     if (c.function == 24) {
@@ -138,7 +138,7 @@ TEST_P(WordAnswers, EveryRowAnswersAlikeOnBothSides) {
     // elements'.
     if (isWordAnswer(c.answer)) {
       LX_CB again = cb;
-      EXPECT_EQ(engine.verify(*ctx_, again), 73);
+      EXPECT_EQ(ops.words.verify(again, *ctx_), 73);
     }
   }
   if (!waiting.empty()) GTEST_SKIP() << "the engine verifies in no user list yet: " << waiting;

@@ -7,8 +7,6 @@
 #include "analysis/state.h"
 #include "context/context.h"
 #include "qvx/lexkern/status.h"
-#include "services/lexalloc.h"
-#include "text/codepage.h"
 #include "tokenizer.h"
 
 namespace qvx::lex {
@@ -50,7 +48,7 @@ bool NlpIsBoundary(uint16_t P, uint16_t C, uint16_t N, uint32_t p, uint32_t c, u
 }
 
 uint16_t NlpCharClass(Context& ctx, uint32_t ch) {
-  const EngineServices& e = engineServicesOf(ctx);
+  const EngineServices& e = ctx.ops->engine;
   if (ch >= 256) return e.charClass(ctx, ch);
   uint8_t cls = e.byteClasses(ctx)[ch];
   // A lead byte read alone (cut by an element end) counts as a two-byte
@@ -70,8 +68,7 @@ LX_API LX_USHORT NlpIsDelimiter(LX_HNLPSERV handle, LX_ULONG previous, LX_ULONG 
   uint16_t P = NlpCharClass(*ctx, previous);
   uint16_t C = NlpCharClass(*ctx, character);
   uint16_t N = NlpCharClass(*ctx, next);
-  const CodePageSlot* page = ctx->currentPage;
-  if (character < 256 && page && page->tables && page->tables->chars[character] == kHyphenCode &&
+  if (character < 256 && ctx->ops->engine.charCodes(*ctx)[character] == kHyphenCode &&
       !has(P, kClassDelimiter) && !has(N, kClassDelimiter) &&
       !(P == kClassDigit && N == kClassDigit))
     return kJoiningHyphen;
@@ -85,27 +82,14 @@ LX_API LX_USHORT NlpSetDelimTable(LX_HNLPSERV handle, const void* table, LX_ULON
   Context* ctx = findContext(handle);
   if (!ctx) return kRcNoContext;
   if (!table) return kNullPointer;
-  if (!ctx->ownsClassTable) {
-    auto* own = static_cast<uint8_t*>(lexCalloc(kTableSize));
-    if (!own) return kRcNoMemory;
-    // A short table overlays the one in force, so the classes beyond it stay.
-    std::memcpy(own, ctx->classTable ? ctx->classTable : kDefaultClassTable, kTableSize);
-    ctx->classTable = own;
-    ctx->ownsClassTable = 1;
-  }
-  std::memcpy(const_cast<uint8_t*>(ctx->classTable), table,
-              std::min<size_t>(length, kTableSize));
-  for (CodePageSlot& slot : ctx->pages)
-    if (slot.number != 0 && slot.tables)
-      NlpBuildDelimClasses(slot.tables->delim, ctx->classTable, slot.tables->chars);
-  return kRcOk;
+  return ctx->ops->engine.setDelimTable(*ctx, static_cast<const uint8_t*>(table), length);
 }
 
 LX_API LX_USHORT NlpQryDelimTable(LX_HNLPSERV handle, void* buffer, LX_ULONG length) {
   Context* ctx = findContext(handle);
   if (!ctx) return kRcNoContext;
   if (!buffer) return kNullPointer;
-  const uint8_t* table = ctx->classTable ? ctx->classTable : kDefaultClassTable;
+  const uint8_t* table = ctx->ops->engine.delimTable(*ctx);
   std::memcpy(buffer, table, std::min<size_t>(length, kTableSize));
   return kRcOk;
 }

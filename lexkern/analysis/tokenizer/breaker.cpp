@@ -34,7 +34,7 @@ struct Scanner {
   uint8_t type = 0;
   TokPos before{};
 
-  explicit Scanner(Context& c) : ctx(c), e(engineServicesOf(c)), st(stateOf(c)), prev(st.prev) {}
+  explicit Scanner(Context& c) : ctx(c), e(c.ops->engine), st(stateOf(c)), prev(st.prev) {}
 
   void load() {
     e.iterSave(st.iter, before.mark);
@@ -145,13 +145,13 @@ uint16_t NlpBreakPiece(Context& ctx, DeliveryStep step, void* state) {
 
 uint16_t NlpOpenTokText(Context& ctx, const LX_ELEMENT* elements, uint16_t count) {
   TokState& st = stateOf(ctx);
-  const EngineServices& e = engineServicesOf(ctx);
+  const EngineServices& e = ctx.ops->engine;
   st.iter = e.iterOpen(ctx, st.iter, elements, count, IterMode::Breaker);
   if (!st.iter) return kRcNoMemory;
   st.elements = elements;
   st.elementCount = count;
   st.prev = 0;
-  st.shiftMode = ctx.iter ? ctx.iter->shiftMode : 0;
+  st.shiftMode = e.iterShiftMode(ctx);
   st.afterNext = 0;
   for (TokPosAfter& a : st.after) a = {};
   return kTokOk;
@@ -160,20 +160,20 @@ uint16_t NlpOpenTokText(Context& ctx, const LX_ELEMENT* elements, uint16_t count
 TokPos NlpTokPosition(Context& ctx) {
   TokState& st = stateOf(ctx);
   TokPos pos{};
-  engineServicesOf(ctx).iterSave(st.iter, pos.mark);
+  ctx.ops->engine.iterSave(st.iter, pos.mark);
   pos.prev = st.prev;
   return pos;
 }
 
 void NlpSetTokPosition(Context& ctx, const TokPos& pos) {
   TokState& st = stateOf(ctx);
-  engineServicesOf(ctx).iterRestore(st.iter, pos.mark);
+  ctx.ops->engine.iterRestore(st.iter, pos.mark);
   st.prev = pos.prev;
 }
 
 bool NlpTokPositionAt(Context& ctx, const TokPos& from, const unsigned char* text, TokPos& out) {
   TokState& st = stateOf(ctx);
-  const EngineServices& e = engineServicesOf(ctx);
+  const EngineServices& e = ctx.ops->engine;
   const TokPos saved = NlpTokPosition(ctx);
   NlpSetTokPosition(ctx, from);
   uint32_t prev = from.prev;

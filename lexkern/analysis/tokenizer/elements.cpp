@@ -42,8 +42,7 @@ struct Writer {
 };
 
 uint32_t byteOfCode(Context& ctx, uint16_t code) {
-  const CodePageSlot* page = ctx.currentPage;
-  return page && page->tables ? page->tables->reverse[code] : 0;
+  return ctx.ops->engine.codeBytes(ctx)[code];
 }
 
 bool isChar(uint32_t ch, uint32_t byte) { return byte != 0 && ch == byte; }
@@ -146,8 +145,8 @@ uint16_t runOverWords(LX_CB& cb, Context& ctx, uint32_t count, bool textCont) {
   words.lx_txt_cont_f = textCont ? 1 : 0;
   words.lx_reply_p = nullptr;
   words.lx_reply_size = 0;
-  const EngineServices& e = engineServicesOf(ctx);
-  uint16_t rc = cb.lx_func_code == 1 ? e.verify(ctx, words) : e.func26(ctx, words);
+  const WordServices& w = ctx.ops->words;
+  uint16_t rc = cb.lx_func_code == 1 ? w.verify(words, ctx) : w.func26(words, ctx);
   return rc;
 }
 

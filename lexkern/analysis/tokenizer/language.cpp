@@ -46,10 +46,10 @@ struct JapaneseBlock {
 
 void* take(Context& ctx, const char* name, size_t size) {
   uint16_t rc = 0;
-  return engineServicesOf(ctx).alloc(ctx, name, size, &rc);
+  return ctx.ops->engine.alloc(ctx, name, size, &rc);
 }
 void give(Context& ctx, void* block) {
-  if (block) engineServicesOf(ctx).free(block);
+  if (block) ctx.ops->engine.free(block);
 }
 
 uint16_t makeJapaneseBlock(Context& ctx, TokLanguage& lang) {
@@ -165,7 +165,7 @@ void NlpFreeTokenizer(Context& ctx) {
   NlpFreeTokLanguage(ctx, 1);
   NlpFreeJpnBlock(ctx);
   TokState& st = ctx.analysis->tokenizer;
-  if (st.iter) engineServicesOf(ctx).iterClose(st.iter);
+  if (st.iter) ctx.ops->engine.iterClose(st.iter);
   st = {};
 }
 

@@ -7,8 +7,6 @@
 #include "analysis/state.h"
 #include "context/context.h"
 #include "qvx/lexkern/status.h"
-#include "services/lexalloc.h"
-#include "text/dbcspages.h"
 #include "tokenizer.h"
 
 namespace qvx::lex {
@@ -38,6 +36,7 @@ constexpr uint16_t kLookupFunction = 24;
 constexpr uint16_t kVerifyFunction = 1;
 constexpr size_t kShortWord = 20;
 constexpr uint16_t kMaxSpellTest = 6;
+constexpr uint16_t kNoPunct = 256;  // a double-byte character without a punctuation code
 
 bool eastAsian(Context& ctx) { return isEastAsian(ctx.analysis->language.id); }
 
@@ -45,7 +44,7 @@ uint16_t classOfCode(Context& ctx, uint16_t code) {
   if (code == kWideBlank) return kClassBlank;
   if (code >= kWideFullStop && code <= kLastWideDelimiter) return 136;
   if (code >= 256) return kClassWide;
-  return ctx.classTable ? ctx.classTable[code] : kClassDelimiter;
+  return ctx.ops->engine.delimTable(ctx)[code];
 }
 
 // A request block of its own for one word element.
@@ -59,7 +58,7 @@ LX_CB wordRequest(Context& ctx, uint16_t function, LX_ELEMENT& element, const ui
   cb.lx_elements_p = &element;
   cb.lx_elements_ct = 1;
   cb.lx_lang_code = ctx.analysis->language.id;
-  cb.lx_num_cpg = ctx.currentPage ? static_cast<LX_USHORT>(ctx.currentPage->number) : 0;
+  cb.lx_num_cpg = ctx.ops->engine.codePage(ctx);
   cb.lx_dict_tkns_ct = count;
   std::memcpy(cb.lx_dict_tkns, tokens, count);
   return cb;
@@ -68,13 +67,15 @@ LX_CB wordRequest(Context& ctx, uint16_t function, LX_ELEMENT& element, const ui
 // The word's text with the delimiter's appended, NUL-terminated: in the
 // caller's buffer when it fits, else in a block of its own (null: none).
 struct WordText {
+  explicit WordText(Context& c) : ctx(c) {}
+  ~WordText() {
+    if (text != small) ctx.ops->engine.free(text);
+  }
+  Context& ctx;
   unsigned char small[kShortWord];
   unsigned char* text = small;
   uint16_t wordLength = 0;
   uint16_t length = 0;
-  ~WordText() {
-    if (text != small) lexFree(text);
-  }
 };
 
 bool copyWord(Context& ctx, const TokenRecord& word, const TokenRecord& delimiter, WordText& out) {
@@ -82,7 +83,8 @@ bool copyWord(Context& ctx, const TokenRecord& word, const TokenRecord& delimite
   uint16_t d = tok::tokenLength(ctx, delimiter, tok::kSelectAll);
   size_t size = static_cast<size_t>(w) + d + 1;
   if (size > kShortWord) {
-    out.text = static_cast<unsigned char*>(lexCalloc(size));
+    uint16_t rc = 0;
+    out.text = static_cast<unsigned char*>(ctx.ops->engine.alloc(ctx, "WordText", size, &rc));
     if (!out.text) {
       out.text = out.small;
       return false;
@@ -135,7 +137,7 @@ uint16_t abbreviationTest(Context& ctx, const StreamRequest& rq, TokenRecord* de
     uint16_t code = NlpFirstCode(ctx, *before);
     if (code == kHyphen || code == kSpecial) return kTokOk;
   }
-  WordText text;
+  WordText text(ctx);
   if (!copyWord(ctx, *word, *delimiter, text)) return kTokFull;
   bool abbreviation = false;
   bool fromSpelling = false;
@@ -184,16 +186,16 @@ uint16_t abbreviationTest(Context& ctx, const StreamRequest& rq, TokenRecord* de
 
 uint16_t NlpFirstCode(Context& ctx, const TokenRecord& token) {
   if (!token.text || token.length == 0) return 0;
-  const CodePageSlot* page = ctx.currentPage;
+  const EngineServices& engine = ctx.ops->engine;
   if ((token.flags & 2) && token.length >= 2) {
     // A double-byte mark has the library's punctuation code (513-529) that
     // the sentence-end and closing tests know; other characters keep their
     // two bytes, which no test takes for a mark.
     uint32_t ch = static_cast<uint32_t>(token.text[0]) << 8 | token.text[1];
-    uint16_t punct = page && page->dbcs ? NlpDbcsPunct(*page->dbcs, ch) : kDbcsNone;
-    return punct != kDbcsNone ? punct : static_cast<uint16_t>(ch);
+    uint16_t punct = engine.charPunct(ctx, ch);
+    return punct != kNoPunct ? punct : static_cast<uint16_t>(ch);
   }
-  return page && page->tables ? page->tables->chars[token.text[0]] : token.text[0];
+  return engine.charCodes(ctx)[token.text[0]];
 }
 
 bool NlpIsClosingCode(uint16_t code, const TokenRecord& sentenceEnd) {

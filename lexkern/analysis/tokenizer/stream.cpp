@@ -177,7 +177,7 @@ uint16_t NlpStreamUnit(Context& ctx, const StreamRequest& rq, TokenRecord* start
   if (rc != kTokUnitEnds && rc != kTokUnitCut && rc != kTokEnd) return rc;
   const bool cut = rc != kTokUnitEnds;
   unitLast = last;
-  if (ctx.iter && ctx.iter->set == 2) {
+  if (ctx.ops->engine.iterSet(ctx) == 2) {
     const LX_ELEMENT* element = elementOfUnit(ctx, unitStart, last, begin);
     rc = tok::NlpAddProperty(ctx, unitStart, kPropUnitElement, reinterpret_cast<uintptr_t>(element), 2);
     if (rc != kTokOk) return rc;

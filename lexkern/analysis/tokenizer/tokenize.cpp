@@ -186,7 +186,7 @@ uint16_t NlpTokenize(LX_CB& cb, Context& ctx, void*& firstToken, bool& more) {
   cb.lx_delivered_out_units = delivered;
   TokenRecord* first = nullptr;
   if (delivered > 0 && tok::NlpNextTokenOf(ctx, head, first) == kTokOk) firstToken = first;
-  if (more && ctx.iter && ctx.iter->set == 2) nextPosition(cb, ctx);
+  if (more && ctx.ops->engine.iterSet(ctx) == 2) nextPosition(cb, ctx);
   return rc;
 }
 

@@ -90,7 +90,7 @@ uint32_t beginType(Context& ctx, const TokenRecord& token) {
     return first ? beginType(ctx, *first) : 0;
   }
   if (token.type != kTypeText || token.length == 0 || !token.text) return 0;
-  const EngineServices& engine = engineServicesOf(ctx);
+  const EngineServices& engine = ctx.ops->engine;
   uint16_t cls = classOf(ctx, engine.byteClasses(ctx), engine.charClass, firstChar(token));
   return cls == 1 || cls == 2 || cls == 4 || cls == kClassNone ? cls : kClassOther;
 }
@@ -113,7 +113,7 @@ void NlpTokenContent(Context& ctx, const TokenRecord& token, const uint8_t* byte
 }
 
 void refreshContent(Context& ctx, TokenRecord& token) {
-  const EngineServices& engine = engineServicesOf(ctx);
+  const EngineServices& engine = ctx.ops->engine;
   NlpTokenContent(ctx, token, engine.byteClasses(ctx), engine.charClass, token.content);
 }
 

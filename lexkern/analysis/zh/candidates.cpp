@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "analysis/state.h"
+#include "context/context.h"
 #include "qvx/lexkern/status.h"
 
 namespace qvx::lex {
@@ -51,7 +52,7 @@ bool before(const ChineseCandidate& c, size_t position, size_t length) {
 // Moves `old` into a new block of `count` elements of `size` bytes.
 template <typename T>
 uint16_t regrow(Context& ctx, T*& buffer, size_t oldCount, size_t count, const char* name) {
-  const EngineServices& engine = engineServicesOf(ctx);
+  const EngineServices& engine = ctx.ops->engine;
   uint16_t rc = 0;
   auto* fresh = static_cast<T*>(engine.alloc(ctx, name, count * sizeof(T), &rc));
   if (!fresh) return kRcNoMemory;
@@ -83,7 +84,7 @@ uint16_t insertCandidate(Context& ctx, ChineseBlock& b, size_t position, size_t 
 // Step 2: each stem of each dictionary at each character; a single
 // character where nothing starts and nothing earlier reaches past.
 uint16_t lookUpAll(Context& ctx, ChineseBlock& b, uint16_t dictCount, const uint8_t* dictTokens) {
-  const EngineServices& engine = engineServicesOf(ctx);
+  const EngineServices& engine = ctx.ops->engine;
   size_t reach = 0;  // end of the furthest candidate so far
   for (size_t p = 0; p < b.textLength; p += charWidth(b, p)) {
     size_t countBefore = b.candidateCount;
@@ -223,11 +224,11 @@ uint16_t NlpGrowChinese(Context& ctx, ChineseBlock& b, size_t text, size_t candi
     if (regrow(ctx, newText, 0, text, "CHNFIRST") != kRcOk) return kRcNoMemory;
     uint8_t* newWork = nullptr;
     if (regrow(ctx, newWork, 0, text, "CHNSECND") != kRcOk) {
-      engineServicesOf(ctx).free(newText);
+      ctx.ops->engine.free(newText);
       return kRcNoMemory;
     }
     if (oldText) std::memcpy(newText, oldText, b.textLength);
-    const EngineServices& engine = engineServicesOf(ctx);
+    const EngineServices& engine = ctx.ops->engine;
     if (oldText) engine.free(oldText);
     if (b.work) engine.free(b.work);
     b.text = newText;

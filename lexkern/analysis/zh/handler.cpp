@@ -173,7 +173,7 @@ uint16_t processText(Unit& u, Run& run) {
   const bool windowed = b.textLength > kWindowBytes;
   if (windowed) b.textLength = kWindowBytes;
   b.text[b.textLength] = b.text[b.textLength + 1] = 0;
-  uint16_t rc = engineServicesOf(u.ctx).hostToPc(u.ctx, b.text);
+  uint16_t rc = u.ctx.ops->engine.hostToPc(u.ctx, b.text);
   if (rc == kUnmapped) rc = kRcOk;
   if (rc == kRcOk) rc = NlpFindChineseCandidates(u.ctx, b, u.dictCount, u.dictTokens);
   bool firstIsUnit = run.first == u.first, lastIsUnit = run.last == u.last;
@@ -258,7 +258,7 @@ uint16_t NlpChineseHandler(Context& ctx, TokenRecord*& first, TokenRecord*& last
   if (!last) return kNoLastToken;
   if (!ctx.analysis || !ctx.analysis->language.chinese) return kRcNoMemory;
   auto& block = *static_cast<ChineseBlock*>(ctx.analysis->language.chinese);
-  block.codePage = ctx.currentPage ? static_cast<uint16_t>(ctx.currentPage->number) : 0;
+  block.codePage = ctx.ops->engine.codePage(ctx);
   block.textLength = 0;
   Unit unit{ctx, block, first, last, dictCount, dictTokens};
   uint16_t rc = walk(unit);

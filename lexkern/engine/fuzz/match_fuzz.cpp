@@ -92,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Context ctx;
   record = {};
   binary = {};
+  ctx.ops = &realEngineOps();  // the table a started context holds
   LoadAnswer answer;
   if (NlpLoadDictFd(fd, "/fuzz/w.dic", false, binary.loaded, answer) != 73) return 0;
   record.flags = answer.flags;

@@ -28,8 +28,6 @@ constexpr size_t kLeastMinimum = 2;
 constexpr uint8_t kNoLineEnd = 255;
 constexpr uint8_t kFoundAfterElision = 2;  // the matcher's found flag after the elision split
 
-HyphDecomposeHook decomposeHook = nullptr;
-
 // Languages whose words may be compounds.
 constexpr uint8_t kCompoundContents[] = {3, 9, 23, 16, 4, 22, 11, 14, 21};
 // Content flags (set by preparation) of those languages.
@@ -148,8 +146,9 @@ uint16_t markWord(Engine& e, uint8_t mode, Marked& m, Found& found);
 // Hyphenates each part of a decomposed word on its own and joins them at
 // compound marks: false when the word does not decompose or a part fails.
 bool markParts(Engine& e, uint8_t mode, Marked& m) {
+  // The context's search: a test's table may hold a stand-in.
   HyphParts parts;
-  if (!hyphDecompose(e, m.letters, m.length, parts)) return false;
+  if (!e.ctx->ops->words.hyphDecompose(e, m.letters, m.length, parts) || parts.count < 2) return false;
   Marked joined = m;
   size_t start = 0;
   for (uint8_t k = 0; k < parts.count; ++k) {
@@ -305,11 +304,8 @@ void writeUnchanged(Engine& e, EngineRequest& rq, const Marked& m) {
 
 uint16_t hyphMarkField(const Engine& e) { return e.contentFlags & kCompoundFlags; }
 
-void setHyphDecomposeHook(HyphDecomposeHook hook) { decomposeHook = hook; }
-
 bool hyphDecompose(Engine& e, const uint8_t* letters, size_t length, HyphParts& parts) {
   parts = {};
-  if (decomposeHook) return decomposeHook(letters, length, parts) && parts.count >= 2;
   // The first complete decomposition is the one hyphenated.
   DecompSearch search;
   search.further = false;

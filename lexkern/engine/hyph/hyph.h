@@ -48,11 +48,9 @@ struct HyphParts {
   bool shared[kMaxHyphParts] = {};
 };
 // The decomposition search as hyphenation calls it: true with the parts
-// of the word (letter codes), false for "no decomposition".
+// of the word (letter codes), false for "no decomposition". Hyphenation
+// reaches it through the context's operations table.
 bool hyphDecompose(Engine& e, const uint8_t* letters, size_t length, HyphParts& parts);
-// Tests: a stand-in for the search; null removes it.
-using HyphDecomposeHook = bool (*)(const uint8_t* letters, size_t length, HyphParts& parts);
-void setHyphDecomposeHook(HyphDecomposeHook hook);
 
 // The preferred-point chooser over a marked word.
 struct HyphChoice {

@@ -1,5 +1,6 @@
 // NlpEngineDispatch: prepares the engine for one request and runs the
 // sub-engine of its kind, catching the engine's fatal exit once.
+#include "context/context.h"
 #include "engine/aid/aid.h"
 #include "engine/decomp/decomp.h"
 #include "engine/engineint.h"
@@ -13,8 +14,6 @@ namespace qvx::lex::engine {
 namespace {
 
 constexpr uint8_t kHighestKind = 16;
-
-SubEngineHook subEngineHook = nullptr;
 
 // Kind 11 answers through the engine state only.
 void kind11(Engine& e, EngineRequest& rq) {
@@ -96,8 +95,6 @@ void resetWork(Engine& e) {
 
 void NlpEngineBadKind(Engine& e, EngineRequest&) { raise(e, kStatusBadKind); }
 
-void setSubEngineHook(SubEngineHook hook) { subEngineHook = hook; }
-
 void NlpEngineDispatch(Engine& e, EngineRequest& rq) {
   try {
     if (e.kind >= 4 && e.kind != 7) NlpEnginePrepare(e);
@@ -108,7 +105,7 @@ void NlpEngineDispatch(Engine& e, EngineRequest& rq) {
     rq.foundIndex = 0;
     resetWork(e);
     SubEngine run = e.kind > kHighestKind ? NlpEngineBadKind : engineOfKind(e.kind);
-    if (subEngineHook) subEngineHook(e);
+    if (e.ctx && e.ctx->ops->words.beforeSubEngine) e.ctx->ops->words.beforeSubEngine(e);
     run(e, rq);
   } catch (const StageExit& exit) {
     e.status = static_cast<uint16_t>(exit.code());

@@ -4,6 +4,7 @@
 
 #include "context/context.h"
 #include "engine/engine.h"
+#include "engine/hyph/hyph.h"
 #include "entry/services.h"
 #include "qvx/lexkern/status.h"
 #include "serv.h"
@@ -141,6 +142,8 @@ const WordServices kWordServices = {
     .decompose = NlpServDecomp,
     .func26 = NlpServFunc26,
     .aidValues = aidMeasures,
+    .beforeSubEngine = nullptr,
+    .hyphDecompose = engine::hyphDecompose,
 };
 
 }  // namespace qvx::lex

@@ -57,11 +57,6 @@ void NlpEngineDispatch(Engine& e, EngineRequest& rq);
 // A kind without an engine: status 0x201.
 [[noreturn]] void NlpEngineBadKind(Engine& e, EngineRequest& rq);
 
-// Tests: a hook run as the first step of every sub-engine (it may raise an
-// engine status, as a fault inside the sub-engine would); null removes it.
-using SubEngineHook = void (*)(Engine&);
-void setSubEngineHook(SubEngineHook hook);
-
 }  // namespace qvx::lex::engine
 
 namespace qvx::lex {

@@ -11,10 +11,6 @@ namespace {
 
 class ServTest : public EngineTest {
  protected:
-  void TearDown() override {
-    setSubEngineHook(nullptr);
-    EngineTest::TearDown();
-  }
   uint8_t dictionary() {
     return activate("words.dic", lex::test::compileList("house\tnoun\thouses\napple\tnoun\tapples\n"));
   }
@@ -84,7 +80,7 @@ TEST_F(ServTest, VerificationWithoutOptionsRecordsItsFaultOncePerContext) {
   EXPECT_EQ(rq.cb.lx_unexpected_ln, 571u);
   EXPECT_STREQ(rq.cb.lx_unexpected_fn, "LXSERV");
   // A later fault of another handler leaves the first one standing.
-  setSubEngineHook([](Engine& e) { raise(e, kStatusDamaged); });
+  ownOps(handle_).words.beforeSubEngine = [](Engine& e) { raise(e, kStatusDamaged); };
   WordRequest multi(26, handle_, {"house"}, {token});
   EXPECT_EQ(multi.run(), 86);
   EXPECT_EQ(multi.cb.lx_unexpected_ln, 571u);
@@ -112,13 +108,12 @@ TEST_F(ServTest, AFaultInsideASubEngineIsMappedAndRecorded) {
     std::swap(handle, handle_);
     static uint16_t raised;
     raised = c.status;
-    setSubEngineHook([](Engine& e) { raise(e, raised); });
+    ownOps(handle).words.beforeSubEngine = [](Engine& e) { raise(e, raised); };
     WordRequest rq(c.function, handle, {"house"}, {own});
     rq.withReply(64);
     rq.cb.lx_spell_ver_f = 1;
     EXPECT_EQ(rq.run(), c.rc);
     EXPECT_EQ(rq.cb.lx_unexpected_ln, c.fault);
-    setSubEngineHook(nullptr);
     EXPECT_EQ(lex::test::endContext(handle), 73);
   }
 }
@@ -139,7 +134,7 @@ TEST_F(ServTest, TokenCountsBeyondTheListAreRefusedBeforeTheEngine) {
   uint8_t token = dictionary();
   static bool ran;
   ran = false;
-  setSubEngineHook([](Engine&) { ran = true; });
+  ownOps(handle_).words.beforeSubEngine = [](Engine&) { ran = true; };
   for (uint16_t function : {1, 2, 3, 8, 26}) {
     SCOPED_TRACE(function);
     WordRequest rq(function, handle_, {"house"}, {token});

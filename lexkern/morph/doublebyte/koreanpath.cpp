@@ -7,7 +7,6 @@
 
 #include "analysis/ko/korean.h"
 #include "context/context.h"
-#include "entry/services.h"
 #include "johab.h"
 #include "morph/morph.h"
 #include "qvx/lexkern/status.h"
@@ -59,7 +58,7 @@ uint16_t NlpMorphKorean(LX_CB& cb, Context& ctx, const CodedWord& w, WideAnswer&
   // A word that cannot be written in the analyser's code is one it cannot know.
   if (!NlpKoToJohab(page, w.codes, w.length, johab, kKoMaxWord, n)) return kRcWordNotFound;
   const KoResult* result = nullptr;
-  uint16_t rc = analysisServices().koreanAnalyse(ctx, cb.lx_dict_tkns, static_cast<uint16_t>(cb.lx_dict_tkns_ct),
+  uint16_t rc = ctx.ops->analysis.koreanAnalyse(ctx, cb.lx_dict_tkns, static_cast<uint16_t>(cb.lx_dict_tkns_ct),
                                                  johab, n, result);
   if ((rc != kRcOk && rc != kLeadRun) || !result) return rc;
   for (int i = 0; i < result->count && i < kKoMaxAnalyses && out.count < kMaxWideRows; ++i)

@@ -171,7 +171,7 @@ uint16_t NlpMorphWidePath(LX_CB& cb, Context& ctx, uint16_t language) {
   for (;; --k) {
     elements[k].lx_input_f &= static_cast<uint8_t>(~(kContinues | kJoinsPlain));
     CodedWord w;
-    rc = morphEngine().code(ctx, elements, static_cast<uint16_t>(k + 1), w);
+    rc = ctx.ops->morphEngine.code(ctx, elements, static_cast<uint16_t>(k + 1), w);
     if (rc == kRcOk) rc = answerWord(cb, ctx, w, language);
     elements[k].lx_rc = rc;
     if (rc != kRcWordNotFound || k == 0) break;

@@ -7,6 +7,7 @@
 #include "dict/dict.h"
 #include "driver.h"
 #include "engine/engine.h"
+#include "entry/services.h"
 #include "qvx/lexkern/status.h"
 #include "morph/doublebyte/widepath.h"
 
@@ -119,8 +120,6 @@ uint16_t searchDict(Context& ctx, int slot, const CodedWord& word, MorphHit& hit
   return kRcOk;
 }
 
-constexpr MorphEngine kMorphEngine = {bindDicts, codeWord, searchDict};
-MorphEngine current = kMorphEngine;
 
 bool english(uint16_t language) { return language == 6011 || language == 5991 || language == 5997; }
 
@@ -139,8 +138,11 @@ void cutTo(CodedWord& w, uint8_t length) {
 
 }  // namespace
 
-MorphEngine& morphEngine() { return current; }
-void resetMorphEngine() { current = kMorphEngine; }
+constinit const MorphEngine kMorphEngine = {
+    .bind = bindDicts,
+    .code = codeWord,
+    .search = searchDict,
+};
 
 uint16_t checkMorphRequest(const LX_CB& cb) {
   if (cb.lx_elt_format != 1) return kRcFormat;
@@ -152,7 +154,7 @@ uint16_t checkMorphRequest(const LX_CB& cb) {
 }
 
 uint16_t prepareMorphWord(LX_CB& cb, Context& ctx, uint8_t sentenceBegin, MorphWord& w) {
-  uint16_t rc = morphEngine().code(ctx, cb.lx_elements_p, cb.lx_elements_ct, w.search);
+  uint16_t rc = ctx.ops->morphEngine.code(ctx, cb.lx_elements_p, cb.lx_elements_ct, w.search);
   if (rc != kRcOk) return rc;
   w.shown = w.search;
   w.alias = cb.lx_alias_p != nullptr;
@@ -161,7 +163,7 @@ uint16_t prepareMorphWord(LX_CB& cb, Context& ctx, uint8_t sentenceBegin, MorphW
     element.lx_data_p = static_cast<LX_UCHAR*>(cb.lx_alias_p);
     element.lx_data_len = cb.lx_alias_len;
     element.lx_type = 1;
-    rc = morphEngine().code(ctx, &element, 1, w.search);
+    rc = ctx.ops->morphEngine.code(ctx, &element, 1, w.search);
     if (rc != kRcOk) return rc;
   }
   w.sentenceBegin = sentenceBegin;
@@ -192,7 +194,7 @@ uint16_t NlpMorphSearch(Context& ctx, uint8_t token, const DictRecord& r, const 
     if (hit.removed) cutTo(searched, static_cast<uint8_t>(n - hit.removed));
   }
   uint8_t removed = hit.removed;
-  uint16_t rc = morphEngine().search(ctx, token - 1, searched, hit);
+  uint16_t rc = ctx.ops->morphEngine.search(ctx, token - 1, searched, hit);
   hit.removed = removed;
   if (rc == kRcOk && hit.foundFlag == 0) rc = kRcWordNotFound;
   if (rc == kRcOk && hit.rewritten) searched = hit.matched;
@@ -227,7 +229,7 @@ bool fromCache(LX_CB& cb, DictRecord& r, const MorphWord& w, uint8_t token, uint
 uint16_t runMorphRequest(LX_CB& cb, Context& ctx, uint8_t sentenceBegin, MorphReplyWriter write,
                          bool useCache) {
   uint16_t rc = checkMorphRequest(cb);
-  if (rc == kRcOk) rc = morphEngine().bind(cb, ctx);
+  if (rc == kRcOk) rc = ctx.ops->morphEngine.bind(cb, ctx);
   if (rc != kRcOk) return rc;
   if (ctx.currentPage && (ctx.currentPage->flags & kPageDoubleByte)) {
     DictRecord* first = morphDict(ctx, cb.lx_dict_tkns[0]);

@@ -81,11 +81,9 @@ class MorphTest : public DictTest {
  protected:
   void SetUp() override {
     DictTest::SetUp();
-    resetMorphEngine();
     handle_ = startContext();
   }
   void TearDown() override {
-    resetMorphEngine();
     DictTest::TearDown();
   }
   // Compiles a list with descriptors: the file's bytes.

@@ -32,8 +32,8 @@ class Rewrite : public MorphTest {
   MorphHit search(uint8_t token, const std::string& word, CodedWord& searched) {
     LX_CB cb = morphRequest(17, {word}, {token});
     CodedWord coded;
-    EXPECT_EQ(morphEngine().bind(cb, *findContext(handle_)), 73);
-    EXPECT_EQ(morphEngine().code(*findContext(handle_), cb.lx_elements_p, 1, coded), 73);
+    EXPECT_EQ(findContext(handle_)->ops->morphEngine.bind(cb, *findContext(handle_)), 73);
+    EXPECT_EQ(findContext(handle_)->ops->morphEngine.code(*findContext(handle_), cb.lx_elements_p, 1, coded), 73);
     MorphHit hit;
     EXPECT_EQ(NlpMorphSearch(*findContext(handle_), token, record(token), coded, hit, searched), 73) << word;
     return hit;
@@ -75,7 +75,7 @@ TEST_F(Rewrite, EachRewriteFindsTheWordsBaseForms) {
     EXPECT_EQ(hit.foundFlag, c.foundFlag);
     CodedWord expected;
     LX_CB other = morphRequest(17, {c.matched}, {c.token});
-    ASSERT_EQ(morphEngine().code(*findContext(handle_), other.lx_elements_p, 1, expected), 73);
+    ASSERT_EQ(findContext(handle_)->ops->morphEngine.code(*findContext(handle_), other.lx_elements_p, 1, expected), 73);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(searched.small), searched.length),
               std::string(reinterpret_cast<char*>(expected.small), expected.length));
   }

@@ -46,11 +46,11 @@ uint16_t NlpTermLookup(void** workSlot, LX_CB& cb, Context& ctx, uint8_t callerM
   cb.lx_reply_used = 0;
   cb.lx_delivered_out_units = 0;
   cb.lx_dict_found_in = kNoDictionary;
-  if ((rc = morphEngine().bind(cb, ctx)) != kRcOk) return rc;
+  if ((rc = ctx.ops->morphEngine.bind(cb, ctx)) != kRcOk) return rc;
   Lookup l{cb, ctx, wa, Reply{}, CodedWord{}, sentenceBegin};
   l.reply.base = static_cast<uint8_t*>(cb.lx_reply_p);
   l.reply.size = cb.lx_reply_size;
-  if ((rc = morphEngine().code(ctx, cb.lx_elements_p, cb.lx_elements_ct, l.word)) != kRcOk) return rc;
+  if ((rc = ctx.ops->morphEngine.code(ctx, cb.lx_elements_p, cb.lx_elements_ct, l.word)) != kRcOk) return rc;
   // Text analysis asks without the inflection analysis. No section carries
   // inflection data, so either caller gets the plain synonyms; the
   // analysis only tells the end rules whether the word could be inflected.

@@ -61,7 +61,7 @@ uint16_t lookupAllDicts(Context& ctx, const uint8_t* tokens, uint16_t count,
 // Function 24 as the engine answers it: for the request's first word, 73
 // found (a user list's entry then written into the reply area, 69 without
 // one), 87 none; 12, 13 and 11 for a malformed request.
-uint16_t lookupWords(Context&, LX_CB& cb) {
+uint16_t lookupWords(LX_CB& cb, Context&) {
   constexpr uint16_t kTokenCount = 12, kNoElements = 13, kNoReplyArea = 69;
   constexpr size_t kInfoRecord = 32;
   if (cb.lx_dict_tkns_ct == 0 || cb.lx_dict_tkns_ct > LX_MAX_DICT_TKNS) return kTokenCount;
@@ -84,7 +84,7 @@ uint16_t lookupWords(Context&, LX_CB& cb) {
   return kNotFound;
 }
 
-uint16_t morphAnalyse(Context&, LX_CB& cb) {
+uint16_t morphAnalyse(LX_CB& cb, Context&) {
   ++engine.morphCalls;
   if (engine.morphAlwaysFull) return kReplyFull;
   auto found = engine.morphReplies.find(wordOf(cb));
@@ -132,7 +132,7 @@ uint16_t phoneticForm(Context&, uint8_t token, const unsigned char* text, uint16
 // spelling verification nor the article checker is asked for, 13 without
 // elements. A word is found when it is known to every list or held by one
 // of the request's dictionaries.
-uint16_t verify(Context&, LX_CB& cb) {
+uint16_t verify(LX_CB& cb, Context&) {
   constexpr uint16_t kFault = 86, kNoElements = 13;
   ++engine.verifyCalls;
   if (!cb.lx_spell_ver_f && !cb.lx_art_checker_f) return kFault;
@@ -147,7 +147,7 @@ uint16_t verify(Context&, LX_CB& cb) {
   return kOk;
 }
 
-uint16_t decompose(Context&, LX_CB& cb) {
+uint16_t decompose(LX_CB& cb, Context&) {
   constexpr uint16_t kNoParts = 104;
   constexpr uint16_t kAreaFull = 93;
   if (engine.decomposeAlwaysFull) return kAreaFull;
@@ -171,8 +171,8 @@ uint16_t scripted(const std::map<std::string, std::vector<uint8_t>>& replies, bo
   cb.lx_reply_used = static_cast<LX_UINT>(reply.size());
   return kOk;
 }
-uint16_t generate(Context&, LX_CB& cb) { return scripted(engine.generated, engine.generateAlwaysFull, cb); }
-uint16_t termLookup(Context&, LX_CB& cb) { return scripted(engine.synonyms, engine.synonymsAlwaysFull, cb); }
+uint16_t generate(LX_CB& cb, Context&) { return scripted(engine.generated, engine.generateAlwaysFull, cb); }
+uint16_t termLookup(LX_CB& cb, Context&) { return scripted(engine.synonyms, engine.synonymsAlwaysFull, cb); }
 
 uint16_t dictInfo(Context&, uint8_t token, uint8_t& state, uint16_t& capabilities) {
   auto found = engine.capabilities.find(token);
@@ -184,7 +184,7 @@ uint16_t dictInfo(Context&, uint8_t token, uint8_t& state, uint16_t& capabilitie
 // Function 4: the parts joined (or the test's spelling of them), a length
 // byte at the reply's second byte and the text after it; 76 when it does
 // not fit or the script says so.
-uint16_t func4(Context&, LX_CB& cb) {
+uint16_t func4(LX_CB& cb, Context&) {
   constexpr uint16_t kRebuilt = 81;
   engine.func4Sizes.push_back(cb.lx_reply_size);
   size_t call = engine.func4Sizes.size() - 1;
@@ -323,10 +323,18 @@ const uint16_t* charCodes(Context&) {
   return engine.codes.size() == 256 ? engine.codes.data() : findBuiltinPage(850)->chars;
 }
 
+// The bytes of the fake's page, derived from its codes as a page's are.
+const uint8_t* codeBytes(Context& ctx) {
+  static CodePageTables tables;
+  std::memcpy(tables.chars, charCodes(ctx), sizeof tables.chars);
+  deriveReverseTables(tables);
+  return tables.reverse;
+}
+
 // The fake dictionaries are general ones; any other token is the real
 // engine's (an indexed Japanese dictionary activated by the test).
 uint16_t dictKind(Context& ctx, uint8_t token, uint8_t& kind, uint16_t& language) {
-  if (!engine.dictionaries.count(token)) return realEngineServices().dictKind(ctx, token, kind, language);
+  if (!engine.dictionaries.count(token)) return realEngineOps().engine.dictKind(ctx, token, kind, language);
   kind = 0;
   language = engine.dictLanguage;
   return kOk;
@@ -352,50 +360,53 @@ uint16_t lookupDict(Context&, uint8_t token, const uint8_t* word, size_t length,
 
 // The real engine's table with the fakes in place; files and memory stay
 // the real ones.
-EngineServices makeFakes() {
-  EngineServices t = realEngineServices();
-  t.lookupAllDicts = lookupAllDicts;
-  t.lookupWords = lookupWords;
-  t.morphAnalyse = morphAnalyse;
-  t.verify = verify;
-  t.termLookup = termLookup;
-  t.decompose = decompose;
-  t.iterOpen = iterOpen;
-  t.iterClose = iterClose;
-  t.iterSave = iterSave;
-  t.iterRestore = iterRestore;
-  t.iterNext = iterNext;
-  t.iterAtEnd = iterAtEnd;
-  t.iterPrevChar = iterPrevChar;
-  t.iterAddr = iterAddr;
-  t.iterElemType = iterElemType;
-  t.iterChar = iterChar;
-  t.selectCodePage = selectCodePage;
-  t.byteClasses = byteClasses;
-  t.charClass = charClass;
-  t.charCodes = charCodes;
-  t.func4 = func4;
-  t.dictInfo = dictInfo;
-  t.morphGenerate = generate;
-  t.stemLengths = stemLengths;
-  t.dictKind = dictKind;
-  t.stemLookup = stemLookup;
-  t.lookupDict = lookupDict;
-  t.sentenceBaseForms = sentenceBaseForms;
-  t.phoneticForm = phoneticForm;
+EngineOps makeFakes() {
+  EngineOps t = realEngineOps();
+  t.dict.lookupWords = lookupWords;
+  t.morph.analyse = morphAnalyse;
+  t.morph.generate = generate;
+  t.words.verify = verify;
+  t.words.termLookup = termLookup;
+  t.words.decompose = decompose;
+  t.words.func4 = func4;
+  EngineServices& e = t.engine;
+  e.lookupAllDicts = lookupAllDicts;
+  e.iterOpen = iterOpen;
+  e.iterClose = iterClose;
+  e.iterSave = iterSave;
+  e.iterRestore = iterRestore;
+  e.iterNext = iterNext;
+  e.iterAtEnd = iterAtEnd;
+  e.iterPrevChar = iterPrevChar;
+  e.iterAddr = iterAddr;
+  e.iterElemType = iterElemType;
+  e.iterChar = iterChar;
+  e.selectCodePage = selectCodePage;
+  e.byteClasses = byteClasses;
+  e.charClass = charClass;
+  e.charCodes = charCodes;
+  e.codeBytes = codeBytes;
+  e.dictInfo = dictInfo;
+  e.stemLengths = stemLengths;
+  e.dictKind = dictKind;
+  e.stemLookup = stemLookup;
+  e.lookupDict = lookupDict;
+  e.sentenceBaseForms = sentenceBaseForms;
+  e.phoneticForm = phoneticForm;
   return t;
 }
-
-const EngineServices kFakes = makeFakes();
 
 }  // namespace
 
 FakeEngine& fakeEngine() { return engine; }
 void resetFakeEngine() { engine = FakeEngine{}; }
-const EngineServices& fakeEngineServices() { return kFakes; }
 
-void useFakes(Context& ctx) {
-  if (ctx.analysis) ctx.analysis->engine = kFakes;
+// Made at first use: the real rows it starts from are another library's.
+const EngineOps& fakeEngineOps() {
+  static const EngineOps fakes = makeFakes();
+  return fakes;
 }
+
+void useFakes(Context& ctx) { ctx.ops = &fakeEngineOps(); }
 
 }  // namespace qvx::lex::fake

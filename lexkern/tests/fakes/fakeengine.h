@@ -73,9 +73,9 @@ struct FakeEngine {
 // The data the fake table answers from; reset empties it.
 FakeEngine& fakeEngine();
 void resetFakeEngine();
-// The table of fakes.
-const EngineServices& fakeEngineServices();
-// Puts the fakes in place of the real engine for one context.
+// The operations table of fakes: the real one with the fakes' rows.
+const EngineOps& fakeEngineOps();
+// Puts a context on the table of fakes.
 void useFakes(Context& ctx);
 
 }  // namespace qvx::lex::fake

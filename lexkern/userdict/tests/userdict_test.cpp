@@ -41,7 +41,7 @@ class UserDictRequests : public UserDictTest {
     UserDictTest::SetUp();
     // Function 11 sets the tokenizer's language first; text analysis is
     // not what these tests are about.
-    analysisServices().setTokLanguage = anyTokLanguage;
+    ownOps(handle_).analysis.setTokLanguage = anyTokLanguage;
   }
   LX_CB block(uint16_t function, std::vector<uint8_t> tokens = {}) {
     LX_CB cb = request(function, handle_);

@@ -91,7 +91,7 @@ uint16_t NlpHandleLanguage(Context& ctx, tok::TokenRecord*& first, tok::TokenRec
   // counts as done: its words still get the default classification.
   bool nothingAtAll = false;
   if (!first || !last) return handler == handlerNone ? kNothingAtAll : kChanged;
-  const EngineServices& engine = engineServicesOf(ctx);
+  const EngineServices& engine = ctx.ops->engine;
   Frame f{ctx,     first,  first, last, row, languageOfRow(row), handler, engine.byteClasses(ctx),
           engine.charCodes(ctx), dictCount, dictTokens};
   uint16_t rc = walkUnit(f, [&](tok::TokenRecord*) {

@@ -121,13 +121,13 @@ void chooseVariant(Frame& f, Run& run) {
 std::string rebuilt(Frame& f, const std::vector<std::string>& parts) {
   std::string plain;
   for (const std::string& p : parts) plain += p;
-  const EngineServices& engine = engineServicesOf(f.ctx);
+  const WordServices& words = f.ctx.ops->words;
   uint8_t area[kLastArea];
   for (uint32_t size = kFirstArea; size <= kLastArea; size += kAreaStep) {
     Request rq(f, kFunc4, parts);
     rq.cb.lx_reply_p = area;
     rq.cb.lx_reply_size = size;
-    uint16_t rc = engine.func4(f.ctx, rq.cb);
+    uint16_t rc = words.func4(rq.cb, f.ctx);
     if (rc == kRebuilt) {
       size_t length = area[1];
       return length + 2 <= size ? std::string(reinterpret_cast<char*>(area) + 2, length) : plain;

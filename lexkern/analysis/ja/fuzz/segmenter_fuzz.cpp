@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NlpEntry(&cb);
   if (cb.lx_rc != 73) return 0;
   uint8_t token = reply.dict_token;
-  realEngineServices().selectCodePage(*ctx, 932);
+  realEngineOps().engine.selectCodePage(*ctx, 932);
 
   std::vector<unsigned char> text(data + head, data + size);
   for (unsigned char& c : text) c = c ? c : 1;  // the comparison reads texts up to a NUL

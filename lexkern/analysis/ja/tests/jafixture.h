@@ -25,7 +25,7 @@ class JapaneseTest : public TokenTest {
     pool_.assign(0xFFF8, 0);
     dir_ = std::filesystem::temp_directory_path() / ("lexja-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);
-    ASSERT_EQ(engineServicesOf(*ctx_).selectCodePage(*ctx_, 932), 73);
+    ASSERT_EQ(ctx_->ops->engine.selectCodePage(*ctx_, 932), 73);
   }
   void TearDown() override {
     std::filesystem::remove_all(dir_);
@@ -47,7 +47,7 @@ class JapaneseTest : public TokenTest {
     // in the test's own pool.
     usePool(pool_.data(), static_cast<uint32_t>(pool_.size()), kPool1);
     EXPECT_EQ(NlpStartTokenList(*ctx_), 73);
-    EXPECT_EQ(realEngineServices().selectCodePage(*ctx_, 932), 73);
+    EXPECT_EQ(realEngineOps().engine.selectCodePage(*ctx_, 932), 73);
     return reply.dict_token;
   }
   uint8_t activateDictionary(const JsFileWriter& words) {

@@ -169,10 +169,10 @@ TEST_F(Segmenter, NoEndEvenInTheSecondLatticeIsAnInternalFault) {
 TEST_F(Segmenter, RefusalsLeaveTheTokensUncut) {
   token(kanji(1) + kanji(2) + kNo);
   const Cuts uncut = {{kanji(1) + kanji(2) + kNo, {}}};
-  ASSERT_EQ(engineServicesOf(*ctx_).selectCodePage(*ctx_, 850), 73);
+  ASSERT_EQ(ctx_->ops->engine.selectCodePage(*ctx_, 850), 73);
   EXPECT_EQ(run({dict_}), 109);
   EXPECT_EQ(result(), uncut);
-  ASSERT_EQ(engineServicesOf(*ctx_).selectCodePage(*ctx_, 932), 73);
+  ASSERT_EQ(ctx_->ops->engine.selectCodePage(*ctx_, 932), 73);
   EXPECT_EQ(run({}), 62);     // no dictionary with category tables
   EXPECT_EQ(run({19}), 11);   // a token that is not active
   EXPECT_EQ(result(), uncut);
@@ -214,7 +214,7 @@ class HostPage : public JapaneseTest {
     NlpAppendToken(*ctx_, t);
   }
   uint16_t runOn939() {
-    EXPECT_EQ(engineServicesOf(*ctx_).selectCodePage(*ctx_, 939), 73);
+    EXPECT_EQ(ctx_->ops->engine.selectCodePage(*ctx_, 939), 73);
     return run({dict_});
   }
   const std::string nihon = "\x93\xfa\x96\x7b", go = "\x8c\xea", no = "\x82\xcc";  // Japan, language, no

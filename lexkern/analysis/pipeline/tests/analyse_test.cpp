@@ -126,7 +126,7 @@ TEST_F(AnalyseTest, AStopListThatCannotBeAskedIsAFault) {
     SCOPED_TRACE(refusal);
     static uint16_t answer;
     answer = refusal;
-    ctx_->analysis->engine.verify = [](Context&, LX_CB&) -> uint16_t { return answer; };
+    ownOps(*ctx_).words.verify = [](LX_CB&, Context&) -> uint16_t { return answer; };
     LX_CB cb = analyse();
     cb.lx_stopw_f = 1;
     cb.lx_stopw_tkns_ct = 1;

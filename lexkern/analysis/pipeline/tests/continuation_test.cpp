@@ -181,7 +181,7 @@ uint16_t alwaysTooSmall(LX_CB&, Context&, void*& first, bool& more) {
 // A tokenizer that never fits: pool 2 grows by 2048 up to its cap, then the
 // request answers 93.
 TEST_F(ContinuationTest, SecondPoolGrowthStopsAtItsCap) {
-  setAnalysisTokenizer(alwaysTooSmall);
+  ownOps(*ctx_).analysis.tokenize = alwaysTooSmall;
   tooSmallCalls = 0;
   addText("word");
   LX_CB cb = send(analyse());

@@ -76,7 +76,7 @@ TEST_F(FormsTest, BuffersAreCapped) {
     // The first fault of a context is kept: each case gets its own context.
     LX_HNLPSERV handle = startContext();
     Context* ctx = findContext(handle);
-    ctx->analysis->engine = ctx_->analysis->engine;
+    ctx->ops = ctx_->ops;
     *k.full = true;
     LX_CB cb = forms();
     cb.lx_serv_area_p = handle;

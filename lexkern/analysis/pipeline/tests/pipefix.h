@@ -123,28 +123,27 @@ class PipeFixture : public TokFixture {
  protected:
   void SetUp() override {
     TokFixture::SetUp();
-    EngineServices& e = ctx_->analysis->engine;
-    const EngineServices& f = fake::fakeEngineServices();
-    e.lookupWords = f.lookupWords;
-    e.verify = f.verify;
-    e.morphAnalyse = f.morphAnalyse;
-    e.dictInfo = f.dictInfo;
-    e.morphGenerate = f.morphGenerate;
-    e.termLookup = f.termLookup;
-    e.decompose = f.decompose;
-    e.sentenceBaseForms = f.sentenceBaseForms;
-    e.phoneticForm = f.phoneticForm;
+    EngineOps& e = ownOps(*ctx_);
+    const EngineOps& f = fake::fakeEngineOps();
+    e.dict.lookupWords = f.dict.lookupWords;
+    e.words.verify = f.words.verify;
+    e.morph.analyse = f.morph.analyse;
+    e.engine.dictInfo = f.engine.dictInfo;
+    e.morph.generate = f.morph.generate;
+    e.words.termLookup = f.words.termLookup;
+    e.words.decompose = f.words.decompose;
+    e.engine.sentenceBaseForms = f.engine.sentenceBaseForms;
+    e.engine.phoneticForm = f.engine.phoneticForm;
     fake::fakeEngine().capabilities[1] = 32;
   }
   void TearDown() override {
-    setAnalysisTokenizer(nullptr);
     handTokens().clear();
     TokFixture::TearDown();
   }
   // The hand-made tokens stand in for the token road.
   void byHand(std::vector<HandToken> tokens) {
     handTokens() = std::move(tokens);
-    setAnalysisTokenizer(handTokenizer);
+    ownOps(*ctx_).analysis.tokenize = handTokenizer;
     addText("unused");
   }
   void known(const std::string& word, uint8_t pos, const std::string& base) {

@@ -99,7 +99,7 @@ TEST_F(Breaker, TwoByteBlankCountsTwo) {
   std::memcpy(chars, ctx_->currentPage->tables->chars, sizeof chars);
   chars[0x81] = 542;
   ASSERT_EQ(NlpRegisterCodePage(handle_, 60001, chars), 73);
-  ctx_->analysis->engine.charClass = [](Context&, uint32_t ch) -> uint16_t {
+  ownOps(*ctx_).engine.charClass = [](Context&, uint32_t ch) -> uint16_t {
     return ch == 0x8140 ? 9 : 256;
   };
   addText("ab\x81\x40" "cd");

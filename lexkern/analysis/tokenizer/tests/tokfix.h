@@ -49,9 +49,9 @@ class TokFixture : public LexTest {
   }
   // The real engine's iterator and pages, the fakes' look-ups and verifier.
   void useFakeLookups() {
-    EngineServices& e = ctx_->analysis->engine;
-    e.lookupWords = fake::fakeEngineServices().lookupWords;
-    e.verify = fake::fakeEngineServices().verify;
+    EngineOps& e = ownOps(*ctx_);
+    e.dict.lookupWords = fake::fakeEngineOps().dict.lookupWords;
+    e.words.verify = fake::fakeEngineOps().words.verify;
   }
   void addText(const std::string& text) { add(1, text); }
   void add(uint8_t type, const std::string& text = "") {

@@ -14,7 +14,7 @@ class RealStemLookup : public MorphTest {};
 TEST_F(RealStemLookup, FindsShortStemsAtTheStartOfALongText) {
   uint8_t token = activateWide("日\tnoun\n日本\tnoun\n日本語学校\tnoun\n", 4029, "zh.dic");
   Context& ctx = *findContext(handle_);
-  const EngineServices& engine = realEngineServices();
+  const EngineServices& engine = realEngineOps().engine;
   struct Case {
     const char* text;
     std::vector<uint8_t> lengths;

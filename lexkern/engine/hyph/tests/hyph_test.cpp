@@ -381,7 +381,7 @@ TEST_F(HyphTest, DutchBoundaryWordsWriteTheirAccent) {
   expectRecord(hyphenate(handle_, token, "premiers", 6), 73, 6, "premi-ers");
 }
 
-bool splitAfterFour(const uint8_t*, size_t length, HyphParts& parts) {
+bool splitAfterFour(Engine&, const uint8_t*, size_t length, HyphParts& parts) {
   if (length != 7) return false;
   parts.count = 2;
   parts.ends[0] = 4;
@@ -397,10 +397,9 @@ TEST_F(HyphTest, CompoundOfStoredParts) {
   g.block(0, {0, 0});
   uint8_t token = dictionary("de.dic", {"haus", "tür"}, g, {}, 4841);
   EXPECT_EQ(hyphenate(handle_, token, "HAUST\x9aR", 0).rc, 87);  // no decomposition yet
-  setHyphDecomposeHook(splitAfterFour);
+  ownOps(handle_).words.hyphDecompose = splitAfterFour;
   Hyphenated h = hyphenate(handle_, token, "HAUST\x9aR", 0, true);
   Hyphenated chosen = hyphenate(handle_, token, "HAUST\x9aR", 5, true);
-  setHyphDecomposeHook(nullptr);
   EXPECT_EQ(h.rc, 81);
   EXPECT_EQ(h.word, "HAUS{T\x9aR");
   EXPECT_EQ(chosen.rc, 73);
@@ -415,14 +414,13 @@ TEST_F(HyphTest, CompoundPartsOfAnyCase) {
   GapSection g;
   g.block(0, {0, 0});
   uint8_t token = dictionary("de.dic", {"Haus", "Tür"}, g, {}, 4841);
-  setHyphDecomposeHook(splitAfterFour);
+  ownOps(handle_).words.hyphDecompose = splitAfterFour;
   Hyphenated h = hyphenate(handle_, token, "Haust\x81r", 0, true);
-  setHyphDecomposeHook(nullptr);
   EXPECT_EQ(h.rc, 81);
   EXPECT_EQ(h.word, "Haus{t\x81r");
 }
 
-bool balletTaenzer(const uint8_t*, size_t length, HyphParts& parts) {
+bool balletTaenzer(Engine&, const uint8_t*, size_t length, HyphParts& parts) {
   if (length != 12) return false;
   parts.count = 2;
   parts.ends[0] = 7;   // "ballett"
@@ -438,11 +436,10 @@ TEST_F(HyphTest, SharedConsonantIsWrittenAgain) {
   GapSection g;
   g.block(0, {1, 2, /**/ 1, 2});  // bal-lett, tän-zer: one gap each
   uint8_t token = dictionary("de2.dic", {"ballett", "tänzer"}, g, {}, 4841);
-  setHyphDecomposeHook(balletTaenzer);
+  ownOps(handle_).words.hyphDecompose = balletTaenzer;
   Hyphenated all = hyphenate(handle_, token, "Ballett\x84nzer", 0);
   Hyphenated atBoundary = hyphenate(handle_, token, "Ballett\x84nzer", 8);
   Hyphenated inside = hyphenate(handle_, token, "Ballett\x84nzer", 11);
-  setHyphDecomposeHook(nullptr);
   expectRecord(all, 81, 255, "Bal-lett-\x84n-zer");
   expectRecord(atBoundary, 81, 8, "Ballett-t\x84nzer");
   expectRecord(inside, 73, 10, "Ballett\x84n-zer");
