@@ -32,6 +32,17 @@ struct IterMark {
 
 inline constexpr int kMaxLookupHits = 10;
 
+// What the Japanese segmenter makes of a dictionary of the request: when it
+// asks the dictionary's own look-up (never, once for a whole run, or at
+// each position of the lattice), whether it looks up a general dictionary's
+// stems (when the language is Japanese), and the language.
+enum class JaSearchTime : uint8_t { None, Gathered, AtPosition };
+struct JaDictUse {
+  JaSearchTime search = JaSearchTime::None;
+  bool general = false;
+  uint16_t language = 0;
+};
+
 // One hit of a dictionary look-up.
 struct LookupHit {
   uint16_t category;
@@ -126,13 +137,14 @@ struct EngineServices {
   // a character has no partner.
   uint16_t (*hostToPc)(Context& ctx, unsigned char* text);
   // The Japanese segmenter's dictionaries: the context's code page; what
-  // dictionary `token` is (11 when it is not active); the category tables
+  // the segmenter makes of dictionary `token` (11 when it is not active);
+  // the category tables
   // of an indexed one (false: it has none); the words of an indexed
   // dictionary or word list that begin the work text at `position`; and a
   // general dictionary's stems of a double-byte text and a word's
   // categories (morph/doublebyte/lookup.h).
   uint16_t (*codePage)(Context& ctx);
-  uint16_t (*dictKind)(Context& ctx, uint8_t token, uint8_t& kind, uint16_t& language);
+  uint16_t (*jaDictUse)(Context& ctx, uint8_t token, JaDictUse& use);
   bool (*jaTables)(Context& ctx, uint8_t token, JaTables& tables);
   uint16_t (*jaLookup)(Context& ctx, uint8_t token, const JaText& text, size_t position, JaCandidates& out);
   uint16_t (*stemLookup)(Context& ctx, uint8_t token, const uint8_t* text, size_t length, StemResults& out);

@@ -118,7 +118,8 @@ Found dictionaryPass(Engine& e, uint8_t mode, Marked& m) {
     DictRecord* r = recordOf(*e.ctx, e.tokens[i]);
     if (!r) continue;
     const LoadedDict* d = hyphSource(*r);
-    if (!exceptionsTried && d && kindNumber(r->kind) <= kindNumber(DictKind::Leg)) {
+    // Only a binary dictionary has a loaded image, so only it has exceptions.
+    if (!exceptionsTried && d) {
       exceptionsTried = true;
       bool found = false;
       if (!(mode & kHyphNoExceptions))

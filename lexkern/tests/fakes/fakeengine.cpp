@@ -325,10 +325,9 @@ const uint16_t* charCodes(Context&) {
 
 // The fake dictionaries are general ones; any other token is the real
 // engine's (an indexed Japanese dictionary activated by the test).
-uint16_t dictKind(Context& ctx, uint8_t token, uint8_t& kind, uint16_t& language) {
-  if (!engine.dictionaries.count(token)) return realEngineServices().dictKind(ctx, token, kind, language);
-  kind = 0;
-  language = engine.dictLanguage;
+uint16_t jaDictUse(Context& ctx, uint8_t token, JaDictUse& use) {
+  if (!engine.dictionaries.count(token)) return realEngineServices().jaDictUse(ctx, token, use);
+  use = {JaSearchTime::None, true, engine.dictLanguage};
   return kOk;
 }
 
@@ -378,7 +377,7 @@ EngineServices makeFakes() {
   t.dictInfo = dictInfo;
   t.morphGenerate = generate;
   t.stemLengths = stemLengths;
-  t.dictKind = dictKind;
+  t.jaDictUse = jaDictUse;
   t.stemLookup = stemLookup;
   t.lookupDict = lookupDict;
   t.sentenceBaseForms = sentenceBaseForms;
