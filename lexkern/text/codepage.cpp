@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "context/context.h"
-#include "cptables.h"
+#include "qvx/lexkern/cptables.h"
 #include "dbcspages.h"
 #include "entry/services.h"
 #include "qvx/lexkern/status.h"

@@ -6,7 +6,7 @@
 
 #include "engine/engine.h"
 #include "kinds.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/status.h"
 #include "rows.h"
 #include "services/lexalloc.h"

@@ -1,10 +1,12 @@
-// Dictionary kinds: the kind numbers of the dictionary files and the row of
-// operations and properties by which each kind is probed, opened, searched,
-// answered and closed.
+// Dictionary kinds: the row of operations and properties by which each kind
+// number of the dictionary files (qvx/dict/kinds.h) is probed, opened,
+// searched, answered and closed.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "qvx/dict/kinds.h"
 
 namespace qvx::lex {
 
@@ -17,25 +19,6 @@ struct JaText;
 namespace engine {
 struct Engine;
 }
-
-// The kind of a dictionary (bits 0-3 of a binary header, the kind digit of a
-// word list's first line, or what the access module says), named by the
-// extension its files carry.
-enum class DictKind : uint8_t {
-  Dic = 0,   // main dictionary
-  Med = 1,
-  Leg = 2,   // also "cpt"
-  Add = 4,   // user addenda list
-  Stw = 5,   // stop-word list
-  Js = 6,    // indexed Japanese dictionary
-  Ju = 7,    // Japanese word list
-  Adb = 8,   // user dictionary of the access module
-  Stb = 9,
-  Abr = 10,
-  Abb = 11,
-};
-
-inline constexpr uint8_t kindNumber(DictKind kind) { return static_cast<uint8_t>(kind); }
 
 // What the header probe makes of a binary file of the kind.
 enum class HeaderForm : uint8_t {

@@ -10,7 +10,7 @@
 #include "dict/kinds/kinds.h"
 #include "dictfixture.h"
 #include "engine/engine.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 
 namespace qvx::lex::test {
 namespace {
@@ -207,6 +207,9 @@ TEST(KindTable, EveryRowSitsAtItsKindNumber) {
     EXPECT_EQ(row != nullptr, known) << int{k};
     if (row) {
       EXPECT_EQ(kindNumber(row->kind), k);
+      // The compiler knows the kinds it writes from the format alone.
+      EXPECT_EQ(row->header == HeaderForm::Dictionary, binaryDictKind(k)) << int{k};
+      EXPECT_EQ(row->module, moduleFileKind(k)) << int{k};
     }
   }
   EXPECT_EQ(dictKindOps(16), nullptr);

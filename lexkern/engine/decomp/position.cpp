@@ -6,8 +6,8 @@
 #include "context/context.h"
 #include "dict/dict.h"
 #include "engine/engineint.h"
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/wordsection.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/wordsection.h"
 
 namespace qvx::lex::engine {
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/engineint.h"
 #include "boundarywords.h"
 #include "hyphrules.h"
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/hyphformat.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/hyphformat.h"
 #include "qvx/lexkern/lettercode.h"
 #include "text/codepage.h"
 

@@ -10,7 +10,7 @@
 #include "syn/termlookup.h"
 #include "syn/widepage/widepage.h"
 #include "qvx/lexkern/status.h"
-#include "qvx/lexkern/synsection.h"
+#include "qvx/dict/synsection.h"
 
 namespace qvx::lex {
 namespace {

@@ -9,7 +9,7 @@
 #include "analysis/state.h"
 #include "context/context.h"
 #include "morph/doublebyte/lookup.h"
-#include "text/cptables.h"
+#include "qvx/lexkern/cptables.h"
 
 namespace qvx::lex::fake {
 namespace {
