@@ -38,6 +38,7 @@ struct DictSlot {
 };
 
 struct TextAnalysis;  // text analysis's own, opaque here
+struct DictKindTable;
 
 struct ExtensionSlot {
   char* text;  // owned, without the dot
@@ -79,6 +80,9 @@ struct Context {
   EngineState engine;
   uint32_t mixedMode;
   uint32_t faultNumber;  // 0: none
+  // The rows of the dictionary kinds: null for the library's own, a test's
+  // table when it adds a kind.
+  const DictKindTable* kinds;
   char faultModule[9];
   char endEye[6];  // "<<<<SA"
 };

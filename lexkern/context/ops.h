@@ -168,13 +168,13 @@ struct EngineServices {
   // a character has no partner.
   uint16_t (*hostToPc)(Context& ctx, unsigned char* text);
   // The Japanese segmenter's dictionaries: the context's code page; what
-  // dictionary `token` is (11 when it is not active); the category tables
-  // of an indexed one (false: it has none); the words of an indexed
+  // the segmenter makes of dictionary `token` (11 when it is not active);
+  // the category tables of an indexed one (false: it has none); the words of an indexed
   // dictionary or word list that begin the work text at `position`; and a
   // general dictionary's stems of a double-byte text and a word's
   // categories (morph/doublebyte/lookup.h).
   uint16_t (*codePage)(Context& ctx);
-  uint16_t (*dictKind)(Context& ctx, uint8_t token, uint8_t& kind, uint16_t& language);
+  uint16_t (*jaDictUse)(Context& ctx, uint8_t token, JaDictUse& use);
   bool (*jaTables)(Context& ctx, uint8_t token, JaTables& tables);
   uint16_t (*jaLookup)(Context& ctx, uint8_t token, const JaText& text, size_t position, JaCandidates& out);
   uint16_t (*stemLookup)(Context& ctx, uint8_t token, const uint8_t* text, size_t length, StemResults& out);

@@ -9,7 +9,7 @@
 #include "dict/dict.h"
 #include "dict/japanese/jadict.h"
 #include "morph/morph.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
 #include "services/lexalloc.h"
@@ -31,11 +31,11 @@ bool loadSucceeded(uint16_t rc) { return rc == kRcOk || rc == kRcFound100 || rc 
 // The stop-word retry: the same name with the main dictionary's extension.
 bool stopListRetryName(const Context& ctx, const char* name, char* out, size_t size) {
   const char* dot = std::strrchr(name, '.');
-  const char* main = dictExtensionOfKind(ctx, kindNumber(DictKind::Dic));
+  const char* main = dictExtensionOfKind(ctx, mainDictKind());
   if (!dot || !main) return false;
   bool stopList = false;
   for (const ExtensionSlot& e : ctx.extensions)
-    if (e.text && e.kind == kindNumber(DictKind::Stw) && strcasecmp(e.text, dot + 1) == 0) stopList = true;
+    if (e.text && e.kind == stopListKind() && strcasecmp(e.text, dot + 1) == 0) stopList = true;
   size_t stem = static_cast<size_t>(dot - name);
   if (!stopList || stem + 1 + std::strlen(main) >= size) return false;
   std::memcpy(out, name, stem);
@@ -79,7 +79,7 @@ uint16_t probeUserList(const Context& ctx, const char* path, ProbeResult& result
     ProbeResult found;
     auto validate = damEntry<NlpValidateDamFn>(ctx.dam, kDamValidate);
     if (validate(path, &answer, &found.kind, &found.level, &found.language) == 0 && answer == 1) {
-      const DictKindOps* ops = dictKindOps(found.kind);
+      const DictKindOps* ops = dictKindOps(ctx, found.kind);
       found.content = ops && ops->module && ops->noContent ? 0 : dictContentByLanguage(found.language);
       result = found;
       return kRcOk;
@@ -111,7 +111,7 @@ uint16_t probeHeader(const Context& ctx, char* path, size_t pathSize, bool retri
   found.level = h[kLevelByte];
   found.language = languageOfIndex(h[kLanguageIndexByte]);
   if (found.level < 21 || found.level > 23) return kRcUnknownForm;
-  const DictKindOps* ops = dictKindOps(found.kind);
+  const DictKindOps* ops = dictKindOps(ctx, found.kind);
   switch (ops ? ops->header : HeaderForm::None) {
     case HeaderForm::List:
       return extracted(ctx, path, pathSize, found.kind);
@@ -122,7 +122,7 @@ uint16_t probeHeader(const Context& ctx, char* path, size_t pathSize, bool retri
       }
       // A stop-word list asked for under the main dictionary's name: the
       // main dictionary may hold one.
-      return get16(h + kStopListBlock) ? extracted(ctx, path, pathSize, kindNumber(DictKind::Stw)) : kRcNotFound;
+      return get16(h + kStopListBlock) ? extracted(ctx, path, pathSize, stopListKind()) : kRcNotFound;
     case HeaderForm::Japanese:
       result = found;
       result.language = kJapanese;
@@ -182,7 +182,7 @@ uint16_t NlpActivateDicts(LX_CB& cb, Context& ctx) {
   }
   if (freeSlot < 0) return kRcNoSlot;
   // A kind that loads nothing must not occupy a slot.
-  const DictKindOps* ops = dictKindOps(probe.kind);
+  const DictKindOps* ops = dictKindOps(ctx, probe.kind);
   if (!ops) return kRcUnknownForm;
   auto* r = static_cast<DictRecord*>(lexCalloc(sizeof(DictRecord)));
   if (!r) return kRcNoMemory;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dict/kinds/kinds.h"
+#include "qvx/dict/languages.h"
 #include "qvx/lexkern/lxcb.h"
 
 namespace qvx::plat {
@@ -79,9 +80,6 @@ std::string loadMutexName(const char* path);
 // The newer layout by the build date (level 23 headers).
 bool newerLayoutByDate(const uint8_t* header);
 
-// The language list of the header's byte 3 and its reverse look-up.
-uint16_t languageOfIndex(uint8_t index);
-uint8_t NlpLangIndex(uint16_t language);
 // The built-in table of dictionary names (function 512).
 const void* builtinDictionaryTable(uint8_t& rows);
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/lxcb.h"
 
 namespace qvx::lex {
@@ -14,7 +15,7 @@ struct DictRecord;
 
 namespace qvx::lex::engine {
 
-inline constexpr size_t kMaxCodes = 64;      // letter codes of a word
+inline constexpr size_t kMaxCodes = kMaxWordCodes;  // letter codes of a word
 inline constexpr int kMaxBreaks = 16;
 inline constexpr int kMaxAlternatives = 3;   // case variants kept by one search
 inline constexpr int kMaxMatchList = 12;     // matches collected with kSwCollect

@@ -5,7 +5,7 @@
 
 #include "engineint.h"
 #include "qvx/lexkern/lettercode.h"
-#include "qvx/lexkern/wordsection.h"
+#include "qvx/dict/wordsection.h"
 
 namespace qvx::lex::engine {
 namespace {

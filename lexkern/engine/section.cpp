@@ -5,10 +5,10 @@
 
 #include "dict/dict.h"
 #include "engineint.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
-#include "qvx/lexkern/wordsection.h"
+#include "qvx/dict/wordsection.h"
 
 namespace qvx::lex::engine {
 namespace {

@@ -7,7 +7,7 @@
 #include "dict/dict.h"
 #include "engineint.h"
 #include "qvx/buildcmn/stage.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/status.h"
 
 namespace qvx::lex::engine {

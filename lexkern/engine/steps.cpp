@@ -8,9 +8,9 @@
 #include "engineint.h"
 #include "langdata.h"
 #include "qvx/buildcmn/stage.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/lettercode.h"
-#include "qvx/lexkern/wordsection.h"
+#include "qvx/dict/wordsection.h"
 #include "section.h"
 
 namespace qvx::lex::engine {

@@ -8,7 +8,7 @@
 
 #include "qvx/lexkern/dictstream.h"
 #include "qvx/lexkern/lxcb.h"
-#include "qvx/lexkern/morphformat.h"
+#include "qvx/dict/morphformat.h"
 
 namespace qvx::lex {
 

@@ -12,7 +12,7 @@
 
 #include "lexfixture.h"
 #include "text/codepage.h"
-#include "text/cptables.h"
+#include "qvx/lexkern/cptables.h"
 #include "text/textiter.h"
 
 namespace qvx::lex::test {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "context/context.h"
-#include "cptables.h"
+#include "qvx/lexkern/cptables.h"
 #include "dbcspages.h"
 #include "qvx/lexkern/status.h"
 #include "services/lexalloc.h"

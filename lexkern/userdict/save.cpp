@@ -15,31 +15,11 @@ namespace {
 
 constexpr uint32_t kFaultReopen = 1413;
 
-// The save table: a kind by form (addenda, stop words, abbreviations) and
-// type (access-module file, text word list).
-struct SaveRow {
-  uint16_t form, type;
-  DictKind kind;
-};
-constexpr SaveRow kSaveTable[] = {
-    {1, 1, DictKind::Adb}, {1, 2, DictKind::Add}, {2, 1, DictKind::Stb},
-    {2, 2, DictKind::Stw}, {3, 1, DictKind::Abb}, {3, 2, DictKind::Abr},
-};
+// The save types: a file of the access module or a text word list.
+constexpr uint16_t kTypeModule = 1, kTypeText = 2;
 
-const SaveRow* rowOfKind(DictKind kind) {
-  for (const SaveRow& r : kSaveTable)
-    if (r.kind == kind) return &r;
-  return nullptr;
-}
-
-const SaveRow* rowOf(uint16_t form, uint16_t type) {
-  for (const SaveRow& r : kSaveTable)
-    if (r.form == form && r.type == type) return &r;
-  return nullptr;
-}
-
-bool isTextKind(uint8_t kind) {
-  const DictKindOps* ops = dictKindOps(kind);
+bool isTextKind(const Context& ctx, uint8_t kind) {
+  const DictKindOps* ops = dictKindOps(ctx, kind);
   return ops && ops->wordList;
 }
 
@@ -79,19 +59,19 @@ uint16_t saveTextList(Context& ctx, const Slot& s, const char* target, uint8_t k
 uint16_t NlpWriteUserDict(Context& ctx, const Slot& s, const char* name, uint8_t kind) {
   char target[kMaxDictName + 1];
   if (!nameWithExtension(ctx, name, kind, target, sizeof target)) return kRcBadName;
-  return isTextKind(kind) ? saveTextList(ctx, s, target, kind) : saveModuleFile(ctx, s, target, kind);
+  return isTextKind(ctx, kind) ? saveTextList(ctx, s, target, kind) : saveModuleFile(ctx, s, target, kind);
 }
 
 uint16_t NlpSaveUserDict(LX_CB& cb, Context& ctx) {
   Slot s;
   if (slotOf(ctx, cb.lx_dict_tkns[0], s) != kRcOk) return kRcTokenNotOpen;
-  const SaveRow* own = rowOfKind(s.record->kind);
-  if (!own) return kRcTokenNotOpen;
+  const DictKindOps* own = s.record->ops;
+  if (!own || own->userForm == UserForm::None) return kRcTokenNotOpen;
   if (cb.lx_add_form_f > 3 || cb.lx_add_type_f > 2) return kRcNullArgument;
   if (!cb.lx_dict_names_p || !*cb.lx_dict_names_p) return kRcBadName;
-  uint16_t form = cb.lx_add_form_f ? cb.lx_add_form_f : own->form;
-  uint16_t type = cb.lx_add_type_f ? cb.lx_add_type_f : own->type;
-  return NlpWriteUserDict(ctx, s, cb.lx_dict_names_p, kindNumber(rowOf(form, type)->kind));
+  auto form = cb.lx_add_form_f ? static_cast<UserForm>(cb.lx_add_form_f) : own->userForm;
+  uint16_t type = cb.lx_add_type_f ? cb.lx_add_type_f : own->wordList ? kTypeText : kTypeModule;
+  return NlpWriteUserDict(ctx, s, cb.lx_dict_names_p, kindNumber(savedKind(form, type == kTypeText)->kind));
 }
 
 }  // namespace qvx::lex::userdict

@@ -10,7 +10,7 @@
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
 #include "text/codepage.h"
-#include "text/cptables.h"
+#include "qvx/lexkern/cptables.h"
 #include "userdict.h"
 
 namespace qvx::lex::userdict {

@@ -8,7 +8,7 @@
 #include "dict/user/damdict.h"
 #include "dict/user/wordlist.h"
 #include "qvx/lexkern/lettercode.h"
-#include "text/cptables.h"
+#include "qvx/lexkern/cptables.h"
 #include "chartable.h"
 
 namespace qvx::lex::userdict {

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "qvx/dict/kinds.h"
 #include "qvx/dictc/dictc.h"
 #include "hunspellinput.h"
 #include "qvx/dictc/japanese.h"
@@ -249,7 +250,9 @@ int main(int argc, char** argv) {
   std::string error;
   bool user = qvx::dictc::isUserDictKind(a.options.kind);
   if (user && !a.levelGiven) a.options.level = 16;
-  if (a.options.kind == 6 || a.options.kind == 7) return compileJapanese(a);
+  if (a.options.kind == qvx::lex::kindNumber(qvx::lex::DictKind::Js) ||
+      a.options.kind == qvx::lex::kindNumber(qvx::lex::DictKind::Ju))
+    return compileJapanese(a);
   std::vector<qvx::dictc::ThesaurusEntry> thesaurus;
   qvx::dictc::ThesaurusCounts counts;
   qvx::dictc::HyphenPatterns patterns;

@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "context/context.h"
 #include "qvx/dictc/dictc.h"
-#include "engine/aid/aid.h"
-#include "engine/engine.h"
 #include "qvx/lexkern/lxcb.h"
+#include "qvx/lexkern/probes.h"
 #include "userdict.h"
 #include "request.h"
 #include "hyphenate.h"
@@ -85,20 +83,19 @@ void baseFormsOf(LX_HNLPSERV handle, LX_UCHAR token, const char* word) {
 // The matcher's answer for a word: its entry positions, or "not found".
 void match(LX_HNLPSERV handle, LX_UCHAR token, const char* word) {
   std::vector<uint8_t> codes;
-  qvx::lex::Context* ctx = qvx::lex::findContext(handle);
-  if (!ctx || !qvx::dictc::toLetterCodes(word, codes) || codes.empty()) {
+  qvx::lex::MatchProbe r;
+  if (!qvx::dictc::toLetterCodes(word, codes) || codes.empty() ||
+      !qvx::lex::NlpProbeMatch(handle, token, codes.data(), codes.size(), r)) {
     std::printf("match %s: not a word\n", word);
     return;
   }
-  using namespace qvx::lex::engine;
-  MatchResult r = matchWord(*ctx, token, codes.data(), codes.size(), kSwCollect);
-  if (r.status == kStatusNotFound) {
+  if (r.status == qvx::lex::kProbeNotFound) {
     std::printf("match %s: not found\n", word);
-  } else if (r.status != kStatusOk) {
+  } else if (r.status != qvx::lex::kProbeFound) {
     std::printf("match %s: status %u\n", word, r.status);
   } else {
     std::printf("match %s: position", word);
-    for (int i = 0; i < r.count; ++i) std::printf(" %u", r.matches[i].position);
+    for (int i = 0; i < r.count; ++i) std::printf(" %u", r.positions[i]);
     std::printf("\n");
   }
 }
@@ -115,23 +112,19 @@ struct AidOptions {
 // groups by dictionary token, each candidate with its measure in
 // single-dictionary mode.
 void aid(LX_HNLPSERV handle, LX_UCHAR token, const char* word, const AidOptions& o) {
-  qvx::lex::Context* ctx = qvx::lex::findContext(handle);
   std::string bytes = qvx::dictc::toPage500(word);
   LX_ELEMENT element{};
   element.lx_data_p = reinterpret_cast<LX_UCHAR*>(bytes.data());
   element.lx_data_len = static_cast<LX_USHORT>(bytes.size());
   std::vector<unsigned char> output(2048);
   uint16_t measures[LX_MAX_DICT_TKNS] = {};
-  qvx::lex::engine::AidRequest r;
+  qvx::lex::AidProbe r;
   r.single = o.single;
   r.distanceLimit = static_cast<uint16_t>(o.distance);
   r.measures = measures;
-  uint16_t status = 0;
-  uint16_t rc = ctx ? qvx::lex::engine::NlpRunAid(*ctx, element, &token, 1, output.data(),
-                                                  static_cast<uint16_t>(output.size()), r, status)
-                    : static_cast<uint16_t>(LX_RC_UNEXPECTED);
+  uint16_t rc = qvx::lex::NlpProbeAid(handle, token, element, output.data(), static_cast<uint16_t>(output.size()), r);
   std::printf("aid %s: rc %u", word, rc);
-  size_t used = ctx ? qvx::lex::engine::engineOf(*ctx).bytesWritten : 0;
+  size_t used = r.bytesWritten;
   size_t at = used ? 1 + size_t{output[0]} : 0;  // the word itself
   unsigned measure = 0;
   while (rc == LX_RC_OK && at + 5 <= used) {

@@ -4,17 +4,14 @@
 #include <algorithm>
 
 #include "analysis/seam/engineservices.h"
-#include "morph/doublebyte/lookup.h"
+#include "context/segrecords.h"
 #include "qvx/lexkern/status.h"
 #include "segmenter.h"
 
 namespace qvx::lex::ja {
 namespace {
 
-constexpr uint8_t kKindJs = 6;
 constexpr uint16_t kNotFound = 87;
-
-bool isGeneral(uint8_t kind) { return kind == 0 || kind == 4 || kind == 8; }
 
 // Bytes of double-byte characters from `at`, at most 64, ending at the
 // first single-byte character or mark.
@@ -78,16 +75,16 @@ uint16_t gatherCandidates(Run& run) {
     if (extent > 0) {
       size_t before = out.items.size();
       for (uint16_t i = 0; i < run.dictCount; ++i) {
-        uint8_t token = run.dictTokens[i], kind = 0;
-        uint16_t language = 0;
-        if (run.engine.dictKind(run.ctx, token, kind, language) != kRcOk) continue;
+        uint8_t token = run.dictTokens[i];
+        JaDictUse use;
+        if (run.engine.jaDictUse(run.ctx, token, use) != kRcOk) continue;
         out.position = static_cast<uint32_t>(at);
         out.dict = token;
         uint16_t rc = kRcOk;
-        if (kind == kKindJs) {
+        if (use.search == JaSearchTime::Gathered) {
           const JaText text{w.bytes.data(), w.marks.data(), at + extent};
           rc = run.engine.jaLookup(run.ctx, token, text, at, out);
-        } else if (isGeneral(kind) && language == kJapanese) {
+        } else if (use.general && use.language == kJapaneseLanguage) {
           rc = gatherGeneral(run, token, at, extent, out);
         }
         if (rc != kRcOk) return rc;

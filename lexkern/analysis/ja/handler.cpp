@@ -18,7 +18,6 @@ constexpr uint16_t kRcNoLast = 23;
 constexpr uint16_t kRcNoTables = 62;
 constexpr uint16_t kRcListEnd = 45;
 constexpr uint32_t kFaultShortSegment = 1097;
-constexpr uint8_t kKindJs = 6;
 constexpr const char* kModule = "LXJPNSEG";
 
 // The PC pages the segmenter reads as they stand.
@@ -30,11 +29,10 @@ bool hostPage(uint16_t page) { return page == 930 || page == 931 || page == 939;
 uint16_t findTables(ja::Run& run) {
   bool found = false;
   for (uint16_t i = 0; i < run.dictCount; ++i) {
-    uint8_t kind = 0;
-    uint16_t language = 0;
-    if (run.engine.dictKind(run.ctx, run.dictTokens[i], kind, language) != kRcOk) return kRcTokenNotOpen;
+    JaDictUse use;
+    if (run.engine.jaDictUse(run.ctx, run.dictTokens[i], use) != kRcOk) return kRcTokenNotOpen;
     JaTables t;
-    if (kind == kKindJs && run.engine.jaTables(run.ctx, run.dictTokens[i], t)) {
+    if (use.search == JaSearchTime::Gathered && run.engine.jaTables(run.ctx, run.dictTokens[i], t)) {
       run.tables = t;
       found = true;
     }

@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint32_t kNoCost = 0xFFFFFFFF;
 constexpr size_t kRuleSize = 20;
-constexpr uint8_t kKindJu = 7;
 
 bool ruleHas(const uint8_t* mask, uint16_t category) {
   return category >= 1 && category <= 128 && jaMaskHas(mask, category);
@@ -171,9 +170,9 @@ void Lattice::candidates(uint32_t offset) {
   for (; at != gathered.end() && at->position == position; ++at)
     if (!here.add(at->length, at->category, at->kind)) memory_ = false;
   for (uint16_t i = 0; i < run_.dictCount; ++i) {
-    uint8_t token = run_.dictTokens[i], kind = 0;
-    uint16_t language = 0;
-    if (run_.engine.dictKind(run_.ctx, token, kind, language) != kRcOk || kind != kKindJu) continue;
+    uint8_t token = run_.dictTokens[i];
+    JaDictUse use;
+    if (run_.engine.jaDictUse(run_.ctx, token, use) != kRcOk || use.search != JaSearchTime::AtPosition) continue;
     here.dict = token;
     if (run_.engine.jaLookup(run_.ctx, token, run_.work.view(), position, here) == kRcNoMemory) memory_ = false;
   }

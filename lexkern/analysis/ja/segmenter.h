@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/tokens/records.h"
-#include "dict/japanese/jalookup.h"
+#include "context/segrecords.h"
 
 namespace qvx::lex {
 struct Context;
@@ -18,6 +18,7 @@ struct EngineServices;
 namespace qvx::lex::ja {
 
 // Limits of one lattice: offsets of a segment, edges, paths enumerated.
+inline constexpr uint16_t kJapaneseLanguage = 10564;
 inline constexpr size_t kMaxOffsets = 600;
 inline constexpr size_t kMaxEdges = 400;
 inline constexpr size_t kMaxPaths = 200;

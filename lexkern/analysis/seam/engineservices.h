@@ -24,6 +24,17 @@ struct IterMark {
 
 inline constexpr int kMaxLookupHits = 10;
 
+// What the Japanese segmenter makes of a dictionary of the request: when it
+// asks the dictionary's own look-up (never, once for a whole run, or at
+// each position of the lattice), whether it looks up a general dictionary's
+// stems (when the language is Japanese), and the language.
+enum class JaSearchTime : uint8_t { None, Gathered, AtPosition };
+struct JaDictUse {
+  JaSearchTime search = JaSearchTime::None;
+  bool general = false;
+  uint16_t language = 0;
+};
+
 // One hit of a dictionary look-up.
 struct LookupHit {
   uint16_t category;

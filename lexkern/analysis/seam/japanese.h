@@ -8,12 +8,13 @@ struct Context;
 struct JaText;
 struct JaCandidates;
 struct JaTables;
+struct JaDictUse;
 }
 
 namespace qvx::lex::seam {
 
 uint16_t codePage(Context& ctx);
-uint16_t dictKind(Context& ctx, uint8_t token, uint8_t& kind, uint16_t& language);
+uint16_t jaDictUse(Context& ctx, uint8_t token, JaDictUse& use);
 bool jaTables(Context& ctx, uint8_t token, JaTables& tables);
 uint16_t jaLookup(Context& ctx, uint8_t token, const JaText& text, size_t position, JaCandidates& out);
 

@@ -8,7 +8,7 @@
 #include "dict/dict.h"
 #include "dict/user/wordlist.h"
 #include "engine/wordform/wordform.h"
-#include "qvx/lexkern/formrecord.h"
+#include "qvx/dict/formrecord.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
 #include "wordsearch.h"

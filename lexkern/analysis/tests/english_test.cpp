@@ -1,7 +1,7 @@
 // The English handlers' steps: contractions, apostrophe and s, slashes,
 // ordinals, the sign join, digit groups and the patterns.
 #include "handlerfixture.h"
-#include "text/cptables.h"
+#include "qvx/lexkern/cptables.h"
 
 namespace qvx::lex::test {
 namespace {

@@ -4,7 +4,7 @@
 // dictionaries (indexed and word list) through the token road and the
 // analysis. The end leaves nothing of what text analysis made allocated.
 #include "analysis/ja/tests/grammar.h"
-#include "analysis/ko/tests/kojohab.h"
+#include "kojohab.h"
 #include "morphfixture.h"
 
 namespace qvx::lex::test {

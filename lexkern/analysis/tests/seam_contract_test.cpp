@@ -1,7 +1,7 @@
 // The engine-services seam's contract: the same cases against the fakes and
 // against the real engine (a compiled English dictionary on code page 500,
 // and a Japanese one in the double-byte word form for the look-ups).
-#include "analysis/ko/tests/kojohab.h"
+#include "kojohab.h"
 #include "analysis/state.h"
 #include "entry/services.h"
 #include "fakeengine.h"

@@ -101,7 +101,7 @@ class WordAnswers : public UserDictTest, public ::testing::WithParamInterface<Si
 TEST_P(WordAnswers, EveryRowAnswersAlikeOnBothSides) {
   // Verification searches a dictionary through its kind's look-up; until
   // the user kinds have one, the rows that verify in a stop list wait.
-  const DictKindOps* stopKind = dictKindOps(9);
+  const DictKindOps* stopKind = savedKind(UserForm::StopWords, false);
   bool listsVerified = GetParam() == Side::Fakes || (stopKind && stopKind->lookup);
   std::string waiting;
   for (const Case& c : kCases) {

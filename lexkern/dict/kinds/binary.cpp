@@ -6,7 +6,7 @@
 
 #include "engine/engine.h"
 #include "kinds.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/status.h"
 #include "rows.h"
 #include "services/lexalloc.h"
@@ -81,6 +81,9 @@ constexpr DictKindOps binaryRow(DictKind kind, bool main, uint16_t (*activated)(
       .header = HeaderForm::Dictionary,
       .main = main,
       .loaderReply = true,
+      .cached = true,
+      .packedForms = true,
+      .general = main,
       .open = openBinary,
       .activated = activated,
       .close = closeBinary,

@@ -4,6 +4,7 @@
 #include "context/context.h"
 #include "dict/dict.h"
 #include "dict/japanese/jadict.h"
+#include "dict/japanese/jalookup.h"
 #include "engine/engine.h"
 #include "kinds.h"
 #include "qvx/lexkern/status.h"
@@ -40,26 +41,48 @@ uint16_t closeJapanese(Context& ctx, DictRecord& r) {
   return rc;
 }
 
+uint16_t lookUpJs(DictRecord& r, const JaText& text, size_t position, JaCandidates& out) {
+  return r.impl ? NlpLookupJs(out, text, position, *static_cast<JsDict*>(r.impl)) : kRcTokenNotOpen;
+}
+
+uint16_t lookUpJu(DictRecord& r, const JaText& text, size_t position, JaCandidates& out) {
+  return r.impl ? NlpLookupJu(text, position, out, *static_cast<const JuDict*>(r.impl)) : kRcTokenNotOpen;
+}
+
+bool tablesOfJs(const DictRecord& r, JaTables& tables) {
+  if (!r.impl) return false;
+  tables = jsTables(*static_cast<const JsDict*>(r.impl));
+  return true;
+}
+
 }  // namespace
 
 // Their own look-ups belong to the segmenter; the word matcher finds no
-// word section in them.
+// word section in them. The indexed dictionary's words are gathered for a
+// whole run, and it holds the category tables.
 constinit const DictKindOps kJsKind = {
     .kind = DictKind::Js,
     .header = HeaderForm::Japanese,
     .loaderReply = true,
+    .cached = true,
     .open = openJapanese<JsDict, NlpOpenJsDict>,
     .close = closeJapanese<JsDict, NlpCloseJsDict>,
     .lookup = engine::NlpEngineSearchSection,
+    .jaLookup = lookUpJs,
+    .jaSearch = JaSearch::Gathered,
+    .jaTables = tablesOfJs,
 };
-// Its first line is a user word list's.
+// Its first line is a user word list's; its tree is asked at each position.
 constinit const DictKindOps kJuKind = {
     .kind = DictKind::Ju,
     .wordList = true,
     .loaderReply = true,
+    .cached = true,
     .open = openJapanese<JuDict, NlpOpenJuDict>,
     .close = closeJapanese<JuDict, NlpCloseJuDict>,
     .lookup = engine::NlpEngineSearchSection,
+    .jaLookup = lookUpJu,
+    .jaSearch = JaSearch::AtPosition,
 };
 
 }  // namespace qvx::lex

@@ -1,36 +1,24 @@
-// Dictionary kinds: the kind numbers of the dictionary files and the row of
-// operations and properties by which each kind is probed, opened, searched,
-// answered and closed.
+// Dictionary kinds: the row of operations and properties by which each kind
+// number of the dictionary files (qvx/dict/kinds.h) is probed, opened,
+// searched, answered and closed.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "qvx/dict/kinds.h"
 
 namespace qvx::lex {
 
 struct Context;
 struct DictRecord;
 struct LoadAnswer;
+struct JaCandidates;
+struct JaTables;
+struct JaText;
 namespace engine {
 struct Engine;
 }
-
-// The kind of a dictionary (bits 0-3 of a binary header, the kind digit of a
-// word list's first line, or what the access module says), named by the
-// extension its files carry.
-enum class DictKind : uint8_t {
-  Dic = 0,   // main dictionary
-  Med = 1,
-  Leg = 2,   // also "cpt"
-  Add = 4,   // user addenda list
-  Stw = 5,   // stop-word list
-  Js = 6,    // indexed Japanese dictionary
-  Ju = 7,    // Japanese word list
-  Adb = 8,   // user dictionary of the access module
-  Stb = 9,
-  Abr = 10,
-  Abb = 11,
-};
-
-inline constexpr uint8_t kindNumber(DictKind kind) { return static_cast<uint8_t>(kind); }
 
 // What the header probe makes of a binary file of the kind.
 enum class HeaderForm : uint8_t {
@@ -39,6 +27,16 @@ enum class HeaderForm : uint8_t {
   List,        // a binary add or stop-word list, written out as a text list first
   Japanese,    // the indexed Japanese dictionary, always of language 10564
 };
+
+// When the Japanese segmenter asks a kind's own look-up.
+enum class JaSearch : uint8_t {
+  None,
+  Gathered,    // once for a whole run, before the lattice (the indexed dictionary)
+  AtPosition,  // at each position of the lattice (the word list's tree)
+};
+
+// The user dictionary forms of function 23's save table.
+enum class UserForm : uint8_t { None = 0, Addenda = 1, StopWords = 2, Abbreviations = 3 };
 
 // A row names what differs from the defaults: no property, no look-up.
 struct DictKindOps {
@@ -51,6 +49,12 @@ struct DictKindOps {
   bool main = false;         // a main dictionary: a word looked up in it counts as looked up
   bool noContent = false;    // stop-word and abbreviation lists carry no content byte
   bool loaderReply = false;  // the reply's kind, level and language are the opened file's own
+  bool cached = false;       // function 17 keeps the replies of its words
+  bool packedForms = false;  // a double-byte word is stored as packed codes (binary dictionaries)
+  bool moduleWords = false;  // its words are the access module's terms (add and stop-word lists)
+  bool synonymUser = false;  // function 5 reads its aliases as a user dictionary's
+  bool general = false;      // the Japanese segmenter looks its stems up when its language is Japanese
+  UserForm userForm = UserForm::None;  // the form function 23 saves it as
   // Opens the slot's dictionary into r.impl: 73, 100 or 37 on success.
   uint16_t (*open)(Context& ctx, DictRecord& r, bool algHyph, LoadAnswer& answer) = nullptr;
   // Runs once the slot is active after an answer of 73 (may be null); its
@@ -60,13 +64,38 @@ struct DictKindOps {
   uint16_t (*close)(Context& ctx, DictRecord& r) = nullptr;
   // The word matcher's search of the dictionary (null: it has none there).
   void (*lookup)(engine::Engine& e) = nullptr;
+  // The Japanese segmenter's look-up of the words that begin the text at
+  // `position`, and when it is asked (null: none).
+  uint16_t (*jaLookup)(DictRecord& r, const JaText& text, size_t position, JaCandidates& out) = nullptr;
+  JaSearch jaSearch = JaSearch::None;
+  // The category tables the segmenter reads from the dictionary (null: it
+  // holds none); false when the record has none open.
+  bool (*jaTables)(const DictRecord& r, JaTables& tables) = nullptr;
 };
 
-// The row of a kind number, or null for a kind the library does not know.
-const DictKindOps* dictKindOps(uint8_t kind);
+inline constexpr size_t kKindNumbers = 16;  // the four bits of a header's kind
 
-// Tests: puts `row` in the table for its kind (null puts the built-in row
-// back) and answers the row it replaced.
-const DictKindOps* replaceDictKind(uint8_t kind, const DictKindOps* row);
+// A kind table: the row of each kind number, null where there is none.
+struct DictKindTable {
+  std::array<const DictKindOps*, kKindNumbers> rows;
+};
+
+// The library's own table.
+const DictKindTable& builtinDictKinds();
+// The row of a kind number in the library's own table, or null for a kind
+// it does not know.
+const DictKindOps* dictKindOps(uint8_t kind);
+// The same in the context's table: its own when a test passed one, else the
+// library's.
+const DictKindOps* dictKindOps(const Context& ctx, uint8_t kind);
+
+// The kind numbers activation names: the main dictionary's (its extension
+// is the stop-word retry's) and the text stop-word list's (what a main
+// dictionary's stop-word block is extracted as).
+uint8_t mainDictKind();
+uint8_t stopListKind();
+// The kind function 23 saves a form as, as an access-module file or as a
+// text word list; null when there is none.
+const DictKindOps* savedKind(UserForm form, bool wordList);
 
 }  // namespace qvx::lex

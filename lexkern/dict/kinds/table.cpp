@@ -1,33 +1,49 @@
-// The kind table: one row per kind number a file can carry.
-#include <array>
-#include <cstddef>
-
+// The kind table: one row per kind number a file can carry, and the facts
+// that activation and the user dictionaries' save ask of it.
+#include "context/context.h"
 #include "kinds.h"
 #include "rows.h"
 
 namespace qvx::lex {
 namespace {
 
-constexpr size_t kKindNumbers = 16;  // the four bits of a header's kind
-
-using Table = std::array<const DictKindOps*, kKindNumbers>;
-
-constexpr Table kBuiltin = {
+constexpr DictKindTable kBuiltin = {{
     &kDicKind, &kMedKind, &kLegKind, nullptr, &kAddKind, &kStwKind, &kJsKind, &kJuKind,
     &kAdbKind, &kStbKind, &kAbrKind, &kAbbKind, nullptr, nullptr,   nullptr,   nullptr,
-};
+}};
 
-constinit Table table = kBuiltin;
+const DictKindOps* rowIn(const DictKindTable& table, uint8_t kind) {
+  return kind < kKindNumbers ? table.rows[kind] : nullptr;
+}
+
+// The first built-in row that `pick` accepts.
+template <typename Pick>
+const DictKindOps* firstRow(Pick pick) {
+  for (const DictKindOps* row : kBuiltin.rows)
+    if (row && pick(*row)) return row;
+  return nullptr;
+}
 
 }  // namespace
 
-const DictKindOps* dictKindOps(uint8_t kind) { return kind < kKindNumbers ? table[kind] : nullptr; }
+const DictKindTable& builtinDictKinds() { return kBuiltin; }
 
-const DictKindOps* replaceDictKind(uint8_t kind, const DictKindOps* row) {
-  if (kind >= kKindNumbers) return nullptr;
-  const DictKindOps* old = table[kind];
-  table[kind] = row ? row : kBuiltin[kind];
-  return old;
+const DictKindOps* dictKindOps(uint8_t kind) { return rowIn(kBuiltin, kind); }
+
+const DictKindOps* dictKindOps(const Context& ctx, uint8_t kind) {
+  return rowIn(ctx.kinds ? *ctx.kinds : kBuiltin, kind);
+}
+
+uint8_t mainDictKind() {
+  return kindNumber(firstRow([](const DictKindOps& r) { return r.main; })->kind);
+}
+
+uint8_t stopListKind() {
+  return kindNumber(savedKind(UserForm::StopWords, true)->kind);
+}
+
+const DictKindOps* savedKind(UserForm form, bool wordList) {
+  return firstRow([&](const DictKindOps& r) { return r.userForm == form && r.wordList == wordList; });
 }
 
 }  // namespace qvx::lex

@@ -22,33 +22,41 @@ struct UserRow {
   DictKind kind;
   HeaderForm header;
   bool wordList;
-  bool addenda;
-  bool noContent;
+  UserForm form;
 };
 
+// What a user list is follows from its form: the addenda are the user's own
+// words, stop-word and abbreviation lists carry no content byte; the access
+// module keeps the words of addenda and stop-word lists as its terms;
+// function 5 reads the aliases of addenda and abbreviations.
 constexpr DictKindOps userRow(UserRow u) {
+  bool addenda = u.form == UserForm::Addenda;
   return {
       .kind = u.kind,
       .header = u.header,
       .wordList = u.wordList,
       .module = !u.wordList,
       .user = true,
-      .addenda = u.addenda,
-      .noContent = u.noContent,
+      .addenda = addenda,
+      .noContent = !addenda,
+      .moduleWords = u.form != UserForm::Abbreviations,
+      .synonymUser = u.form != UserForm::StopWords,
+      .general = addenda,
+      .userForm = u.form,
       .open = u.wordList ? openWordList : openModuleFile,
       .close = NlpCloseUserDict,
-      .lookup = u.addenda ? engine::NlpEngineSearchUser : nullptr,
+      .lookup = addenda ? engine::NlpEngineSearchUser : nullptr,
   };
 }
 
 }  // namespace
 
 // A binary add or stop-word list is written out as a text list first.
-constinit const DictKindOps kAddKind = userRow({DictKind::Add, HeaderForm::List, true, true, false});
-constinit const DictKindOps kStwKind = userRow({DictKind::Stw, HeaderForm::List, true, false, true});
-constinit const DictKindOps kAbrKind = userRow({DictKind::Abr, HeaderForm::None, true, false, true});
-constinit const DictKindOps kAdbKind = userRow({DictKind::Adb, HeaderForm::None, false, true, false});
-constinit const DictKindOps kStbKind = userRow({DictKind::Stb, HeaderForm::None, false, false, true});
-constinit const DictKindOps kAbbKind = userRow({DictKind::Abb, HeaderForm::None, false, false, true});
+constinit const DictKindOps kAddKind = userRow({DictKind::Add, HeaderForm::List, true, UserForm::Addenda});
+constinit const DictKindOps kStwKind = userRow({DictKind::Stw, HeaderForm::List, true, UserForm::StopWords});
+constinit const DictKindOps kAbrKind = userRow({DictKind::Abr, HeaderForm::None, true, UserForm::Abbreviations});
+constinit const DictKindOps kAdbKind = userRow({DictKind::Adb, HeaderForm::None, false, UserForm::Addenda});
+constinit const DictKindOps kStbKind = userRow({DictKind::Stb, HeaderForm::None, false, UserForm::StopWords});
+constinit const DictKindOps kAbbKind = userRow({DictKind::Abb, HeaderForm::None, false, UserForm::Abbreviations});
 
 }  // namespace qvx::lex

@@ -13,11 +13,11 @@
 #include "dict/dict.h"
 #include "dict/load/imagemap.h"
 #include "morph/morph.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
-#include "qvx/lexkern/morphformat.h"
+#include "qvx/dict/morphformat.h"
 #include "qvx/lexkern/status.h"
-#include "qvx/lexkern/wordsection.h"
+#include "qvx/dict/wordsection.h"
 #include "qvx/namedmutex.h"
 
 namespace qvx::lex {

@@ -1,7 +1,7 @@
 // Activating and deactivating dictionaries through the request entry.
 #include "dict/dict.h"
 #include "dictfixture.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/status.h"
 
 namespace qvx::lex::test {

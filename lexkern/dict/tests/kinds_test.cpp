@@ -1,5 +1,5 @@
 // Dictionary kinds: a kind the library does not know, added through one row
-// of the kind table, goes through activation, the word matcher and
+// of a context's kind table, goes through activation, the word matcher and
 // deactivation like a built-in one.
 #include <fstream>
 #include <iterator>
@@ -10,7 +10,7 @@
 #include "dict/kinds/kinds.h"
 #include "dictfixture.h"
 #include "engine/engine.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 
 namespace qvx::lex::test {
 namespace {
@@ -96,14 +96,17 @@ class KindTest : public ActivateTest {
     write("words.tst", testKindFile("cat\ndog\n"));
     searchPath();
   }
-  void TearDown() override {
-    replaceDictKind(kTestKind, nullptr);
-    ActivateTest::TearDown();
+  // The context reads the test's table: the library's rows and the test kind.
+  void addTestKind() {
+    table_ = builtinDictKinds();
+    table_.rows[kTestKind] = &kTestRow;
+    findContext(handle_)->kinds = &table_;
   }
   engine::MatchResult find(uint8_t token, const std::string& word) {
     std::vector<uint8_t> c = codesOf(word);
     return engine::matchWord(*findContext(handle_), token, c.data(), c.size());
   }
+  DictKindTable table_{};
 };
 
 TEST_F(KindTest, ANewKindIsOneRowActivatedLookedUpAndDeactivated) {
@@ -111,7 +114,7 @@ TEST_F(KindTest, ANewKindIsOneRowActivatedLookedUpAndDeactivated) {
   EXPECT_EQ(activate("words.tst"), kRcUnknownForm);
   EXPECT_EQ(calls.opens, 0);
 
-  EXPECT_EQ(replaceDictKind(kTestKind, &kTestRow), nullptr);
+  addTestKind();
   ASSERT_EQ(activate("words.tst"), kRcOk);
   EXPECT_EQ(reply_.dict_token, 1);
   EXPECT_EQ(reply_.dict_type, kTestKind);
@@ -137,6 +140,64 @@ TEST_F(KindTest, ANewKindIsOneRowActivatedLookedUpAndDeactivated) {
   EXPECT_EQ(calls.closes, 2);
 }
 
+// A test's table is its context's alone: another context, started while it
+// holds one, does not know the test kind.
+TEST_F(KindTest, ATableIsOneContextsOwn) {
+  addTestKind();
+  LX_HNLPSERV withTable = handle_;
+  handle_ = startContext();
+  searchPath();
+  EXPECT_EQ(activate("words.tst"), kRcUnknownForm);
+  EXPECT_EQ(calls.opens, 0);
+  EXPECT_EQ(endContext(handle_), kRcOk);
+  handle_ = withTable;
+  EXPECT_EQ(activate("words.tst"), kRcOk);
+}
+
+// What callers ask of a kind, read from its row: the facts the engine,
+// the morphology and synonym services and the segmenter act on.
+TEST(KindTable, EachKindsFactsAreItsRows) {
+  struct Facts {
+    uint8_t kind;
+    bool cached, packed, moduleWords, synonymUser, general;
+    UserForm form;
+    JaSearch ja;
+  };
+  constexpr Facts kFacts[] = {
+      {0, true, true, false, false, true, UserForm::None, JaSearch::None},
+      {1, true, true, false, false, false, UserForm::None, JaSearch::None},
+      {2, true, true, false, false, false, UserForm::None, JaSearch::None},
+      {4, false, false, true, true, true, UserForm::Addenda, JaSearch::None},
+      {5, false, false, true, false, false, UserForm::StopWords, JaSearch::None},
+      {6, true, false, false, false, false, UserForm::None, JaSearch::Gathered},
+      {7, true, false, false, false, false, UserForm::None, JaSearch::AtPosition},
+      {8, false, false, true, true, true, UserForm::Addenda, JaSearch::None},
+      {9, false, false, true, false, false, UserForm::StopWords, JaSearch::None},
+      {10, false, false, false, true, false, UserForm::Abbreviations, JaSearch::None},
+      {11, false, false, false, true, false, UserForm::Abbreviations, JaSearch::None},
+  };
+  for (const Facts& f : kFacts) {
+    SCOPED_TRACE(int{f.kind});
+    const DictKindOps* row = dictKindOps(f.kind);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->cached, f.cached);
+    EXPECT_EQ(row->packedForms, f.packed);
+    EXPECT_EQ(row->moduleWords, f.moduleWords);
+    EXPECT_EQ(row->synonymUser, f.synonymUser);
+    EXPECT_EQ(row->general, f.general);
+    EXPECT_EQ(row->userForm, f.form);
+    EXPECT_EQ(row->jaSearch, f.ja);
+    EXPECT_EQ(row->jaLookup != nullptr, f.ja != JaSearch::None);
+    EXPECT_EQ(row->jaTables != nullptr, f.ja == JaSearch::Gathered);
+    // Function 23 saves a user form as the kind of the same form and type.
+    if (f.form != UserForm::None) {
+      EXPECT_EQ(savedKind(f.form, row->wordList), row);
+    }
+  }
+  EXPECT_EQ(mainDictKind(), 0);
+  EXPECT_EQ(stopListKind(), 5);
+}
+
 // Each row sits at its own kind number, so the probe, activation and the
 // engine read the same row for a kind.
 TEST(KindTable, EveryRowSitsAtItsKindNumber) {
@@ -146,6 +207,9 @@ TEST(KindTable, EveryRowSitsAtItsKindNumber) {
     EXPECT_EQ(row != nullptr, known) << int{k};
     if (row) {
       EXPECT_EQ(kindNumber(row->kind), k);
+      // The compiler knows the kinds it writes from the format alone.
+      EXPECT_EQ(row->header == HeaderForm::Dictionary, binaryDictKind(k)) << int{k};
+      EXPECT_EQ(row->module, moduleFileKind(k)) << int{k};
     }
   }
   EXPECT_EQ(dictKindOps(16), nullptr);

@@ -6,9 +6,9 @@
 #include "context/context.h"
 #include "dict/dict.h"
 #include "dictfixture.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/status.h"
-#include "qvx/lexkern/wordsection.h"
+#include "qvx/dict/wordsection.h"
 
 namespace qvx::lex::test {
 namespace {

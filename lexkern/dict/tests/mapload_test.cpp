@@ -6,10 +6,10 @@
 
 #include "dict/dict.h"
 #include "dictfixture.h"
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/morphformat.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/morphformat.h"
 #include "qvx/lexkern/status.h"
-#include "qvx/lexkern/wordsection.h"
+#include "qvx/dict/wordsection.h"
 #include "qvx/os.h"
 
 namespace qvx::lex::test {

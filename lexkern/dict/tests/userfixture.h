@@ -11,7 +11,7 @@
 #include "dict/user/damdict.h"
 #include "dict/dict.h"
 #include "dictfixture.h"
-#include "text/cptables.h"
+#include "qvx/lexkern/cptables.h"
 
 namespace qvx::lex::test {
 

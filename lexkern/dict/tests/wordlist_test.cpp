@@ -7,10 +7,10 @@
 #include "dict/dict.h"
 #include "dict/user/wordlist.h"
 #include "dictfixture.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/os.h"
-#include "text/cptables.h"
+#include "qvx/lexkern/cptables.h"
 
 namespace qvx::lex::test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "context/context.h"
 #include "dict/dict.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/os.h"

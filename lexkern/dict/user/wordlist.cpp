@@ -10,7 +10,7 @@
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
 #include "text/codepage.h"
-#include "text/cptables.h"
+#include "qvx/lexkern/cptables.h"
 
 namespace qvx::lex {
 namespace {
@@ -133,7 +133,7 @@ uint16_t NlpProbeWordList(const Context& ctx, const char* path, ProbeResult& res
   for (size_t i = 0; i < 5; ++i)
     if (values[i] != valueOf(kWordListTag[i])) return kRcUnknownForm;
   int high = hexDigit(values[5]), low = hexDigit(values[7]), kind = hexDigit(values[10]);
-  const DictKindOps* ops = kind < 0 ? nullptr : dictKindOps(static_cast<uint8_t>(kind));
+  const DictKindOps* ops = kind < 0 ? nullptr : dictKindOps(ctx, static_cast<uint8_t>(kind));
   if (high < 0 || low < 0 || !ops || !ops->wordList) return kRcUnknownForm;
   uint16_t language = 0;
   const uint8_t* sep = static_cast<const uint8_t*>(std::memchr(line, kFieldSeparator, length));

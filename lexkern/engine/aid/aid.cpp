@@ -9,8 +9,8 @@
 #include "engine/engineint.h"
 #include "engine/wordform/wordform.h"
 #include "qvx/buildcmn/stage.h"
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/formrecord.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/formrecord.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
 

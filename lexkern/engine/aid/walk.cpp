@@ -77,11 +77,7 @@ void walkUserDictionary(Engine& e, AidState& a, const UserDict& u) {
 
 }  // namespace
 
-bool NlpModuleWordsKind(const DictRecord& r) {
-  return r.ops && r.ops->user && r.impl &&
-         (r.kind == DictKind::Add || r.kind == DictKind::Stw || r.kind == DictKind::Adb ||
-          r.kind == DictKind::Stb);
-}
+bool NlpModuleWordsKind(const DictRecord& r) { return r.ops && r.ops->moduleWords && r.impl; }
 
 void walkDictionary(Engine& e, AidState& a) {
   DictRecord& r = *e.dict;

@@ -6,8 +6,8 @@
 #include "context/context.h"
 #include "dict/dict.h"
 #include "engine/engineint.h"
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/wordsection.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/wordsection.h"
 
 namespace qvx::lex::engine {
 namespace {
@@ -31,8 +31,9 @@ bool dictMarksRecheck(const DictRecord& r) {
   const LoadedDict* d = loadedDict(r);
   if (!d || !d->image || d->imageSize < dictfmt::kHeadSize + dictfmt::kHeaderSize) return false;
   const uint8_t* h = d->image + dictfmt::kHeadSize;
-  uint8_t kind = h[dictfmt::kRecheckKindByte] & 0x0F;
-  return (h[dictfmt::kRecheckFlagByte] & dictfmt::kRecheckFlag) && kind != 4 && kind != 8;
+  // The user's own words are taken as they stand.
+  const DictKindOps* kind = dictKindOps(h[dictfmt::kRecheckKindByte] & 0x0F);
+  return (h[dictfmt::kRecheckFlagByte] & dictfmt::kRecheckFlag) && !(kind && kind->addenda);
 }
 
 bool NlpPositionWord(Engine& e, const Section& s, uint32_t number, Entry& out) {

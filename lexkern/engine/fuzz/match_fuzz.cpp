@@ -15,8 +15,8 @@
 #include "engine/engine.h"
 #include "engine/section.h"
 #include "qvx/buildcmn/stage.h"
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/wordsection.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/wordsection.h"
 
 namespace {
 

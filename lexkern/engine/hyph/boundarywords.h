@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hyphdata.h"
+#include "engine/engine.h"
+#include "qvx/lexkern/hyphdata.h"
 
 namespace qvx::lex::engine::hyph {
 

@@ -2,7 +2,7 @@
 // before a given line end.
 #include "hyph.h"
 
-#include "qvx/lexkern/hyphformat.h"
+#include "qvx/dict/hyphformat.h"
 
 namespace qvx::lex::engine {
 

@@ -1,6 +1,6 @@
 // The letter classes that hyphenation's stored data is read with: Russian
 // dictionaries need the Cyrillic vowels of the second block.
-#include "hyphdata.h"
+#include "qvx/lexkern/hyphdata.h"
 
 namespace qvx::lex::engine::hyph {
 namespace {

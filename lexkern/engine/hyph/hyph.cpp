@@ -12,8 +12,8 @@
 #include "engine/engineint.h"
 #include "boundarywords.h"
 #include "hyphrules.h"
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/hyphformat.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/hyphformat.h"
 #include "qvx/lexkern/lettercode.h"
 #include "text/codepage.h"
 
@@ -116,7 +116,8 @@ Found dictionaryPass(Engine& e, uint8_t mode, Marked& m) {
     DictRecord* r = recordOf(*e.ctx, e.tokens[i]);
     if (!r) continue;
     const LoadedDict* d = hyphSource(*r);
-    if (!exceptionsTried && d && kindNumber(r->kind) <= kindNumber(DictKind::Leg)) {
+    // Only a binary dictionary has a loaded image, so only it has exceptions.
+    if (!exceptionsTried && d) {
       exceptionsTried = true;
       bool found = false;
       if (!(mode & kHyphNoExceptions))

@@ -7,7 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/serv/serv.h"
-#include "hyphdata.h"
+#include "qvx/lexkern/hyphdata.h"
 
 namespace qvx::lex::engine {
 

@@ -1,12 +1,12 @@
 // Readers of the stored hyphenation: gap codes, ending table, exception
 // entries and point kinds, each checked against its section and the word.
-#include "hyphdata.h"
+#include "qvx/lexkern/hyphdata.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/hyphformat.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/hyphformat.h"
 #include "qvx/lexkern/lettercode.h"
 
 namespace qvx::lex::engine::hyph {
@@ -100,7 +100,7 @@ uint32_t applyReplacement(Marked& m, size_t place, const uint8_t* bytes, size_t 
 
 void startMarked(Marked& m, const uint8_t* letters, size_t length) {
   m = {};
-  m.length = static_cast<uint8_t>(std::min(length, kMaxCodes));
+  m.length = static_cast<uint8_t>(std::min(length, kMaxWordCodes));
   std::memcpy(m.letters, letters, m.length);
   for (size_t p = 1; p < m.length; ++p)
     if (m.letters[p - 1] == kMarkHyphen) m.marks[p] = kMarkHyphen;
@@ -150,7 +150,7 @@ uint32_t readGaps(Span gaps, uint32_t blockSize, uint32_t number, Marked& m) {
     r.at += n;
   }
   if (!r.count(n) || n > r.codes - r.at) return kFaultGapWalk;
-  uint32_t found[kMaxCodes];
+  uint32_t found[kMaxWordCodes];
   size_t count = 0;
   uint32_t gap = 0;
   for (size_t i = 0; i < n; ++i) {
@@ -158,7 +158,7 @@ uint32_t readGaps(Span gaps, uint32_t blockSize, uint32_t number, Marked& m) {
     r.next(c);
     gap += c == 0 ? 3 : c;
     if (c == 0) continue;
-    if (count == kMaxCodes) return kFaultGapWalk;
+    if (count == kMaxWordCodes) return kFaultGapWalk;
     found[count++] = gap;
     gap = 0;
   }

@@ -6,7 +6,7 @@
 #include "context/context.h"
 #include "dict/dict.h"
 #include "engine/engineint.h"
-#include "qvx/lexkern/hyphformat.h"
+#include "qvx/dict/hyphformat.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
 #include "rulereader.h"

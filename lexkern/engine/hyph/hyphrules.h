@@ -1,7 +1,8 @@
 // Rule-based marking: the points of a word no dictionary gave, from the
 // algorithmic hyphenation part of the first listed dictionary that has one.
 #pragma once
-#include "hyphdata.h"
+#include "engine/engine.h"
+#include "qvx/lexkern/hyphdata.h"
 #include "rulereader.h"
 
 namespace qvx::lex::engine::hyph {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/formrecord.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/formrecord.h"
 
 namespace qvx::lex::engine::hyph {
 namespace {

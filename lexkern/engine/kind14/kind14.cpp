@@ -8,7 +8,7 @@
 #include "engine/engineint.h"
 #include "kind14.h"
 #include "qvx/lexkern/lettercode.h"
-#include "qvx/lexkern/multiword.h"
+#include "qvx/dict/multiword.h"
 
 namespace qvx::lex::engine {
 namespace {

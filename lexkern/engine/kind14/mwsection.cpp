@@ -7,10 +7,10 @@
 #include "engine/engineint.h"
 #include "kind14.h"
 #include "qvx/bytes.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/lettercode.h"
-#include "qvx/lexkern/multiword.h"
+#include "qvx/dict/multiword.h"
 #include "qvx/lexkern/status.h"
 
 namespace qvx::lex::engine {

@@ -6,7 +6,7 @@
 #include "dict/dict.h"
 #include "engine/engineint.h"
 #include "kind14.h"
-#include "qvx/lexkern/multiword.h"
+#include "qvx/dict/multiword.h"
 
 namespace qvx::lex::engine {
 

@@ -9,8 +9,8 @@
 #include "engine/engineint.h"
 #include "engine/section.h"
 #include "qvx/buildcmn/stage.h"
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/wordsection.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/wordsection.h"
 #include "wordrequest.h"
 
 namespace qvx::lex::engine::test {

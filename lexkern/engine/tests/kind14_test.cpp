@@ -1,8 +1,8 @@
 // Multi-word look-up (function 26, kind 14) on a compiled fixture: matched
 // runs and their attributes, shortened runs, and damaged attribute parts.
 #include "engine/kind14/kind14.h"
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/multiword.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/multiword.h"
 #include "wordrequest.h"
 
 namespace qvx::lex::engine::test {

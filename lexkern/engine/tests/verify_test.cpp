@@ -10,7 +10,7 @@
 #include "engine/langdata.h"
 #include "engine/serv/serv.h"
 #include "morph/morph.h"
-#include "text/cptables.h"
+#include "qvx/lexkern/cptables.h"
 #include "wordrequest.h"
 
 namespace qvx::lex::engine::test {

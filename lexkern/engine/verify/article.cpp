@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "qvx/lexkern/lettercode.h"
-#include "text/cptables.h"
+#include "qvx/lexkern/cptables.h"
 #include "verify.h"
 
 namespace qvx::lex::engine {

@@ -19,9 +19,6 @@ constexpr uint8_t kKindGerman = 3, kKindUserA = 4, kKindUserB = 22, kKindSharpS 
 // dictionaries set none).
 constexpr uint8_t kKindByType = 25;
 constexpr uint16_t kFlagGerman = 0x8000, kFlagUser = 0x0800, kFlagSharpS = 0x0100, kFlagDutch = 0x0200;
-// Dictionary kinds whose lists take no decomposition: a stop-word list, a
-// user dictionary of the access module.
-constexpr uint8_t kDictKindNoDecompA = 9, kDictKindNoDecompB = 5;
 
 struct Piece {
   uint8_t start, length;
@@ -106,8 +103,8 @@ constexpr KindCheck kKindChecks[] = {
 bool decomposes(Engine& e, uint8_t& foundIndex) {
   if (e.contentFlags == 0 || e.dictCount == 0) return false;
   DictRecord* first = recordOf(*e.ctx, e.tokens[0]);
-  auto kind = static_cast<uint8_t>(first ? first->kind : DictKind::Dic);
-  if (!first || kind == kDictKindNoDecompA || kind == kDictKindNoDecompB) return false;
+  // A stop-word list's words are never taken apart.
+  if (!first || (first->ops && first->ops->userForm == UserForm::StopWords)) return false;
   DecompSearch s;
   s.extraPasses = true;
   NlpDecompSearch(e, s);

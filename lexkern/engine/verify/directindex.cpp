@@ -4,7 +4,7 @@
 
 #include "dict/dict.h"
 #include "engine/engine.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/lettercode.h"
 #include "verify.h"
 

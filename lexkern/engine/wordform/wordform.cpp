@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/formrecord.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/formrecord.h"
 
 namespace qvx::lex::engine {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "analysis/ko/korean.h"
+#include "context/koresult.h"
 #include "context/context.h"
 #include "johab.h"
 #include "morph/morph.h"

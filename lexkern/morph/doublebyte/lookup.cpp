@@ -121,9 +121,7 @@ uint16_t addBaseForms(const MorphData& md, uint16_t language, uint32_t position,
   return kRcOk;
 }
 
-bool packedKind(DictKind kind) {
-  return kind == DictKind::Dic || kind == DictKind::Med || kind == DictKind::Leg;
-}
+bool packedKind(const DictRecord& r) { return r.ops && r.ops->packedForms; }
 
 // The PC page a host page's text is looked up in, or 0 (933's Korean is
 // read by the analyser in its own code).
@@ -175,7 +173,7 @@ uint16_t NlpLookupDict(Context& ctx, uint8_t token, const uint8_t* word, size_t 
   if (!r) return kRcTokenNotOpen;
   if (!searchable(*r)) return kRcNoMainDict;
   if (r->ops && r->ops->user) return lookupAliasIds(ctx, token, word, length, out);
-  if (!packedKind(r->kind)) return kRcUnknownFunction;
+  if (!packedKind(*r)) return kRcUnknownFunction;
   uint8_t codes[morphfmt::kMaxWord + 1] = {};
   size_t n = 0;
   if (!word || length == 0 || unpackWord(word, length, codes, &n) != kRcOk) return kRcWordNotFound;
@@ -226,8 +224,8 @@ uint16_t NlpStemLookup(Context& ctx, uint8_t token, const uint8_t* text, size_t 
   DictRecord* r = morphDict(ctx, token);
   uint8_t codes[morphfmt::kMaxWord + 1] = {};
   size_t n = 0;
-  bool packed = r && r->kind != DictKind::Add && r->kind != DictKind::Stw && r->kind != DictKind::Adb &&
-                r->kind != DictKind::Stb;
+  // The access module keeps an add or stop-word list's words as typed.
+  bool packed = r && !(r->ops && r->ops->moduleWords);
   if (!r) rc = kRcTokenNotOpen;
   else if (!text || length == 0) rc = kRcWordNotFound;
   else if (packed) unpackWord(text, length < kMaxStemText ? length : kMaxStemText, codes, &n);

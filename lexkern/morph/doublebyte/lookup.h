@@ -5,40 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "context/segrecords.h"
+
 namespace qvx::lex {
 
 struct Context;
 
-inline constexpr int kMaxLookupResults = 10;
-
-// One base form of a found word.
-struct LookupRecord {
-  uint16_t posId;     // part-of-speech id from the tag (0: none; 9: a Korean tag not in the table)
-  char tag[24];       // the category tag (7 bytes, EBCDIC), NUL-terminated
-  uint16_t entry;     // the base form's entry (reference) number
-  uint8_t wordClass;  // from the tag's last letter: P 0, V 1, N 2, J 3, A 4, R 5, I 6, C 7, else 255
-};
-
-struct LookupResults {
-  uint16_t count = 0;
-  uint16_t dictToken = 0;  // the token that answered when one was asked, else 0
-  LookupRecord records[kMaxLookupResults];
-};
-
-// Where a look-up stood in its dictionary: the entry position and value
-// (0 for a full form, a stem's class + 1) of the last match it answered.
-// The position alone says where a later look-up goes on; the value comes
-// back with it for the caller's record.
-struct LookupResume {
-  uint32_t position = 0;
-  uint16_t value = 0;
-};
-
 // Looks a word up in dictionary `token`. 11 no such dictionary; 65 the
 // dictionary is not searchable; 19 a kind with neither look-up below.
-// Kinds 0-2: the word's bytes are packed 4-bit codes (a double-byte text as
-// it stands), matched from the start or, with `from`, from the entries past
-// that position on. 73 with the base forms' records, each base form once
+// A dictionary of packed forms (as its kind's row says): the word's bytes
+// are packed 4-bit codes (a double-byte text as it stands), matched from
+// the start or, with `from`, from the entries past that position on. 73 with the base forms' records, each base form once
 // (at most ten); 87 no (further) match (also past 36 codes); 62 an entry
 // without base forms. With `reached` the look-up steps: it answers the
 // first matching entry only and gives back where it stands, from which the
@@ -57,16 +34,6 @@ uint16_t NlpLookupDict(Context& ctx, uint8_t token, const uint8_t* word, size_t 
 uint16_t NlpLookupAllDicts(Context& ctx, const uint8_t* tokens, size_t count, const uint8_t* word,
                            size_t length, LookupResults& out);
 
-inline constexpr int kMaxStems = 32;
-struct StemRecord {
-  uint8_t length;     // bytes of the text the stem covers
-  uint32_t position;  // its entry in the dictionary
-  uint16_t value;
-};
-struct StemResults {
-  uint16_t count = 0;
-  StemRecord stems[kMaxStems];
-};
 // Every stem of dictionary `token` that begins the double-byte text, of
 // every length (a dictionary word holds at most 16 characters, so a longer
 // text is taken up to that), whole characters only, each entry once: 73

@@ -41,13 +41,7 @@ uint16_t putWideWord(ReplyCursor& c, const uint8_t* bytes, size_t n, uint32_t pa
   return putForm(c, bytes, n, shifts);
 }
 
-bool cachedKind(const DictRecord& r) {
-  switch (r.kind) {
-    case DictKind::Add: case DictKind::Stw: case DictKind::Adb: case DictKind::Stb:
-    case DictKind::Abr: case DictKind::Abb: return false;
-    default: return true;
-  }
-}
+bool cachedKind(const DictRecord& r) { return !r.ops || r.ops->cached; }
 
 // A saved reply of a listed dictionary: true with rc (73, or 76 when it
 // does not fit the reply area).

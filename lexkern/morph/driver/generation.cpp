@@ -6,7 +6,7 @@
 #include "context/context.h"
 #include "dict/dict.h"
 #include "driver.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/status.h"
 
 namespace qvx::lex {

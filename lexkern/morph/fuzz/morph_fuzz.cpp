@@ -8,7 +8,7 @@
 
 #include "qvx/dictc/dictc.h"
 #include "morph/morph.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "morph/morph.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"
 

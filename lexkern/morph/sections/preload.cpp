@@ -5,7 +5,7 @@
 
 #include "dict/dict.h"
 #include "morph/morph.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
 #include "services/lexalloc.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "morph/morph.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/bytes.h"
 

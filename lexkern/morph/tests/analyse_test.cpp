@@ -170,7 +170,7 @@ TEST_F(Analyse, OnlyUserDictionariesAnswer65) {
     NlpEntry(&cb);
     EXPECT_EQ(cb.lx_rc, c.rc) << c.tokens.size() << " " << int{c.tokens[0]};
   }
-  record(aliases).ops = record(other).ops = dictKindOps(kindNumber(DictKind::Dic));
+  record(aliases).ops = record(other).ops = dictKindOps(mainDictKind());
 }
 
 TEST_F(Analyse, AWordFoundInALaterDictionaryNamesThatOne) {

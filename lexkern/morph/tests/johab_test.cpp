@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "analysis/ko/tests/kojohab.h"
+#include "kojohab.h"
 #include "morph/doublebyte/johab.h"
 
 namespace qvx::lex::test {

@@ -1,7 +1,7 @@
 // Function 17 on the Korean pages 933 and 944: the word through the real
 // Korean analyser over a small dictionary in the analyser's code, the
 // reply walked the way the book file builder walks it.
-#include "analysis/ko/tests/kojohab.h"
+#include "kojohab.h"
 #include "morph/doublebyte/koreanpath.h"
 #include "morphfixture.h"
 

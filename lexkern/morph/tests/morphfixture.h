@@ -11,7 +11,7 @@
 #include "dict/dict.h"
 #include "dictfixture.h"
 #include "morph/morph.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/lettercode.h"
 
 namespace qvx::lex::test {

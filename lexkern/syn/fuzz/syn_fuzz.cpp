@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/synsection.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/synsection.h"
 #include "syn/section/locate.h"
 #include "syn/reply/record.h"
 #include "syn/request/workarea.h"

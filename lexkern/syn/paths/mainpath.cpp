@@ -6,8 +6,8 @@
 #include "morph/driver/driver.h"
 #include "paths.h"
 #include "syn/section/locate.h"
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/synsection.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/synsection.h"
 
 namespace qvx::lex::syn {
 

@@ -94,8 +94,8 @@ uint16_t baseFormAliases(Lookup& l, const DictRecord& user, const UserEntry& wor
   for (int i = 0; rc == kRcOk && i < l.cb.lx_dict_tkns_ct; ++i) {
     uint8_t token = l.cb.lx_dict_tkns[i];
     DictRecord* r = morphDict(l.ctx, token);
-    if (!r || r->kind == DictKind::Add || r->kind == DictKind::Stw || r->kind == DictKind::Adb ||
-        r->kind == DictKind::Stb || !(r->flags & kFlagMorphology) || (l.wide && doubleByteLanguage(r->language)))
+    if (!r || (r->ops && r->ops->moduleWords) || !(r->flags & kFlagMorphology) ||
+        (l.wide && doubleByteLanguage(r->language)))
       continue;
     MorphHit hit;
     CodedWord searched;

@@ -7,7 +7,7 @@
 
 #include "morph/morph.h"
 #include "qvx/lexkern/lettercode.h"
-#include "qvx/lexkern/morphformat.h"
+#include "qvx/dict/morphformat.h"
 #include "qvx/lexkern/status.h"
 #include "syn/widepage/widepage.h"
 

@@ -10,7 +10,7 @@
 #include "syn/termlookup.h"
 #include "syn/widepage/widepage.h"
 #include "qvx/lexkern/status.h"
-#include "qvx/lexkern/synsection.h"
+#include "qvx/dict/synsection.h"
 
 namespace qvx::lex {
 namespace {
@@ -22,9 +22,7 @@ constexpr uint16_t kRcNoInflection = 128;  // the word's inflection could not be
 constexpr uint8_t kNoDictionary = 255;
 constexpr uint32_t kFewestEntries = 3;
 
-bool userKind(DictKind k) {
-  return k == DictKind::Add || k == DictKind::Adb || k == DictKind::Abr || k == DictKind::Abb;
-}
+bool userKind(const DictRecord& r) { return r.ops && r.ops->synonymUser; }
 bool synonymLevel(uint8_t level) { return level >= 21 && level <= 23; }
 // The inflection analysis answered what the synonyms can follow: found,
 // nothing to analyse (65), or its answers 101 and 102.
@@ -61,7 +59,7 @@ uint16_t NlpTermLookup(void** workSlot, LX_CB& cb, Context& ctx, uint8_t callerM
     uint8_t token = cb.lx_dict_tkns[i];
     DictRecord* r = morphDict(ctx, token);
     if (!r) continue;
-    bool user = userKind(r->kind);
+    bool user = userKind(*r);
     if (!user && !synonymImage(*r)) continue;
     if (!user) l.hadSection = true;
     // On a double-byte page the word stands as the page's bytes. A double-

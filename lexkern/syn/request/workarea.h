@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "syn/section/decoder.h"
-#include "qvx/lexkern/morphformat.h"
-#include "qvx/lexkern/synsection.h"
+#include "qvx/dict/morphformat.h"
+#include "qvx/dict/synsection.h"
 
 namespace qvx::lex::syn {
 

@@ -8,7 +8,7 @@
 
 #include "qvx/lexkern/dictstream.h"
 #include "qvx/lexkern/status.h"
-#include "qvx/lexkern/synsection.h"
+#include "qvx/dict/synsection.h"
 
 namespace qvx::lex::syn {
 

@@ -3,7 +3,7 @@
 // block skipped up to the word's.
 #include "locate.h"
 
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 
 namespace qvx::lex::syn {
 namespace {

@@ -5,7 +5,7 @@
 #include "storedword.h"
 
 #include "locate.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 
 namespace qvx::lex::syn {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "morphfixture.h"
-#include "qvx/lexkern/synsection.h"
+#include "qvx/dict/synsection.h"
 
 namespace qvx::lex::test {
 

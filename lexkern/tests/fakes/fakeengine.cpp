@@ -9,7 +9,7 @@
 #include "analysis/state.h"
 #include "context/context.h"
 #include "morph/doublebyte/lookup.h"
-#include "text/cptables.h"
+#include "qvx/lexkern/cptables.h"
 
 namespace qvx::lex::fake {
 namespace {
@@ -333,10 +333,9 @@ const uint8_t* codeBytes(Context& ctx) {
 
 // The fake dictionaries are general ones; any other token is the real
 // engine's (an indexed Japanese dictionary activated by the test).
-uint16_t dictKind(Context& ctx, uint8_t token, uint8_t& kind, uint16_t& language) {
-  if (!engine.dictionaries.count(token)) return realEngineOps().engine.dictKind(ctx, token, kind, language);
-  kind = 0;
-  language = engine.dictLanguage;
+uint16_t jaDictUse(Context& ctx, uint8_t token, JaDictUse& use) {
+  if (!engine.dictionaries.count(token)) return realEngineOps().engine.jaDictUse(ctx, token, use);
+  use = {JaSearchTime::None, true, engine.dictLanguage};
   return kOk;
 }
 
@@ -388,7 +387,7 @@ EngineOps makeFakes() {
   e.codeBytes = codeBytes;
   e.dictInfo = dictInfo;
   e.stemLengths = stemLengths;
-  e.dictKind = dictKind;
+  e.jaDictUse = jaDictUse;
   e.stemLookup = stemLookup;
   e.lookupDict = lookupDict;
   e.sentenceBaseForms = sentenceBaseForms;

@@ -5,19 +5,20 @@
 #include <cstring>
 #include <map>
 
-#include "dict/dict.h"
+#include "qvx/dict/kinds.h"
+#include "qvx/dict/languages.h"
 #include "qvx/dictc/dictc.h"
 #include "morphwriter.h"
 #include "hyphwriter.h"
 #include "compoundflags.h"
 #include "multiword.h"
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/synsection.h"
-#include "qvx/lexkern/formrecord.h"
-#include "qvx/lexkern/hyphformat.h"
-#include "qvx/lexkern/morphformat.h"
-#include "qvx/lexkern/multiword.h"
-#include "qvx/lexkern/wordsection.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/synsection.h"
+#include "qvx/dict/formrecord.h"
+#include "qvx/dict/hyphformat.h"
+#include "qvx/dict/morphformat.h"
+#include "qvx/dict/multiword.h"
+#include "qvx/dict/wordsection.h"
 #include "synwriter.h"
 #include "wordsection.h"
 #include "qvx/bytes.h"
@@ -59,16 +60,10 @@ struct Image {
 void put16At(std::vector<uint8_t>& v, size_t at, uint16_t value) { put16(v.data() + at, value); }
 void push16(std::vector<uint8_t>& v, uint16_t value) { qvx::appendBe16(v, value); }
 
-// The kinds the compiler writes: the binary dictionaries.
-bool isBinaryKind(uint8_t kind) {
-  const lex::DictKindOps* ops = lex::dictKindOps(kind);
-  return ops && ops->header == lex::HeaderForm::Dictionary;
-}
-
 bool checkOptions(const CompileOptions& o, std::string& error) {
   if (o.blockSize < kMinBlockSize || o.blockSize > kMaxBlockSize) error = "block size must be 16-2048";
   else if (o.indexSpacing < 1) error = "index spacing must be at least 1";
-  else if (!isBinaryKind(o.kind)) error = "kind must be 0, 1 or 2";
+  else if (!lex::binaryDictKind(o.kind)) error = "kind must be 0, 1 or 2";
   else if (o.level < 21 || o.level > 23) error = "level must be 21-23";
   else if (!o.formRecord.empty() && !o.versionSection.empty()) error = "a form record is the version section";
   else if (!o.formRecord.empty() && (o.formRecord.size() < lex::formfmt::kHeadSize ||

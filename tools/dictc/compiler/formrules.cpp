@@ -6,7 +6,7 @@
 
 #include "qvx/bytes.h"
 #include "qvx/dictc/dictc.h"
-#include "qvx/lexkern/formrecord.h"
+#include "qvx/dict/formrecord.h"
 
 namespace qvx::dictc {
 namespace {

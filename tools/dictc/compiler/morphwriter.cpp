@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <map>
 
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/morphformat.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/morphformat.h"
 #include "qvx/bytes.h"
 
 namespace qvx::dictc {

@@ -2,7 +2,7 @@
 // lemma entries: every lemma and form becomes a term in letter codes.
 #include <string>
 
-#include "dict/kinds/kinds.h"
+#include "qvx/dict/kinds.h"
 #include "qvx/dictc/dictc.h"
 #include "qvx/userdict/userdict.h"
 
@@ -20,10 +20,7 @@ bool addTerm(const std::string& word, userdict::Entries& entries, std::string& e
 }  // namespace
 
 // The access module's own files.
-bool isUserDictKind(uint8_t kind) {
-  const lex::DictKindOps* ops = lex::dictKindOps(kind);
-  return ops && ops->module;
-}
+bool isUserDictKind(uint8_t kind) { return lex::moduleFileKind(kind); }
 
 bool compileUserDictionary(const std::vector<LemmaEntry>& lemmas, const CompileOptions& options,
                            std::vector<uint8_t>& out, std::string& error) {

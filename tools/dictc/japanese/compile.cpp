@@ -1,6 +1,7 @@
 // dictc's Japanese road: a word list file to a JS dictionary or a JU list.
 #include <fstream>
 
+#include "qvx/dict/kinds.h"
 #include "qvx/dictc/japanese.h"
 
 namespace qvx::dictc::ja {
@@ -10,8 +11,9 @@ bool compileJapaneseFile(const std::string& input, int kind, const JsOptions& op
   std::ifstream in(input);
   if (!in) return error = "cannot read the file", false;
   std::vector<JaWord> words;
-  if (!readJaWordList(in, kind == 6 ? kMaxJsCategory : kMaxJuCategory, words, skipped, error)) return false;
-  if (kind == 7) return writeJuList(words, bytes, error);
+  int maxCategory = kind == lex::kindNumber(lex::DictKind::Js) ? kMaxJsCategory : kMaxJuCategory;
+  if (!readJaWordList(in, maxCategory, words, skipped, error)) return false;
+  if (kind == lex::kindNumber(lex::DictKind::Ju)) return writeJuList(words, bytes, error);
   std::vector<uint8_t> image;
   if (!writeJsDictionary(words, options, image, error)) return false;
   bytes.assign(image.begin(), image.end());

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/hyph/hyphdata.h"
+#include "qvx/lexkern/hyphdata.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/hyph/hyphrules.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 
 namespace {
 

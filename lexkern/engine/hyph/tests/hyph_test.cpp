@@ -11,8 +11,8 @@
 #include "engine/hyph/rulereader.h"
 #include "engine/langdata.h"
 #include "qvx/buildcmn/stage.h"
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/hyphformat.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/hyphformat.h"
 #include "wordrequest.h"
 
 namespace qvx::lex::engine::test {

@@ -6,8 +6,8 @@
 
 #include "fuzz/fuzzcontext.h"
 #include "qvx/dictc/dictc.h"
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/multiword.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/multiword.h"
 
 namespace {
 

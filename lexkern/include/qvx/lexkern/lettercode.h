@@ -60,5 +60,6 @@ uint16_t unpackWord(const uint8_t* packed, size_t byteCount, uint8_t* codes, siz
 // The most codes an unpacked word may have for the look-ups (18 bytes, nine
 // double-byte characters).
 inline constexpr size_t kMaxPackedCodes = 36;
+inline constexpr size_t kMaxWordCodes = 64;  // letter codes of a word the engine takes
 
 }  // namespace qvx::lex

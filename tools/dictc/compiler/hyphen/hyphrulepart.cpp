@@ -5,8 +5,8 @@
 
 #include "qvx/bytes.h"
 #include "qvx/dictc/dictc.h"
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/formrecord.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/formrecord.h"
 
 namespace qvx::dictc {
 namespace {

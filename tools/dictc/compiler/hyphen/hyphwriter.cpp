@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "engine/hyph/hyphdata.h"
+#include "qvx/lexkern/hyphdata.h"
 #include "qvx/bytes.h"
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/hyphformat.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/hyphformat.h"
 
 namespace qvx::dictc {
 namespace {

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "qvx/dictc/dictc.h"
-#include "qvx/lexkern/dictformat.h"
-#include "qvx/lexkern/multiword.h"
+#include "qvx/dict/dictformat.h"
+#include "qvx/dict/multiword.h"
 
 namespace qvx::dictc {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "qvx/bytes.h"
-#include "qvx/lexkern/multiword.h"
+#include "qvx/dict/multiword.h"
 #include "wordsection.h"
 
 namespace qvx::dictc {

@@ -9,9 +9,9 @@
 #include <set>
 
 #include "lettercoder.h"
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/lettercode.h"
-#include "qvx/lexkern/synsection.h"
+#include "qvx/dict/synsection.h"
 #include "wordsection.h"
 
 namespace qvx::dictc {

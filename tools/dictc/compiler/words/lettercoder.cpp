@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "qvx/lexkern/wordsection.h"
+#include "qvx/dict/wordsection.h"
 
 namespace qvx::dictc {
 

@@ -3,7 +3,7 @@
 
 #include "qvx/dictc/dictc.h"
 #include "textcodes.h"
-#include "text/cptables.h"
+#include "qvx/lexkern/cptables.h"
 
 namespace qvx::dictc {
 

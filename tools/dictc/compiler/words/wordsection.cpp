@@ -9,9 +9,9 @@
 #include <array>
 #include <map>
 
-#include "qvx/lexkern/dictformat.h"
+#include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/lettercode.h"
-#include "qvx/lexkern/wordsection.h"
+#include "qvx/dict/wordsection.h"
 #include "qvx/bytes.h"
 
 namespace qvx::dictc {

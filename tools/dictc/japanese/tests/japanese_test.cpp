@@ -1,16 +1,13 @@
 // The Japanese writers: a JS dictionary read back by a short reader of the
-// test's own (index, then the tree's entries across pages) and opened by
-// the engine; a JU list opened by the engine; the word-list reader.
+// test's own (index, then the tree's entries across pages); the word-list
+// reader. The library's own readers open both writers' files in its tests
+// (lexkern/dict/tests/jawriter_test.cpp).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
 
-#include "dict/japanese/jadict.h"
-#include "lexfixture.h"
 #include "qvx/dictc/japanese.h"
 
 namespace qvx::dictc::ja {
@@ -77,12 +74,6 @@ std::map<std::string, uint64_t> randomWords(size_t count) {
   return words;
 }
 
-std::string tempFile(const std::string& name, const std::string& bytes) {
-  auto path = std::filesystem::temp_directory_path() / ("dictcja-" + std::to_string(getpid()) + "-" + name);
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path.string();
-}
-
 TEST(JsWriter, EveryWordReadsBackAcrossPages) {
   std::map<std::string, uint64_t> input = randomWords(6000);
   std::vector<JaWord> words;
@@ -103,65 +94,6 @@ TEST(JsWriter, EveryWordReadsBackAcrossPages) {
   }
   EXPECT_TRUE(lookUp(file, "a\x88\x9F").empty());  // a single-byte first character gives nothing
   EXPECT_TRUE(lookUp(file, "\x81\x40").empty());   // a first character no word has
-}
-
-TEST(JsWriter, EngineOpensWhatItWrites) {
-  std::vector<JaWord> words = {{"\x93\xFA\x96\x7B", 1}, {"\x93\xFA", 2}, {"\x8C\xEA", 4}};
-  std::vector<uint8_t> file;
-  std::string error;
-  ASSERT_TRUE(writeJsDictionary(words, {22, 256}, file, error)) << error;
-  std::string path = tempFile("engine.dic", std::string(file.begin(), file.end()));
-  LX_HNLPSERV handle = lex::test::startContext();
-  lex::Context* ctx = lex::findContext(handle);
-  ASSERT_NE(ctx, nullptr);
-  lex::JsDict* dict = nullptr;
-  lex::JaReport report;
-  EXPECT_EQ(lex::NlpOpenJsDict(*ctx, path.c_str(), dict, report), 73);
-  EXPECT_EQ(report.kind, 6);
-  EXPECT_EQ(report.level, 22);
-  EXPECT_EQ(report.language, kJapanese);
-  ASSERT_NE(dict, nullptr);
-  EXPECT_EQ(dict->indexCount, 2u);  // 日 and 語
-  EXPECT_EQ(dict->tableEntry[0], 8);
-  EXPECT_EQ(dict->tableEntry[3], 20);
-  EXPECT_EQ(lex::NlpCloseJsDict(dict), 73);
-  lex::test::endContext(handle);
-  std::filesystem::remove(path);
-  // What the layout cannot hold is refused, not written wrong.
-  EXPECT_FALSE(writeJsDictionary(words, {24, 512}, file, error));
-  EXPECT_FALSE(writeJsDictionary({{"a\x88", 1}}, {}, file, error));
-  EXPECT_FALSE(writeJsDictionary({{"\x88\x9F", uint64_t{1} << 32}}, {}, file, error));
-}
-
-TEST(JuWriter, EngineReadsEveryWordWithItsCategories) {
-  std::map<std::string, uint64_t> input = randomWords(500);
-  input["\x8C\xEA"] = uint64_t{1} << 37 | 1;  // categories 38 and 1
-  std::vector<JaWord> words;
-  for (const auto& [w, c] : input) words.push_back({w, c});
-  std::string text, error;
-  ASSERT_TRUE(writeJuList(words, text, error)) << error;
-  EXPECT_EQ(text.substr(0, text.find('\n')), "QVXWL1.0 K7\x1CJAPANESE");
-  std::string path = tempFile("user.jpn", text);
-  LX_HNLPSERV handle = lex::test::startContext();
-  lex::Context* ctx = lex::findContext(handle);
-  lex::JuDict* dict = nullptr;
-  lex::JaReport report;
-  ASSERT_EQ(lex::NlpOpenJuDict(*ctx, path.c_str(), dict, report), 73);
-  for (const auto& [w, c] : input) {
-    std::vector<uint16_t> codes;
-    for (size_t i = 0; i < w.size(); i += 2)
-      codes.push_back(static_cast<uint16_t>(static_cast<uint8_t>(w[i]) << 8 | static_cast<uint8_t>(w[i + 1])));
-    uint32_t node = lex::juFindWord(*dict, codes.data(), codes.size());
-    ASSERT_NE(node, 0u) << w;
-    uint64_t mask = 0;
-    for (int k = 1; k <= 38; ++k)
-      if (dict->nodes[node].mask[(k - 1) / 8] & (0x80 >> ((k - 1) % 8))) mask |= uint64_t{1} << (k - 1);
-    EXPECT_EQ(mask, c) << w;
-  }
-  lex::NlpCloseJuDict(dict);
-  lex::test::endContext(handle);
-  std::filesystem::remove(path);
-  EXPECT_FALSE(writeJuList({{"\x8C\xEA", uint64_t{1} << 38}}, text, error));
 }
 
 TEST(JaWordList, LinesToWordsAndCategories) {

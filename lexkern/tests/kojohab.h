@@ -1,5 +1,6 @@
-// Korean text for the analyser's tests: UTF-8 in the test, Johab for the
-// analyser, converted by glibc iconv (independent of the analyser's code).
+// Korean text for the tests of the Korean analyser and function 17's Korean
+// path: UTF-8 in the test, Johab for the library, converted by glibc iconv
+// (independent of the library's code).
 #pragma once
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,13 +1,12 @@
 // The readers of a dictionary's stored hyphenation: the gap codes of a word,
 // the per-letter ending table, the exception entries and the kinds of the
-// points. Every offset, count and code walk is checked against its section
+// points, shared by the engine and the dictionary compiler. Every offset, count and code walk is checked against its section
 // and the word; damage answers a fault number, never a read outside.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "engine/engine.h"
 #include "qvx/lexkern/lettercode.h"
 
 namespace qvx::lex::engine::hyph {
@@ -33,11 +32,11 @@ enum HyphFault : uint32_t {
 struct Marked {
   const LetterTable* classes = &kLetterClass;
   uint8_t length = 0;
-  uint8_t letters[kMaxCodes + 1] = {};
-  uint8_t marks[kMaxCodes + 1] = {};
-  uint8_t before[kMaxCodes + 1] = {};
-  uint8_t after[kMaxCodes + 1] = {};
-  uint8_t again[kMaxCodes + 1] = {};
+  uint8_t letters[kMaxWordCodes + 1] = {};
+  uint8_t marks[kMaxWordCodes + 1] = {};
+  uint8_t before[kMaxWordCodes + 1] = {};
+  uint8_t after[kMaxWordCodes + 1] = {};
+  uint8_t again[kMaxWordCodes + 1] = {};
 };
 
 // The letter classes of a dictionary's language (its content byte): the

@@ -1,5 +1,5 @@
 // The language list that a dictionary header's language byte indexes.
-#include "dict/dict.h"
+#include "qvx/dict/languages.h"
 
 namespace qvx::lex {
 namespace {
