@@ -2,7 +2,8 @@
 """Word boundaries of the project's Japanese and Chinese segmenters against
 free yardsticks: MeCab with the IPA dictionary (Debian mecab,
 mecab-ipadic-utf8) for Japanese and jieba (python3-jieba) for Chinese, on
-sentences of this script's own. Each sentence's inner boundaries (character
+sentences of this script's own (Chinese twice: the set the goal is
+measured on and a held-out set). Each sentence's inner boundaries (character
 offsets where one word ends and the next begins) are compared; precision,
 recall and F1 are summed over all sentences.
 
@@ -108,6 +109,101 @@ CHINESE = [
     "这是我第一次来中国。",
 ]
 
+# A second set, written apart from the sentences above: a change to the
+# word list or the segmenter must lift both, or it is fitted to the first.
+CHINESE_HELDOUT = [
+    "我妹妹每天晚上都要写作业。",
+    "这个城市的冬天特别冷。",
+    "他们在会议上讨论了新的方案。",
+    "我想买一台新的笔记本电脑。",
+    "昨天下午我们去超市买了很多水果。",
+    "老师让学生们回家复习功课。",
+    "这家饭店的菜又便宜又好吃。",
+    "中国的经济增长速度很快。",
+    "请你帮我把这封信寄出去。",
+    "火车站离这里不太远。",
+    "他小时候住在农村。",
+    "我们公司明年要招聘一百名员工。",
+    "你知道他为什么没来上课吗？",
+    "这部电影讲的是一个爱情故事。",
+    "每个人都应该遵守交通规则。",
+    "她把房间打扫得干干净净。",
+    "医院里有很多病人在排队。",
+    "今年夏天的雨水比往年多。",
+    "我的朋友在北京大学学习法律。",
+    "政府正在采取措施减少污染。",
+    "他每个星期去两次健身房。",
+    "这些问题需要大家共同解决。",
+    "姐姐送给我一本很有意思的小说。",
+    "我们应该节约用水和用电。",
+    "商店里的衣服正在打折。",
+    "科学家们对这个发现感到非常惊讶。",
+    "孩子们在操场上踢足球。",
+    "这条河的水很清。",
+    "他在一家外国公司当经理。",
+    "我不知道明天的考试难不难。",
+    "妈妈在厨房里做晚饭。",
+    "这个国家的人口越来越多。",
+    "学校附近新开了一家书店。",
+    "经理要求我们下周一交报告。",
+    "他们的婚礼在春天举行。",
+    "我们在山上看到了美丽的日出。",
+    "公司的管理制度需要改革。",
+    "这台机器已经用了十几年了。",
+    "历史博物馆星期一不开放。",
+    "他的病已经好多了。",
+    "你可以在网上查到这些资料。",
+    "我们班有三十个学生。",
+    "他把钱包忘在出租车上了。",
+    "这种水果在南方很常见。",
+    "大家都希望世界和平。",
+    "我的手机没有电了。",
+    "农业技术的进步提高了粮食产量。",
+    "她每天坚持学习英语。",
+    "明天上午十点在会议室开会。",
+    "这个问题比我想的复杂得多。",
+    "北京时间今天上午，国务院召开常务会议。",
+    "专家认为房价在短期内不会下降。",
+    "这所大学在全国很有名。",
+    "她在日本工作了三年。",
+    "我们在车站等了半个小时。",
+    "这项技术在医疗领域应用广泛。",
+    "他在上班的路上遇到了老同学。",
+    "公司在上个月发布了新产品。",
+    "运动员们在比赛中表现得很出色。",
+    "她正在准备明天的演讲。",
+    "我们的生活水平不断提高。",
+    "他的父亲是一名工程师。",
+    "这是我见过的最漂亮的花园。",
+    "她买了一条红色的裙子。",
+    "外面下雨了，你带伞了吗？",
+    "我已经吃过晚饭了。",
+    "他昨天去医院看病了。",
+    "孩子们都睡着了。",
+    "新的法律将在明年实施。",
+    "学校组织学生参观了科技馆。",
+    "这个地区的交通非常方便。",
+    "人们对环境问题越来越关注。",
+    "他把书放在桌子上。",
+    "我们要努力学习科学文化知识。",
+    "市政府决定修建一座新的体育馆。",
+    "这次考试的题目不太难。",
+    "他们正在讨论旅游的计划。",
+    "我们村里的年轻人都去城里打工了。",
+    "你的意见对我们很重要。",
+    "这位作家写了很多优秀的作品。",
+    "火车晚点了两个小时。",
+    "我们应该尊重别人的选择。",
+    "春节是中国最重要的传统节日。",
+    "他在家里照顾生病的母亲。",
+    "这家工厂的工人每天工作八个小时。",
+    "银行的利率下降了。",
+    "我们在河边散步聊天。",
+    "他说的话让我很感动。",
+    "现在的年轻人喜欢用手机购物。",
+    "老人在公园里下棋。",
+]
+
 
 def boundaries(words):
     out, at = set(), 0
@@ -200,8 +296,9 @@ def main():
         except ImportError:
             have_jieba = False
     if have_jieba and os.path.exists(os.path.join(a.bin, "lxqchs.dic")):
-        ours = project_words(lxtok, a.bin, CHINESE, 4029, 1381, "lxqchs.dic", "gb2312")
-        rows.append(("Chinese vs jieba", len(CHINESE)) + score(ours, jieba_words(CHINESE), a.show, "zh"))
+        for name, sentences in (("Chinese vs jieba", CHINESE), ("Chinese, held-out", CHINESE_HELDOUT)):
+            ours = project_words(lxtok, a.bin, sentences, 4029, 1381, "lxqchs.dic", "gb2312")
+            rows.append((name, len(sentences)) + score(ours, jieba_words(sentences), a.show, "zh"))
     else:
         print("Chinese skipped: jieba or lxqchs.dic missing")
     print("%-20s %9s %9s %9s %9s" % ("", "sentences", "precision", "recall", "F1"))

@@ -33,8 +33,11 @@ for page in 944 933; do
   expect_form $page 봤어요 보
   expect_form $page 먹었다 먹
   expect_form $page 학생이었다 학생
+  expect_form $page 학교였다 학교
   expect_form $page 생각컨대 생각하
   expect_form $page 발전키로 발전하
 done
-# Latin letters on 944 come back as the single bytes they were.
-expect 944 abc "abc ( 102)"
+# Latin letters come back as the single bytes they were, on 933 too.
+for page in 944 933; do
+  expect $page abc "abc ( 102)"
+done

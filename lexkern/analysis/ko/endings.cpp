@@ -270,7 +270,14 @@ int NlpKoRestoreStems(const Text& stem, KoStemForm* out, int capacity) {
   if (chars(s) >= 2 && lastOf(s) == sy(kw::gyet)) take(1, kw::gyet);
   uint16_t last = lastOf(s);
   if (chars(s) >= 2 && inList(pastMarks, one(last))) {
+    Text whole = s, after = pre;
     take(1, one(last));
+    // 였 is also a stem's 이 + 었: the copula after a noun (학교였다 = 학교 +
+    // 이 + 었) or a verb in 이 (먹였다 = 먹이 + 었).
+    if (unfused(last) == sy(kw::i)) {
+      setLast(whole, sy(kw::i));
+      push(whole, kw::eot + after);
+    }
   } else if (isSyllable(last) && finalOf(last) == kFinSs && last != sy(kw::it)) {
     // The past agrees with the stem's vowel: 갔 = 가 + 았, 봤 = 보 + 았,
     // 먹었 and 했 (하 takes 었) keep 었.

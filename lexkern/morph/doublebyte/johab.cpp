@@ -1,6 +1,6 @@
 // Korean words of pages 933 and 944 in the analyser's Johab code and back:
-// shift codes dropped, single bytes made their row-0x42 twins, 944's
-// double-byte characters through the engine's 944 <-> 933 runs.
+// shift codes dropped, single bytes made their row-0x42 twins (and back),
+// 944's double-byte characters through the engine's 944 <-> 933 runs.
 #include "johab.h"
 
 #include "qvx/lexkern/status.h"
@@ -37,10 +37,10 @@ uint8_t asciiOfLatinPair(uint8_t hostByte) {
   return 0;
 }
 
+bool isSingle(uint8_t hostByte) { return hostByte >= kFirstSingle && hostByte != 0xFF; }
+
 // A 933 single byte as its double-byte twin.
-bool putSingle(uint8_t hostByte, Writer& w) {
-  return hostByte >= kFirstSingle && hostByte != 0xFF && w.put(kLatinRow, hostByte);
-}
+bool putSingle(uint8_t hostByte, Writer& w) { return isSingle(hostByte) && w.put(kLatinRow, hostByte); }
 
 // One pair through a page's conversion (NlpHostToPc or NlpPcToHost).
 bool putConverted(uint16_t (*convert)(const DbcsPage&, unsigned char*), const DbcsPage& page, uint8_t a,
@@ -64,6 +64,21 @@ bool fromHost(const uint8_t* word, size_t length, Writer& w) {
     }
   }
   return true;
+}
+
+// 933's text of the pairs: a row-0x42 pair stands for the single byte it
+// came from, and each run of other pairs goes between shift codes.
+bool toHost(const uint8_t* johab, size_t length, Writer& w) {
+  bool shifted = false;
+  for (size_t i = 0; i < length; i += 2) {
+    bool single = johab[i] == kLatinRow && isSingle(johab[i + 1]);
+    if (single == shifted) {  // the pair is on the other side of a shift
+      if (!w.putByte(single ? kShiftIn : kShiftOut)) return false;
+      shifted = !single;
+    }
+    if (!(single ? w.putByte(johab[i + 1]) : w.put(johab[i], johab[i + 1]))) return false;
+  }
+  return !shifted || w.putByte(kShiftIn);
 }
 
 bool fromWide(const DbcsPage& page, const uint8_t* word, size_t length, Writer& w) {
@@ -98,13 +113,16 @@ bool NlpKoFromJohab(uint32_t page, const uint8_t* johab, size_t length, uint8_t*
   const DbcsPage* wide = page == 944 ? findDbcsPage(944) : nullptr;
   if (!johab || !out || length % 2 || (page != 933 && !wide)) return false;
   Writer w{out, capacity};
+  if (!wide) {
+    if (!toHost(johab, length, w)) return false;
+    outLength = w.used;
+    return true;
+  }
   for (size_t i = 0; i < length; i += 2) {
     // A Latin letter or digit came from a single byte on 944 and goes back
     // as one, not as its full-width twin.
-    uint8_t ascii = wide && johab[i] == kLatinRow ? asciiOfLatinPair(johab[i + 1]) : 0;
-    bool ok = ascii                ? w.putByte(ascii)
-              : wide ? putConverted(NlpHostToPc, *wide, johab[i], johab[i + 1], w)
-                     : w.put(johab[i], johab[i + 1]);
+    uint8_t ascii = johab[i] == kLatinRow ? asciiOfLatinPair(johab[i + 1]) : 0;
+    bool ok = ascii ? w.putByte(ascii) : putConverted(NlpHostToPc, *wide, johab[i], johab[i + 1], w);
     if (!ok) return false;
   }
   outLength = w.used;

@@ -20,10 +20,10 @@ extern const uint8_t kAsciiToHost[128];
 bool NlpKoToJohab(uint32_t page, const uint8_t* word, size_t length, uint8_t* out, size_t capacity,
                   size_t& outLength);
 
-// The way back for a base form: 933 takes the pairs as they stand (the
-// reply puts them between shift codes), 944 through the engine's 933 ->
-// 944 runs, the Latin row's letters and digits as the single bytes they came
-// from. False for another page, an odd length, a character without a
+// The way back for a base form, as the page writes it: on both pages the
+// Latin row's letters and digits are the single bytes they came from; 933
+// puts its other pairs as they stand between shift codes, 944 takes them
+// through the engine's 933 -> 944 runs. False for another page, an odd length, a character without a
 // code on the page, or a result longer than `capacity`.
 bool NlpKoFromJohab(uint32_t page, const uint8_t* johab, size_t length, uint8_t* out, size_t capacity,
                     size_t& outLength);

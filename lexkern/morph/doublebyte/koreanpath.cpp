@@ -30,7 +30,7 @@ bool toRow(const KoAnalysis& a, uint32_t page, WideRow& row) {
       n == 0)
     return false;
   row.formLength = static_cast<uint8_t>(n);
-  row.shifted = page == 933;
+  row.shifted = false;  // 933's form brings its own shift codes
   return true;
 }
 

@@ -21,6 +21,15 @@ std::string hostPairs(const std::string& utf8) {
   return out;
 }
 
+// 933's text of a word as a form stands alone: iconv leaves the end shifted,
+// a form closes it.
+std::string hostForm(const std::string& utf8) {
+  std::string h = host(utf8);
+  size_t out = h.rfind('\x0E'), in = h.rfind('\x0F');
+  if (out != std::string::npos && (in == std::string::npos || in < out)) h += '\x0F';
+  return h;
+}
+
 using Convert = bool (*)(uint32_t, const uint8_t*, size_t, uint8_t*, size_t, size_t&);
 // The converted bytes, or "<refused>".
 std::string run(Convert f, uint32_t page, const std::string& bytes, size_t capacity = 80) {
@@ -51,12 +60,15 @@ TEST(KoreanToJohab, BothPagesGiveTheAnalysersCode) {
     EXPECT_EQ(toJohab(944, euc(c.word)), c.code);
     EXPECT_EQ(toJohab(933, host(c.word)), c.code);
   }
-  // The way back: 944 gets its own characters, 933 the pairs as they stand.
-  for (const char* word : {"학교에서", "韓國語", "“가”"}) {
+  // The way back gives each page its own text: Latin letters and digits
+  // as single bytes, 933's other characters between shift codes.
+  for (const char* word : {"학교에서", "韓國語", "“가”", "abc", "ABC학교", "학교1", "a학b교c"}) {
     SCOPED_TRACE(word);
     EXPECT_EQ(run(NlpKoFromJohab, 944, toJohab(944, euc(word))), euc(word));
-    EXPECT_EQ(run(NlpKoFromJohab, 933, toJohab(933, host(word))), hostPairs(word));
+    EXPECT_EQ(run(NlpKoFromJohab, 933, toJohab(933, host(word))), hostForm(word));
   }
+  EXPECT_EQ(run(NlpKoFromJohab, 933, "\x42\x81\x42\x82"), "\x81\x82");  // abc's start, no shift codes
+  EXPECT_EQ(run(NlpKoFromJohab, 933, jo("학"), 3), "<refused>");  // the shift-in must fit too
 }
 
 TEST(KoreanToJohab, WhatHasNoCodeIsRefused) {

@@ -57,6 +57,8 @@ TEST_P(KoreanPath, BaseFormsOfTheAnalyser) {
     std::vector<std::string> forms;
   } cases[] = {
       {"학교에서", {"학교"}}, {"학교", {"학교"}}, {"먹었다", {"먹"}}, {"하얀", {"하얗"}},
+      {"abc", {"abc"}},         // single bytes back as single bytes, not full-width
+      {"학교였다", {"학교"}},  // the copula's past contracted after a vowel: 이 + 었 = 였
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);

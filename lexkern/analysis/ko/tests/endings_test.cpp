@@ -18,6 +18,7 @@ class KoreanEndings : public KoreanTest {
     stem("가", {VIV});
     stem("보", {7});
     stem("먹", {7});
+    stem("먹이", {7});
     stem("하", {VIV});
     stem("공부", {DIV});
     stem("자랑", {SEV});
@@ -41,6 +42,8 @@ TEST_F(KoreanEndings, RegularStemsBeforeTheirEndings) {
       {"갔다", "가|101|7|||다|았"},      // the past agrees with the bright vowel
       {"봤어요", "보|101|7|||어요|았"},  // and 어 follows the past's ㅆ
       {"학생이었다", "학생|101|7|이||다|었"},  // the copula's past after a noun
+      {"학교였다", "학교|101|7|이||다|었"},    // the same contracted after a vowel
+      {"먹였다", "먹이|101|7|||다|었"},         // a verb in 이 contracted alike
       {"공부하고", "공부|1|21|하||고|"},      // the noun of a derived verb
       {"자랑스러운", "자랑|1|21|스럽||은|"},  // 스러우 + ㄴ: the noun before 스럽
   };
