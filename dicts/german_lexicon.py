@@ -62,8 +62,10 @@ def strings(value):
 # Articles, pronouns and the words of their declension, which the lexicon
 # lacks. Hunspell's data makes them of the shortest stem of a family (dies/A:
 # dieser; da/S: das; ihn/P: ihnen) and function words of look-alike stems
-# (wenn of wen, denn of den, bereits of bereit, wegen of weg): here they get
-# their own lemmas, which win for every form they list.
+# (wenn of wen, denn of den, bereits of bereit, wegen of weg, etwas of etwa,
+# oben of ob): here they get their own lemmas, which win for every form they
+# list, also over the lexicon's rare verb forms of the same spelling (eine of
+# einen, meine of meinen), though not over a word of its own (einen, meinen).
 DECLINED = ["e", "er", "es", "en", "em"]
 FUNCTION_WORDS = [
     ("der", "art", ["die", "das", "den", "dem", "des", "dessen", "deren", "denen"]),
@@ -98,7 +100,7 @@ PARTICLES = ["wenn", "denn", "dass", "daß", "bereits", "wegen", "seit", "seitde
              "doch", "noch", "schon", "nur", "auch", "nicht", "sehr", "immer", "wieder", "damit", "sondern",
              "während", "trotz", "gegen", "ohne", "um", "durch", "für", "mit", "nach", "von", "zu", "aus",
              "bei", "vor", "über", "unter", "zwischen", "hinter", "neben", "im", "am", "zum", "zur", "vom",
-             "beim", "ins", "ans"]
+             "beim", "ins", "ans", "falls", "etwas", "nichts", "oben", "darin"]
 
 
 def spellable(word):
@@ -131,9 +133,21 @@ class Lexicon:
             out.write("\t".join([lemma, category] + forms[1:]) + "\n")
 
 
+def dative_plurals(info):
+    """The dative plurals the table leaves out: a plural in -e, -er or -el that
+    differs from the nominative singular takes -n in the dative (die Tage,
+    den Tagen); one that is the singular (Rubel, Ampere) may be a word that
+    never takes it."""
+    singular = set(strings(info.get("NOM", {}).get("SIN", [])))
+    plurals = {form for case in info.values() if isinstance(case, dict)
+               for number, form in case.items() if number.startswith("PL") for form in strings(form)}
+    return [p + "n" for p in sorted(plurals) if p.endswith(("e", "er", "el")) and p not in singular]
+
+
 def nouns(lexicon, words):
     for lemma, info in words.items():
-        lexicon.add(lemma, "noun", strings({k: v for k, v in info.items() if k != "G"}))
+        forms = list(strings({k: v for k, v in info.items() if k != "G"}))
+        lexicon.add(lemma, "noun", forms + [f for f in dative_plurals(info) if f not in forms])
 
 
 def verb_forms(info):
@@ -172,6 +186,15 @@ def verbs(lexicon, table, participles):
             lexicon.add(lemma[len(particle):], "verb", bare)
 
 
+def fold_stem(lexicon, stem, lemma, category):
+    """The forms the adjective table declines of a stem (nächst, erst) go to
+    the lemma they are forms of (nah, erster); the stem stays a word."""
+    declined = lexicon.entries.get((stem, "adj"))
+    if declined:
+        lexicon.add(lemma, category, declined[1:])
+        del declined[1:]
+
+
 def adjectives(lexicon, table, participles):
     for lemma, info in table.items():
         # A participle declined like an adjective is still a form of its verb.
@@ -180,6 +203,12 @@ def adjectives(lexicon, table, participles):
         else:
             lexicon.add(lemma, "adj", strings(info))
     for positive, comparative, superlative in COMPARISON:
+        # The table declines some of these stems as adjectives of their own
+        # (nächst: nächste, nächsten): their forms are the positive's, the
+        # stem stays a word (nächst, meist).
+        for stem in (comparative, superlative):
+            if stem != positive:
+                fold_stem(lexicon, stem, positive, "adj")
         forms = [comparative, superlative]
         if comparative not in UNINFLECTED_COMPARATIVES:
             forms += [comparative + e for e in ENDINGS]
@@ -191,6 +220,18 @@ def small_first(word):
     return word[:1].lower() + word[1:]
 
 
+def compared(word, adjectives):
+    """The adjective whose comparative or superlative the word is (kleinere,
+    schönsten: klein, schön), or None; the lexicon has no comparison forms
+    (Hunspell's affixes add them), so a noun made of one is recognised here."""
+    for degree in ("er", "est", "st"):
+        for ending in [""] + ENDINGS:
+            tail = degree + ending
+            if word.endswith(tail) and word[:-len(tail)] in adjectives:
+                return word[:-len(tail)]
+    return None
+
+
 def nominalised_adjectives(lexicon):
     """Nouns that are an adjective's forms written with a capital (das Neue,
     die Kleineren, der Älteste) become forms of the adjective: in capitals,
@@ -200,11 +241,12 @@ def nominalised_adjectives(lexicon):
         if category == "adj":
             for form in forms:
                 adjective_of.setdefault(form, lemma)
+    positives = {lemma for (lemma, category) in lexicon.entries if category == "adj"}
     moved = 0
     for (lemma, category), forms in list(lexicon.entries.items()):
         if category != "noun" or not lemma.endswith("e") or lemma == small_first(lemma):
             continue
-        adjectives = {adjective_of.get(small_first(form)) for form in forms}
+        adjectives = {adjective_of.get(small_first(form)) or compared(small_first(form), positives) for form in forms}
         if len(adjectives) != 1 or None in adjectives:
             continue
         del lexicon.entries[(lemma, category)]
@@ -213,11 +255,42 @@ def nominalised_adjectives(lexicon):
     return moved
 
 
+def nominalised_infinitives(lexicon):
+    """A verb's infinitive written as a noun (das Tagen, das Stunden) that
+    spells another noun's form (den Tagen, die Stunden) is that form, not a
+    noun of its own beside it: its forms go to the verb, the shared spelling
+    stays the other noun's alone."""
+    infinitives = {lemma for (lemma, category) in lexicon.entries if category == "verb"}
+    owner = {}
+    for (lemma, category), forms in lexicon.entries.items():
+        if category == "noun":
+            for form in forms:
+                owner.setdefault(form, set()).add(lemma)
+    moved = 0
+    for (lemma, category), forms in list(lexicon.entries.items()):
+        verb = small_first(lemma)
+        if category != "noun" or verb == lemma or verb not in infinitives or owner[lemma] == {lemma}:
+            continue
+        del lexicon.entries[(lemma, category)]
+        lexicon.add(verb, "verb", [f for f in forms if owner[f] == {lemma}])
+        moved += 1
+    return moved
+
+
 def function_words(lexicon):
+    listed = {form for _, _, forms in FUNCTION_WORDS for form in forms}
+    for (lemma, category), forms in lexicon.entries.items():
+        forms[1:] = [f for f in forms[1:] if f not in listed]
     for lemma, category, forms in FUNCTION_WORDS:
         lexicon.add(lemma, category, forms)
     for word in PARTICLES:
         lexicon.add(word, "part", [])
+    # An ordinal's stem is declined in the adjective table too (erst: erste,
+    # ersten, das Erste): those forms are the ordinal's, the stem stays a word
+    # of its own (erst, an adverb).
+    for lemma, category, forms in FUNCTION_WORDS:
+        if category == "adj":
+            fold_stem(lexicon, lemma[:-2], lemma, category)
 
 
 def main(argv):
@@ -229,6 +302,7 @@ def main(argv):
     verbs(lexicon, load(argv[1], "verbs"), participles)
     adjectives(lexicon, load(argv[1], "adjectives"), participles)
     nominalised_adjectives(lexicon)
+    nominalised_infinitives(lexicon)
     function_words(lexicon)
     partial = argv[2] + ".part"
     with open(partial, "w", encoding="utf-8") as out:

@@ -6,10 +6,12 @@ usage: run.py [--bin BUILD/bin] [--lists DIR] [--no-hunspell] [--wink DIR] [--mi
 Lists (form<TAB>lemma[|lemma...]): en.tsv and de.tsv (varied forms),
 en-common.tsv and de-common.tsv (the commonest forms of running text),
 each asked as written and again in capitals, as the book file builder
-sends them; en-prose.tsv judges the words of real prose, a few thousand
-running words from Debian's GPL-3 text (/usr/share/common-licenses), asked
-through function 768 the way text analysis delivers them (sentence begins
-included) and scored per running word.
+sends them; en-prose.tsv and de-prose.tsv judge the words of real prose, a
+few thousand running words of texts Debian installs (English: the GPL-3 in
+/usr/share/common-licenses; German: GnuPG's German help and the start of
+Vim's German tutor), asked through function 768 the way text analysis
+delivers them (sentence begins and headings included) and scored per
+running word; a prose list's "-" marks a word left out of the score.
 
 Our engine answers through nlpquery (function 17) and lxtok (768);
 Hunspell's stemmer through `hunspell -s`; wink-lemmatizer (npm, English
@@ -30,8 +32,24 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 LANGUAGES = [("English", ["en.tsv", "en-common.tsv"], "US.DIC", "en_US"),
              ("German", ["de.tsv", "de-common.tsv"], "DEUTSCH.DIC", "de_DE")]
-PROSE = ("English", "en-prose.tsv", "/usr/share/common-licenses/GPL-3", 3000, "US.DIC", "en_US", 6011)
-WORD = re.compile(r"[A-Za-z]+(?:'[A-Za-z]+)?")
+WORD = re.compile(r"[^\W\d_]+(?:'[^\W\d_]+)?")
+
+
+def text_lines(path):
+    return open(path, encoding="utf-8").read()
+
+
+def help_lines(path):
+    """A GnuPG help file's text: its lines without comments and keys."""
+    return "\n".join(l for l in text_lines(path).splitlines() if not l.startswith(("#", ".")))
+
+
+# language, list, [(reader, source, words)], dictionary, Hunspell pair, language id
+PROSE = [("English", "en-prose.tsv", [(text_lines, "/usr/share/common-licenses/GPL-3", 3000)], "US.DIC", "en_US",
+          6011),
+         ("German", "de-prose.tsv", [(help_lines, "/usr/share/gnupg/help.de.txt", 3000),
+                                     (text_lines, "/usr/share/vim/vim90/tutor/tutor.de.utf-8", 2000)],
+          "DEUTSCH.DIC", "de_DE", 4841)]
 
 
 def fold(word):
@@ -124,16 +142,25 @@ def ask_wink(folder, forms):
     return json.loads(done.stdout)
 
 
-def prose_words(path, count):
-    """The first `count` words of the text, and the text up to the last of them."""
-    text = open(path, encoding="utf-8").read()
-    words = list(WORD.finditer(text))[:count]
-    return [m.group(0) for m in words], text[:words[-1].end()] if words else ""
+def prose_words(sources):
+    """The first words of each source (up to its count), and the texts up to the last of them."""
+    words, texts = [], []
+    for reader, path, count in sources:
+        text = reader(path)
+        found = list(WORD.finditer(text))[:count]
+        words += [m.group(0) for m in found]
+        texts.append(text[:found[-1].end()] if found else "")
+    return words, "\n\n".join(texts)
+
+
+def unescape(text):
+    """lxtok writes the bytes of a base form above 127 as \\xNN, in the code page (850)."""
+    return re.sub(r"\\x([0-9A-Fa-f]{2})", lambda m: bytes([int(m.group(1), 16)]).decode("cp850"), text)
 
 
 def ask_analysis(lxtok, dictionary, language, text):
     """Function 768 on the text: (word, base forms) per word, in text order."""
-    with tempfile.NamedTemporaryFile("w", encoding="cp850", suffix=".txt", delete=False) as f:
+    with tempfile.NamedTemporaryFile("w", encoding="cp850", errors="replace", suffix=".txt", delete=False) as f:
         f.write(text)
     try:
         out = subprocess.run([lxtok, "--func", "768", "--cp", "850", "--lang", str(language), "--path",
@@ -145,16 +172,24 @@ def ask_analysis(lxtok, dictionary, language, text):
     for line in out.splitlines():
         m = re.match(r'9 \S+ \S+ \S+ "([^"]*)"', line)
         if m and WORD.fullmatch(m.group(1)):
-            tokens.append((m.group(1), re.findall(r'4006="([^"]*)"', line)))
+            tokens.append((m.group(1), [unescape(a) for a in re.findall(r'4006="([^"]*)"', line)]))
     return tokens
+
+
+def judged(gold, word):
+    """The judged lemmas of a running word: as the text writes it, else in small letters, else itself."""
+    return gold.get(word, gold.get(word.lower(), {fold(word)}))
 
 
 def score_running(gold, tokens):
     """Scores answers per running word; `tokens` pairs each word with its answers."""
     pairs, answers = [], {}
     for i, (word, got) in enumerate(tokens):
+        good = judged(gold, word)
+        if good == {"-"}:
+            continue
         key = f"{word}#{i}"
-        pairs.append((key, gold.get(word.lower(), {fold(word)})))
+        pairs.append((key, good))
         answers[key] = got
     return score(pairs, answers)
 
@@ -190,25 +225,26 @@ def run_lists(args, nlpquery):
 
 
 def run_prose(args):
-    name, listName, source, count, dictName, hunspellName, language = PROSE
-    dictionary = os.path.join(args.bin, dictName)
-    if not os.path.exists(source) or not os.path.exists(dictionary):
-        print(f"{source} or {dictName} is missing: prose skipped", file=sys.stderr)
-        return
-    gold = dict(read_list(os.path.join(args.lists, listName)))
-    words, text = prose_words(source, count)
-    tokens = ask_analysis(os.path.join(args.bin, "lxtok"), dictionary, language, text)
-    case = f"768, {len(tokens)} running words"
-    print_row(name, listName, case, "ours (" + dictName + ")", score_running(gold, tokens), args.misses)
-    if not args.no_hunspell:
-        stems = ask_hunspell(hunspellName, sorted(set(words)))
-        print_row(name, listName, case, "hunspell -s " + hunspellName,
-                  score_running(gold, [(w, stems.get(w, [])) for w in words]), args.misses)
-    if args.wink:
-        wink = ask_wink(args.wink, sorted(set(words)))
-        if wink is not None:
-            print_row(name, listName, case, "wink-lemmatizer",
-                      score_running(gold, [(w, wink.get(w, [])) for w in words]), args.misses)
+    for name, listName, sources, dictName, hunspellName, language in PROSE:
+        dictionary = os.path.join(args.bin, dictName)
+        missing = [path for _, path, _ in sources if not os.path.exists(path)]
+        if missing or not os.path.exists(dictionary):
+            print(f"{' '.join(missing) or dictName} missing: {name} prose skipped", file=sys.stderr)
+            continue
+        gold = dict(read_list(os.path.join(args.lists, listName)))
+        words, text = prose_words(sources)
+        tokens = ask_analysis(os.path.join(args.bin, "lxtok"), dictionary, language, text)
+        case = f"768, {len(tokens)} running words"
+        print_row(name, listName, case, "ours (" + dictName + ")", score_running(gold, tokens), args.misses)
+        if not args.no_hunspell:
+            stems = ask_hunspell(hunspellName, sorted(set(words)))
+            print_row(name, listName, case, "hunspell -s " + hunspellName,
+                      score_running(gold, [(w, stems.get(w, [])) for w in words]), args.misses)
+        if args.wink and name == "English":
+            wink = ask_wink(args.wink, sorted(set(words)))
+            if wink is not None:
+                print_row(name, listName, case, "wink-lemmatizer",
+                          score_running(gold, [(w, wink.get(w, [])) for w in words]), args.misses)
 
 
 def main():

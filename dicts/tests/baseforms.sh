@@ -30,6 +30,10 @@ if [ -f "$bin/DEUTSCH.DIC" ]; then
     expect DEUTSCH.DIC GINGEN GEHEN
     expect DEUTSCH.DIC "GRÖSSEREN" "GROSS"
     expect DEUTSCH.DIC ZEITUNGEN ZEITUNG
+    # A dative plural the lexicon's table leaves out (den Tagen), and a plural
+    # that an infinitive written as a noun (das Stunden) also spelled.
+    expect DEUTSCH.DIC Tagen Tag
+    expect DEUTSCH.DIC Stunden Stunde
   fi
 fi
 echo ok

@@ -11,7 +11,9 @@ import sys
 # word as text writes it -> its base forms. The English rows are the
 # look-alikes and lost words the affix data made (only of on, things of the,
 # fittings lost with fitting), the German ones function words Hunspell's data
-# takes of shorter stems (das of da, wenn of wen).
+# takes of shorter stems (das of da, wenn of wen, etwas of etwa, oben of ob),
+# ordinals the adjective table also gives their stems (erste of erst) and
+# article and pronoun forms a rare verb shares (eine of einen, meine of meinen).
 TABLE = {
     "US.DIC": {
         "things": "thing", "thing": "thing", "only": "only", "give": "give", "five": "five", "yes": "yes",
@@ -26,7 +28,9 @@ TABLE = {
     "DEUTSCH.DIC": {
         "das": "der", "den": "der", "wenn": "wenn", "denn": "denn", "dieser": "dieser", "diese": "dieser",
         "seit": "seit", "ihnen": "sie", "mir": "ich", "bereits": "bereits", "Häuser": "Haus",
-        "Mütter": "Mutter", "Straßen": "Straße", "gingen": "gehen",
+        "Mütter": "Mutter", "Straßen": "Straße", "gingen": "gehen", "erste": "erster", "ersten": "erster",
+        "zweite": "zweiter", "letzten": "letzter", "eine": "ein", "meine": "mein", "etwas": "etwas",
+        "nichts": "nichts", "oben": "oben", "darin": "darin",
     },
 }
 
