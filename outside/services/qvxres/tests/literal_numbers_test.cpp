@@ -44,7 +44,7 @@ const std::set<std::pair<std::string, int>> kNotMessages = {
     {"lexkern/analysis/tokenizer/sentence.cpp", 516},  // the last wide sentence-end code
     // Stand-ins of outside components build without the catalogue's header,
     // as the components they stand in for do.
-    {"outside/qvxmem/qvxmem.cpp", 502},
+    {"outside/services/qvxmem/qvxmem.cpp", 502},
     {"outside/include/qvx/picfilter.h", 5312},
     {"outside/include/qvx/picfilter.h", 5318},
 };
