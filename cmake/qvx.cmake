@@ -179,11 +179,15 @@ function(qvx_test_filter var src)
   set(${var} ${filter} PARENT_SCOPE)
 endfunction()
 
-# The output folder, run path and GoogleTest settings of a test program.
+# qvx_test_program(<exe> <libs...>): a test program build/tests/<exe>, with
+# the run path and GoogleTest settings of every test program, linked with
+# the given libraries.
 function(qvx_test_program exe)
+  add_executable(${exe})
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH "${QVX_BIN_DIR}")
   qvx_test_settings(${exe})
+  target_link_libraries(${exe} PRIVATE ${ARGN})
 endfunction()
 
 # qvx_add_tests(<prefix> LIBS <libs...> [DIR <dir>] [TIMEOUT <seconds>]
@@ -209,7 +213,9 @@ function(qvx_add_tests prefix)
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${T_DIR}/*_test.cpp)
   file(GLOB support CONFIGURE_DEPENDS ${T_DIR}/support/*.cpp)
+  set(libs ${T_LIBS})
   if(support)
+    list(APPEND libs ${prefix}_testsupport)
     add_library(${prefix}_testsupport STATIC ${support})
     target_include_directories(${prefix}_testsupport PUBLIC ${T_DIR}/support)
     target_link_libraries(${prefix}_testsupport PUBLIC ${T_LIBS} GTest::gtest)
@@ -218,40 +224,26 @@ function(qvx_add_tests prefix)
     qvx_test_code(${prefix}_testsupport)
   endif()
   set(programs)
-  if(NOT T_SEPARATE AND tests)
-    set(program ${prefix}_tests)
-    add_executable(${program})
-    qvx_test_program(${program})
-    target_link_libraries(${program} PRIVATE ${T_LIBS})
-    if(support)
-      target_link_libraries(${program} PRIVATE ${prefix}_testsupport)
-    endif()
-    list(APPEND programs ${program})
-  endif()
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
     set(unit ${prefix}_${name})
-    # The file's objects; a separate file's program takes the file's name.
+    # The file's objects and its program: the folder's one program, or a
+    # separate file's own, which takes the file's name.
     set(objects ${unit})
+    set(program ${prefix}_tests)
     if(T_SEPARATE)
       set(objects ${unit}_objects)
       set(program ${unit})
-      add_executable(${program})
-      qvx_test_program(${program})
-      target_link_libraries(${program} PRIVATE ${T_LIBS})
-      if(support)
-        target_link_libraries(${program} PRIVATE ${prefix}_testsupport)
-      endif()
+    endif()
+    if(NOT program IN_LIST programs)
+      qvx_test_program(${program} ${libs})
       list(APPEND programs ${program})
     endif()
     add_library(${objects} OBJECT ${src})
     qvx_test_settings(${objects})
     target_link_libraries(${program} PRIVATE ${objects})
-    target_link_libraries(${objects} PRIVATE ${T_LIBS})
+    target_link_libraries(${objects} PRIVATE ${libs})
     qvx_test_pch(${objects})
-    if(support)
-      target_link_libraries(${objects} PRIVATE ${prefix}_testsupport)
-    endif()
     if(QVX_TESTS_PER_PROGRAM)
       # The file's cases as one test of the file's name, as before they
       # were gathered: "ctest -R common_settings" still finds them.
@@ -274,7 +266,7 @@ function(qvx_add_tests prefix)
 endfunction()
 
 # qvx_add_subdirs(): add every sub-folder that has a CMakeLists.txt (tools,
-# outside stand-ins, filter plug-ins: each its own folder, added by its issue).
+# outside stand-ins, formats: each its own folder, added by its issue).
 function(qvx_add_subdirs)
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)

@@ -490,7 +490,9 @@ TEST_F(HostileBuild, Bif2booRefusesABookOverItsInputOrNoRegularFile) {
     EXPECT_NE(run.err.find(row.message), std::string::npos) << trace(run);
     EXPECT_EQ(run.out.find("book: "), std::string::npos) << trace(run);
     EXPECT_EQ(readAll(root / "inputs/head.bif"), bif);
-    if (row.book != root / "inputs/head.bif") EXPECT_FALSE(fs::is_regular_file(row.book));
+    if (row.book != root / "inputs/head.bif") {
+      EXPECT_FALSE(fs::is_regular_file(row.book));
+    }
   }
 }
 

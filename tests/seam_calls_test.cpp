@@ -34,14 +34,15 @@ const Exception kExceptions[] = {
     {"tools/", "developers' commands"},
     {"bench/", "benchmarks"},
     // Stand-ins for components outside the system, which the stages reach
-    // through their entries only; the memory service among them asks the
-    // hook itself.
-    {"outside/", "outside components"},
+    // through their entries only, on both floors; the memory service among
+    // them asks the hook itself.
+    {"outside/services/", "outside services"},
+    {"outside/modules/", "outside modules and helper program"},
     // The heap wrappers ask the hook before they allocate.
     {"common/os/oswrap_memory.cpp", "the heap wrappers"},
     // Named pipes and the helper's shared block are channels, not files.
     {"common/os/oswrap_ipc.cpp", "named pipes"},
-    {"filters/handover/", "the hand-over's shared block"},
+    {"formats/handover/", "the hand-over's shared block"},
     // The engine's zeroed blocks ask the hook themselves: the engine reaches
     // the common services' headers only, not their heap wrappers.
     {"lexkern/services/lexalloc.cpp", "the engine's zeroed blocks"},

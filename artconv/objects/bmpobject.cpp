@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "artstate.h"
-#include "qvx/artbitmap/bitmap.h"
+#include "qvx/bitmap/bitmap.h"
 #include "bmpsource.h"
 #include "qvx/os.h"
 
 namespace qvx::artconv {
+// The BMP reader, the GIF writer and their byte reads and writes.
+using namespace qvx::bitmap;
 namespace {
 
 using File = std::unique_ptr<FILE, int (*)(FILE*)>;

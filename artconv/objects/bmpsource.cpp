@@ -5,10 +5,12 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "qvx/artbitmap/bitmap.h"
+#include "qvx/bitmap/bitmap.h"
 #include "qvx/os.h"
 
 namespace qvx::artconv {
+// The BMP reader, the GIF writer and their byte reads and writes.
+using namespace qvx::bitmap;
 namespace {
 
 int read_byte(_bmp_source_struct& s, uint32_t& consumed) {

@@ -12,6 +12,8 @@
 #include "workname.h"
 
 namespace qvx::artconv {
+// The BMP reader, the GIF writer and their byte reads and writes.
+using namespace qvx::bitmap;
 namespace {
 
 constexpr uint16_t kShort = 3;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "qvx/artbitmap/bitmap.h"
+#include "qvx/bitmap/bitmap.h"
 #include "qvx/bldginit.h"
 
 namespace qvx::artconv {
@@ -33,7 +33,7 @@ bool readTiffDesc(FILE* file, TiffDesc& tiff);
 // The palette of 2^bits entries: the colour map's high bytes for palette
 // pictures, a grey ramp otherwise. 0, or 1 when the colour map cannot be read.
 int qvxBldGtif_rpal(FILE* file, uint32_t photometric, uint32_t bits, uint32_t mapOffset,
-                    uint32_t mapCount, int order, GbmRgb* palette);
+                    uint32_t mapCount, int order, bitmap::GbmRgb* palette);
 
 // Reads the strips into data, rows padded to 4 bytes in file order (top row
 // first). Strips are clipped to the buffer and to the file; what the file

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "bilevel_support.h"
-#include "qvx/artbitmap/bitmap.h"
+#include "qvx/bitmap/bitmap.h"
 #include "bmpfixture.h"
 #include "pictures.h"
 #include "tiffwriter.h"
 
 namespace qvx::artconv {
+// The BMP reader, the GIF writer and their byte reads and writes.
+using namespace qvx::bitmap;
 namespace {
 
 using arttest::Bytes;

@@ -10,12 +10,14 @@
 #include <memory>
 
 #include "bilevel_support.h"
-#include "qvx/artbitmap/bitmap.h"
+#include "qvx/bitmap/bitmap.h"
 #include "bmpfixture.h"
 #include "bmpobject.h"
 #include "bmpsource.h"
 
 namespace qvx::artconv {
+// The BMP reader, the GIF writer and their byte reads and writes.
+using namespace qvx::bitmap;
 namespace {
 
 using bitmaptest::BmpLayout;

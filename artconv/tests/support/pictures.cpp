@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "qvx/artbitmap/bitmap.h"
+#include "qvx/bitmap/bitmap.h"
 #include "bmpfixture.h"
 
 namespace qvx::arttest {
@@ -69,16 +69,16 @@ Bytes oneBitBmp(const std::vector<std::string>& rows) {
 }
 
 Bytes noiseGif(int32_t w, int32_t h, uint32_t seed) {
-  artconv::GbmDesc d;
+  bitmap::GbmDesc d;
   d.w = w;
   d.h = h;
   d.bpp = 8;
-  std::vector<artconv::GbmRgb> palette(256);
+  std::vector<bitmap::GbmRgb> palette(256);
   for (int i = 0; i < 256; ++i)
     palette[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2)};
-  Bytes data = bitmaptest::noise(artconv::gbm_stride(d) * static_cast<size_t>(h), seed);
+  Bytes data = bitmaptest::noise(bitmap::gbm_stride(d) * static_cast<size_t>(h), seed);
   FILE* out = std::tmpfile();
-  EXPECT_EQ(artconv::gif_w("noise", out, &d, palette.data(), data.data()), 0);
+  EXPECT_EQ(bitmap::gif_w("noise", out, &d, palette.data(), data.data()), 0);
   Bytes bytes(static_cast<size_t>(std::ftell(out)));
   std::rewind(out);
   EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), out), bytes.size());
