@@ -22,6 +22,7 @@ struct SentenceForms;  // the base forms of a sentence-begin search
 struct JaText;         // the Japanese segmenter's work text
 struct JaCandidates;   // and its candidate list
 struct JaTables;       // the category tables of an indexed Japanese dictionary
+struct JaDictUse;      // what the Japanese segmenter makes of a dictionary
 struct StemResults;    // the engine's stem look-up
 struct LookupResults;  // and dictionary look-up
 enum class IterMode : uint8_t;
