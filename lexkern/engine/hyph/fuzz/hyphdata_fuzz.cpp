@@ -10,7 +10,7 @@
 namespace {
 
 using namespace qvx::lex::engine::hyph;
-using qvx::lex::engine::kMaxCodes;
+constexpr size_t kMaxCodes = qvx::lex::kMaxWordCodes;
 constexpr uint32_t kBlock = 64;
 
 }  // namespace
