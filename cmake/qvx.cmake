@@ -134,6 +134,11 @@ endfunction()
 function(qvx_test_code target)
   target_compile_options(${target} PRIVATE
     $<$<CONFIG:Debug,RelWithDebInfo>:$<IF:$<COMPILE_LANG_AND_ID:CXX,Clang>,-gline-tables-only,-g1>>)
+  # gcc 12 sees the string building of test tables at -O1 as writing past a
+  # string's inline buffer, a false alarm inside libstdc++ (the sanitizer
+  # tree checks the real bounds of the same code).
+  target_compile_options(${target} PRIVATE
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds> $<$<CXX_COMPILER_ID:GNU>:-Wno-stringop-overflow>)
   if(QVX_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
   else()

@@ -203,7 +203,9 @@ class HostPage : public JapaneseTest {
   std::string host(std::string pc) {
     const DbcsPage* page = findDbcsPage(939);
     EXPECT_NE(page, nullptr);
-    if (page) EXPECT_EQ(NlpPcToHost(*page, reinterpret_cast<unsigned char*>(pc.data())), 73);
+    if (page) {
+      EXPECT_EQ(NlpPcToHost(*page, reinterpret_cast<unsigned char*>(pc.data())), 73);
+    }
     return pc;
   }
   void hostToken(const std::string& text, uint16_t flags) {
