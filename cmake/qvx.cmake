@@ -146,16 +146,17 @@ function(qvx_test_code target)
   endif()
 endfunction()
 
-# One precompiled GoogleTest header, made once by a program of its own and
-# reused by every test program: parsing it took more of the build than most
-# tests' own code.
+# One precompiled header of GoogleTest and the standard library, made once
+# by a program of its own and reused by every test program: parsing it took
+# more of the build than most tests' own code.
 function(qvx_test_pch exe)
   if(NOT TARGET qvx_testpch)
     # An object library, compiled as the test files are (position
     # independent), so that the header fits them.
     add_library(qvx_testpch OBJECT ${PROJECT_SOURCE_DIR}/cmake/testpch.cpp)
     qvx_test_settings(qvx_testpch)
-    target_precompile_headers(qvx_testpch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    qvx_std_pch_headers(std)
+    target_precompile_headers(qvx_testpch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${std} <random>)
   endif()
   target_precompile_headers(${exe} REUSE_FROM qvx_testpch)
 endfunction()
@@ -227,6 +228,7 @@ function(qvx_add_tests prefix)
     target_compile_definitions(${prefix}_testsupport PUBLIC
       QVX_BIN_DIR="${QVX_BIN_DIR}" QVX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     qvx_test_code(${prefix}_testsupport)
+    qvx_test_pch(${prefix}_testsupport)
   endif()
   set(programs)
   foreach(src ${tests})
