@@ -146,9 +146,9 @@ function(qvx_test_code target)
   endif()
 endfunction()
 
-# One precompiled header of GoogleTest and the standard library, made once
-# by a program of its own and reused by every test program: parsing it took
-# more of the build than most tests' own code.
+# One precompiled header of GoogleTest (and, where QVX_STD_PCH is on, the
+# standard library), made once by a program of its own and reused by every
+# test program: parsing it took more of the build than most tests' own code.
 function(qvx_test_pch exe)
   if(NOT TARGET qvx_testpch)
     # An object library, compiled as the test files are (position
@@ -156,7 +156,7 @@ function(qvx_test_pch exe)
     add_library(qvx_testpch OBJECT ${PROJECT_SOURCE_DIR}/cmake/testpch.cpp)
     qvx_test_settings(qvx_testpch)
     qvx_std_pch_headers(std)
-    target_precompile_headers(qvx_testpch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${std} <random>)
+    target_precompile_headers(qvx_testpch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${std})
   endif()
   target_precompile_headers(${exe} REUSE_FROM qvx_testpch)
 endfunction()
@@ -228,7 +228,9 @@ function(qvx_add_tests prefix)
     target_compile_definitions(${prefix}_testsupport PUBLIC
       QVX_BIN_DIR="${QVX_BIN_DIR}" QVX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     qvx_test_code(${prefix}_testsupport)
-    qvx_test_pch(${prefix}_testsupport)
+    if(QVX_STD_PCH)
+      qvx_test_pch(${prefix}_testsupport)
+    endif()
   endif()
   set(programs)
   foreach(src ${tests})

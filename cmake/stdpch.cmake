@@ -1,23 +1,34 @@
 # A precompiled header of the standard library for the libraries' C++
 # files: parsing these headers was most of what a small file's compile
-# took. A header fits only the files compiled with the options it was made
-# with (clang refuses any other; gcc ignores it), so it is made once for each
+# took under clang. A header fits only the files compiled with the options
+# it was made with (clang refuses any other), so it is made once for each
 # set of compile options in use, by an object library of its own that no
 # program links, and every library compiled with those options reuses it.
-# Test code reuses the GoogleTest header (qvx_test_pch), which holds these
-# headers too. Programs compile position-independent executables' code and
-# keep parsing the headers (they are a few files each).
-option(QVX_STD_PCH "Precompile the standard library headers" ON)
+# The test code's GoogleTest header (qvx_test_pch) holds these headers too,
+# and the test support libraries reuse it. Programs (compiled as
+# position-independent executables, a few files each) and the two libraries
+# with C files keep parsing the headers. gcc gains nothing: it loads its
+# header (90 MB) whole into every compile, which took longer than a small
+# file's whole compile without it, so the option is off there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  option(QVX_STD_PCH "Precompile the standard library headers" ON)
+else()
+  option(QVX_STD_PCH "Precompile the standard library headers" OFF)
+endif()
 
 set(QVX_STD_PCH_HEADERS
   algorithm array atomic cctype cerrno chrono cstddef cstdint cstdio cstdlib cstring filesystem
-  fstream functional iterator map memory mutex new optional set span sstream stdexcept string
-  string_view thread unordered_map utility vector)
+  fstream functional iterator map memory mutex new optional random set span sstream stdexcept
+  string string_view thread unordered_map utility vector)
 
 # qvx_std_pch_headers(<var>): the headers as a precompile list for C++ files
-# only.
+# only (none when the option is off).
 function(qvx_std_pch_headers var)
   set(headers)
+  if(NOT QVX_STD_PCH)
+    set(${var} PARENT_SCOPE)
+    return()
+  endif()
   foreach(h ${QVX_STD_PCH_HEADERS})
     list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<${h}$<ANGLE-R>>")
   endforeach()
