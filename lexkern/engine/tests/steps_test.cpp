@@ -15,11 +15,7 @@ class StepsTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    setLanguageDataDir(dir_.string());
-  }
-  void TearDown() override {
-    setLanguageDataDir("");
-    EngineTest::TearDown();
+    ownOps(handle_).folders.languageData = dir_.c_str();
   }
   void languageFile(int index, const std::string& text) {
     char name[16];
@@ -207,8 +203,8 @@ TEST_F(StepsTest, ADamagedLanguageFileIsRefusedWithItsDictionaries) {
   cb.lx_reply_size = sizeof reply;
   NlpEntry(&cb);
   EXPECT_EQ(cb.lx_rc, kRcFileError);
-  EXPECT_FALSE(languageData(5).present);
-  EXPECT_EQ(languageData(5).fault, file + ":2: not understood");
+  EXPECT_FALSE(languageData(*ctx_, 5).present);
+  EXPECT_EQ(languageData(*ctx_, 5).fault, file + ":2: not understood");
   EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{-7300, "LXQ " + file + ":2: not understood"}}));
   QvxSetErrorSink(nullptr, nullptr);
 
