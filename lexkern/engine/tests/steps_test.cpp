@@ -52,6 +52,18 @@ class StepsTest : public EngineTest {
   std::vector<LX_ELEMENT> elements_;
 };
 
+// The data is the context's own folder's: a context on the real table at
+// the same time reads the library's folder, which has no file for the
+// language, and the first context's data stays as it was.
+TEST_F(StepsTest, LanguageDataIsTheContextsFolders) {
+  languageFile(5, "prefix l d\n");
+  EXPECT_EQ(languageData(*ctx_, 5).prefixes.size(), 2u);
+  LX_HNLPSERV other = lex::test::startContext();
+  EXPECT_TRUE(languageData(*findContext(other), 5).prefixes.empty());
+  EXPECT_EQ(languageData(*ctx_, 5).prefixes.size(), 2u);
+  EXPECT_EQ(lex::test::endContext(other), 73);
+}
+
 TEST_F(StepsTest, ElisionSplit) {
   languageFile(5, "# test French\nprefix l d qu\nafter a e i o u h\nexception huile\n");
   uint8_t token = dictionary("fr.dic", 7011, {"avion", "eau", "huile"});
