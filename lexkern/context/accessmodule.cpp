@@ -17,18 +17,20 @@ constexpr const char* kEntryNames[kAccessModuleEntries] = {
     "NlpRetEntryDam", "NlpCompTermsDam", "NlpFlushDam",   "NlpValidateDam"};
 constexpr uint32_t kFaultDamInit = 2016;
 
-std::string gDir;  // empty: beside the library
+// The module lives beside the library, in the build's module directory,
+// unless the context's table names a folder.
+std::string moduleFolder(const Context& ctx) {
+  const char* dir = ctx.ops->folders.accessModule;
+  if (dir && *dir) return dir;
+  return plat::folderOf(reinterpret_cast<const void*>(&loadAccessModule));
+}
 
 }  // namespace
 
-void setAccessModuleDir(const std::string& dir) { gDir = dir; }
-
 uint16_t loadAccessModule(Context& ctx) {
   AccessModule& dam = ctx.dam;
-  // The module lives beside the library, in the build's module directory.
-  std::string dir = gDir.empty() ? plat::folderOf(reinterpret_cast<const void*>(&loadAccessModule)) : gDir;
   errno = 0;
-  dam.module = plat::loadModuleFrom({dir}, "LXQDAMN.DLL");
+  dam.module = plat::loadModuleFrom({moduleFolder(ctx)}, "LXQDAMN.DLL");
   if (!dam.module) return errno == ENOMEM ? kRcNoMemory : kRcNoAccessModule;
   for (int i = 0; i < kAccessModuleEntries; ++i) {
     dam.entries[i] = plat::moduleEntry(dam.module, kEntryNames[i]);

@@ -14,14 +14,13 @@ enum DamEntry : int {
   kDamInsEntry, kDamUpdEntry, kDamDelEntry, kDamRetEntry, kDamCompTerms, kDamFlush, kDamValidate
 };
 
-// 73 bound and initialised; 40 no module or an entry missing; 60 no memory;
+// Binds the module from the folder of the context's table (beside the
+// library unless the table names one): 73 bound and initialised; 40 no
+// module or an entry missing; 60 no memory;
 // 86 its initialisation failed (first fault 2016).
 uint16_t loadAccessModule(Context& ctx);
 // Ends the module's work with the context and unloads it.
 void unloadAccessModule(AccessModule& dam);
-// The folder the module is loaded from (empty: beside the library); tests
-// point it at the build's module folder.
-void setAccessModuleDir(const std::string& dir);
 
 // An entry of a bound module by the type it is called through.
 template <typename Fn>

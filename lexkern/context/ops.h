@@ -197,6 +197,14 @@ struct EngineServices {
   uint8_t (*hostByteToPc)(Context& ctx, uint8_t byte);
 };
 
+// Where a context finds the files that lie beside the library (null: beside
+// it): the per-language data files and the outside dictionary access
+// module. A test points them at folders of its own.
+struct DataFolders {
+  const char* languageData;
+  const char* accessModule;
+};
+
 struct EngineOps {
   AnalysisServices analysis;  // text analysis's request functions and state
   WordServices words;         // the word engine's
@@ -204,6 +212,7 @@ struct EngineOps {
   MorphServices morph;        // morphology's
   MorphEngine morphEngine;    // the word engine under morphology and synonyms
   EngineServices engine;      // what text analysis asks of the engine
+  DataFolders folders;        // the library's own files
 };
 
 // The real table (entry/realops.cpp), which NlpEntry's context start uses.

@@ -195,7 +195,7 @@ uint16_t NlpActivateDicts(LX_CB& cb, Context& ctx) {
   }
   // A dictionary whose language's rules are damaged would answer wrongly
   // without a word: it is refused (the rules' reader named the file).
-  if (!ops->noContent && !engine::languageData(engine::dictContent(*r)).fault.empty()) {
+  if (!ops->noContent && !engine::languageData(ctx, engine::dictContent(*r)).fault.empty()) {
     ops->close(ctx, *r);
     lexFree(r);
     return kRcFileError;

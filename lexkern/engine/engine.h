@@ -199,8 +199,9 @@ bool NlpEngineSecondTries(Engine& e);
 bool NlpEngineSharpS(Engine& e);
 // The letter rewrites of the second tries (substitution, capital
 // transcription) on a word of `length` codes, for a dictionary of language
-// index `content`: whether they changed it (`length` may shrink).
-bool NlpEngineRewriteLetters(uint8_t content, uint8_t* codes, size_t& length);
+// index `content` (its data from the context's folder): whether they
+// changed it (`length` may shrink).
+bool NlpEngineRewriteLetters(const Context& ctx, uint8_t content, uint8_t* codes, size_t& length);
 // The elision split at letter code 27 (found flag 2).
 bool NlpEngineElision(Engine& e);
 // The dictionary's stop list: sets the stop mark when it holds the word.

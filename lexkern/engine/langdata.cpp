@@ -12,6 +12,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "context/context.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/module.h"
 #include "qvx/msgnumbers.h"
@@ -21,12 +22,15 @@
 namespace qvx::lex::engine {
 namespace {
 
+// What was read, by folder and language index: a file is read once per
+// process, and a damaged one is reported once.
 std::mutex gMutex;
-std::string gDir;  // empty: lexdata beside the library
-std::map<uint8_t, std::unique_ptr<LanguageData>> gData;
+std::map<std::pair<std::string, uint8_t>, std::unique_ptr<LanguageData>> gData;
 
-std::string dataDir() {
-  if (!gDir.empty()) return gDir;
+// The folder of the context's table, or lexdata beside the library.
+std::string dataDir(const Context& ctx) {
+  const char* dir = ctx.ops->folders.languageData;
+  if (dir && *dir) return dir;
   static const int anchor = 0;
   return plat::folderOf(&anchor) + "/lexdata";
 }
@@ -144,14 +148,15 @@ bool readLanguageData(const std::string& path, LanguageData& out, std::string& e
   return true;
 }
 
-const LanguageData& languageData(uint8_t content) {
+const LanguageData& languageData(const Context& ctx, uint8_t content) {
+  std::pair<std::string, uint8_t> key(dataDir(ctx), content);
   std::lock_guard<std::mutex> lock(gMutex);
-  auto found = gData.find(content);
+  auto found = gData.find(key);
   if (found != gData.end()) return *found->second;
   auto data = std::make_unique<LanguageData>();
   char name[16];
   std::snprintf(name, sizeof name, "/lang%02u.txt", static_cast<unsigned>(content));
-  std::string path = dataDir() + name, error;
+  std::string path = key.first + name, error;
   // No file: the language has no rules of its own. A damaged one is
   // refused, once, with a message naming it: its rules are not applied
   // (not half of them), and the dictionaries of the language are refused.
@@ -162,13 +167,7 @@ const LanguageData& languageData(uint8_t content) {
     data->fault = error;
     WriteErrorMsg(0, -msgno::kLanguageDataFileIsDamaged, "LXQ", "%s", error.c_str());
   }
-  return *(gData[content] = std::move(data));
-}
-
-void setLanguageDataDir(const std::string& dir) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  gDir = dir;
-  gData.clear();
+  return *(gData[key] = std::move(data));
 }
 
 }  // namespace qvx::lex::engine

@@ -1,11 +1,16 @@
 // The per-language data of the word-analysis engine: small data files of
 // the project, one per language index (lexdata/lang<NN>.txt beside the
-// library), read once per process when a dictionary of that language is
-// first bound. docs/engine-language-data.md describes them.
+// library, or in the folder the context's operations table names), read
+// once per process and folder when a dictionary of that language is first
+// bound. docs/engine-language-data.md describes them.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace qvx::lex {
+struct Context;
+}
 
 namespace qvx::lex::engine {
 
@@ -24,14 +29,13 @@ struct LanguageData {
   LanguageData();
 };
 
-// The data of a language index (content byte); an empty set when the
-// language has no file, or when its file is damaged: then fault names the
-// file and the first damaged line, and message -7300 has said so.
-const LanguageData& languageData(uint8_t content);
+// The data of a language index (content byte) in the language-data folder
+// of the context's table; an empty set when the language has no file, or
+// when its file is damaged: then fault names the file and the first
+// damaged line, and message -7300 has said so.
+const LanguageData& languageData(const Context& ctx, uint8_t content);
 // Reads one file; false with a message naming the line when it is damaged.
 bool readLanguageData(const std::string& path, LanguageData& out, std::string& error);
-// Where the files are looked for (tests); forgets what was read.
-void setLanguageDataDir(const std::string& dir);
 
 // Whether `word` (small codes) is one of `list`.
 bool listed(const std::vector<Codes>& list, const uint8_t* word, size_t length);

@@ -124,7 +124,7 @@ bool cutClitic(Engine& e, const LanguageData& d) {
 
 const LanguageData& dataOfDictionary(const Engine& e) {
   static const LanguageData none;
-  return e.dict ? languageData(dictContent(*e.dict)) : none;
+  return e.dict ? languageData(*e.ctx, dictContent(*e.dict)) : none;
 }
 
 // The case flags of part of the word, as the input step sets them.
@@ -140,7 +140,7 @@ uint16_t caseOf(const uint8_t* codes, size_t length) {
 bool NlpEngineSecondTries(Engine& e) {
   if (!e.dict || e.length == 0) return false;
   uint8_t content = dictContent(*e.dict);
-  const LanguageData& d = languageData(content);
+  const LanguageData& d = languageData(*e.ctx, content);
   switch (content) {
     case 4: case 16: case 22: return substitute(e, d);
     case 21: return transcribeCapitals(e);
@@ -149,9 +149,9 @@ bool NlpEngineSecondTries(Engine& e) {
   }
 }
 
-bool NlpEngineRewriteLetters(uint8_t content, uint8_t* codes, size_t& length) {
+bool NlpEngineRewriteLetters(const Context& ctx, uint8_t content, uint8_t* codes, size_t& length) {
   switch (content) {
-    case 4: case 16: case 22: return substituteLetters(languageData(content), codes, length);
+    case 4: case 16: case 22: return substituteLetters(languageData(ctx, content), codes, length);
     case 21: return transcribeLetters(codes, length);
     default: return false;
   }

@@ -45,7 +45,7 @@ void NlpEngineWriteWord(const uint8_t* codes, size_t length, bool continuation, 
     put(e, 0);
   }
   uint8_t* current = e.outWordLength;
-  const LanguageData& d = languageData(e.dict ? dictContent(*e.dict) : 0);
+  const LanguageData& d = languageData(*e.ctx, e.dict ? dictContent(*e.dict) : 0);
   for (size_t i = 0; i < length; ++i) {
     uint8_t c = codes[i];
     if (capitals || (i == 0 && (e.caseFlags & kCaseCapitalFirst))) c = kCapitalMap[c] ? kCapitalMap[c] : c;

@@ -17,6 +17,7 @@ const EngineOps& realEngineOps() {
       .morph = kMorphServices,
       .morphEngine = kMorphEngine,
       .engine = kEngineServices,
+      .folders = {},  // beside the library
   };
   return ops;
 }

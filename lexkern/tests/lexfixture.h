@@ -27,6 +27,14 @@ inline LX_HNLPSERV startContext() {
   return cb.lx_serv_area_p;
 }
 
+// A context started on a test's own table, which outlives it.
+inline LX_HNLPSERV startContext(const EngineOps& ops) {
+  LX_CB cb = request(512);
+  NlpStartContext(cb, ops);
+  EXPECT_EQ(cb.lx_rc, 73);
+  return cb.lx_serv_area_p;
+}
+
 inline uint16_t endContext(LX_HNLPSERV handle) {
   LX_CB cb = request(513, handle);
   NlpEntry(&cb);
@@ -59,8 +67,12 @@ class LexTest : public ::testing::Test {
     return ops_;
   }
   EngineOps& ownOps(LX_HNLPSERV handle) { return ownOps(*findContext(handle)); }
+  // A context started on the fixture's own table (the one ownOps hands
+  // out): the real one, with what the test set in it before, such as the
+  // folders the context reads at its start.
+  LX_HNLPSERV startOwnContext() { return startContext(ops_); }
   long live_ = 0;
-  EngineOps ops_{};
+  EngineOps ops_ = realEngineOps();
 };
 
 }  // namespace qvx::lex::test

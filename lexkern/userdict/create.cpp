@@ -13,7 +13,6 @@ namespace qvx::lex::userdict {
 namespace {
 
 constexpr uint32_t kFaultCreate = 1112;
-constexpr uint8_t kCreatedKind = 8;
 
 uint16_t buildAnswer(Context& ctx, uint16_t answer) {
   switch (answer) {
@@ -34,7 +33,7 @@ uint16_t NlpCreateUserDict(LX_CB& cb, Context& ctx) {
   uint8_t index = NlpLangIndex(cb.lx_lang_code);
   if (index == 0 || index >= 32) return kRcNoHandler;  // not in the language list
   char name[kMaxDictName + 1];
-  if (!nameWithExtension(ctx, cb.lx_dict_names_p, kCreatedKind, name, sizeof name)) return kRcBadName;
+  if (!nameWithExtension(ctx, cb.lx_dict_names_p, createdUserKind(), name, sizeof name)) return kRcBadName;
   if (!ctx.dam.module)
     if (uint16_t rc = loadAccessModule(ctx); rc != kRcOk) return rc;
   uint16_t further = 0;
@@ -45,7 +44,7 @@ uint16_t NlpCreateUserDict(LX_CB& cb, Context& ctx) {
   damEntry<NlpCloseDamFn>(ctx.dam, kDamClose)(ctx.dam.value, value);
   // The module makes an untyped dictionary: it is stamped with its kind and
   // language before it is activated like any other.
-  rc = stampModuleFile(name, kCreatedKind, cb.lx_lang_code);
+  rc = stampModuleFile(name, createdUserKind(), cb.lx_lang_code);
   if (rc == kRcOk) {
     char* given = cb.lx_dict_names_p;
     cb.lx_dict_names_p = name;

@@ -250,9 +250,7 @@ int main(int argc, char** argv) {
   std::string error;
   bool user = qvx::dictc::isUserDictKind(a.options.kind);
   if (user && !a.levelGiven) a.options.level = 16;
-  if (a.options.kind == qvx::lex::kindNumber(qvx::lex::DictKind::Js) ||
-      a.options.kind == qvx::lex::kindNumber(qvx::lex::DictKind::Ju))
-    return compileJapanese(a);
+  if (qvx::lex::japaneseFileKind(a.options.kind)) return compileJapanese(a);
   std::vector<qvx::dictc::ThesaurusEntry> thesaurus;
   qvx::dictc::ThesaurusCounts counts;
   qvx::dictc::HyphenPatterns patterns;

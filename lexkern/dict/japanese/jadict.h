@@ -20,7 +20,7 @@ inline constexpr int kJuMaxCategory = 38;
 
 // What an open reports for the activation reply.
 struct JaReport {
-  uint8_t kind = 0;
+  uint8_t kind = 0;  // the indexed dictionary's kind byte; none for a word list
   uint8_t level = 0;
   uint16_t language = 0;
 };

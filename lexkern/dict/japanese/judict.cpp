@@ -153,8 +153,8 @@ uint16_t NlpOpenJuDict(Context&, const char* path, JuDict*& dict, JaReport& repo
     NlpCloseJuDict(d);
     return rc;
   }
-  // The list reports itself without its first line being read for it.
-  report.kind = 7;
+  // The list reports itself without its first line being read for it; it
+  // carries no kind byte (the row that opened it names its kind).
   report.level = kJuLevel;
   report.language = kJapanese;
   dict = d;

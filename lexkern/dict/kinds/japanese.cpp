@@ -13,14 +13,15 @@
 namespace qvx::lex {
 namespace {
 
-// Both report the kind, level and language they read for the reply.
-template <typename Dict, uint16_t (*Open)(Context&, const char*, Dict*&, JaReport&)>
+// Both report the level and language they read for the reply, and the
+// indexed dictionary its kind byte; the word list's kind is its row's.
+template <typename Dict, uint16_t (*Open)(Context&, const char*, Dict*&, JaReport&), bool KindInFile>
 uint16_t openJapanese(Context& ctx, DictRecord& r, bool, LoadAnswer& answer) {
   Dict* dict = nullptr;
   JaReport report;
   uint16_t rc = Open(ctx, r.path, dict, report);
   r.impl = dict;
-  answer.kind = report.kind;
+  answer.kind = KindInFile ? report.kind : kindNumber(r.kind);
   answer.level = report.level;
   answer.language = report.language;
   return rc;
@@ -65,7 +66,7 @@ constinit const DictKindOps kJsKind = {
     .header = HeaderForm::Japanese,
     .loaderReply = true,
     .cached = true,
-    .open = openJapanese<JsDict, NlpOpenJsDict>,
+    .open = openJapanese<JsDict, NlpOpenJsDict, true>,
     .close = closeJapanese<JsDict, NlpCloseJsDict>,
     .lookup = engine::NlpEngineSearchSection,
     .jaLookup = lookUpJs,
@@ -78,7 +79,7 @@ constinit const DictKindOps kJuKind = {
     .wordList = true,
     .loaderReply = true,
     .cached = true,
-    .open = openJapanese<JuDict, NlpOpenJuDict>,
+    .open = openJapanese<JuDict, NlpOpenJuDict, false>,
     .close = closeJapanese<JuDict, NlpCloseJuDict>,
     .lookup = engine::NlpEngineSearchSection,
     .jaLookup = lookUpJu,

@@ -94,6 +94,9 @@ const DictKindOps* dictKindOps(const Context& ctx, uint8_t kind);
 // dictionary's stop-word block is extracted as).
 uint8_t mainDictKind();
 uint8_t stopListKind();
+// The kind function 11 creates: the access module's own file of the user's
+// words.
+uint8_t createdUserKind();
 // The kind function 23 saves a form as, as an access-module file or as a
 // text word list; null when there is none.
 const DictKindOps* savedKind(UserForm form, bool wordList);

@@ -42,6 +42,10 @@ uint8_t stopListKind() {
   return kindNumber(savedKind(UserForm::StopWords, true)->kind);
 }
 
+uint8_t createdUserKind() {
+  return kindNumber(savedKind(UserForm::Addenda, false)->kind);
+}
+
 const DictKindOps* savedKind(UserForm form, bool wordList) {
   return firstRow([&](const DictKindOps& r) { return r.userForm == form && r.wordList == wordList; });
 }

@@ -116,9 +116,9 @@ TEST_F(UserDictActivation, DoubleByteLeadAtALineEndTakesNothingFromTheNextLine) 
 }
 
 TEST_F(UserDictActivation, WithoutTheModuleOnlyItsKindsFail) {
-  setAccessModuleDir((dir_ / "nowhere").string());
+  ops_.folders.accessModule = dir_.c_str();  // a folder without the module
   ASSERT_EQ(endContext(handle_), kRcOk);
-  handle_ = startContext();  // a start without the module is no failure
+  handle_ = startOwnContext();  // a start without the module is no failure
   searchPath();
   write("mine.adb", userDict(8, 6011, "walk\tverb\n"));
   write("mine.stw", bytesOf(listLine("5", "US") + "the\n"));

@@ -57,7 +57,7 @@ class ActivateTest : public DictTest {
  protected:
   void SetUp() override {
     DictTest::SetUp();
-    handle_ = startContext();
+    handle_ = startOwnContext();
   }
   uint16_t activate(const char* name, uint32_t size = sizeof(LX_ACTIVATE_REPLY), bool withReply = true) {
     LX_CB cb = request(9, handle_);

@@ -53,9 +53,9 @@ inline std::vector<uint8_t> codes(const std::string& word) {
 class UserDictTest : public ActivateTest {
  protected:
   void SetUp() override {
-    // The context binds the module at its start. Work copies go to a folder
-    // of the test's own, so leftovers show.
-    setAccessModuleDir(QVX_BIN_DIR);
+    // The context binds the module of the build at its start. Work copies go
+    // to a folder of the test's own, so leftovers show.
+    ops_.folders.accessModule = QVX_BIN_DIR;
     ActivateTest::SetUp();
     // Work names are at most 65 characters: the folder's name is short.
     work_ = fs::temp_directory_path() / ("lxw" + std::to_string(getpid()));
@@ -71,7 +71,6 @@ class UserDictTest : public ActivateTest {
     for (LX_HNLPSERV h = 1; h <= contextTableSize(); ++h)
       if (findContext(h)) endContext(h);
     EXPECT_EQ(workFiles(), 0) << "context end leaves no work copy";
-    setAccessModuleDir("");
     if (hadTmp_) setenv("TMPDIR", oldTmp_.c_str(), 1);
     else unsetenv("TMPDIR");
     fs::remove_all(work_);

@@ -263,9 +263,9 @@ TEST_F(WordListTest, MissingStopListIsExtractedFromTheMainDictionary) {
   // The text list is made, recognised and read into a user dictionary of
   // the access module (bound when first needed); every word the list holds
   // is read, so the activation answers 73.
-  setAccessModuleDir(QVX_BIN_DIR);
+  ownOps(handle_).folders.accessModule = QVX_BIN_DIR;
   EXPECT_EQ(activate("us.stw"), kRcOk);
-  setAccessModuleDir("");
+  ownOps(handle_).folders.accessModule = nullptr;
   EXPECT_EQ(reply_.dict_type, 5);
   EXPECT_EQ(reply_.lang_code, 6011);
   EXPECT_EQ(contents((dir_ / "us.stw").string()), firstLine("5", "US") + "cat\ncats\nre=do\nzoo\n");

@@ -38,12 +38,12 @@ const uint8_t* ownAlphabet(Engine& e) {
 
 // The length of the elided prefix and its apostrophe at the word's start,
 // when the language lists that prefix; 0 otherwise.
-size_t leadingClitic(uint8_t content, const uint8_t* small, size_t length) {
+size_t leadingClitic(const Context& ctx, uint8_t content, const uint8_t* small, size_t length) {
   const uint8_t* mark = static_cast<const uint8_t*>(std::memchr(small, kLetterWordMark, length));
   if (!mark || mark == small) return 0;
   size_t prefix = static_cast<size_t>(mark - small);
   if (length - prefix - 1 < kMinRest) return 0;
-  return listed(languageData(content).prefixes, small, prefix) ? prefix + 1 : 0;
+  return listed(languageData(ctx, content).prefixes, small, prefix) ? prefix + 1 : 0;
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ void bindWord(Engine& e, AidState& a) {
     a.sortMap[c] = builtin ? kBuiltinAlphabet[c] : static_cast<uint8_t>(c);
     a.map[c] = a.sortMap[sort];
   }
-  size_t clitic = leadingClitic(a.content, a.small, a.smallLength);
+  size_t clitic = leadingClitic(*e.ctx, a.content, a.small, a.smallLength);
   a.lists[a.list].cliticLength = static_cast<uint8_t>(clitic);
   a.length = a.smallLength - clitic;
   for (size_t i = 0; i < a.length; ++i) a.word[i] = a.map[a.coded[clitic + i]];

@@ -8,8 +8,11 @@ namespace qvx::lex::engine {
 namespace {
 
 constexpr uint8_t kLetterS = 19, kLetterT = 20, kLetterH = 8;
-constexpr uint8_t kKindSharpS = 21;  // the kind whose doubled "s" is not a triple consonant
-constexpr uint8_t kKindLinking = 14, kKindShortParts = 9;
+// Language kinds (content bytes), not dictionary kinds: the language whose
+// doubled "s" is not a triple consonant, and those whose one-letter parts
+// join.
+constexpr uint8_t kContentSharpS = 21;
+constexpr uint8_t kContentLinking = 14, kContentShortParts = 9;
 
 struct Pair {
   uint8_t before, at;
@@ -53,10 +56,10 @@ uint8_t boundaryMark(const BoundaryView& v, int k) {
     if (at != kLetterS) return vowelPair(prev, at) ? 1 : 0;
   } else if ((v.kindClass == 1 || v.kindClass == 2) && tripleConsonant(w, p)) {
     if (v.kindClass == 2) return 1;
-    bool sharpS = v.kind == kKindSharpS && small(w, p) == kLetterS;
+    bool sharpS = v.kind == kContentSharpS && small(w, p) == kLetterS;
     if (!sharpS && class1Follows(w, v.length, p)) return 1;
   }
-  if ((v.kind == kKindLinking || v.kind == kKindShortParts) && part.length == 1 && before.length == 1) return 2;
+  if ((v.kind == kContentLinking || v.kind == kContentShortParts) && part.length == 1 && before.length == 1) return 2;
   return 0;
 }
 
@@ -67,7 +70,7 @@ bool retryAllowed(const BoundaryView& v, size_t p, int k) {
     if (p < 2) return false;
     uint8_t c = small(w, p - 1);
     if (small(w, p - 2) != c || vowel(c)) return false;
-    if (c == kLetterS && v.kind == kKindSharpS) return false;
+    if (c == kLetterS && v.kind == kContentSharpS) return false;
     if (v.kindClass == 2) return true;
     return vowel(small(w, p)) || (c == kLetterT && small(w, p) == kLetterH);
   }

@@ -280,7 +280,7 @@ void extraPasses(Engine& e, DecompSearch& s, const uint8_t* word, size_t length)
     size_t n = length;
     std::memcpy(rewritten, word, length);
     // An unchanged word would split as it did.
-    if (!NlpEngineRewriteLetters(p.kind, rewritten, n) || n < kLeastWord) continue;
+    if (!NlpEngineRewriteLetters(*e.ctx, p.kind, rewritten, n) || n < kLeastWord) continue;
     if (splitKind(e, s, p.kind, rewritten, n)) return;
   }
 }

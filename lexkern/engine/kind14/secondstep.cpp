@@ -14,7 +14,7 @@ long NlpMultiWordSecondStep(Engine& e, const MultiWordSection& s, const uint8_t*
   if (!(s.flags & multiword::kFlagSecondStep) || !s.dict || length > multiword::kMaxEntry) return -1;
   uint8_t rewritten[multiword::kMaxEntry + 1] = {};
   std::memcpy(rewritten, codes, length);
-  if (!NlpEngineRewriteLetters(dictContent(*s.dict), rewritten, length)) return -1;
+  if (!NlpEngineRewriteLetters(*e.ctx, dictContent(*s.dict), rewritten, length)) return -1;
   return findMultiWord(e, s, rewritten, length);
 }
 

@@ -405,24 +405,24 @@ TEST_F(AidTest, EachDictionarySpellsTheWordThroughItsAlphabet) {
 // the word without its elided prefix; the group head gives the letters set
 // aside. A dictionary of another language keeps the word whole.
 TEST_F(AidTest, LeadingCliticIsSetAsideForItsLanguage) {
-  setLanguageDataDir(dir_.string());
+  ownOps(handle_).folders.languageData = dir_.c_str();
   std::ofstream(dir_ / "lang05.txt") << "prefix l d qu\n";
   dictc::CompileOptions french;
   french.language = 7011;  // language kind 5
   uint8_t fr = dictionary("fr.dic", {"avion", "arbre"}, french);
   uint8_t us = dictionary("us.dic", {"avion", "arbre"});
   AidOutput out = aid("l'avoin", {fr, us});
-  setLanguageDataDir("");
+  ownOps(handle_).folders.languageData = nullptr;
   ASSERT_EQ(out.groups.size(), 1u) << "the whole word is too far from any English word";
   EXPECT_EQ(out.groups[0].token, fr);
   EXPECT_EQ(out.groups[0].clitic, 2);
   EXPECT_EQ(out.groups[0].words, std::vector<std::string>{"avion"});
   EXPECT_EQ(out.word, "l'avoin") << "the request word goes out as it came";
   // A prefix the language does not list, or too short a rest: nothing set aside.
-  setLanguageDataDir(dir_.string());
+  ownOps(handle_).folders.languageData = dir_.c_str();
   AidOutput other = aid("x'avoin", {fr});
   AidOutput shortRest = aid("l'ab", {fr});
-  setLanguageDataDir("");
+  ownOps(handle_).folders.languageData = nullptr;
   for (const Group& g : other.groups) EXPECT_EQ(g.clitic, 0);
   for (const Group& g : shortRest.groups) EXPECT_EQ(g.clitic, 0);
 }
@@ -561,7 +561,7 @@ TEST_F(AidTest, EveryBlockThatCanHoldACandidateIsWalked) {
 class AidUserDictTest : public AidTest {
  protected:
   void SetUp() override {
-    module_.emplace();
+    module_.emplace(ops_);
     AidTest::SetUp();
   }
   void TearDown() override {

@@ -353,7 +353,7 @@ TEST_F(DecompTest, NotAWordAndNoDictionary) {
 class DecompUserDictTest : public DecompTest {
  protected:
   void SetUp() override {
-    module_.emplace();
+    module_.emplace(ops_);
     DecompTest::SetUp();
   }
   void TearDown() override {

@@ -30,18 +30,19 @@ inline std::vector<uint8_t> codesOf(const std::string& w) {
   return c;
 }
 
-// The access module of the build bound to the contexts started while it
-// lives, its work copies in a folder of their own. Made before the
+// The access module of the build bound to the contexts started on `ops`
+// while it lives, its work copies in a folder of their own. Made before the
 // context starts and ended after it ends.
 class AccessModuleScope {
  public:
-  AccessModuleScope() : work_(std::filesystem::temp_directory_path() / ("lxa" + std::to_string(getpid()))) {
-    setAccessModuleDir(QVX_BIN_DIR);
+  explicit AccessModuleScope(EngineOps& ops)
+      : ops_(ops), work_(std::filesystem::temp_directory_path() / ("lxa" + std::to_string(getpid()))) {
+    ops_.folders.accessModule = QVX_BIN_DIR;
     std::filesystem::create_directories(work_);
     setenv("TMPDIR", work_.c_str(), 1);
   }
   ~AccessModuleScope() {
-    setAccessModuleDir("");
+    ops_.folders.accessModule = nullptr;
     unsetenv("TMPDIR");
     std::filesystem::remove_all(work_);
   }
@@ -49,6 +50,7 @@ class AccessModuleScope {
   AccessModuleScope& operator=(const AccessModuleScope&) = delete;
 
  private:
+  EngineOps& ops_;
   std::filesystem::path work_;
 };
 
@@ -56,7 +58,7 @@ class EngineTest : public DictTest {
  protected:
   void SetUp() override {
     DictTest::SetUp();
-    handle_ = lex::test::startContext();
+    handle_ = startOwnContext();
     ctx_ = findContext(handle_);
     ASSERT_EQ(NlpSetSearchPath(handle_, dir_.c_str()), 73);
   }

@@ -15,11 +15,7 @@ class StepsTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    setLanguageDataDir(dir_.string());
-  }
-  void TearDown() override {
-    setLanguageDataDir("");
-    EngineTest::TearDown();
+    ownOps(handle_).folders.languageData = dir_.c_str();
   }
   void languageFile(int index, const std::string& text) {
     char name[16];
@@ -55,6 +51,18 @@ class StepsTest : public EngineTest {
   std::vector<std::string> texts_;
   std::vector<LX_ELEMENT> elements_;
 };
+
+// The data is the context's own folder's: a context on the real table at
+// the same time reads the library's folder, which has no file for the
+// language, and the first context's data stays as it was.
+TEST_F(StepsTest, LanguageDataIsTheContextsFolders) {
+  languageFile(5, "prefix l d\n");
+  EXPECT_EQ(languageData(*ctx_, 5).prefixes.size(), 2u);
+  LX_HNLPSERV other = lex::test::startContext();
+  EXPECT_TRUE(languageData(*findContext(other), 5).prefixes.empty());
+  EXPECT_EQ(languageData(*ctx_, 5).prefixes.size(), 2u);
+  EXPECT_EQ(lex::test::endContext(other), 73);
+}
 
 TEST_F(StepsTest, ElisionSplit) {
   languageFile(5, "# test French\nprefix l d qu\nafter a e i o u h\nexception huile\n");
@@ -207,8 +215,8 @@ TEST_F(StepsTest, ADamagedLanguageFileIsRefusedWithItsDictionaries) {
   cb.lx_reply_size = sizeof reply;
   NlpEntry(&cb);
   EXPECT_EQ(cb.lx_rc, kRcFileError);
-  EXPECT_FALSE(languageData(5).present);
-  EXPECT_EQ(languageData(5).fault, file + ":2: not understood");
+  EXPECT_FALSE(languageData(*ctx_, 5).present);
+  EXPECT_EQ(languageData(*ctx_, 5).fault, file + ":2: not understood");
   EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{-7300, "LXQ " + file + ":2: not understood"}}));
   QvxSetErrorSink(nullptr, nullptr);
 

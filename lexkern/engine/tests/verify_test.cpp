@@ -216,13 +216,9 @@ class VerifyTypeTest : public EngineTest {
   static constexpr uint8_t kRules = 0x20 | 4;  // searchable, the language's rules apply
   void SetUp() override {
     EngineTest::SetUp();
-    setLanguageDataDir(dir_.string());
+    ownOps(handle_).folders.languageData = dir_.c_str();
     std::ofstream(dir_ / "lang07.txt") << "accent e=<36>\n";
     std::ofstream(dir_ / "lang13.txt") << "clitic lo\n";
-  }
-  void TearDown() override {
-    setLanguageDataDir("");
-    EngineTest::TearDown();
   }
   uint8_t dictionary(uint16_t language, uint8_t content = kRules) {
     dictc::CompileOptions o;

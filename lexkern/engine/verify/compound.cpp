@@ -1,6 +1,6 @@
 // Verification's compound checks for a word the look-up passes did not
-// find: the word split by a kind's preparation and its pieces looked up in
-// that kind's dictionaries, then the decomposition search; and the re-check
+// find: the word split by a language's preparation and its pieces looked up
+// in that language's dictionaries, then the decomposition search; and the re-check
 // of a hit in a dictionary marked for it.
 #include "context/context.h"
 #include "dict/dict.h"
@@ -13,11 +13,14 @@
 namespace qvx::lex::engine {
 namespace {
 
-constexpr uint8_t kKindGerman = 3, kKindUserA = 4, kKindUserB = 22, kKindSharpS = 21, kKindDutch = 16;
+// Content bytes (the language of a dictionary's words), not dictionary
+// kinds: the languages whose compounds the checks below take apart.
+constexpr uint8_t kContentGerman = 3, kContentUserA = 4, kContentUserB = 22, kContentSharpS = 21,
+                  kContentDutch = 16;
 // The language whose pieces are checked when the dictionary last consulted
 // has its morphology type, whatever the content flags say (its
 // dictionaries set none).
-constexpr uint8_t kKindByType = 25;
+constexpr uint8_t kContentByType = 25;
 constexpr uint16_t kFlagGerman = 0x8000, kFlagUser = 0x0800, kFlagSharpS = 0x0100, kFlagDutch = 0x0200;
 
 struct Piece {
@@ -63,19 +66,20 @@ Pieces atCapitals(const Engine& e) {
   return p;
 }
 
-bool kindListed(uint8_t content, uint8_t kind) {
-  return content == kind || (kind == kKindUserA && content == kKindUserB);
+// Whether a dictionary of content `dictionary` serves the checks of `checked`.
+bool contentListed(uint8_t dictionary, uint8_t checked) {
+  return dictionary == checked || (checked == kContentUserA && dictionary == kContentUserB);
 }
 
-// Every piece in a listed dictionary of the kind; the list position of the
-// dictionary that held the first piece.
-bool piecesFound(Engine& e, const Pieces& p, uint8_t kind, uint8_t& foundIndex) {
+// Every piece in a listed dictionary of the content; the list position of
+// the dictionary that held the first piece.
+bool piecesFound(Engine& e, const Pieces& p, uint8_t content, uint8_t& foundIndex) {
   if (p.count < 2) return false;
   for (int k = 0; k < p.count; ++k) {
     bool found = false;
     for (uint8_t i = 0; i < e.dictCount && !found; ++i) {
       DictRecord* r = recordOf(*e.ctx, e.tokens[i]);
-      if (!r || !kindListed(dictContent(*r), kind)) continue;
+      if (!r || !contentListed(dictContent(*r), content)) continue;
       MatchResult m = matchWord(*e.ctx, e.tokens[i], e.coded + p.list[k].start, p.list[k].length);
       found = m.status == kStatusOk;
       if (found && k == 0) foundIndex = static_cast<uint8_t>(i + 1);
@@ -85,19 +89,19 @@ bool piecesFound(Engine& e, const Pieces& p, uint8_t kind, uint8_t& foundIndex) 
   return true;
 }
 
-struct KindCheck {
-  uint8_t kind;
+struct ContentCheck {
+  uint8_t content;
   uint16_t contentFlag;
   bool needsInnerCapitals;  // the case flags must have both 2 and 4
   Pieces (*prepare)(const Engine&);
 };
 
 // In order; the first hit ends the checks.
-constexpr KindCheck kKindChecks[] = {
-    {kKindUserA, kFlagUser, false, atBreaks},
-    {kKindSharpS, kFlagSharpS, false, atBreaks},
-    {kKindGerman, kFlagGerman, true, atCapitals},
-    {kKindDutch, kFlagDutch, false, atBreaks},
+constexpr ContentCheck kContentChecks[] = {
+    {kContentUserA, kFlagUser, false, atBreaks},
+    {kContentSharpS, kFlagSharpS, false, atBreaks},
+    {kContentGerman, kFlagGerman, true, atCapitals},
+    {kContentDutch, kFlagDutch, false, atBreaks},
 };
 
 bool decomposes(Engine& e, uint8_t& foundIndex) {
@@ -119,13 +123,14 @@ bool decomposes(Engine& e, uint8_t& foundIndex) {
 }  // namespace
 
 bool NlpVerifyCompound(Engine& e, EngineRequest& rq) {
-  if (e.dict && dictContent(*e.dict) == kKindByType && piecesFound(e, atBreaks(e), kKindByType, rq.foundIndex))
+  if (e.dict && dictContent(*e.dict) == kContentByType &&
+      piecesFound(e, atBreaks(e), kContentByType, rq.foundIndex))
     return true;
   uint16_t innerCapitals = kCaseCapitalLater | kCaseCapitalFirst;
-  for (const KindCheck& c : kKindChecks) {
+  for (const ContentCheck& c : kContentChecks) {
     if (!(e.contentFlags & c.contentFlag)) continue;
     if (c.needsInnerCapitals && (e.caseFlags & innerCapitals) != innerCapitals) continue;
-    if (piecesFound(e, c.prepare(e), c.kind, rq.foundIndex)) return true;
+    if (piecesFound(e, c.prepare(e), c.content, rq.foundIndex)) return true;
   }
   return decomposes(e, rq.foundIndex);
 }

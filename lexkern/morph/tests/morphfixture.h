@@ -81,7 +81,7 @@ class MorphTest : public DictTest {
  protected:
   void SetUp() override {
     DictTest::SetUp();
-    handle_ = startContext();
+    handle_ = startOwnContext();
   }
   void TearDown() override {
     DictTest::TearDown();

@@ -17,11 +17,7 @@ class Rewrite : public MorphTest {
  protected:
   void SetUp() override {
     MorphTest::SetUp();
-    engine::setLanguageDataDir(dir_.string());
-  }
-  void TearDown() override {
-    engine::setLanguageDataDir("");
-    MorphTest::TearDown();
+    ownOps(handle_).folders.languageData = dir_.c_str();
   }
   void languageFile(int index, const std::string& text) {
     char name[16];

@@ -31,13 +31,12 @@ std::vector<uint8_t> aliasInfo(const std::vector<std::string>& aliases) {
 class UserPath : public SynTest {
  protected:
   void SetUp() override {
-    setAccessModuleDir(QVX_BIN_DIR);
+    ops_.folders.accessModule = QVX_BIN_DIR;  // bound at the context's start
     SynTest::SetUp();
   }
   void TearDown() override {
     for (LX_HNLPSERV h = 1; h <= contextTableSize(); ++h)
       if (findContext(h)) endContext(h);
-    setAccessModuleDir("");
     SynTest::TearDown();
   }
   uint8_t activateUser(const std::map<std::string, std::vector<std::string>>& words, uint16_t language = 6011,

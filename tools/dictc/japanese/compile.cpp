@@ -11,9 +11,9 @@ bool compileJapaneseFile(const std::string& input, int kind, const JsOptions& op
   std::ifstream in(input);
   if (!in) return error = "cannot read the file", false;
   std::vector<JaWord> words;
-  int maxCategory = kind == lex::kindNumber(lex::DictKind::Js) ? kMaxJsCategory : kMaxJuCategory;
+  int maxCategory = lex::japaneseIndexKind(kind) ? kMaxJsCategory : kMaxJuCategory;
   if (!readJaWordList(in, maxCategory, words, skipped, error)) return false;
-  if (kind == lex::kindNumber(lex::DictKind::Ju)) return writeJuList(words, bytes, error);
+  if (lex::japaneseListKind(kind)) return writeJuList(words, bytes, error);
   std::vector<uint8_t> image;
   if (!writeJsDictionary(words, options, image, error)) return false;
   bytes.assign(image.begin(), image.end());

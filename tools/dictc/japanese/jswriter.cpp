@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "qvx/dict/dictformat.h"
 #include "qvx/dictc/japanese.h"
 #include "scheme.h"
 
@@ -18,7 +19,6 @@ constexpr size_t kPageEntries = 256;
 constexpr size_t kPageSize = kEntrySize * kPageEntries;
 constexpr size_t kIndexEntry = 6;
 constexpr size_t kTableBlock = 16;
-constexpr uint8_t kKindByte = 0x16;  // kind 6 with the dictionary flag
 constexpr uint8_t kContent = 32;
 constexpr uint8_t kLanguageIndex = 30;  // 10564 in the header's language list
 
@@ -136,7 +136,7 @@ bool writeJsDictionary(const std::vector<JaWord>& words, const JsOptions& o, std
   if (pageBlock > 0xFFFF) return error = "the tree's first block lies past block 65,535", false;
   out.assign(pageBlock * B + pages * kPageSize, 0);
 
-  out[0] = kKindByte;
+  out[0] = lex::dictfmt::kJapaneseIndexKindByte;
   out[1] = kContent;
   out[2] = o.level;
   out[3] = kLanguageIndex;

@@ -332,13 +332,13 @@ TEST_F(HyphTest, CompanionHoldsTheHyphenation) {
 // are the rest's, the prefix stands in front again and the chosen position
 // counts it.
 TEST_F(HyphTest, ElidedPrefixIsPutBack) {
-  setLanguageDataDir(dir_.string());
+  ownOps(handle_).folders.languageData = dir_.c_str();
   std::ofstream(dir_ / "lang05.txt") << "prefix l d qu\n";
   uint8_t fr = dictionary("fr.dic", kWords, englishGaps(), {}, 7011);
   Hyphenated all = hyphenate(handle_, fr, "l'abacus", 0);
   Hyphenated chosen = hyphenate(handle_, fr, "L'ABACUS", 6);
   Hyphenated unknownPrefix = hyphenate(handle_, fr, "x'abacus", 0);
-  setLanguageDataDir("");
+  ownOps(handle_).folders.languageData = nullptr;
   expectRecord(all, 81, 255, "l'a-ba-cu-s");
   expectRecord(chosen, 73, 6, "L'ABA-CUS");
   expectRecord(unknownPrefix, 87, 255, "x'abacus");

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "qvx/bytes.h"
+#include "qvx/dict/kinds.h"
 
 namespace qvx::lex::dictfmt {
 
@@ -13,6 +14,8 @@ inline constexpr size_t kHeaderProbeSize = 120;  // what the header probe examin
 inline constexpr uint32_t kMinBlockSize = 16;
 inline constexpr uint32_t kMaxBlockSize = 2048;
 inline constexpr uint8_t kKindBit = 0x10;        // always written; the loader inverts it
+// The kind byte an indexed Japanese dictionary's own header begins with.
+inline constexpr uint8_t kJapaneseIndexKindByte = kindNumber(DictKind::Js) | kKindBit;
 
 // Header fields (byte offsets); 16-bit fields are big-endian.
 enum Field : uint16_t {

@@ -2,7 +2,8 @@
 // the kind digit of a word list's first line, or what the access module
 // says), named by the extension its files carry. What each kind is to the
 // linguistic library is the row of its kind there; the compiler asks only
-// which kinds it writes.
+// which kinds it writes, through the questions below, and names no kind
+// number itself.
 #pragma once
 #include <cstdint>
 
@@ -30,5 +31,10 @@ inline constexpr bool binaryDictKind(uint8_t kind) { return kind <= kindNumber(D
 inline constexpr bool moduleFileKind(uint8_t kind) {
   return kind == kindNumber(DictKind::Adb) || kind == kindNumber(DictKind::Stb) || kind == kindNumber(DictKind::Abb);
 }
+// The Japanese segmenter's files: the indexed dictionary and the word list
+// (a text list whose first line names the kind).
+inline constexpr bool japaneseIndexKind(uint8_t kind) { return kind == kindNumber(DictKind::Js); }
+inline constexpr bool japaneseListKind(uint8_t kind) { return kind == kindNumber(DictKind::Ju); }
+inline constexpr bool japaneseFileKind(uint8_t kind) { return japaneseIndexKind(kind) || japaneseListKind(kind); }
 
 }  // namespace qvx::lex
