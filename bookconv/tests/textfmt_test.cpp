@@ -326,6 +326,13 @@ TEST(TxtFmt, OffsetsBeyondAnyLineEndTheConversion) {
   tf.usFLOffset = 65000;
   EXPECT_EQ(convtest::abortCodeOf([&] { format(tf, std::string(1000, 'w'), state); }), -5002);
   EXPECT_GT(log.count(-5108), 0);
+  // The message quotes the word that passed the limit, not the words
+  // already placed on its line.
+  MessageLog second;
+  tf = leftText(65100);
+  tf.usFLOffset = 65000;
+  EXPECT_EQ(convtest::abortCodeOf([&] { format(tf, "ab " + std::string(1000, 'w'), state); }), -5002);
+  EXPECT_EQ(test::textOf(second, -5138), std::string(1000, 'w'));
 }
 
 TEST(TxtFmt, LinesWiderThanABookLineAreReported) {

@@ -59,7 +59,7 @@ class Formatter {
  public:
   Formatter(TFSTRUCT& tf, ConverterState& conv, FormatterRoom& room)
       : tf_(tf), g_(conv.g), strings_(conv.uni), sink_(conv.sink), marks_(tagMarks(conv.g)), room_(room),
-        in_(room.in), out_(room.out), lineImage_(room.lineImage), word_(room.word) {
+        in_(room.in), out_(room.out), lineImage_(room.lineImage) {
     // The tags' texts are spelled only where a border needs them: a
     // formatter is made for every paragraph.
     for (size_t i = 0; i < emph_.size(); ++i) emph_[i] = EmphTag{kEmphasis[i][0], kEmphasis[i][1], 0};
@@ -147,7 +147,7 @@ class Formatter {
 
   void initLineVars() {
     lineImage_.clear();
-    word_.clear();
+    placed_ = 0;
     wordLen_ = 0;
     wordEndsBlank_ = false;
     tabMode_ = false;
@@ -298,20 +298,24 @@ class Formatter {
 
   void addToWord(unsigned char c) {
     ++wordLen_;
-    word_.push_back(static_cast<char>(c));
-    if (wordLen_ > kMaxWord) tooLong(word_);
+    lineImage_.push_back(static_cast<char>(c));
+    if (wordLen_ > kMaxWord) tooLong(word());
   }
 
   // Adds n characters of the input from `from`, as n calls of addToWord would.
   void addRunToWord(size_t from, size_t n) {
     if (wordLen_ + n > kMaxWord) {
       const size_t fits = kMaxWord + 1 - wordLen_;  // the character that passes the limit
-      word_.append(in_, from, fits);
-      tooLong(word_);
+      lineImage_.append(in_, from, fits);
+      tooLong(word());
     }
     wordLen_ += n;
-    word_.append(in_, from, n);
+    lineImage_.append(in_, from, n);
   }
+
+  // The word being measured: it is read onto the line image's end, and
+  // placing it on the line moves no character.
+  std::string word() const { return lineImage_.substr(placed_); }
 
   // The end of the run from `pos` of characters that are neither a blank
   // nor the start of a tag.
@@ -347,30 +351,47 @@ class Formatter {
   int tabLineLimit() const { return std::max<int>(kBookLineMax, tf_.usWidth); }
 
   // Measures the word just read and places it on the line, or ends the line.
+  // Most words end in a blank and fit on a line without tabs: they are
+  // placed here, inline; every other case is weighed out of line.
   WordResult endWord(size_t pos, size_t& lastWordEnd, bool atEnd, bool isHrt, size_t& lineEnd) {
+    if (!atEnd && !isHrt && wordLen_ > 0 && !tabMode_ && !tabWord_ && !tabInForce_ &&
+        lineWith(wordLen_ + placed_, isHrt) < tf_.usWidth) {
+      placeWord();
+      lastWordEnd = pos;
+      return WordResult::Continue;
+    }
+    return weighWord(pos, lastWordEnd, atEnd, isHrt, lineEnd);
+  }
+
+  // The columns a line of `columns` characters takes with its offset and
+  // borders; a blank that ends the last word takes none.
+  int lineWith(size_t columns, bool isHrt) const {
     const int borderCut = (lBorder() && lineOffset_ != 0) ? 1 : 0;
+    const int blankCut = (wordEndsBlank_ && !isHrt) ? 1 : 0;
+    return lineOffset_ + borderWidth_ + static_cast<int>(columns) - borderCut - blankCut;
+  }
+
+  [[gnu::noinline]] WordResult weighWord(size_t pos, size_t& lastWordEnd, bool atEnd, bool isHrt, size_t& lineEnd) {
     if (tabMode_ && wordLen_ > 0) {
       tabMode_ = false;
-      int blanks = possAttr_ - (lineOffset_ + static_cast<int>(lineImage_.size())) -
+      int blanks = possAttr_ - (lineOffset_ + static_cast<int>(placed_)) -
                    ((lBorder() && lineOffset_ == 0) ? 1 : 0);
       blanks = std::max(blanks, 0);
       tabs_.back().blanks = blanks;
-      lineImage_.append(static_cast<size_t>(blanks), ' ');
+      lineImage_.insert(placed_, static_cast<size_t>(blanks), ' ');
+      placed_ += static_cast<size_t>(blanks);
       tabWord_ = true;
     }
-    const int blankCut = (wordEndsBlank_ && !isHrt) ? 1 : 0;
     // The whole line, as it stands with this word on it.
-    const int full = lineOffset_ + borderWidth_ + static_cast<int>(wordLen_ + lineImage_.size()) -
-                     borderCut - blankCut;
+    const int full = lineWith(wordLen_ + placed_, isHrt);
     // A word placed at a tab position cannot move to the next line, nor can
     // the words after it on that line, nor the end of a hard line in an
     // expanded cell: they widen the text instead.
     bool lineCounts = tabWord_ || tabInForce_ || (isHrt && expandedCells());
     if (lineCounts && !tabWord_ && full > tabLineLimit()) lineCounts = false;
-    const int len =
-        lineCounts ? full : lineOffset_ + borderWidth_ + static_cast<int>(wordLen_) - borderCut - blankCut;
+    const int len = lineCounts ? full : lineWith(wordLen_, isHrt);
     if (len > tf_.usWidth) {
-      if (len > UINT16_MAX) tooLong(word_);  // offsets beyond any line
+      if (len > UINT16_MAX) tooLong(word());  // offsets beyond any line
       tf_.usWidth = static_cast<uint16_t>(len);
       return WordResult::Restart;
     }
@@ -395,9 +416,8 @@ class Formatter {
   }
 
   void placeWord() {
-    lineImage_ += word_;
-    if (lineImage_.size() > kMaxWord) tooLong(lineImage_);
-    word_.clear();
+    placed_ = lineImage_.size();
+    if (placed_ > kMaxWord) tooLong(lineImage_);
     wordLen_ = 0;
     wordEndsBlank_ = false;
   }
@@ -465,6 +485,7 @@ class Formatter {
   }
 
   int16_t fmtPut(size_t lineStart, size_t lineEnd, bool endsAtHrt) {
+    lineImage_.resize(placed_);  // a word that goes to the next line
     while (!lineImage_.empty() && lineImage_.back() == ' ') lineImage_.pop_back();
     firstLineOut();
     const int indent = indentFor(static_cast<int>(lineImage_.size()));
@@ -645,8 +666,8 @@ class Formatter {
   FormatterRoom& room_;
   std::string& in_;
   std::string& out_;
-  std::string& lineImage_;
-  std::string& word_;
+  std::string& lineImage_;  // the words placed on the line, then the word being measured
+  size_t placed_ = 0;       // the characters of lineImage_ placed on the line
   int16_t sRC_ = TXT_OK;
 
   uint16_t linesWritten_ = 0;

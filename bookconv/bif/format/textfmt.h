@@ -67,8 +67,7 @@ struct FormatterRoom {
   std::string lineFeeds;  // the input with its line feeds edited
   std::string in;         // the edited input
   std::string out;        // the lines laid out
-  std::string word;       // the word being measured
-  std::string lineImage;  // the words placed on the line so far
+  std::string lineImage;  // the words placed on the line so far, then the word being measured
 };
 
 // The conversion's formatter room, made at its first use.
