@@ -12,6 +12,9 @@ need+=(hunspell-ko)
 # The Asian demonstration dictionaries: lxqchs.dic from friso-dict, the
 # Japanese JS dictionary from mecab-ipadic.
 need+=(friso-dict mecab-ipadic)
+# German running text (its fortunes): how often its words occur decides
+# which reading DEUTSCH.DIC keeps where only case tells two words apart.
+need+=(fortunes-de)
 # A caller may ask for more (CI's clang tree: QVX_EXTRA_PACKAGES="clang ...").
 read -r -a extra <<< "${QVX_EXTRA_PACKAGES:-}"
 need+=("${extra[@]}")

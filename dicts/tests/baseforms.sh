@@ -7,6 +7,10 @@ expect() {  # dictionary, word, its base forms as nlpquery prints them
   out=$("$nlpquery" --dict "$bin/$1" "$2")
   echo "$out" | grep -qx "$2: rc 73 $3" || { echo "$1 $2: expected \"$3\", got:"; echo "$out"; exit 1; }
 }
+only() {  # dictionary, word, its one base form (each spelling the capitals stand for may repeat it)
+  out=$("$nlpquery" --dict "$bin/$1" "$2")
+  echo "$out" | grep -qxE "$2: rc 73 $3( $3)*" || { echo "$1 $2: expected only \"$3\", got:"; echo "$out"; exit 1; }
+}
 if [ -f "$bin/US.DIC" ]; then
   expect US.DIC CITIES CITY
   expect US.DIC WALKED WALK
@@ -34,6 +38,14 @@ if [ -f "$bin/DEUTSCH.DIC" ]; then
     # that an infinitive written as a noun (das Stunden) also spelled.
     expect DEUTSCH.DIC Tagen Tag
     expect DEUTSCH.DIC Stunden Stunde
+    # Made with German running text: a word of capitals reads as the lemma
+    # its letters stand for far more often (HABE as haben, not also Habe).
+    if grep -q '^!' "$bin/../dicts/german-lexicon.txt"; then
+      only DEUTSCH.DIC "BÄUME" BAUM
+      only DEUTSCH.DIC HABE HABEN
+      only DEUTSCH.DIC SUCHT SUCHEN
+      expect DEUTSCH.DIC "MÄCHTE" MACHT
+    fi
   fi
 fi
 echo ok

@@ -33,6 +33,24 @@ TABLE = {
         "nichts": "nichts", "oben": "oben", "darin": "darin",
     },
 }
+# Where the letters of a word in capitals are forms of lemmas of very
+# different frequency in German running text, the common lemma's reading
+# (BÄUME is Bäume, not also the verb bäumen; SUCHT sucht, not also the noun
+# Sucht); the rare noun keeps its other forms (Mächte). Asked when the
+# lexicon was made with running text (it then has lemmas marked "!").
+COMMON_READINGS = {
+    "Bäume": "Baum", "habe": "haben", "soll": "sollen", "Frage": "Frage", "dachte": "denken",
+    "sucht": "suchen", "tritt": "treten", "Mächte": "Macht", "Ende": "Ende", "Tagen": "Tag",
+}
+
+
+def made_with_running_text(folder):
+    import os
+    lexicon = os.path.join(folder, "..", "dicts", "german-lexicon.txt")
+    if not os.path.exists(lexicon):
+        return False
+    with open(lexicon, encoding="utf-8") as f:
+        return any(line.startswith("!") for line in f)
 
 
 def fold(word):
@@ -56,6 +74,8 @@ def base_forms(nlpquery, dictionary, words):
 def main(nlpquery, folder):
     import os
     checked, wrong = 0, []
+    if made_with_running_text(folder):
+        TABLE["DEUTSCH.DIC"].update(COMMON_READINGS)
     for name, table in TABLE.items():
         dictionary = os.path.join(folder, name)
         if not os.path.exists(dictionary):

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "qvx/dictc/dictc.h"
 
@@ -11,11 +12,11 @@ namespace {
 
 using Lemmas = std::vector<LemmaEntry>;
 
-// form -> the lemmas that have it (a lemma is a form of itself).
+// form -> the lemmas that have it (a lemma that is a word is a form of itself).
 std::map<std::string, std::set<std::string>> lemmasOfForms(const Lemmas& list) {
   std::map<std::string, std::set<std::string>> out;
   for (const LemmaEntry& e : list) {
-    out[e.lemma].insert(e.lemma);
+    if (e.word) out[e.lemma].insert(e.lemma);
     for (const std::string& f : e.forms) out[f].insert(e.lemma);
   }
   return out;
@@ -55,6 +56,28 @@ TEST(Lexicon, TheLexiconsLemmasWinForTheFormsItKnows) {
   EXPECT_EQ(counts.lemmasJoined, 2u);   // Zeit, schön
   EXPECT_EQ(counts.lemmasDropped, 2u);  // waren, sei
   EXPECT_EQ(counts.formsDropped, 5u);   // Zeiten, Zeitungen, war, warst, schöner
+}
+
+TEST(Lexicon, ALemmaMarkedNoWordIsOnlyTheBaseFormOfItsForms) {
+  // The lexicon reads the spelling Macht as machen's (as capitals, MACHT is
+  // mostly the verb); the noun keeps its other forms, and the pair's own
+  // entry for the noun joins it without bringing its spelling back.
+  std::istringstream text("machen\tverb\tmacht\tMacht\n!Macht\tnoun\tMächte\n");
+  Lemmas lexicon;
+  std::string error;
+  ASSERT_TRUE(readLemmaList(text, lexicon, error)) << error;
+  ASSERT_EQ(lexicon.size(), 2u);
+  EXPECT_EQ(lexicon[1].lemma, "Macht");
+  EXPECT_FALSE(lexicon[1].word);
+  Lemmas expanded = {{"Macht", "word", {"Mächten"}}};
+  mergeLexicon(expanded, lexicon);
+  auto forms = lemmasOfForms(expanded);
+  EXPECT_EQ(forms["Macht"], (std::set<std::string>{"machen"}));
+  EXPECT_EQ(forms["Mächte"], (std::set<std::string>{"Macht"}));
+  EXPECT_EQ(forms["Mächten"], (std::set<std::string>{"Macht"}));
+  std::istringstream bare("!\tnoun\n");
+  EXPECT_FALSE(readLemmaList(bare, lexicon, error));
+  EXPECT_NE(error.find("line 1"), std::string::npos) << error;
 }
 
 TEST(Lexicon, AnEmptyLexiconChangesNothing) {

@@ -37,7 +37,14 @@ bool readLemmaList(std::istream& in, std::vector<LemmaEntry>& out, std::string& 
       error = "line " + std::to_string(number) + ": expected lemma<TAB>category<TAB>form...";
       return false;
     }
-    LemmaEntry e{f[0], f[1], {}};
+    // "!lemma": the lemma is no word of its own, only the base form of its
+    // forms (its spelling reads as another lemma's form).
+    const bool word = f[0][0] != '!';
+    LemmaEntry e{word ? f[0] : f[0].substr(1), f[1], {}, word};
+    if (e.lemma.empty()) {
+      error = "line " + std::to_string(number) + ": expected a lemma after \"!\"";
+      return false;
+    }
     e.forms.assign(f.begin() + 2, f.end());
     out.push_back(std::move(e));
   }
