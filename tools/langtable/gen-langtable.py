@@ -11,7 +11,6 @@ goes through iconv, so the committed bytes are glibc's code pages.
                                                    (exit 1 on a difference)
 """
 import os
-import subprocess
 import sys
 import unicodedata
 
@@ -21,13 +20,12 @@ OUT = os.path.join(TOP, "common", "languages", "langtable_data.cpp")
 sys.dont_write_bytecode = True  # the re-derive tests run it from the source tree
 sys.path.insert(0, os.path.join(TOP, "tools", "genlib"))
 import genlib  # noqa: E402
+from iconvcall import convert  # noqa: E402
 
 
 def iconv(data, src, dst):
-    """Bytes converted by iconv, or None when iconv rejects them."""
-    run = subprocess.run(["iconv", "-f", src, "-t", dst], input=data,
-                         capture_output=True)
-    return run.stdout if run.returncode == 0 else None
+    """Bytes converted by glibc iconv, or None when it rejects them."""
+    return convert(src, dst, data)
 
 
 def c_literal(raw):

@@ -6,11 +6,11 @@ the two-byte Johab code that the Korean analyser reads. That code is page
 933 writes it between its shift codes (Latin letters and digits in row 0x42,
 after their single-byte code).
 
-From glibc iconv (through iconvcall.py, which the generators share): 944's single
-bytes to 933's single bytes, whose double-byte twins are 0x42 followed by
-them. The generator refuses to write the table when a Hangul syllable of
-944 does not become its Johab code in 933, since the analyser's rules read
-the Johab jamo fields.
+From glibc iconv (through tools/genlib/iconvcall.py, which the generators
+share): 944's single bytes to 933's single bytes, whose double-byte twins
+are 0x42 followed by them. The generator refuses to write the table when
+a Hangul syllable of 944 does not become its Johab code in 933, since the
+analyser's rules read the Johab jamo fields.
 
   gen-johab.py [output]      write the table file
   gen-johab.py --check FILE  re-derive and compare with FILE (exit 1 on a difference)

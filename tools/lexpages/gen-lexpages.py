@@ -10,7 +10,6 @@ without a code of its own). Run once by hand; the output is committed.
   gen-lexpages.py [output]      write the table file
   gen-lexpages.py --check FILE  re-derive and compare with FILE (exit 1 on a difference)
 """
-import ctypes
 import os
 import sys
 
@@ -19,7 +18,7 @@ TOP = os.path.dirname(os.path.dirname(HERE))
 sys.dont_write_bytecode = True  # the re-derive tests run it from the source tree
 sys.path.insert(0, os.path.join(TOP, "tools", "genlib"))
 import genlib  # noqa: E402
-from iconvcall import libc  # noqa: E402
+from iconvcall import convert  # noqa: E402
 
 # (page number, iconv name, flags): flag 8 marks a host (EBCDIC) page.
 PAGES = [(500, "IBM500", 8), (850, "IBM850", 0), (866, "IBM866", 0), (869, "IBM869", 0),
@@ -30,20 +29,8 @@ NO_CODE = 256
 
 def decode_byte(name, byte):
     """The Unicode scalar of one byte of the page, or None when glibc has none."""
-    cd = libc.iconv_open(b"UTF-32LE", name.encode())
-    if cd in (None, ctypes.c_void_p(-1).value):
-        sys.exit("iconv does not know " + name)
-    try:
-        src = ctypes.create_string_buffer(bytes([byte]), 1)
-        dst = ctypes.create_string_buffer(16)
-        inp, outp = ctypes.c_char_p(ctypes.addressof(src)), ctypes.c_char_p(ctypes.addressof(dst))
-        inleft, outleft = ctypes.c_size_t(1), ctypes.c_size_t(16)
-        if libc.iconv(cd, ctypes.byref(inp), ctypes.byref(inleft), ctypes.byref(outp),
-                      ctypes.byref(outleft)) == ctypes.c_size_t(-1).value or outleft.value != 12:
-            return None
-        return int.from_bytes(dst.raw[:4], "little")
-    finally:
-        libc.iconv_close(cd)
+    out = convert(name, "UTF-32LE", bytes([byte]))
+    return int.from_bytes(out, "little") if out is not None and len(out) == 4 else None
 
 
 def read_charter():

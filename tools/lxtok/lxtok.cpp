@@ -1,6 +1,7 @@
 // lxtok: sends a text through the linguistic library's tokenizer (functions
 // 1, 26 and 256-259) or its analysis (768, 769) and prints each word element
 // or token it delivers, batch by batch, through the exported queries.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -195,20 +196,38 @@ void printResult(LX_USHORT id, LX_UPTR value) {
   }
 }
 
+// A token's text as NlpGetString copies it. The copy ends in a NUL after
+// the text, and a text may hold NUL bytes of its own, so the last NUL of
+// the area ends it. One area serves every token: it holds no NUL between
+// copies, so the last NUL is always the latest copy's; refilling only what a
+// copy wrote spares a fresh 64 KiB area per token, which made long texts
+// slow under the sanitizers.
+class TokenText {
+ public:
+  std::string read(LX_HNLPSERV handle, LX_HTOKEN token) {
+    NlpGetString(handle, token, area_.data(), static_cast<LX_UINT>(area_.size()), 255);
+    const void* end = memrchr(area_.data(), '\0', area_.size());
+    if (!end) return {};
+    size_t length = static_cast<const char*>(end) - area_.data();
+    std::string text(area_.data(), length);
+    std::fill_n(area_.begin(), length + 1, '\x01');
+    return text;
+  }
+
+ private:
+  std::string area_ = std::string(65536, '\x01');
+};
+
 void printTokens(LX_HNLPSERV handle, LX_HTOKEN first, const std::vector<LX_ELEMENT>& elements) {
+  TokenText texts;
   for (LX_HTOKEN t = first; t;) {
     LX_USHORT type = 0, trail = 0, content = 0, flags = 0;
     NlpGetTokenType(handle, t, &type);
     NlpGetNumTrail(handle, t, &trail);
     NlpGetContent(handle, t, &content);
     NlpGetStringFlag(handle, t, &flags);
-    // The copy ends in a NUL after the text; a text may hold NUL bytes of
-    // its own, so the last NUL in an area filled with 1s ends it.
-    std::string text(65536, '\x01');
-    NlpGetString(handle, t, text.data(), static_cast<LX_UINT>(text.size()), 255);
-    size_t length = text.rfind('\0');
-    std::printf("%u %u %u 0x%X %s", type, trail, content, flags,
-                quoted(text.data(), length == std::string::npos ? 0 : length).c_str());
+    const std::string text = texts.read(handle, t);
+    std::printf("%u %u %u 0x%X %s", type, trail, content, flags, quoted(text.data(), text.size()).c_str());
     LX_HTOKEN p = 0;
     for (LX_USHORT rc = NlpGetFirstProperty(handle, t, 0, &p); rc == LX_RC_OK;
          rc = NlpGetNextProperty(handle, p, 0, &p)) {

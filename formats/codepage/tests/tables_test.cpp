@@ -2,6 +2,9 @@
 // rows worked out by hand from the published code pages.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "qvx/codepage/codepage.h"
 #include "qvx/codepage/headings.h"
 #include "regenerate.h"
@@ -10,12 +13,13 @@ namespace qvx::codepage {
 namespace {
 
 TEST(CodePageTables, GeneratorReproducesTheCommittedFiles) {
-  for (const char* file : {"utf8_tables.cpp", "ebcdic_tables.cpp", "symbol_rows.cpp",
-                           "heading_tables.cpp", "xchar_table.cpp"}) {
-    std::optional<std::string> made = testing::regenerate("gen_codepage_tables.py", file);
-    if (!made) GTEST_SKIP() << "python3 or iconv missing";
-    EXPECT_EQ(*made, testing::readSourceFile(std::string("formats/codepage/") + file)) << file;
-  }
+  // One run writes every table.
+  const std::vector<std::string> files = {"utf8_tables.cpp", "ebcdic_tables.cpp", "symbol_rows.cpp",
+                                          "heading_tables.cpp", "xchar_table.cpp"};
+  std::optional<std::vector<std::string>> made = testing::regenerateAll("gen_codepage_tables.py", files);
+  if (!made) GTEST_SKIP() << "python3 or iconv missing";
+  for (size_t i = 0; i < files.size(); ++i)
+    EXPECT_EQ((*made)[i], testing::readSourceFile("formats/codepage/" + files[i])) << files[i];
 }
 
 struct ToEbcdicRow {

@@ -35,6 +35,7 @@ Lattice::Lattice(Run& run, uint32_t start) : run_(run), start_(start) {
 }
 
 int Lattice::nodeAt(uint32_t offset, uint16_t category) {
+  if (offset >= heads_.size()) heads_.resize(offset + 1);
   for (int n : heads_[offset])
     if (nodes_[n].category == category) return n;
   nodes_.push_back(Node{offset, category, kNoCost, 0xFFFF, {}, false});
@@ -188,7 +189,10 @@ void Lattice::candidates(uint32_t offset) {
 
 uint16_t Lattice::build(bool second) {
   try {
-    heads_.assign(limit_ + 1, {});
+    // The offsets' node lists grow with the nodes: a segment reaches a few
+    // offsets of the hundreds it may, and a list for each of those, made
+    // afresh for every segment, was most of a long run's time.
+    heads_.clear();
     nodes_.clear();
     edges_.clear();
     full_ = false;
@@ -198,7 +202,7 @@ uint16_t Lattice::build(bool second) {
     nodes_[first].count = 0;
     const std::vector<uint8_t>& marks = run_.work.marks;
     for (uint32_t o = 0; o <= reach_ && o <= limit_; ++o) {
-      if (heads_[o].empty()) continue;
+      if (o >= heads_.size() || heads_[o].empty()) continue;
       connect(o, 0, kSourceBookkeeping, categoryCode(run_.tables, 0));
       propagate(o);
       if (o > 0 && (marks[start_ + o] & kMarkHard)) {

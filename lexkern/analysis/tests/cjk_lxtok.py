@@ -6,7 +6,7 @@ a shift-out are cut as their PC twins, half-width kana keep their voicing
 marks, and numerals with the ordinal prefix are one word on every Chinese
 page. Expectations are written by hand; text is encoded with iconv.
 
-usage: cjk_lxtok.py LXTOK BIN_DIR
+usage: cjk_lxtok.py LXTOK BIN_DIR [GROUP]  (a group of checks, see PARTS; all without)
 """
 import os
 import re
@@ -34,7 +34,7 @@ def from_page(raw, page):
 
 def lxtok(args, data):
     run = subprocess.run([LXTOK, "--func", "259", "--path", BIN] + args, input=data, capture_output=True,
-                         timeout=300)
+                         timeout=900)
     return run.stdout
 
 
@@ -87,50 +87,75 @@ def whole(name, text, page, args):
     return cut
 
 
-def main():
-    ja = ["--lang", "10564", "--dict", "lxqjpn.dic"]
-    zh = ["--lang", "4029", "--dict", "lxqchs.dic"]
-    have_ja = os.path.exists(os.path.join(BIN, "lxqjpn.dic"))
-    have_zh = os.path.exists(os.path.join(BIN, "lxqchs.dic"))
-    if have_ja:
-        # Runs whose words outgrow the token pool of one reply area.
-        cut = whole("2000 hiragana", "あいうえお" * 400, 932, ja)
-        check("2000 hiragana are cut", len(cut) > 10, "%d words" % len(cut))
-        cut = whole("30000 kanji", "東京大学" * 7500, 932, ja)
-        check("30000 kanji are cut", len(cut) > 1000 and max(map(len, cut)) <= 16,
-              "%d words, longest %d" % (len(cut), max(map(len, cut), default=0)))
-        whole("300 katakana", "ア" * 300, 932, ja)
-        whole("300 long-vowel marks", "ー" * 300, 932, ja)
-        # A page the Japanese segmenter does not read: the unit comes uncut.
-        out = lxtok(ja + ["--cp", "850"], b"abc def. ghi")
-        check("refused page", answers(out) == [45] and words(out, "CP932") == ["abc", "def", ".", "ghi"],
-              "%s %s" % (answers(out), words(out, "CP932")))
-        # Half-width kana: the voicing mark stays with its kana.
-        out = lxtok(ja + ["--cp", "932"], "ﾃﾚﾋﾞを見る".encode("cp932"))
-        got = words(out, "CP932")
-        check("half-width voicing", "ﾃﾚﾋﾞ" in got and "ﾞ" not in got, got)
-        # A host sentence that begins with a shift-out, as iconv writes it.
-        for text in ["私は東京へ行きます。", "新しい携帯電話を買った。", "Windowsを使います。"]:
-            pc = words(lxtok(ja + ["--cp", "932"], iconv(text, "CP932")), "CP932")
-            host = words(lxtok(ja + ["--cp", "939"], iconv(text, "IBM939")), "IBM939", host=True)
-            check("939 %s" % text, pc == host and len(pc) > 1, "%s on 939, %s on 932" % (host, pc))
-    if have_zh:
-        cut = whole("10000 hanzi", "中国人民银行" * 1666 + "中国人民", 1381, zh)
-        whole("30000 hanzi", "国家经济发展" * 5000, 1381, zh)
-        check("hanzi are cut", len(cut) > 1000, "%d words" % len(cut))
-        # The same after a single-byte word, where the element does not
-        # begin with the shift-out.
-        for text in ["我们明天去北京参观故宫。", "这个问题很难回答。", "中国人民银行发展得很快。",
-                     "abc 中国人民银行发展得很快。"]:
-            pc = words(lxtok(zh + ["--cp", "1381"], iconv(text, "GB2312")), "GB2312")
-            host = words(lxtok(zh + ["--cp", "935"], iconv(text, "IBM935")), "IBM935", host=True)
-            check("935 %s" % text, pc == host and len(pc) > 1, "%s on 935, %s on 1381" % (host, pc))
-        # The ordinal prefix and the numerals after it are one word on
-        # every Chinese page.
-        for page, name, text in [(1381, "GB2312", "第三十五届"), (948, "BIG5", "第三十五屆"),
-                                 (937, "IBM937", "第三十五屆")]:
-            got = words(lxtok(zh + ["--cp", str(page)], iconv(text, name)), name, host=page == 937)
-            check("numerals on %d" % page, got[:1] == ["第三十五"], got)
+JA = ["--lang", "10564", "--dict", "lxqjpn.dic"]
+ZH = ["--lang", "4029", "--dict", "lxqchs.dic"]
+
+
+def ja_kanji():
+    # A run whose words outgrow the token pool of one reply area many times.
+    cut = whole("30000 kanji", "東京大学" * 7500, 932, JA)
+    check("30000 kanji are cut", len(cut) > 1000 and max(map(len, cut)) <= 16,
+          "%d words, longest %d" % (len(cut), max(map(len, cut), default=0)))
+
+
+def ja_runs():
+    cut = whole("2000 hiragana", "あいうえお" * 400, 932, JA)
+    check("2000 hiragana are cut", len(cut) > 10, "%d words" % len(cut))
+    whole("300 katakana", "ア" * 300, 932, JA)
+    whole("300 long-vowel marks", "ー" * 300, 932, JA)
+    # A page the Japanese segmenter does not read: the unit comes uncut.
+    out = lxtok(JA + ["--cp", "850"], b"abc def. ghi")
+    check("refused page", answers(out) == [45] and words(out, "CP932") == ["abc", "def", ".", "ghi"],
+          "%s %s" % (answers(out), words(out, "CP932")))
+    # Half-width kana: the voicing mark stays with its kana.
+    out = lxtok(JA + ["--cp", "932"], "ﾃﾚﾋﾞを見る".encode("cp932"))
+    got = words(out, "CP932")
+    check("half-width voicing", "ﾃﾚﾋﾞ" in got and "ﾞ" not in got, got)
+    # A host sentence that begins with a shift-out, as iconv writes it.
+    for text in ["私は東京へ行きます。", "新しい携帯電話を買った。", "Windowsを使います。"]:
+        pc = words(lxtok(JA + ["--cp", "932"], iconv(text, "CP932")), "CP932")
+        host = words(lxtok(JA + ["--cp", "939"], iconv(text, "IBM939")), "IBM939", host=True)
+        check("939 %s" % text, pc == host and len(pc) > 1, "%s on 939, %s on 932" % (host, pc))
+
+
+def zh_10000():
+    cut = whole("10000 hanzi", "中国人民银行" * 1666 + "中国人民", 1381, ZH)
+    check("hanzi are cut", len(cut) > 1000, "%d words" % len(cut))
+
+
+def zh_30000():
+    whole("30000 hanzi", "国家经济发展" * 5000, 1381, ZH)
+
+
+def zh_pages():
+    # The same after a single-byte word, where the element does not
+    # begin with the shift-out.
+    for text in ["我们明天去北京参观故宫。", "这个问题很难回答。", "中国人民银行发展得很快。",
+                 "abc 中国人民银行发展得很快。"]:
+        pc = words(lxtok(ZH + ["--cp", "1381"], iconv(text, "GB2312")), "GB2312")
+        host = words(lxtok(ZH + ["--cp", "935"], iconv(text, "IBM935")), "IBM935", host=True)
+        check("935 %s" % text, pc == host and len(pc) > 1, "%s on 935, %s on 1381" % (host, pc))
+    # The ordinal prefix and the numerals after it are one word on
+    # every Chinese page.
+    for page, name, text in [(1381, "GB2312", "第三十五届"), (948, "BIG5", "第三十五屆"),
+                             (937, "IBM937", "第三十五屆")]:
+        got = words(lxtok(ZH + ["--cp", str(page)], iconv(text, name)), name, host=page == 937)
+        check("numerals on %d" % page, got[:1] == ["第三十五"], got)
+
+
+# The checks in groups, each with the dictionary it needs. The long runs
+# take most of the time, so CTest runs each group as a test of its own, side
+# by side; without a group named, all run.
+PARTS = {"ja_kanji": ("lxqjpn.dic", ja_kanji), "ja": ("lxqjpn.dic", ja_runs),
+         "zh_10000": ("lxqchs.dic", zh_10000), "zh_30000": ("lxqchs.dic", zh_30000),
+         "zh": ("lxqchs.dic", zh_pages)}
+
+
+def main(parts):
+    for name in parts:
+        dictionary, run = PARTS[name]
+        if os.path.exists(os.path.join(BIN, dictionary)):
+            run()
     for f in failures:
         print("FAIL", f)
     return 1 if failures else 0
@@ -138,4 +163,6 @@ def main():
 
 if __name__ == "__main__":
     LXTOK, BIN = sys.argv[1], sys.argv[2]
-    sys.exit(main())
+    if len(sys.argv) > 3 and sys.argv[3] not in PARTS:
+        sys.exit("unknown group %s (%s)" % (sys.argv[3], " ".join(PARTS)))
+    sys.exit(main(sys.argv[3:4] or list(PARTS)))

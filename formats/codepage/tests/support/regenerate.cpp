@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 extern char** environ;
 
@@ -38,7 +39,8 @@ std::string readSourceFile(const std::string& relativePath) {
   return readFile(std::filesystem::path(QVX_SOURCE_DIR) / relativePath);
 }
 
-std::optional<std::string> regenerate(const std::string& script, const std::string& file) {
+std::optional<std::vector<std::string>> regenerateAll(const std::string& script,
+                                                      const std::vector<std::string>& files) {
   if (!onPath("python3") || !onPath("iconv")) return std::nullopt;
   std::string dirTemplate = (std::filesystem::temp_directory_path() / "qvxgenXXXXXX").string();
   if (::mkdtemp(dirTemplate.data()) == nullptr) throw std::runtime_error("no scratch folder");
@@ -49,9 +51,16 @@ std::optional<std::string> regenerate(const std::string& script, const std::stri
   if (posix_spawnp(&pid, "python3", nullptr, nullptr, argv, environ) != 0 ||
       waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     throw std::runtime_error(script + " failed");
-  std::string text = readFile(std::filesystem::path(dirTemplate) / file);
+  std::vector<std::string> texts;
+  for (const std::string& file : files) texts.push_back(readFile(std::filesystem::path(dirTemplate) / file));
   std::filesystem::remove_all(dirTemplate);
-  return text;
+  return texts;
+}
+
+std::optional<std::string> regenerate(const std::string& script, const std::string& file) {
+  std::optional<std::vector<std::string>> texts = regenerateAll(script, {file});
+  if (!texts) return std::nullopt;
+  return texts->front();
 }
 
 }  // namespace qvx::testing
