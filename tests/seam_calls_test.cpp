@@ -296,8 +296,16 @@ TEST_P(SeamProbe, AFileCallInTheRoomIsFound) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryRoom, SeamProbe, ::testing::ValuesIn(roomsUnder(QVX_SOURCE_DIR)),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+// A test's name may hold only letters, digits and underscores; a stray
+// top folder such as "old-build" would otherwise stop the whole program.
+std::string testNameFor(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoom, SeamProbe, ::testing::ValuesIn(roomsUnder(QVX_SOURCE_DIR)), testNameFor);
 
 }  // namespace
 }  // namespace qvx::test
