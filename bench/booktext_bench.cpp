@@ -12,15 +12,15 @@
 #include <random>
 #include <string>
 
-#include "bldtext.h"
-#include "builder.h"
-#include "builderpart.h"
-#include "bookout.h"
+#include "text/bldtext.h"
+#include "entry/builder.h"
+#include "output/builderpart.h"
+#include "output/bookout.h"
 #include "qvx/codepage/codepage.h"
-#include "reader.h"
-#include "search.h"
-#include "sorts.h"
-#include "vocabulary.h"
+#include "reader/reader.h"
+#include "search/search.h"
+#include "sort/sorts.h"
+#include "reader/vocabulary.h"
 
 using namespace qvx::bookidx;
 

@@ -5,9 +5,9 @@
 #include <deque>
 #include <string>
 
-#include "convstate.h"
-#include "index.h"
-#include "unistr.h"
+#include "ground/context/convstate.h"
+#include "index/index.h"
+#include "ground/words/unistr.h"
 
 using namespace qvx::conv;
 

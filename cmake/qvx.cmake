@@ -30,10 +30,16 @@ endfunction()
 # Sources are gathered from every sub-folder, so that a new one cannot drop
 # out of the library unnoticed; the folders of tests, fuzz targets, include/
 # and of a sub-folder that is a target of its own (a CMakeLists.txt) are not
-# the deliverable's. Every folder holding a header is a private include folder.
+# the deliverable's. Its one private include folder is its own root: a file
+# includes a header of its own folder by name, any other with its folder
+# ("ground/context/convstate.h"). FLOORS names a file of the folders' floors:
+# the build refuses a source that includes from a floor above its own
+# (cmake/floors.py), and the suite checks it (<name>_floors) and that it
+# refuses a probe (<name>_floors_probe: the lowest floor including a header
+# of the highest).
 # FUZZ_COVERED: in a fuzz tree, its code gives libFuzzer coverage feedback.
 function(qvx_deliverable name)
-  cmake_parse_arguments(D "FUZZ_COVERED;INTERNAL_OBJECTS" "EXPORTS" "PUBLIC;PRIVATE;SHARED_LIBS;SHARED_ONLY" ${ARGN})
+  cmake_parse_arguments(D "FUZZ_COVERED;INTERNAL_OBJECTS" "EXPORTS;FLOORS" "PUBLIC;PRIVATE;SHARED_LIBS;SHARED_ONLY" ${ARGN})
   set(room ${CMAKE_CURRENT_SOURCE_DIR})
   list(TRANSFORM D_SHARED_ONLY PREPEND ${room}/)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE ${room}
@@ -46,6 +52,7 @@ function(qvx_deliverable name)
     endif()
   endforeach()
   set(sources)
+  set(checked)
   set(folders ${room})
   foreach(f ${files})
     if(f MATCHES "(^|/)(tests|fuzz|include)/" OR f MATCHES "CMakeLists.txt$")
@@ -62,12 +69,12 @@ function(qvx_deliverable name)
       continue()
     endif()
     if(f MATCHES "\\.h$")
-      list(APPEND folders ${room}/${dir})
+      list(APPEND checked ${room}/${f})
     elseif(NOT ${room}/${f} IN_LIST D_SHARED_ONLY)
       list(APPEND sources ${room}/${f})
+      list(APPEND checked ${room}/${f})
     endif()
   endforeach()
-  list(REMOVE_DUPLICATES folders)
 
   add_library(${name}_headers INTERFACE)
   if(EXISTS ${room}/include)
@@ -77,6 +84,9 @@ function(qvx_deliverable name)
 
   add_library(${name}_objs OBJECT ${sources})
   target_include_directories(${name}_objs PRIVATE ${folders})
+  if(D_FLOORS AND Python3_FOUND)
+    qvx_floors(${name} ${room}/${D_FLOORS} ${checked})
+  endif()
   target_link_libraries(${name}_objs PUBLIC ${name}_headers ${D_PRIVATE})
 
   add_library(${name} SHARED $<TARGET_OBJECTS:${name}_objs> ${D_SHARED_ONLY})
@@ -106,6 +116,24 @@ function(qvx_deliverable name)
   if(QVX_FUZZ AND D_FUZZ_COVERED)
     target_compile_options(${name}_objs PRIVATE -fsanitize=fuzzer-no-link)
   endif()
+endfunction()
+
+# qvx_floors(<name> <floors file> <files...>): the floors check of a
+# deliverable's files, run before its objects are compiled and again by the
+# suite, and a probe reach that the check must refuse.
+function(qvx_floors name floors)
+  set(room ${CMAKE_CURRENT_SOURCE_DIR})
+  set(script ${PROJECT_SOURCE_DIR}/cmake/floors.py)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_floors.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${Python3_EXECUTABLE} ${script} ${room} ${floors} --stamp ${stamp}
+    DEPENDS ${script} ${floors} ${ARGN}
+    COMMENT "Checking the floors of ${name}'s includes" VERBATIM)
+  add_custom_target(${name}_floors_check DEPENDS ${stamp})
+  add_dependencies(${name}_objs ${name}_floors_check)
+  add_test(NAME ${name}_floors COMMAND ${Python3_EXECUTABLE} ${script} ${room} ${floors})
+  add_test(NAME ${name}_floors_probe COMMAND ${Python3_EXECUTABLE} ${script} ${room} ${floors} --probe-up)
+  set_tests_properties(${name}_floors_probe PROPERTIES WILL_FAIL TRUE)
 endfunction()
 
 # qvx_add_rederive_test(<name> <generator script> <committed file>): a test

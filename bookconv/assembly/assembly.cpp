@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "abort.h"
+#include "ground/context/abort.h"
 #include "bookcopy.h"
-#include "convmsg.h"
-#include "convstate.h"
+#include "ground/context/convmsg.h"
+#include "ground/context/convstate.h"
 #include "qvx/buildcmn/language.h"
 #include "qvx/os.h"
 #include "qvx/buildcmn/paths.h"
@@ -18,8 +18,8 @@
 #include "qvx/runtimedir.h"
 #include "qvx/winerr.h"
 #include "qvx/buildcmn/workfiles.h"
-#include "unistr.h"
-#include "workfile.h"
+#include "ground/words/unistr.h"
+#include "workfiles/workfile.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

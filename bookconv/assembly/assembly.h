@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "convmsg.h"
+#include "ground/context/convmsg.h"
 #include "qvx/bldginit.h"
 #include "qvx/bldxinit.h"
 #include "qvx/msgnumbers.h"

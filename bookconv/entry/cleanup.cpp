@@ -11,17 +11,17 @@
 #include <functional>
 #include <string>
 
-#include "abort.h"
-#include "convmsg.h"
+#include "ground/context/abort.h"
+#include "ground/context/convmsg.h"
 #include "driver.h"
 #include "qvx/os.h"
 #include "qvx/buildcmn/oswrap.h"
 #include "qvx/piclist/piclist.h"
 #include "qvx/qvxmem.h"
 #include "qvx/buildcmn/workfiles.h"
-#include "stages.h"
-#include "unistr.h"
-#include "workfile.h"
+#include "ground/context/stages.h"
+#include "ground/words/unistr.h"
+#include "workfiles/workfile.h"
 #include "qvx/msgnumbers.h"
 #include "qvx/path.h"
 

@@ -5,8 +5,8 @@
 #include <new>
 #include <string>
 
-#include "abort.h"
-#include "convmsg.h"
+#include "ground/context/abort.h"
+#include "ground/context/convmsg.h"
 #include "driver.h"
 #include "qvx/bookconv/bookconv.h"
 #include "qvx/buildcmn/messages.h"
@@ -14,10 +14,10 @@
 #include "qvx/qvxmem.h"
 #include "qvx/buildcmn/status.h"
 #include "qvx/buildcmn/workfiles.h"
-#include "recordline.h"
-#include "stages.h"
-#include "vocab.h"
-#include "workfile.h"
+#include "workfiles/recordline.h"
+#include "ground/context/stages.h"
+#include "ground/words/vocab.h"
+#include "workfiles/workfile.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

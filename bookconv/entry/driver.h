@@ -3,9 +3,9 @@
 #pragma once
 #include <cstdint>
 
-#include "convstate.h"
-#include "initglobal.h"
-#include "setup.h"
+#include "ground/context/convstate.h"
+#include "ground/context/initglobal.h"
+#include "ground/prescan/setup.h"
 
 namespace qvx::conv {
 

@@ -1,17 +1,17 @@
 // The stages of this build: each is set here by the file that provides it;
 // a stage not built yet stays null.
-#include "stages.h"
+#include "ground/context/stages.h"
 
-#include "assembly.h"
-#include "footnotes.h"
-#include "header.h"
-#include "index.h"
-#include "pass0.h"
-#include "pass1.h"
-#include "pass2.h"
-#include "ranger.h"
-#include "registries.h"
-#include "topicrecords.h"
+#include "assembly/assembly.h"
+#include "pass1/footnotes.h"
+#include "header/header.h"
+#include "index/index.h"
+#include "pass0/pass0.h"
+#include "pass1/lines/pass1.h"
+#include "pass2/pass2.h"
+#include "tables/ranger.h"
+#include "pass1/registries.h"
+#include "topics/topicrecords.h"
 
 namespace qvx::conv {
 

@@ -7,15 +7,15 @@
 #include <cstdio>
 #include <string>
 
-#include "abort.h"
-#include "bif_format.h"
-#include "bif_tokenizer.h"
-#include "convstate.h"
-#include "text_services.h"
+#include "ground/context/abort.h"
+#include "bif/reader/bif_format.h"
+#include "bif/reader/bif_tokenizer.h"
+#include "ground/context/convstate.h"
+#include "bif/services/text_services.h"
 #include "qvx/qvxerror.h"
-#include "symbols.h"
-#include "textfmt.h"
-#include "vocab.h"
+#include "bif/format/symbols.h"
+#include "bif/format/textfmt.h"
+#include "ground/words/vocab.h"
 
 using namespace qvx::conv;
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "driver.h"
+#include "entry/driver.h"
 #include "fuzzjob.h"
 #include "qvx/qvxerror.h"
-#include "stages.h"
+#include "ground/context/stages.h"
 
 namespace {
 

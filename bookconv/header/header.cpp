@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "attribinfo.h"
-#include "convmsg.h"
+#include "ground/context/attribinfo.h"
+#include "ground/context/convmsg.h"
 #include "headerlists.h"
-#include "nlv.h"
-#include "recordline.h"
-#include "registries.h"
-#include "vocab.h"
+#include "pass1/nlv.h"
+#include "workfiles/recordline.h"
+#include "pass1/registries.h"
+#include "ground/words/vocab.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "attribinfo.h"
-#include "convstate.h"
+#include "ground/context/attribinfo.h"
+#include "ground/context/convstate.h"
 
 namespace qvx::conv {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "convmsg.h"
+#include "ground/context/convmsg.h"
 #include "index.h"
 #include "qvx/codepage/codepage.h"
 #include "qvx/msgnumbers.h"

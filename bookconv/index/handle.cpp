@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "convmsg.h"
+#include "ground/context/convmsg.h"
 #include "index.h"
-#include "recordline.h"
+#include "workfiles/recordline.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "convstate.h"
+#include "ground/context/convstate.h"
 #include "qvx/sortkey/sortkey.h"
 #include "qvx/buildcmn/stage.h"
 

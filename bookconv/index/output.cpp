@@ -1,10 +1,10 @@
 // Index output: the index records of the interchange file.
 #include <string>
 
-#include "convmsg.h"
+#include "ground/context/convmsg.h"
 #include "index.h"
 #include "qvx/buildcmn/language.h"
-#include "recordline.h"
+#include "workfiles/recordline.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

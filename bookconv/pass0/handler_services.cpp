@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "abort.h"
-#include "bif_tokenizer.h"
-#include "convmsg.h"
-#include "textfmt_edit.h"
-#include "workfile.h"
+#include "ground/context/abort.h"
+#include "bif/reader/bif_tokenizer.h"
+#include "ground/context/convmsg.h"
+#include "bif/format/textfmt_edit.h"
+#include "workfiles/workfile.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "bif_format.h"
-#include "convstate.h"
-#include "text_services.h"
+#include "bif/reader/bif_format.h"
+#include "ground/context/convstate.h"
+#include "bif/services/text_services.h"
 #include "pass0.h"
-#include "textfmt.h"
+#include "bif/format/textfmt.h"
 
 namespace qvx::conv {
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "abort.h"
-#include "bif_tokenizer.h"
-#include "convmsg.h"
+#include "ground/context/abort.h"
+#include "bif/reader/bif_tokenizer.h"
+#include "ground/context/convmsg.h"
 #include "pass0_handlers.h"
 #include "qvx/msgnumbers.h"
 

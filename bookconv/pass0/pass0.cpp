@@ -5,17 +5,17 @@
 #include <memory>
 #include <string>
 
-#include "abort.h"
-#include "bif_format.h"
-#include "bif_tokenizer.h"
-#include "convmsg.h"
-#include "cutoff.h"
+#include "ground/context/abort.h"
+#include "bif/reader/bif_format.h"
+#include "bif/reader/bif_tokenizer.h"
+#include "ground/context/convmsg.h"
+#include "bif/reader/cutoff.h"
 #include "pass0_dispatch.h"
 #include "pass0_handlers.h"
-#include "symbols.h"
-#include "textfmt.h"
-#include "textfmt_edit.h"
-#include "workfile.h"
+#include "bif/format/symbols.h"
+#include "bif/format/textfmt.h"
+#include "bif/format/textfmt_edit.h"
+#include "workfiles/workfile.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

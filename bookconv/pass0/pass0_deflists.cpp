@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "abort.h"
-#include "bif_tokenizer.h"
-#include "convmsg.h"
+#include "ground/context/abort.h"
+#include "bif/reader/bif_tokenizer.h"
+#include "ground/context/convmsg.h"
 #include "handler_services.h"
 #include "pass0_handlers.h"
 #include "pass0_lists.h"
-#include "vocab.h"
+#include "ground/words/vocab.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

@@ -1,7 +1,7 @@
 // The pass-0 dispatch table.
 #include "pass0_dispatch.h"
 
-#include "bif_format.h"
+#include "bif/reader/bif_format.h"
 #include "pass0_handlers.h"
 
 namespace qvx::conv {

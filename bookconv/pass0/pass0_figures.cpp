@@ -1,9 +1,9 @@
 // Pass-0 handlers of figures and their captions.
 #include <cstring>
 
-#include "abort.h"
-#include "bif_tokenizer.h"
-#include "convmsg.h"
+#include "ground/context/abort.h"
+#include "bif/reader/bif_tokenizer.h"
+#include "ground/context/convmsg.h"
 #include "paragraph_blocks.h"
 #include "pass0_handlers.h"
 #include "qvx/qvxmem.h"

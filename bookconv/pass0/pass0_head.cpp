@@ -7,16 +7,16 @@
 #include <cstring>
 #include <vector>
 
-#include "abort.h"
-#include "bif_format.h"
-#include "bif_tokenizer.h"
-#include "convmsg.h"
+#include "ground/context/abort.h"
+#include "bif/reader/bif_format.h"
+#include "bif/reader/bif_tokenizer.h"
+#include "ground/context/convmsg.h"
 #include "handler_services.h"
 #include "pass0_handlers.h"
 #include "qvx/buildcmn/language.h"
 #include "qvx/qvxmem.h"
-#include "stages.h"
-#include "textfmt_edit.h"
+#include "ground/context/stages.h"
+#include "bif/format/textfmt_edit.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "convstate.h"
+#include "ground/context/convstate.h"
 
 namespace qvx::conv {
 

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "abort.h"
-#include "bif_tokenizer.h"
-#include "convmsg.h"
+#include "ground/context/abort.h"
+#include "bif/reader/bif_tokenizer.h"
+#include "ground/context/convmsg.h"
 #include "paragraph_blocks.h"
 #include "pass0_handlers.h"
-#include "textfmt_edit.h"
+#include "bif/format/textfmt_edit.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "recordline.h"
-#include "workfile.h"
+#include "workfiles/recordline.h"
+#include "workfiles/workfile.h"
 
 namespace qvx::conv {
 

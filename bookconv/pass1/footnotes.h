@@ -1,7 +1,7 @@
 // Footnotes of pass 1: collected in their own work file while a topic is
 // read and appended after the topic's text.
 #pragma once
-#include "convstate.h"
+#include "ground/context/convstate.h"
 
 namespace qvx::conv {
 

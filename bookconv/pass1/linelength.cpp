@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "convmsg.h"
-#include "debugcounts.h"
+#include "ground/context/convmsg.h"
+#include "ground/context/debugcounts.h"
 #include "qvx/bif/tags.h"
 #include "registries.h"
-#include "unistr.h"
+#include "ground/words/unistr.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "convmsg.h"
+#include "ground/context/convmsg.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "convmsg.h"
+#include "ground/context/convmsg.h"
 #include "footnotes.h"
-#include "index.h"
+#include "index/index.h"
 #include "nlv.h"
-#include "recordline.h"
+#include "workfiles/recordline.h"
 #include "registries.h"
 #include "topics.h"
 #include "qvx/msgnumbers.h"

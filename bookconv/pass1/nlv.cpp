@@ -2,10 +2,10 @@
 // the book's code page (437 books get the table's texts converted).
 #include "nlv.h"
 
-#include "attribinfo.h"
-#include "convmsg.h"
+#include "ground/context/attribinfo.h"
+#include "ground/context/convmsg.h"
 #include "qvx/buildcmn/language.h"
-#include "vocab.h"
+#include "ground/words/vocab.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

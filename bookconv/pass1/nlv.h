@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "convstate.h"
+#include "ground/context/convstate.h"
 
 namespace qvx::conv {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "recordline.h"
+#include "workfiles/recordline.h"
 
 namespace qvx::conv {
 

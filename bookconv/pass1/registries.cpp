@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "convmsg.h"
+#include "ground/context/convmsg.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

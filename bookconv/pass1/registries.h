@@ -6,7 +6,7 @@
 #include <string>
 
 #include "attrib.h"
-#include "convstate.h"
+#include "ground/context/convstate.h"
 
 namespace qvx::conv {
 

@@ -1,7 +1,7 @@
 // The open reference and the highlighted and referenced runs of a text line.
 #include <cstring>
 
-#include "convmsg.h"
+#include "ground/context/convmsg.h"
 #include "registries.h"
 #include "qvx/msgnumbers.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "attrib.h"
-#include "convstate.h"
+#include "ground/context/convstate.h"
 
 namespace qvx::conv {
 

@@ -2,7 +2,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "convmsg.h"
+#include "ground/context/convmsg.h"
 #include "qvx/bif/tags.h"
 #include "topics.h"
 #include "qvx/msgnumbers.h"

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <strings.h>
 
-#include "convmsg.h"
-#include "debugcounts.h"
-#include "recordline.h"
-#include "registries.h"
-#include "topicrecords.h"
-#include "vocab.h"
+#include "ground/context/convmsg.h"
+#include "ground/context/debugcounts.h"
+#include "workfiles/recordline.h"
+#include "pass1/registries.h"
+#include "topics/topicrecords.h"
+#include "ground/words/vocab.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

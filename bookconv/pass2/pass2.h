@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "convstate.h"
+#include "ground/context/convstate.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

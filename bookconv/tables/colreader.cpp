@@ -7,11 +7,11 @@
 #include <cstring>
 #include <utility>
 
-#include "abort.h"
-#include "handler_services.h"
+#include "ground/context/abort.h"
+#include "pass0/handler_services.h"
 #include "ranger.h"
-#include "recordline.h"
-#include "workfile.h"
+#include "workfiles/recordline.h"
+#include "workfiles/workfile.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

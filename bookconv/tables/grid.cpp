@@ -1,11 +1,11 @@
 // The characters of a table's grid and the lines pass 1 draws a table with.
 #include <string>
 
-#include "abort.h"
-#include "convmsg.h"
+#include "ground/context/abort.h"
+#include "ground/context/convmsg.h"
 #include "ranger.h"
-#include "recordline.h"
-#include "registries.h"
+#include "workfiles/recordline.h"
+#include "pass1/registries.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

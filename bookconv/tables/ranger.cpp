@@ -8,12 +8,12 @@
 #include <cstring>
 #include <sstream>
 
-#include "abort.h"
-#include "convmsg.h"
-#include "handler_services.h"
-#include "recordline.h"
-#include "registries.h"
-#include "workfile.h"
+#include "ground/context/abort.h"
+#include "ground/context/convmsg.h"
+#include "pass0/handler_services.h"
+#include "workfiles/recordline.h"
+#include "pass1/registries.h"
+#include "workfiles/workfile.h"
 #include "qvx/buildcmn/workfiles.h"
 #include "qvx/msgnumbers.h"
 

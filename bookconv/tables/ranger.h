@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "convstate.h"
-#include "pass1.h"
+#include "ground/context/convstate.h"
+#include "pass1/lines/pass1.h"
 
 namespace qvx::conv {
 

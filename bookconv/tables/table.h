@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "handler_services.h"
-#include "textfmt.h"
+#include "pass0/handler_services.h"
+#include "bif/format/textfmt.h"
 
 namespace qvx::conv {
 

@@ -1,10 +1,10 @@
 // The table block of the pass-0 work file: tag lines, cell lines and the cell index.
 #include <cstdio>
 
-#include "abort.h"
-#include "convmsg.h"
-#include "pass0.h"
-#include "pass0_handlers.h"
+#include "ground/context/abort.h"
+#include "ground/context/convmsg.h"
+#include "pass0/pass0.h"
+#include "pass0/pass0_handlers.h"
 #include "qvx/qvxmem.h"
 #include "table.h"
 #include "qvx/msgnumbers.h"

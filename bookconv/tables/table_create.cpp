@@ -1,5 +1,5 @@
 // The TABLE handler of pass 0: reads the table, lays it out and writes its block.
-#include "pass0_handlers.h"
+#include "pass0/pass0_handlers.h"
 #include "table.h"
 
 namespace qvx::conv {

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "table.h"
-#include "textfmt_edit.h"
+#include "bif/format/textfmt_edit.h"
 
 namespace qvx::conv {
 

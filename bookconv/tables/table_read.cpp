@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "abort.h"
-#include "bif_tokenizer.h"
-#include "convmsg.h"
-#include "pass0.h"
-#include "pass0_handlers.h"
+#include "ground/context/abort.h"
+#include "bif/reader/bif_tokenizer.h"
+#include "ground/context/convmsg.h"
+#include "pass0/pass0.h"
+#include "pass0/pass0_handlers.h"
 #include "qvx/qvxmem.h"
 #include "table.h"
 #include "qvx/msgnumbers.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "assembly.h"
+#include "assembly/assembly.h"
 #include "convtest.h"
 #include "qvx/os.h"
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "bif_format.h"
-#include "bif_tokenizer.h"
+#include "bif/reader/bif_format.h"
+#include "bif/reader/bif_tokenizer.h"
 #include "pass0_testkit.h"
 
 namespace qvx::conv {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "convtest.h"
-#include "driver.h"
-#include "pass0.h"
+#include "entry/driver.h"
+#include "pass0/pass0.h"
 #include "qvx/qvxmem.h"
 #include "qvx/buildcmn/status.h"
-#include "recordline.h"
-#include "workfile.h"
+#include "workfiles/recordline.h"
+#include "workfiles/workfile.h"
 
 // Memory exhaustion is tested with a request no allocator can meet; under
 // AddressSanitizer that must come back as a null pointer too.

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "convtest.h"
-#include "driver.h"
-#include "pass0.h"
+#include "entry/driver.h"
+#include "pass0/pass0.h"
 #include "qvx/os.h"
 #include "qvx/buildcmn/status.h"
-#include "recordline.h"
+#include "workfiles/recordline.h"
 
 namespace qvx::conv {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "headattrs.h"
+#include "bif/attributes/headattrs.h"
 #include "pass0_testkit.h"
 
 namespace qvx::conv {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "convtest.h"
-#include "index.h"
+#include "index/index.h"
 
 using namespace qvx::conv;
 

@@ -20,14 +20,14 @@
 #include <string>
 #include <vector>
 
-#include "attrib.h"
+#include "pass1/attrib.h"
 #include "convtest.h"
-#include "header.h"
-#include "pass2.h"
-#include "recordline.h"
-#include "registries.h"
-#include "topics.h"
-#include "vocab.h"
+#include "header/header.h"
+#include "pass2/pass2.h"
+#include "workfiles/recordline.h"
+#include "pass1/registries.h"
+#include "pass1/topics.h"
+#include "ground/words/vocab.h"
 #include "qvx/msgnumbers.h"
 
 namespace {

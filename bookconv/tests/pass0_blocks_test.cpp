@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "bif_format.h"
+#include "bif/reader/bif_format.h"
 #include "blocks_testkit.h"
-#include "pass0_handlers.h"
+#include "pass0/pass0_handlers.h"
 #include "pass0_testkit.h"
 
 namespace qvx::conv {

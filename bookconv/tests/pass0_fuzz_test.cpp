@@ -6,11 +6,11 @@
 #include <random>
 #include <string>
 
-#include "abort.h"
-#include "bif_format.h"
-#include "bif_tokenizer.h"
+#include "ground/context/abort.h"
+#include "bif/reader/bif_format.h"
+#include "bif/reader/bif_tokenizer.h"
 #include "pass0_testkit.h"
-#include "textfmt.h"
+#include "bif/format/textfmt.h"
 
 namespace qvx::conv {
 namespace {

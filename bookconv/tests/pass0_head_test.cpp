@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "blocks_testkit.h"
-#include "bif_format.h"
-#include "pass0_head.h"
+#include "bif/reader/bif_format.h"
+#include "pass0/pass0_head.h"
 #include "pass0_testkit.h"
-#include "stages.h"
+#include "ground/context/stages.h"
 
 namespace qvx::conv {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "blocks_testkit.h"
-#include "pass0_handlers.h"
-#include "pass0_lists.h"
+#include "pass0/pass0_handlers.h"
+#include "pass0/pass0_lists.h"
 
 namespace qvx::conv {
 namespace {

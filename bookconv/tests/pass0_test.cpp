@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "pass0.h"
+#include "pass0/pass0.h"
 #include "pass0_testkit.h"
 
 namespace qvx::conv {

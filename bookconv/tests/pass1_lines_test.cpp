@@ -9,12 +9,12 @@
 
 #include "convtest.h"
 #include "pass1_fixture.h"
-#include "driver.h"
-#include "pass1.h"
+#include "entry/driver.h"
+#include "pass1/lines/pass1.h"
 #include "qvx/os.h"
-#include "recordline.h"
-#include "registries.h"
-#include "unistr.h"
+#include "workfiles/recordline.h"
+#include "pass1/registries.h"
+#include "ground/words/unistr.h"
 
 using namespace qvx::conv;
 

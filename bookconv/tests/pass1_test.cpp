@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "attrib.h"
+#include "pass1/attrib.h"
 #include "convtest.h"
-#include "debugcounts.h"
+#include "ground/context/debugcounts.h"
 #include "pass1_fixture.h"
-#include "footnotes.h"
-#include "links.h"
-#include "nlv.h"
-#include "reflow.h"
-#include "registries.h"
-#include "topics.h"
-#include "unistr.h"
+#include "pass1/footnotes.h"
+#include "pass1/links.h"
+#include "pass1/nlv.h"
+#include "pass1/reflow.h"
+#include "pass1/registries.h"
+#include "pass1/topics.h"
+#include "ground/words/unistr.h"
 
 using namespace qvx::conv;
 

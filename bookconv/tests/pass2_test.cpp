@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "attrib.h"
+#include "pass1/attrib.h"
 #include "convtest.h"
-#include "header.h"
-#include "pass2.h"
-#include "recordline.h"
-#include "registries.h"
-#include "topicrecords.h"
-#include "unistr.h"
+#include "header/header.h"
+#include "pass2/pass2.h"
+#include "workfiles/recordline.h"
+#include "pass1/registries.h"
+#include "topics/topicrecords.h"
+#include "ground/words/unistr.h"
 #include "qvx/msgnumbers.h"
 
 using namespace qvx::conv;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "convtest.h"
-#include "recordline.h"
+#include "workfiles/recordline.h"
 
 using namespace qvx::conv;
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "convtest.h"
-#include "unistr.h"
-#include "vocab.h"
+#include "ground/words/unistr.h"
+#include "ground/words/vocab.h"
 
 using namespace qvx::conv;
 

@@ -12,13 +12,13 @@
 
 #include "convtest.h"
 #include "pass1_fixture.h"
-#include "driver.h"
-#include "pass1.h"
-#include "ranger.h"
-#include "recordline.h"
-#include "registries.h"
-#include "unistr.h"
-#include "workfile.h"
+#include "entry/driver.h"
+#include "pass1/lines/pass1.h"
+#include "tables/ranger.h"
+#include "workfiles/recordline.h"
+#include "pass1/registries.h"
+#include "ground/words/unistr.h"
+#include "workfiles/workfile.h"
 #include "qvx/buildcmn/workfiles.h"
 
 using namespace qvx::conv;

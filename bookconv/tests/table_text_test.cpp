@@ -11,7 +11,7 @@
 
 #include "convtest.h"
 #include "qvx/qvxerror.h"
-#include "stages.h"
+#include "ground/context/stages.h"
 #include "uirecorder.h"
 
 using namespace qvx::conv;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "pass0_testkit.h"
-#include "bytescan.h"
-#include "textfmt.h"
-#include "textfmt_edit.h"
+#include "bif/bytescan.h"
+#include "bif/format/textfmt.h"
+#include "bif/format/textfmt_edit.h"
 
 namespace qvx::conv {
 namespace {

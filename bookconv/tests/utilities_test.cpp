@@ -7,10 +7,10 @@
 #include <string>
 
 #include "convtest.h"
-#include "text_services.h"
+#include "bif/services/text_services.h"
 #include "qvx/qvxmem.h"
-#include "symbols.h"
-#include "vocab.h"
+#include "bif/format/symbols.h"
+#include "ground/words/vocab.h"
 
 using namespace qvx::conv;
 

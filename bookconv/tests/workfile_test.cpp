@@ -5,7 +5,7 @@
 #include <string>
 
 #include "convtest.h"
-#include "workfile.h"
+#include "workfiles/workfile.h"
 
 using namespace qvx::conv;
 

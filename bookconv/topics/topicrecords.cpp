@@ -4,14 +4,14 @@
 
 #include <cstring>
 
-#include "convmsg.h"
-#include "headerlists.h"
-#include "index.h"
-#include "header.h"
-#include "recordline.h"
-#include "reflow.h"
-#include "registries.h"
-#include "vocab.h"
+#include "ground/context/convmsg.h"
+#include "header/headerlists.h"
+#include "index/index.h"
+#include "header/header.h"
+#include "workfiles/recordline.h"
+#include "pass1/reflow.h"
+#include "pass1/registries.h"
+#include "ground/words/vocab.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

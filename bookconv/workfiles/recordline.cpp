@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "abort.h"
-#include "convmsg.h"
-#include "unistr.h"
+#include "ground/context/abort.h"
+#include "ground/context/convmsg.h"
+#include "ground/words/unistr.h"
 #include "workfile.h"
 #include "qvx/msgnumbers.h"
 #include "streamrun.h"

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "abort.h"
-#include "convmsg.h"
-#include "convstate.h"
+#include "ground/context/abort.h"
+#include "ground/context/convmsg.h"
+#include "ground/context/convstate.h"
 #include "qvx/os.h"
 #include "qvx/buildcmn/stage.h"
 #include "qvx/buildcmn/workfiles.h"

@@ -1,14 +1,14 @@
 // The driver: the phases of one build in order.
 #include <cstdio>
 
-#include "bookout.h"
+#include "output/bookout.h"
 #include "bldmain.h"
-#include "bldtext.h"
-#include "builderpart.h"
-#include "reader.h"
-#include "search.h"
-#include "sorts.h"
-#include "vocabulary.h"
+#include "text/bldtext.h"
+#include "output/builderpart.h"
+#include "reader/reader.h"
+#include "search/search.h"
+#include "sort/sorts.h"
+#include "reader/vocabulary.h"
 #include "qvx/os.h"
 
 namespace qvx::bookidx {

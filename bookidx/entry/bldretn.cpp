@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "builder.h"
-#include "lemmas.h"
+#include "lemmas/lemmas.h"
 #include "qvx/os.h"
 #include "qvx/buildcmn/records.h"
 

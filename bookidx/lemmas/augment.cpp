@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "collate.h"
+#include "sort/collate.h"
 #include "lemmas.h"
-#include "reader.h"
-#include "sorts.h"
-#include "vocabulary.h"
+#include "reader/reader.h"
+#include "sort/sorts.h"
+#include "reader/vocabulary.h"
 
 namespace qvx::bookidx {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "builder.h"
+#include "entry/builder.h"
 
 namespace qvx::bookidx {
 

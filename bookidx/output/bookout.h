@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "builder.h"
+#include "entry/builder.h"
 
 namespace qvx::bookidx {
 

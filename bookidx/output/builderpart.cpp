@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "bookout.h"
-#include "booklimits.h"
-#include "search.h"
+#include "entry/booklimits.h"
+#include "search/search.h"
 
 namespace qvx::bookidx {
 

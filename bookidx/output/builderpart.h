@@ -4,7 +4,7 @@
 #pragma once
 #include <ctime>
 
-#include "builder.h"
+#include "entry/builder.h"
 
 namespace qvx::bookidx {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "builder.h"
+#include "entry/builder.h"
 #include "qvx/os.h"
 
 namespace qvx::bookidx {

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "collate.h"
-#include "sorts.h"
+#include "sort/collate.h"
+#include "sort/sorts.h"
 #include "vocabulary.h"
 #include "qvx/os.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "builder.h"
+#include "entry/builder.h"
 
 namespace qvx::bookidx {
 

@@ -1,5 +1,5 @@
 // Splitting an EBCDIC record into words and the numbers between them.
-#include "collate.h"
+#include "sort/collate.h"
 #include "reader.h"
 
 namespace qvx::bookidx {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "booklimits.h"
-#include "lemmas.h"
+#include "entry/booklimits.h"
+#include "lemmas/lemmas.h"
 #include "qvx/bookfile/bookfile.h"
-#include "reader.h"
+#include "reader/reader.h"
 #include "search.h"
-#include "sorts.h"
+#include "sort/sorts.h"
 
 namespace qvx::bookidx {
 

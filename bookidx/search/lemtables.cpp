@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "booklimits.h"
-#include "lemmas.h"
+#include "entry/booklimits.h"
+#include "lemmas/lemmas.h"
 #include "qvx/bookfile/bookfile.h"
 #include "search.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "builder.h"
+#include "entry/builder.h"
 
 namespace qvx::bookidx {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "booklimits.h"
-#include "collate.h"
+#include "entry/booklimits.h"
+#include "sort/collate.h"
 #include "qvx/bookfile/bookfile.h"
 #include "search.h"
 #include "qvx/bytes.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "builder.h"
+#include "entry/builder.h"
 #include "qvx/os.h"
 #include "qvx/buildcmn/stage.h"
 #include "scratchdir.h"

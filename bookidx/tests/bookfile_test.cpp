@@ -7,7 +7,7 @@
 #include <ctime>
 #include <vector>
 
-#include "builderpart.h"
+#include "output/builderpart.h"
 #include "qvx/codepage/codepage.h"
 
 namespace qvx::book {

@@ -1,6 +1,6 @@
 // The linguistic half of the index phase against the recording stand-in of
 // the library: the requests it sends, the lemma pairs it keeps, how it ends.
-#include "lemmas.h"
+#include "lemmas/lemmas.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,10 +13,10 @@
 
 #include "fakelex.h"
 #include "qvx/codepage/codepage.h"
-#include "reader.h"
+#include "reader/reader.h"
 #include "scratchdir.h"
-#include "sorts.h"
-#include "vocabulary.h"
+#include "sort/sorts.h"
+#include "reader/vocabulary.h"
 
 namespace {
 using namespace qvx::bookidx;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "booklimits.h"
+#include "entry/booklimits.h"
 
 namespace qvx::bookidx {
 namespace {

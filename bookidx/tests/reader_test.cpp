@@ -1,6 +1,6 @@
 // The reader: interchange records to vocabulary numbers, its failures, and
 // the vocabulary it leaves.
-#include "reader.h"
+#include "reader/reader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "qvx/codepage/codepage.h"
 #include "scratchdir.h"
-#include "vocabulary.h"
+#include "reader/vocabulary.h"
 
 namespace {
 using namespace qvx::bookidx;

@@ -1,6 +1,6 @@
 // The search index as a reader of the book sees it: books built through
 // BOOKIDX are read back by a reader written here from docs/book-file.md.
-#include "search.h"
+#include "search/search.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lemmas.h"
+#include "lemmas/lemmas.h"
 #include "qvx/codepage/codepage.h"
 #include "testbook.h"
 

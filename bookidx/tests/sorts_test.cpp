@@ -1,5 +1,5 @@
 // The builder's sorts and case-insensitive compare over EBCDIC texts.
-#include "sorts.h"
+#include "sort/sorts.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "collate.h"
+#include "sort/collate.h"
 #include "qvx/codepage/codepage.h"
 
 namespace {

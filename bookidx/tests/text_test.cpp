@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "xgptr.h"
-#include "textpack.h"
-#include "texttables.h"
+#include "text/textpack.h"
+#include "text/texttables.h"
 
 namespace qvx::bookidx {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "qvx/os.h"
 #include "scratchdir.h"
-#include "tokensource.h"
+#include "text/tokensource.h"
 
 namespace qvx::bookidx {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "wordindex.h"
+#include "reader/wordindex.h"
 
 namespace qvx::bookidx {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "xgptr.h"
-#include "bldxref.h"
-#include "occurrences.h"
+#include "xref/bldxref.h"
+#include "xref/occurrences.h"
 #include "qvx/codepage/codepage.h"
-#include "xrefcode.h"
+#include "xref/xrefcode.h"
 
 namespace qvx::bookidx {
 namespace {

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "bldxref.h"
-#include "booklimits.h"
-#include "bookout.h"
-#include "occurrences.h"
-#include "search.h"
+#include "xref/bldxref.h"
+#include "entry/booklimits.h"
+#include "output/bookout.h"
+#include "xref/occurrences.h"
+#include "search/search.h"
 #include "textpack.h"
 #include "tokensource.h"
 #include "texttables.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "booklimits.h"
+#include "entry/booklimits.h"
 
 namespace qvx::bookidx {
 

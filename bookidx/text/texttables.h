@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "builder.h"
+#include "entry/builder.h"
 
 namespace qvx::bookidx {
 

@@ -1,8 +1,8 @@
 // Word codes of the text phase.
 #include "wordcode.h"
 
-#include "booklimits.h"
-#include "lemmas.h"
+#include "entry/booklimits.h"
+#include "lemmas/lemmas.h"
 
 namespace qvx::bookidx {
 

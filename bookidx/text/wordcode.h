@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "builder.h"
+#include "entry/builder.h"
 
 namespace qvx::bookidx {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "booklimits.h"
+#include "entry/booklimits.h"
 #include "qvx/os.h"
 
 namespace qvx::bookidx {

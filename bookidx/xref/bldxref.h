@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "builder.h"
+#include "entry/builder.h"
 #include "occurrences.h"
 #include "xrefcode.h"
 

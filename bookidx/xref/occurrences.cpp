@@ -2,7 +2,7 @@
 // sorted into lists by word once.
 #include "occurrences.h"
 
-#include "collate.h"
+#include "sort/collate.h"
 
 namespace qvx::bookidx::xref {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "cmnreport.h"
+#include "messages/cmnreport.h"
 #include "qvx/buildcmn/language.h"
 #include "qvx/buildcmn/messages.h"
 #include "qvx/buildcmn/oswrap.h"

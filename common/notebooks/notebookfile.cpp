@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cmnreport.h"
+#include "messages/cmnreport.h"
 #include "notebookio.h"
 #include "qvx/buildcmn/framing.h"
 #include "qvx/buildcmn/messages.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "cmnreport.h"
+#include "messages/cmnreport.h"
 #include "notebookio.h"
 #include "qvx/buildcmn/paths.h"
 #include "qvx/buildcmn/notebook.h"

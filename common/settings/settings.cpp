@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "cmnreport.h"
-#include "msgtext.h"
+#include "messages/cmnreport.h"
+#include "messages/msgtext.h"
 #include "qvx/namedmutex.h"
 #include "qvx/buildcmn/oswrap.h"
 #include "qvx/buildcmn/paths.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "instanceid.h"
+#include "workfiles/instanceid.h"
 #include "qvx/buildcmn/workfiles.h"
 #include "scratchdir.h"
 #include "testbuild.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "instanceid.h"
-#include "msgtext.h"
+#include "messages/msgtext.h"
 #include "pathsplit.h"
 #include "qvx/buildcmn/oswrap.h"
 #include "qvx/winerr.h"

@@ -3,7 +3,7 @@
 // context.
 #include "context/context.h"
 #include "pipeline/analysis.h"
-#include "entry/services.h"
+#include "context/rows.h"
 #include "qvx/lexkern/status.h"
 #include "state.h"
 #include "tokenizer/tokenizer.h"

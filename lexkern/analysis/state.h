@@ -4,7 +4,7 @@
 
 #include "ko/korean.h"
 #include "language.h"
-#include "seam/engineservices.h"
+#include "context/engineservices.h"
 #include "tokenizer/tokstate.h"
 
 namespace qvx::lex {

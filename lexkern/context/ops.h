@@ -108,7 +108,7 @@ struct MorphEngine {
 
 // What text analysis asks of the engine beyond the request functions: the
 // look-ups it reads hit by hit, the text iterator, code pages, files and
-// memory (the records that cross are in analysis/seam/engineservices.h).
+// memory (the records that cross are in context/engineservices.h).
 struct EngineServices {
   // Every listed dictionary in token order (73 found, 87 none).
   uint16_t (*lookupAllDicts)(Context& ctx, const uint8_t* tokens, uint16_t count,

@@ -1,6 +1,6 @@
 // The dictionary services' table for the request entry.
 #include "dict/dict.h"
-#include "entry/services.h"
+#include "context/rows.h"
 #include "userdict/userdict.h"
 
 namespace qvx::lex {

@@ -1,6 +1,6 @@
 // The real operations table, made of the subsystems' rows, and the one
 // "not available" answer a row may take.
-#include "services.h"
+#include "context/rows.h"
 
 #include "qvx/lexkern/status.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "convstate.h"
-#include "unistr.h"
+#include "ground/context/convstate.h"
+#include "ground/words/unistr.h"
 
 namespace qvx::conv {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "vocab.h"
+#include "ground/words/vocab.h"
 
 namespace qvx::conv {
 

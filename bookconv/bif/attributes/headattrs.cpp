@@ -5,8 +5,8 @@
 #include <string>
 
 #include "attrscan.h"
-#include "convstate.h"
-#include "unistr.h"
+#include "ground/context/convstate.h"
+#include "ground/words/unistr.h"
 
 namespace qvx::conv {
 

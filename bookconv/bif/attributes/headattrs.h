@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "vocab.h"
+#include "ground/words/vocab.h"
 
 namespace qvx::conv {
 

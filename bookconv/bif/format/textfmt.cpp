@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "abort.h"
-#include "bif_format.h"
-#include "bytescan.h"
-#include "convmsg.h"
+#include "ground/context/abort.h"
+#include "bif/reader/bif_format.h"
+#include "bif/bytescan.h"
+#include "ground/context/convmsg.h"
 #include "textfmt_edit.h"
-#include "vocab.h"
+#include "ground/words/vocab.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

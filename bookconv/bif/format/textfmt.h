@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "convstate.h"
-#include "text_services.h"
+#include "ground/context/convstate.h"
+#include "bif/services/text_services.h"
 
 namespace qvx::conv {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "bif_format.h"
+#include "bif/reader/bif_format.h"
 
 namespace qvx::conv {
 namespace {

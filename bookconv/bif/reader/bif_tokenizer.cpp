@@ -5,16 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "abort.h"
+#include "ground/context/abort.h"
 #include "bif_format.h"
-#include "bytescan.h"
-#include "convmsg.h"
+#include "bif/bytescan.h"
+#include "ground/context/convmsg.h"
 #include "cutoff.h"
-#include "debugcounts.h"
-#include "symbols.h"
-#include "textfmt_edit.h"
+#include "ground/context/debugcounts.h"
+#include "bif/format/symbols.h"
+#include "bif/format/textfmt_edit.h"
 #include "qvx/msgnumbers.h"
-#include "streamrun.h"
+#include "workfiles/streamrun.h"
 
 namespace qvx::conv {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "convstate.h"
-#include "text_services.h"
+#include "ground/context/convstate.h"
+#include "bif/services/text_services.h"
 
 namespace qvx::conv {
 

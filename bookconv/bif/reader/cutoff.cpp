@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "abort.h"
+#include "ground/context/abort.h"
 #include "bif_tokenizer.h"
-#include "convmsg.h"
+#include "ground/context/convmsg.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

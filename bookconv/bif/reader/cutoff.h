@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "convstate.h"
+#include "ground/context/convstate.h"
 
 namespace qvx::conv {
 

@@ -4,7 +4,7 @@
 
 #include "text_services.h"
 #include "qvx/qvxmem.h"
-#include "unistr.h"
+#include "ground/words/unistr.h"
 
 namespace qvx::conv {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "convstate.h"
+#include "ground/context/convstate.h"
 
 namespace qvx::conv {
 

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "abort.h"
-#include "convmsg.h"
+#include "ground/context/abort.h"
+#include "ground/context/convmsg.h"
 #include "text_services.h"
 #include "qvx/qvxmem.h"
-#include "recordline.h"
+#include "workfiles/recordline.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

@@ -17,10 +17,10 @@
 #include "qvx/buildcmn/status.h"
 #include "qvx/buildcmn/stage.h"
 #include "stages.h"
-#include "symbols.h"
-#include "tagindex.h"
+#include "bif/format/symbols.h"
+#include "ground/words/tagindex.h"
 #include "topic.h"
-#include "vocab.h"
+#include "ground/words/vocab.h"
 
 namespace qvx::conv {
 

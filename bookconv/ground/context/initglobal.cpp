@@ -7,7 +7,7 @@
 #include "initglobal.h"
 #include "qvx/os.h"
 #include "qvx/buildcmn/workfiles.h"
-#include "workfile.h"
+#include "workfiles/workfile.h"
 
 namespace qvx::conv {
 

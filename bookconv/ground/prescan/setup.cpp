@@ -5,15 +5,15 @@
 #include <cstring>
 #include <vector>
 
-#include "abort.h"
-#include "convmsg.h"
+#include "ground/context/abort.h"
+#include "ground/context/convmsg.h"
 #include "qvx/os.h"
 #include "qvx/buildcmn/workfiles.h"
-#include "recordline.h"
+#include "workfiles/recordline.h"
 #include "setup.h"
-#include "unistr.h"
+#include "ground/words/unistr.h"
 #include "version.h"
-#include "workfile.h"
+#include "workfiles/workfile.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

@@ -1,7 +1,7 @@
 // The prescan of the input's head, run once before pass 0.
 #pragma once
 
-#include "convstate.h"
+#include "ground/context/convstate.h"
 
 namespace qvx::conv {
 

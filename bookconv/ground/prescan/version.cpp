@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "attrscan.h"
-#include "text_services.h"
-#include "unistr.h"
+#include "bif/attributes/attrscan.h"
+#include "bif/services/text_services.h"
+#include "ground/words/unistr.h"
 
 namespace qvx::conv {
 

@@ -1,7 +1,7 @@
 // The VERSION tag of the input's head: the book's code page and level.
 #pragma once
 
-#include "convstate.h"
+#include "ground/context/convstate.h"
 
 namespace qvx::conv {
 

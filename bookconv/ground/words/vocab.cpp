@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "convmsg.h"
-#include "convstate.h"
+#include "ground/context/convmsg.h"
+#include "ground/context/convstate.h"
 #include "qvx/qvxmem.h"
 #include "unistr.h"
 #include "qvx/msgnumbers.h"

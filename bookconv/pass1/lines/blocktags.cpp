@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "convmsg.h"
-#include "index.h"
-#include "links.h"
+#include "ground/context/convmsg.h"
+#include "index/index.h"
+#include "pass1/links.h"
 #include "pass1.h"
-#include "recordline.h"
-#include "reflow.h"
-#include "registries.h"
-#include "topics.h"
-#include "workfile.h"
+#include "workfiles/recordline.h"
+#include "pass1/reflow.h"
+#include "pass1/registries.h"
+#include "pass1/topics.h"
+#include "workfiles/workfile.h"
 #include "qvx/buildcmn/workfiles.h"
 #include "qvx/msgnumbers.h"
 

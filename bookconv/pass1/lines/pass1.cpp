@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "recordline.h"
-#include "tagindex.h"
-#include "topics.h"
+#include "workfiles/recordline.h"
+#include "ground/words/tagindex.h"
+#include "pass1/topics.h"
 
 namespace qvx::conv {
 

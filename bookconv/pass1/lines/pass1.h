@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "attrib.h"
-#include "convstate.h"
+#include "pass1/attrib.h"
+#include "ground/context/convstate.h"
 
 namespace qvx::conv {
 

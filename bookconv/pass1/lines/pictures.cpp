@@ -4,12 +4,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "convmsg.h"
+#include "ground/context/convmsg.h"
 #include "qvx/os.h"
 #include "qvx/piclist/piclist.h"
 #include "qvx/buildcmn/workfiles.h"
-#include "recordline.h"
-#include "workfile.h"
+#include "workfiles/recordline.h"
+#include "workfiles/workfile.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {

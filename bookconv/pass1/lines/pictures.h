@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "convstate.h"
+#include "ground/context/convstate.h"
 
 namespace qvx::conv {
 

@@ -9,15 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "convmsg.h"
-#include "index.h"
-#include "links.h"
-#include "nlv.h"
+#include "ground/context/convmsg.h"
+#include "index/index.h"
+#include "pass1/links.h"
+#include "pass1/nlv.h"
 #include "pass1.h"
 #include "pictures.h"
 #include "qvx/msgnumbers.h"
-#include "recordline.h"
-#include "registries.h"
+#include "workfiles/recordline.h"
+#include "pass1/registries.h"
 
 namespace qvx::conv {
 

@@ -1,7 +1,7 @@
 // Pass 0 run over a small BIF body for the block handlers' tests.
 #include "blocks_testkit.h"
 
-#include "pass0.h"
+#include "pass0/pass0.h"
 #include "pass0_testkit.h"
 #include "qvx/qvxmem.h"
 

@@ -1,7 +1,7 @@
 // Helpers of the converter's tests: folders, messages, jobs, states.
 #include "convtest.h"
 
-#include "driver.h"
+#include "entry/driver.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "abort.h"
-#include "unistr.h"
+#include "ground/context/abort.h"
+#include "ground/words/unistr.h"
 
 namespace convtest {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "convstate.h"
+#include "ground/context/convstate.h"
 #include "qvx/bookconv/bookconv.h"
-#include "stages.h"
+#include "ground/context/stages.h"
 #include "tempdir.h"
 #include "uirecorder.h"
 

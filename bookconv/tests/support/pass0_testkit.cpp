@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "abort.h"
-#include "symbols.h"
-#include "unistr.h"
-#include "vocab.h"
+#include "ground/context/abort.h"
+#include "bif/format/symbols.h"
+#include "ground/words/unistr.h"
+#include "ground/words/vocab.h"
 
 namespace qvx::conv::test {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "convstate.h"
+#include "ground/context/convstate.h"
 #include "convtest.h"
-#include "text_services.h"
-#include "textfmt.h"
+#include "bif/services/text_services.h"
+#include "bif/format/textfmt.h"
 
 namespace qvx::conv::test {
 

@@ -1,9 +1,9 @@
 // The set-up the pass-1 tests share.
 #include "pass1_fixture.h"
 
-#include "driver.h"
-#include "unistr.h"
-#include "vocab.h"
+#include "entry/driver.h"
+#include "ground/words/unistr.h"
+#include "ground/words/vocab.h"
 
 namespace convtest {
 

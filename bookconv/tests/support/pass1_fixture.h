@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "convstate.h"
+#include "ground/context/convstate.h"
 #include "convtest.h"
 
 namespace convtest {

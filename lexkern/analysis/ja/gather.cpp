@@ -3,7 +3,7 @@
 // dictionary that begins there.
 #include <algorithm>
 
-#include "analysis/seam/engineservices.h"
+#include "context/engineservices.h"
 #include "context/segrecords.h"
 #include "qvx/lexkern/status.h"
 #include "segmenter.h"

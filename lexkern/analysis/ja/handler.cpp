@@ -3,7 +3,7 @@
 // cut to the words of each segment.
 #include <new>
 
-#include "analysis/seam/engineservices.h"
+#include "context/engineservices.h"
 #include "analysis/state.h"
 #include "context/context.h"
 #include "japanese.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <new>
 
-#include "analysis/seam/engineservices.h"
+#include "context/engineservices.h"
 #include "qvx/bytes.h"
 #include "qvx/lexkern/status.h"
 

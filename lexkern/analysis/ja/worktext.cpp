@@ -1,7 +1,7 @@
 // The work text of a run: the tokens' text as the segmenter reads it
 // (double-byte codes as two bytes, the rest as one), the marks between the
 // tokens, and where each byte came from for cutting the tokens later.
-#include "analysis/seam/engineservices.h"
+#include "context/engineservices.h"
 #include "analysis/tokens/kanatables.h"
 #include "analysis/tokens/parts.h"
 #include "analysis/tokens/tokens.h"

@@ -2,7 +2,7 @@
 // makes through the engine-services seam, the category classes the rules
 // test, and the blocks it adds to the result record.
 #pragma once
-#include "analysis/seam/engineservices.h"
+#include "context/engineservices.h"
 #include "korean.h"
 #include "kotext.h"
 

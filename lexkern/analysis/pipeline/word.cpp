@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "analysis.h"
-#include "analysis/seam/wordanswer.h"
+#include "analysis/wordanswer.h"
 #include "analysis/state.h"
 #include "context/context.h"
 #include "reply.h"

@@ -4,7 +4,7 @@
 #include "context/context.h"
 #include "dict/dict.h"
 #include "dict/japanese/jalookup.h"
-#include "engineservices.h"
+#include "context/engineservices.h"
 #include "japanese.h"
 #include "qvx/lexkern/status.h"
 #include "text/codepage.h"

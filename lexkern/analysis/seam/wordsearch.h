@@ -1,7 +1,7 @@
 // The real engine's rows of the seam for the sentence-begin search and
 // phonetic forms.
 #pragma once
-#include "engineservices.h"
+#include "context/engineservices.h"
 
 namespace qvx::lex::seam {
 

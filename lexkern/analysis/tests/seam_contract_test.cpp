@@ -3,7 +3,7 @@
 // and a Japanese one in the double-byte word form for the look-ups).
 #include "kojohab.h"
 #include "analysis/state.h"
-#include "entry/services.h"
+#include "context/rows.h"
 #include "fakeengine.h"
 #include "morphfixture.h"
 #include "text/codepage.h"

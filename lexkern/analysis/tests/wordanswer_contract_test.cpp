@@ -5,7 +5,7 @@
 // requests the engine refuses. Both sides must answer every row alike.
 #include <filesystem>
 
-#include "analysis/seam/wordanswer.h"
+#include "analysis/wordanswer.h"
 #include "analysis/state.h"
 #include "dict/kinds/kinds.h"
 #include "fakeengine.h"

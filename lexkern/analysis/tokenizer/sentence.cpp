@@ -3,7 +3,7 @@
 // spelling test, and initials.
 #include <cstring>
 
-#include "analysis/seam/wordanswer.h"
+#include "analysis/wordanswer.h"
 #include "analysis/state.h"
 #include "context/context.h"
 #include "qvx/lexkern/status.h"

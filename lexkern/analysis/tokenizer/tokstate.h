@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "analysis/seam/engineservices.h"
+#include "context/engineservices.h"
 
 namespace qvx::lex {
 

@@ -5,7 +5,7 @@
 #include "context/context.h"
 #include "engine/engine.h"
 #include "engine/hyph/hyph.h"
-#include "entry/services.h"
+#include "context/rows.h"
 #include "qvx/lexkern/status.h"
 #include "serv.h"
 #include "syn/termlookup.h"

@@ -7,7 +7,7 @@
 #include "dict/dict.h"
 #include "driver.h"
 #include "engine/engine.h"
-#include "entry/services.h"
+#include "context/rows.h"
 #include "qvx/lexkern/status.h"
 #include "morph/doublebyte/widepath.h"
 

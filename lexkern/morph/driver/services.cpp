@@ -1,5 +1,5 @@
 // The morphology services' table for the request entry.
-#include "entry/services.h"
+#include "context/rows.h"
 #include "morph/morph.h"
 
 namespace qvx::lex {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/seam/engineservices.h"
+#include "context/engineservices.h"
 
 namespace qvx::lex::fake {
 

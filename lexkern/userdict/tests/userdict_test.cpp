@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/services.h"
+#include "context/rows.h"
 #include "qvx/os.h"
 #include "userdict/infoblock.h"
 #include "userfixture.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "bif_format.h"
-#include "bif_tokenizer.h"
+#include "bif/reader/bif_format.h"
+#include "bif/reader/bif_tokenizer.h"
 #include "bifw_test_support.h"
 #include "blocks_testkit.h"
 #include "converter.h"

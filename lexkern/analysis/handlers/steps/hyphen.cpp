@@ -3,7 +3,7 @@
 // into one token.
 #include <cstring>
 
-#include "analysis/seam/wordanswer.h"
+#include "analysis/wordanswer.h"
 #include "analysis/state.h"
 #include "context/context.h"
 #include "hyphen.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "analysis/ja/japanese.h"
-#include "analysis/seam/engineservices.h"
+#include "context/engineservices.h"
 #include "analysis/state.h"
 #include "analysis/tokens/tokens.h"
-#include "entry/services.h"
+#include "context/rows.h"
 #include "fuzzcontext.h"
 #include "grammar.h"
 #include "jsfile.h"

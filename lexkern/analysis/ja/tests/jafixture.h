@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/ja/japanese.h"
-#include "analysis/seam/engineservices.h"
+#include "context/engineservices.h"
 #include "analysis/state.h"
 #include "grammar.h"
 #include "jsfile.h"

@@ -3,7 +3,7 @@
 // text is.
 #include <algorithm>
 
-#include "analysis/seam/engineservices.h"
+#include "context/engineservices.h"
 #include "morphfixture.h"
 
 namespace qvx::lex::test {

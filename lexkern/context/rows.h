@@ -1,6 +1,6 @@
 // The subsystems' own rows of the operations table (context/ops.h): each
 // subsystem defines its part (with designated initializers, in its own
-// folder); the real table (realops.cpp) is made of them.
+// folder); the real table (entry/services.cpp) is made of them.
 #pragma once
 #include <cstdint>
 
