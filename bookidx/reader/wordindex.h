@@ -46,16 +46,15 @@ class WordIndex {
     uint32_t hash;
     int32_t number;  // -1: free
   };
-  // FNV-1a over the text, mixed, with the head taken on the way. Inline,
-  // as every word of the text is looked up: a call would cost as much as
-  // the work.
+  // The head gathered byte by byte and mixed by one multiply; the bytes
+  // past it (a long word's) by FNV-1a. Inline, as every word of the text is
+  // looked up: a call would cost as much as the work.
   static Key keyOf(const unsigned char* text, size_t len) {
-    uint32_t hash = 2166136261u;
+    const size_t inHead = len < kHead ? len : kHead;
     uint64_t head = 0;
-    for (size_t i = 0; i < len; ++i) {
-      hash = (hash ^ text[i]) * 16777619u;
-      if (i < kHead) head |= uint64_t{text[i]} << (8 * i);
-    }
+    for (size_t i = 0; i < inHead; ++i) head |= uint64_t{text[i]} << (8 * i);
+    uint32_t hash = static_cast<uint32_t>(((head ^ len) * 0x9E3779B97F4A7C15ull) >> 32);
+    for (size_t i = kHead; i < len; ++i) hash = (hash ^ text[i]) * 16777619u;
     // A multiply carries only upward, so the low bits, which pick the slot,
     // never see the high ones: fold them down.
     hash ^= hash >> 16;
