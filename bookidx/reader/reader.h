@@ -19,9 +19,6 @@ struct RecordKind {
 };
 RecordKind bldkind(const unsigned char* record, size_t len);
 
-// The size of the next word of record[0, len) at pos (at most 63 bytes, the
-// record's own: nothing is copied); 0 at the end of the record.
-size_t bldnext(size_t pos, const unsigned char* record, size_t len, bool longRecord, RecordKind kind);
 
 // One piece of a tokenized record: a word's text (len bytes inside the
 // record, at most 63), or a fixed number (0 join mark, 1 full stop, 2 comma)

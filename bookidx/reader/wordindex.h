@@ -1,7 +1,9 @@
 // The word list's hash index: a word's text to its vocabulary number.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace qvx::bookidx {
@@ -46,16 +48,32 @@ class WordIndex {
     uint32_t hash;
     int32_t number;  // -1: free
   };
-  // FNV-1a over the text, mixed, with the head taken on the way. Inline,
-  // as every word of the text is looked up: a call would cost as much as
-  // the work.
-  static Key keyOf(const unsigned char* text, size_t len) {
-    uint32_t hash = 2166136261u;
+  // The first eight bytes, byte i at bits 8i (a little-endian load), zeros
+  // after a shorter text; without a loop, as most words are short: a text
+  // of four to seven bytes is two loads of four that overlap, one of one
+  // to three its first, middle and last byte.
+  static uint64_t headOf(const unsigned char* text, size_t len) {
+    static_assert(std::endian::native == std::endian::little, "the head is a little-endian load");
     uint64_t head = 0;
-    for (size_t i = 0; i < len; ++i) {
-      hash = (hash ^ text[i]) * 16777619u;
-      if (i < kHead) head |= uint64_t{text[i]} << (8 * i);
+    if (len >= kHead) {
+      std::memcpy(&head, text, kHead);
+    } else if (len >= 4) {
+      uint32_t first, last;
+      std::memcpy(&first, text, 4);
+      std::memcpy(&last, text + len - 4, 4);
+      head = first | uint64_t{last} << (8 * (len - 4));
+    } else if (len > 0) {
+      head = text[0] | uint64_t{text[len / 2]} << (8 * (len / 2)) | uint64_t{text[len - 1]} << (8 * (len - 1));
     }
+    return head;
+  }
+  // The head mixed by one multiply; the bytes
+  // past it (a long word's) by FNV-1a. Inline, as every word of the text is
+  // looked up: a call would cost as much as the work.
+  static Key keyOf(const unsigned char* text, size_t len) {
+    const uint64_t head = headOf(text, len);
+    uint32_t hash = static_cast<uint32_t>(((head ^ len) * 0x9E3779B97F4A7C15ull) >> 32);
+    for (size_t i = kHead; i < len; ++i) hash = (hash ^ text[i]) * 16777619u;
     // A multiply carries only upward, so the low bits, which pick the slot,
     // never see the high ones: fold them down.
     hash ^= hash >> 16;

@@ -28,12 +28,15 @@ size_t classWord(const unsigned char* r, size_t pos, size_t len, bool longRecord
   size_t end = pos + 1;
   unsigned char first = r[pos];
   if (isAlnum(first)) {
-    bool number = isDigit(first);
-    while (end < len && (isAlnum(r[end]) ||
-                         (number && kind.ciNumbers && r[end] == kStop && end + 1 < len &&
-                          isDigit(r[end - 1]) && isDigit(r[end + 1]))))
+    // Letters and digits; in a "ci" record a number goes on over a full
+    // stop between two digits.
+    const bool stopInNumber = isDigit(first) && kind.ciNumbers;
+    for (;;) {
+      while (end < len && isAlnum(r[end])) ++end;
+      if (!(stopInNumber && end + 1 < len && r[end] == kStop && isDigit(r[end - 1]) && isDigit(r[end + 1])))
+        return end - pos;
       ++end;
-    return end - pos;
+    }
   }
   while (end < len && r[end] == first) ++end;
   if (!isJoining(first)) return end - pos;
@@ -43,18 +46,10 @@ size_t classWord(const unsigned char* r, size_t pos, size_t len, bool longRecord
     while (end < len && !isAlnum(r[end]) && r[end] != kBlank) ++end;
   return end - pos;
 }
-}  // namespace
 
-RecordKind bldkind(const unsigned char* r, size_t len) {
-  RecordKind kind;
-  bool ci = startsWith(r, len, 0x83, 0x89);
-  kind.byClass = (len > 0 && r[0] == kBlank) || startsWith(r, len, 0xE2, 0xE3) ||
-                 startsWith(r, len, 0xE2, 0xC9) || startsWith(r, len, 0xE2, 0xD9) || ci ||
-                 startsWith(r, len, 0x83, 0x94);
-  kind.ciNumbers = ci;
-  return kind;
-}
-
+// The size of the next word of record[0, len) at pos (at most 63 bytes, the
+// record's own: nothing is copied); 0 at the end of the record. Kept in
+// this file so that it is inlined into the split of every record.
 size_t bldnext(size_t pos, const unsigned char* r, size_t len, bool longRecord, RecordKind kind) {
   if (pos >= len) return 0;
   size_t size;
@@ -71,6 +66,18 @@ size_t bldnext(size_t pos, const unsigned char* r, size_t len, bool longRecord, 
     size = end - pos;
   }
   return size > kMaxWord ? kMaxWord : size;
+}
+
+}  // namespace
+
+RecordKind bldkind(const unsigned char* r, size_t len) {
+  RecordKind kind;
+  bool ci = startsWith(r, len, 0x83, 0x89);
+  kind.byClass = (len > 0 && r[0] == kBlank) || startsWith(r, len, 0xE2, 0xE3) ||
+                 startsWith(r, len, 0xE2, 0xC9) || startsWith(r, len, 0xE2, 0xD9) || ci ||
+                 startsWith(r, len, 0x83, 0x94);
+  kind.ciNumbers = ci;
+  return kind;
 }
 
 void bldpieces(const unsigned char* r, size_t len, bool longRecord, std::vector<Piece>& pieces) {

@@ -16,34 +16,54 @@ constexpr uint32_t kExtended = 7;
 
 }  // namespace
 
-int compareAlpha(const Section& s, const uint8_t* word, size_t length, const uint8_t* alpha, size_t n) {
-  for (size_t i = 0; i < length && i < n; ++i) {
-    uint8_t a = s.alphabet[kSmallMap[word[i]]];
-    if (a != alpha[i]) return a < alpha[i] ? -1 : 1;
+int compareAlphaFrom(const Section& s, const uint8_t* word, size_t length, const uint8_t* alpha, size_t n,
+                     size_t& same) {
+  const size_t common = length < n ? length : n;
+  for (size_t i = same; i < common; ++i) {
+    const uint8_t a = s.alphabet[kSmallMap[word[i]]];
+    if (a != alpha[i]) {
+      same = i;
+      return a < alpha[i] ? -1 : 1;
+    }
   }
+  same = common;
   return length == n ? 0 : length < n ? -1 : 1;
+}
+
+int compareAlpha(const Section& s, const uint8_t* word, size_t length, const uint8_t* alpha, size_t n) {
+  size_t same = 0;
+  return compareAlphaFrom(s, word, length, alpha, n, same);
 }
 
 EntryReader::EntryReader(Engine& e, const Section& s, const uint8_t* block, uint32_t blockNumber)
     : e_(e), s_(s), block_(block), end_(2 * (s.blockSize - static_cast<uint32_t>(kBlockTail))),
       firstPosition_(s.blockPosition(blockNumber)) {}
 
-uint8_t EntryReader::nibble() {
-  if (at_ >= end_) raiseDamaged(e_, kFaultPastBlock);
-  uint8_t byte = block_[at_ / 2];
-  return (at_++ & 1) ? byte & 0x0F : byte >> 4;
-}
+// The nibbles of the entry area from a position on, high first. Kept in
+// locals while one entry is decoded: the letters are stored through a byte
+// pointer, which the compiler must assume may alias any member, so a
+// member cursor would be reloaded and stored again for every nibble.
+struct EntryReader::Cursor {
+  const uint8_t* block;
+  uint32_t at, end;
+  Engine& e;
 
-uint32_t EntryReader::count(uint8_t bits) {
-  uint32_t value = bits & 7;
-  if (value < kExtended) return value;
-  for (;;) {
-    uint8_t n = nibble();
-    value += n;
-    if (value > kMaxCodes + kMore) raiseDamaged(e_, kFaultTooLong);
-    if (n != kMore) return value;
+  uint8_t nibble() {
+    if (at >= end) raiseDamaged(e, kFaultPastBlock);
+    const uint8_t byte = block[at / 2];
+    return (at++ & 1) ? byte & 0x0F : byte >> 4;
   }
-}
+  uint32_t count(uint8_t bits) {
+    uint32_t value = bits & 7;
+    if (value < kExtended) return value;
+    for (;;) {
+      const uint8_t n = nibble();
+      value += n;
+      if (value > kMaxCodes + kMore) raiseDamaged(e, kFaultTooLong);
+      if (n != kMore) return value;
+    }
+  }
+};
 
 void EntryReader::applyEnding(uint32_t number, Entry& entry) {
   const uint8_t* r = endingRecord(e_, s_, number);
@@ -56,10 +76,12 @@ void EntryReader::applyEnding(uint32_t number, Entry& entry) {
   } else if (change == kChangeDropBefore) {
     if (len < 2) return void(entry.usable = false);
     entry.word[len - 2] = entry.word[len - 1];
+    entry.kept = static_cast<uint8_t>(len - 2);
     --len;
   } else {
     if (change > len) return void(entry.usable = false);  // removes more than the word has
     len -= change;
+    entry.kept = static_cast<uint8_t>(len);
   }
   if (len + letters > kMaxCodes) raiseDamaged(e_, kFaultTooLong);
   std::memcpy(entry.word + len, r + 2, letters);
@@ -67,18 +89,18 @@ void EntryReader::applyEnding(uint32_t number, Entry& entry) {
 }
 
 void EntryReader::decodeAt(uint32_t nibbleOffset, Entry& entry) {
-  at_ = nibbleOffset;
-  uint8_t first = nibble(), second = nibble();
-  uint32_t take = count(first), own = count(second);
+  Cursor c{block_, nibbleOffset, end_, e_};
+  const uint8_t first = c.nibble(), second = c.nibble();
+  const uint32_t take = c.count(first), own = c.count(second);
   if (take > entry.length) raiseDamaged(e_, kFaultTakeOver);
-  entry.length = static_cast<uint8_t>(take);
+  entry.kept = static_cast<uint8_t>(take);
   entry.usable = true;
   entry.hasValue = first & 8;
   entry.value = 0;
   if (entry.hasValue) {
     uint32_t v = 0;
     for (uint8_t n = kMore; n == kMore;) {
-      n = nibble();
+      n = c.nibble();
       v += n;
       if (v > 0xFFFF) raiseDamaged(e_, kFaultPastBlock);
     }
@@ -86,17 +108,26 @@ void EntryReader::decodeAt(uint32_t nibbleOffset, Entry& entry) {
   }
   if (second & 8) {
     if (take + own > kMaxCodes) raiseDamaged(e_, kFaultTooLong);
-    for (uint32_t i = 0; i < own; ++i) {
-      uint8_t n = nibble(), letter;
-      if (n < kMore) letter = s_.letters[n];
-      else if (uint8_t m = nibble(); m < kMore) letter = s_.letters[kMore + m];
-      else letter = static_cast<uint8_t>(nibble() << 4 | nibble());
+    const uint8_t* const letters = s_.letters;
+    uint8_t* const word = entry.word;
+    for (uint32_t i = take; i < take + own; ++i) {
+      const uint8_t n = c.nibble();
+      uint8_t letter;
+      if (n < kMore) letter = letters[n];
+      else if (const uint8_t m = c.nibble(); m < kMore) letter = letters[kMore + m];
+      else {
+        const uint8_t high = c.nibble();
+        letter = static_cast<uint8_t>(high << 4 | c.nibble());
+      }
       if (letter == 0) raiseDamaged(e_, kFaultLetter);
-      entry.word[entry.length++] = letter;
+      word[i] = letter;
     }
+    entry.length = static_cast<uint8_t>(take + own);
   } else {
+    entry.length = static_cast<uint8_t>(take);
     applyEnding(own, entry);
   }
+  at_ = c.at;
   entry.word[entry.length] = 0;
   if (entry.length == 0) entry.usable = false;  // an empty word is nothing to match
   entry.position = firstPosition_ + number_++;

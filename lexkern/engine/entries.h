@@ -13,6 +13,7 @@ namespace qvx::lex::engine {
 struct Entry {
   uint8_t word[kMaxCodes + 1] = {};
   uint8_t length = 0;
+  uint8_t kept = 0;  // leading letters left as the entry before had them
   uint16_t value = 0;
   bool hasValue = false;
   bool usable = true;  // false: its ending record could not be applied
@@ -34,8 +35,7 @@ class EntryReader {
   bool next(Entry& entry);
 
  private:
-  uint8_t nibble();
-  uint32_t count(uint8_t bits);
+  struct Cursor;
   void decodeAt(uint32_t nibbleOffset, Entry& entry);
   void applyEnding(uint32_t number, Entry& entry);
   // Index point k (from 1): false when there is none (its number is not
@@ -54,5 +54,11 @@ class EntryReader {
 // Compares a word with the input's alphabet form through the dictionary's
 // small and alphabet maps: <0, 0, >0.
 int compareAlpha(const Section& s, const uint8_t* word, size_t length, const uint8_t* alpha, size_t n);
+// The same, knowing that the first `same` letters are equal; leaves in `same`
+// how many leading letters of both are equal (as far as the shorter goes).
+// A walk over front-coded entries keeps it from one entry to the next: an
+// entry's first `kept` letters are its predecessor's.
+int compareAlphaFrom(const Section& s, const uint8_t* word, size_t length, const uint8_t* alpha, size_t n,
+                     size_t& same);
 
 }  // namespace qvx::lex::engine

@@ -146,11 +146,12 @@ void walk(Engine& e, const Section& s, size_t prefix) {
     EntryReader reader(e, s, fetchBlock(e, s, b), b);
     if (b == e.firstBlock) reader.seekClosestPoint(e.alpha, prefix);
     entry.length = 0;
+    size_t same = 0;  // leading letters of the last entry equal to the input's
     while (reader.next(entry)) {
-      int c = compareAlpha(s, entry.word, entry.length, e.alpha, e.length);
-      if (c > 0 && !(stems && compareAlpha(s, entry.word, entry.length < prefix ? entry.length : prefix,
-                                           e.alpha, prefix) == 0))
-        return;
+      if (entry.kept < same) same = entry.kept;
+      int c = compareAlphaFrom(s, entry.word, entry.length, e.alpha, e.length, same);
+      // After the input, a stem still counts while it begins with the prefix.
+      if (c > 0 && !(stems && entry.length >= prefix && same >= prefix)) return;
       if (!entry.usable) continue;
       if (entry.hasValue && entry.value > 0 && stems) {
         if (offerStemForms(e, s, entry)) return;

@@ -89,17 +89,9 @@ uint16_t readDictBlock(DictStream& s, uint32_t n, uint32_t length, bool preload,
   return kRcOk;
 }
 
-uint8_t readNibble(DictStream& s) {
+uint8_t readNibbleAtEnd(DictStream& s) {
   if (!haveByte(s)) return 0;
-  if (s.half == 0) {
-    s.half = 1;
-    return static_cast<uint8_t>(*s.at >> 4);
-  }
-  uint8_t low = *s.at & 0x0F;
-  ++s.at;
-  --s.remaining;
-  s.half = 0;
-  return low;
+  return readNibble(s);
 }
 
 uint32_t readNibbleNumber(DictStream& s) {
@@ -132,13 +124,33 @@ void readLetters(DictStream& s, size_t count, const uint8_t* table, uint8_t* out
 uint32_t readByteNumber(DictStream& s) {
   uint32_t value = 0;
   if (s.wideNumbers) {
-    for (int i = 0; i < 6; ++i) value = value << 4 | readNibble(s);
-    return s.exhausted ? 0 : value;
+    // Six nibbles: three whole bytes on the byte grid, or off it the low
+    // half of one, two bytes and the high half of a fourth, when the block
+    // holds them; else a nibble at a time, which meets the block's end.
+    const uint8_t* p = s.at;
+    if (!s.exhausted && s.half == 0 && s.remaining >= 3) {
+      value = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+    } else if (!s.exhausted && s.half == 1 && s.remaining >= 4) {
+      value = uint32_t{p[0] & 0x0Fu} << 20 | uint32_t{p[1]} << 12 | uint32_t{p[2]} << 4 | p[3] >> 4;
+    } else {
+      for (int i = 0; i < 6; ++i) value = value << 4 | readNibble(s);
+      return s.exhausted ? 0 : value;
+    }
+    s.at += 3;
+    s.remaining -= 3;
+    return value;
   }
   for (;;) {
-    // Two nibbles make a byte whether the stream stands at a byte or a half.
-    uint8_t high = readNibble(s);
-    uint8_t byte = static_cast<uint8_t>(high << 4 | readNibble(s));
+    // Two nibbles make a byte whether the stream stands at a byte or a half;
+    // at a byte with the byte at hand, the byte is taken whole.
+    uint8_t byte;
+    if (s.half == 0 && s.remaining > 0 && !s.exhausted) {
+      byte = *s.at++;
+      --s.remaining;
+    } else {
+      uint8_t high = readNibble(s);
+      byte = static_cast<uint8_t>(high << 4 | readNibble(s));
+    }
     if (s.exhausted) return value;
     value += byte;
     if (byte != 0xFF) return value;

@@ -138,6 +138,40 @@ TEST(DictStream, DecodeTable) {
   EXPECT_TRUE(s.exhausted);
 }
 
+// Profile 2's byte numbers are six nibbles, read on and off the byte grid
+// and up to the stream's end; one cut short by the end is 0.
+TEST(DictStream, WideByteNumbers) {
+  const std::vector<uint8_t> bytes = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE};
+  struct Case {
+    const char* what;
+    size_t skip;     // nibbles read before the number
+    size_t length;   // stream bytes
+    uint32_t value;
+    bool exhausted;
+  };
+  const Case cases[] = {
+      {"on the grid", 0, 7, 0x123456, false},
+      {"off the grid", 1, 7, 0x234567, false},
+      {"on the grid at the end", 8, 7, 0x9ABCDE, false},
+      {"off the grid at the end", 7, 7, 0x89ABCD, false},
+      {"cut short on the grid", 10, 7, 0, true},
+      {"cut short off the grid", 9, 7, 0, true},
+  };
+  for (const Case& c : cases) {
+    DictStream s;
+    openMemoryStream(s, bytes.data(), c.length);
+    s.wideNumbers = true;
+    for (size_t i = 0; i < c.skip; ++i) readNibble(s);
+    EXPECT_EQ(readByteNumber(s), c.value) << c.what;
+    EXPECT_EQ(s.exhausted, c.exhausted) << c.what;
+    if (!c.exhausted && c.skip + 6 < 2 * c.length) {
+      // The stream goes on with the nibble after the number.
+      const uint8_t next = bytes[(c.skip + 6) / 2];
+      EXPECT_EQ(readNibble(s), (c.skip % 2) ? next & 0x0F : next >> 4) << c.what;
+    }
+  }
+}
+
 class BlockStream : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -43,7 +43,24 @@ uint16_t nextDictBlock(DictStream& s, uint32_t& block, const DictBlocks& dict, u
 uint16_t readDictBlock(DictStream& s, uint32_t n, uint32_t length, bool preload,
                        const DictBlocks& dict, uint8_t* buffer);
 
-uint8_t readNibble(DictStream& s);
+// The next nibble when the current byte has run out: the next block's first
+// in block mode, else 0 with the stream marked exhausted.
+uint8_t readNibbleAtEnd(DictStream& s);
+// The next nibble, high first; 0 once the stream is exhausted. Inline, as the
+// reference and synonym records are read a nibble at a time: a call would
+// cost more than the nibble.
+inline uint8_t readNibble(DictStream& s) {
+  if (s.remaining == 0 || s.exhausted) return readNibbleAtEnd(s);
+  if (s.half == 0) {
+    s.half = 1;
+    return static_cast<uint8_t>(*s.at >> 4);
+  }
+  const uint8_t low = *s.at & 0x0F;
+  ++s.at;
+  --s.remaining;
+  s.half = 0;
+  return low;
+}
 uint32_t readNibbleNumber(DictStream& s);
 // count letters through a 30-entry letter table.
 void readLetters(DictStream& s, size_t count, const uint8_t* table, uint8_t* out);
