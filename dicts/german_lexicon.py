@@ -330,7 +330,7 @@ def running_counts(folder):
 # A reading of a word in capitals gives way to another of the same letters
 # read this many times as often in running text; it stands for the word's
 # common meaning (BÄUME for Bäume, not bäume; HABE for habe, not Habe).
-RARER = 4
+RARER = 2
 
 
 def readings_of(lexicon):
