@@ -136,6 +136,25 @@ function(qvx_floors name floors)
   set_tests_properties(${name}_floors_probe PROPERTIES WILL_FAIL TRUE)
 endfunction()
 
+# qvx_floors_probes(<name> <from:header>...): more reaches that the floors
+# check of deliverable <name> must refuse, each a file of folder <from>
+# including <header> (the test <name>_floors_probe_<from>_<header>).
+function(qvx_floors_probes name)
+  if(NOT Python3_FOUND)
+    return()
+  endif()
+  set(room ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(probe ${ARGN})
+    string(REPLACE ":" ";" probe "${probe}")
+    list(GET probe 0 from)
+    list(GET probe 1 header)
+    string(REPLACE "/" "_" tag ${from}_${header})
+    add_test(NAME ${name}_floors_probe_${tag} COMMAND ${Python3_EXECUTABLE}
+      ${PROJECT_SOURCE_DIR}/cmake/floors.py ${room} ${room}/floors.txt --probe ${from} ${header})
+    set_tests_properties(${name}_floors_probe_${tag} PROPERTIES WILL_FAIL TRUE)
+  endforeach()
+endfunction()
+
 # qvx_add_rederive_test(<name> <generator script> <committed file>): a test
 # that runs a table generator with --check against its committed output, so
 # a table edited by hand or a generator changed without running it fails.
