@@ -13,7 +13,7 @@
 #include <string>
 
 #include "text/bldtext.h"
-#include "entry/builder.h"
+#include "ground/builder.h"
 #include "output/builderpart.h"
 #include "output/bookout.h"
 #include "qvx/codepage/codepage.h"

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "builder.h"
+#include "ground/builder.h"
 
 namespace qvx::bookidx {
 

@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "builder.h"
+#include "ground/builder.h"
 #include "lemmas/lemmas.h"
 #include "qvx/os.h"
 #include "qvx/buildcmn/records.h"

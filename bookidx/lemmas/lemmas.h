@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/builder.h"
+#include "ground/builder.h"
 
 namespace qvx::bookidx {
 

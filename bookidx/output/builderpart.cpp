@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "bookout.h"
-#include "entry/booklimits.h"
+#include "ground/booklimits.h"
 #include "search/search.h"
 
 namespace qvx::bookidx {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "entry/builder.h"
+#include "ground/builder.h"
 #include "qvx/os.h"
 
 namespace qvx::bookidx {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "entry/builder.h"
+#include "ground/builder.h"
 
 namespace qvx::bookidx {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "entry/booklimits.h"
+#include "ground/booklimits.h"
 
 namespace qvx::bookidx {
 

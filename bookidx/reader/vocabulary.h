@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "entry/builder.h"
+#include "ground/builder.h"
 
 namespace qvx::bookidx {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "entry/booklimits.h"
+#include "ground/booklimits.h"
 #include "lemmas/lemmas.h"
 #include "qvx/bookfile/bookfile.h"
 #include "reader/reader.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "entry/booklimits.h"
+#include "ground/booklimits.h"
 #include "lemmas/lemmas.h"
 #include "qvx/bookfile/bookfile.h"
 #include "search.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "entry/builder.h"
+#include "ground/builder.h"
 
 namespace qvx::bookidx {
 

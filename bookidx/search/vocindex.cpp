@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "entry/booklimits.h"
+#include "ground/booklimits.h"
 #include "sort/collate.h"
 #include "qvx/bookfile/bookfile.h"
 #include "search.h"

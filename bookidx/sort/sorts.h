@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "entry/builder.h"
+#include "ground/builder.h"
 
 namespace qvx::bookidx {
 

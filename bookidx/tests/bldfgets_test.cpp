@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "entry/builder.h"
+#include "ground/builder.h"
 #include "qvx/os.h"
 #include "qvx/buildcmn/stage.h"
 #include "scratchdir.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "entry/booklimits.h"
+#include "ground/booklimits.h"
 
 namespace qvx::bookidx {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/wordindex.h"
+#include "ground/wordindex.h"
 
 namespace qvx::bookidx {
 namespace {

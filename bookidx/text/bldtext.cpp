@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "xref/bldxref.h"
-#include "entry/booklimits.h"
+#include "ground/booklimits.h"
 #include "output/bookout.h"
 #include "xref/occurrences.h"
 #include "search/search.h"

@@ -1,7 +1,7 @@
 // The text phase: the tokenized source into compressed text records, then
 // the cross-reference phase, then the whole builder part into the book file.
 #pragma once
-#include "entry/builder.h"
+#include "ground/builder.h"
 
 namespace qvx::bookidx {
 

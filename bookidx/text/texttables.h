@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "entry/builder.h"
+#include "ground/builder.h"
 
 namespace qvx::bookidx {
 

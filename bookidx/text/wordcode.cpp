@@ -1,7 +1,7 @@
 // Word codes of the text phase.
 #include "wordcode.h"
 
-#include "entry/booklimits.h"
+#include "ground/booklimits.h"
 #include "lemmas/lemmas.h"
 
 namespace qvx::bookidx {

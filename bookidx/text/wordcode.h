@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "entry/builder.h"
+#include "ground/builder.h"
 
 namespace qvx::bookidx {
 

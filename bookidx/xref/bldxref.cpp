@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "entry/booklimits.h"
+#include "ground/booklimits.h"
 #include "qvx/os.h"
 
 namespace qvx::bookidx {

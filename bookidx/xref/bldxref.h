@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "entry/builder.h"
+#include "ground/builder.h"
 #include "occurrences.h"
 #include "xrefcode.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "entry/builder.h"
+#include "ground/builder.h"
 
 namespace qvx::bookidx {
 

@@ -13,7 +13,7 @@
 #include "qvx/buildcmn/stage.h"
 
 #include "blockpool.h"
-#include "reader/wordindex.h"
+#include "wordindex.h"
 #include "qvx/lexkern/lxcb.h"
 
 namespace qvx::bookidx {
