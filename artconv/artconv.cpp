@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "artstate.h"
+#include "ground/artstate.h"
 #include "picpart.h"
 #include "piclist.h"
 #include "qvx/buildcmn/workfiles.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "artstate.h"
+#include "ground/artstate.h"
 #include "qvx/piclist/piclist.h"
 
 namespace qvx::artconv {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "artstate.h"
+#include "ground/artstate.h"
 
 namespace qvx::artconv {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "artstate.h"
+#include "ground/artstate.h"
 
 namespace qvx::artconv {
 

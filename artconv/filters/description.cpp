@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "artstate.h"
+#include "ground/artstate.h"
 #include "qvx/os.h"
 
 namespace qvx::artconv {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "artstate.h"
+#include "ground/artstate.h"
 #include "errormap.h"
 #include "qvx/buildcmn/oswrap.h"
 #include "qvx/buildcmn/paths.h"

@@ -2,7 +2,7 @@
 // the IM image made from it.
 #include "metbitmap.h"
 
-#include "artstate.h"
+#include "ground/artstate.h"
 #include "byteorder.h"
 #include "metfields.h"
 #include "qvx/os.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "artstate.h"
+#include "ground/artstate.h"
 #include "qvx/bitmap/bitmap.h"
 #include "bmpsource.h"
 #include "qvx/os.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "artstate.h"
+#include "ground/artstate.h"
 #include "bmpobject.h"
 #include "qvx/os.h"
 #include "workname.h"
