@@ -8,7 +8,8 @@ that go up. The floors file lists the folders a line per floor, the lowest
 first; a folder stands for its sub-folders unless one of them is listed
 itself, "." for the files at the root. A floor may stand in sides
 parted by "|": folders on two sides of one floor include neither each
-other. Tests, fuzz targets, include/ and
+other. A side may rise in steps parted by "<", the lowest first: a step
+includes the steps below it on its own side, never those above. Tests, fuzz targets, include/ and
 sub-folders that are targets of their own are not the deliverable's and are
 not checked.
 
@@ -30,6 +31,7 @@ NOT_OURS = re.compile(r'(^|/)(tests|fuzz|include)(/|$)')
 
 
 def read_floors(path):
+    """Folder -> (floor, side, step), each counted from 0."""
     floors = {}
     with open(path, encoding='utf-8') as f:
         level = 0
@@ -37,12 +39,14 @@ def read_floors(path):
             words = line.split('#', 1)[0].split()
             if not words:
                 continue
-            side = 0
+            side = step = 0
             for w in words:
                 if w == '|':
-                    side += 1
+                    side, step = side + 1, 0
+                elif w == '<':
+                    step += 1
                 else:
-                    floors[w.rstrip('/')] = (level, side)
+                    floors[w.rstrip('/')] = (level, side, step)
             level += 1
     return floors
 
@@ -126,6 +130,9 @@ def check(room, floors, includes):
         elif tlevel[0] == level[0] and tlevel[1] != level[1]:
             faults.append(f'{where}: "{name}" is on the other side of floor {level[0] + 1} '
                           f'({tlisted}, not {listed})')
+        elif tlevel[0] == level[0] and tlevel[2] > level[2]:
+            faults.append(f'{where}: "{name}" is on step {tlevel[2] + 1} of floor {level[0] + 1} '
+                          f'({tlisted}), above step {level[2] + 1} of "{folder}" ({listed})')
     return faults
 
 

@@ -37,7 +37,7 @@ uint16_t lookupWord(Context& ctx, LX_CB& cb) {
     cb.lx_reply_p = area.data();
     cb.lx_reply_size = size;
     cb.lx_reply_used = 0;
-    rc = ctx.ops->dict.lookupWords(cb, ctx);
+    rc = ctx.ops->userdict.lookupWords(cb, ctx);
   }
   // The entry's record is of no use here and its area goes.
   cb.lx_reply_p = nullptr;

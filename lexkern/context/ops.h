@@ -55,13 +55,12 @@ struct AnalysisServices {
                             const unsigned char* word, size_t length, const KoResult*& result);
 };
 
-// The word engine's service handlers and the term look-up.
+// The word engine's service handlers.
 struct WordServices {
   RequestHandler verify;      // 1
   RequestHandler aid;         // 2 and 1024
   RequestHandler hyphenate;   // 3
   RequestHandler func4;       // 4
-  RequestHandler termLookup;  // 5
   RequestHandler decompose;   // 8
   RequestHandler func26;      // 26
   // The per-dictionary values the aid engine left, copied into lx_uint.
@@ -74,10 +73,23 @@ struct WordServices {
   bool (*hyphDecompose)(engine::Engine& e, const uint8_t* letters, size_t length, engine::HyphParts& parts);
 };
 
-// The dictionary services: activation and the user dictionaries.
+// The synonym look-up.
+struct SynServices {
+  RequestHandler termLookup;  // 5
+};
+
+// The dictionary services: activation and deactivation.
 struct DictServices {
-  RequestHandler activate;        // 9
-  RequestHandler deactivate;      // 10
+  RequestHandler activate;    // 9
+  RequestHandler deactivate;  // 10
+  // Deactivates dictionary slot `slot` (0-19) at context end; 73 or a code.
+  uint16_t (*deactivateSlot)(Context&, int slot);
+  // The built-in dictionary table answered by function 512 and its rows.
+  const void* (*dictionaryTable)(uint8_t& rows);
+};
+
+// The user dictionaries' request functions.
+struct UserDictServices {
   RequestHandler createUserDict;  // 11
   RequestHandler addWords;        // 13
   RequestHandler alias;           // 20
@@ -85,10 +97,6 @@ struct DictServices {
   RequestHandler readUserDict;    // 22
   RequestHandler saveUserDict;    // 23
   RequestHandler lookupWords;     // 24
-  // Deactivates dictionary slot `slot` (0-19) at context end; 73 or a code.
-  uint16_t (*deactivateSlot)(Context&, int slot);
-  // The built-in dictionary table answered by function 512 and its rows.
-  const void* (*dictionaryTable)(uint8_t& rows);
 };
 
 // The morphology services.
@@ -208,7 +216,9 @@ struct DataFolders {
 struct EngineOps {
   AnalysisServices analysis;  // text analysis's request functions and state
   WordServices words;         // the word engine's
+  SynServices syn;            // the synonym look-up's
   DictServices dict;          // the dictionaries'
+  UserDictServices userdict;  // the user dictionaries'
   MorphServices morph;        // morphology's
   MorphEngine morphEngine;    // the word engine under morphology and synonyms
   EngineServices engine;      // what text analysis asks of the engine

@@ -9,11 +9,14 @@
 
 namespace qvx::lex {
 
-// dict/services.cpp, morph/driver/services.cpp, morph/driver/driver.cpp,
-// engine/serv/handlers.cpp, analysis/services.cpp,
+// dict/services.cpp, userdict/services.cpp, morph/driver/services.cpp,
+// morph/driver/driver.cpp, engine/serv/handlers.cpp,
+// syn/request/services.cpp, analysis/services.cpp,
 // analysis/seam/realengine.cpp.
 extern const AnalysisServices kAnalysisServices;
 extern const DictServices kDictServices;
+extern const UserDictServices kUserDictServices;
+extern const SynServices kSynServices;
 extern const MorphServices kMorphServices;
 extern const MorphEngine kMorphEngine;
 extern const WordServices kWordServices;

@@ -7,15 +7,14 @@
 #include "context/accessmodule.h"
 #include "context/context.h"
 #include "dict/dict.h"
+#include "dict/wordcache.h"
 #include "dict/japanese/jadict.h"
-#include "morph/morph.h"
 #include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
 #include "services/lexalloc.h"
 #include "dict/user/wordlist.h"
-#include "engine/engineint.h"
-#include "engine/langdata.h"
+#include "engine/lexdata/langdata.h"
 
 namespace qvx::lex {
 namespace {
@@ -195,7 +194,7 @@ uint16_t NlpActivateDicts(LX_CB& cb, Context& ctx) {
   }
   // A dictionary whose language's rules are damaged would answer wrongly
   // without a word: it is refused (the rules' reader named the file).
-  if (!ops->noContent && !engine::languageData(ctx, engine::dictContent(*r)).fault.empty()) {
+  if (!ops->noContent && !engine::languageData(ctx, dictContent(*r)).fault.empty()) {
     ops->close(ctx, *r);
     lexFree(r);
     return kRcFileError;

@@ -102,6 +102,9 @@ struct DictRecord {
 LoadedDict* loadedDict(const DictRecord& r);
 // The companion loaded with an English main dictionary (its ".def" file), or null.
 LoadedDict* companionDict(const DictRecord& r);
+// The language index the engine's rules and the morphology go by: the loaded
+// header's where the file has index blocks, else the probe's.
+uint8_t dictContent(const DictRecord& r);
 
 // The probe's findings about a file.
 struct ProbeResult {

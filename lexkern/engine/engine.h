@@ -179,11 +179,8 @@ uint16_t NlpEngineRunWord(uint16_t& status, uint8_t* coded, uint8_t* smallForm, 
 // and damaged word sections (0x209, fault number recorded).
 // The search itself is the dictionary kind's lookup.
 void NlpEngineMatch(uint8_t firstAlphaLetter, Engine& e);
-// The binary dictionaries' lookup: the word section of the dictionary in use.
-void NlpEngineSearchSection(Engine& e);
-// The user dictionaries' lookup: the access module's terms (a hit's match
-// holds the spelling the dictionary has).
-void NlpEngineSearchUser(Engine& e);
+// The kinds' own searches, NlpEngineSearchSection and NlpEngineSearchUser,
+// are declared with the kind rows that name them (dict/kinds/kinds.h).
 // Whether a user dictionary of the access module holds the term as spelled.
 bool NlpModuleHoldsTerm(const Context& ctx, const DictRecord& r, const uint8_t* codes, size_t n);
 // Selects dictionary slot `slot` (0-19) as the one in use.

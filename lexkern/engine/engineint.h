@@ -24,7 +24,6 @@ enum Fault : uint32_t {
 
 [[noreturn]] void raise(Engine& e, uint16_t status);
 [[noreturn]] void raiseDamaged(Engine& e, uint32_t fault);
-uint8_t dictContent(const DictRecord& r);
 // The engine status of a file services' failure code.
 uint16_t fileStatus(uint16_t rc);
 DictRecord* recordOf(Context& ctx, uint8_t token);

@@ -59,12 +59,6 @@ Engine& engineOf(Context& ctx) {
   throw StageExit(kStatusDamaged);
 }
 
-uint8_t dictContent(const DictRecord& r) {
-  const LoadedDict* d = loadedDict(r);
-  if ((r.flags & kFlagIndexBlocks) && d && d->image) return d->image[dictfmt::kHeadSize + dictfmt::kLanguageIndexByte];
-  return r.languageIndex;
-}
-
 DictRecord* recordOf(Context& ctx, uint8_t token) {
   if (token < 1 || token > kDictSlots || !ctx.dicts[token - 1].active) return nullptr;
   return static_cast<DictRecord*>(ctx.dicts[token - 1].dictionary);

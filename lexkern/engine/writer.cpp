@@ -4,7 +4,7 @@
 #include "context/context.h"
 #include "dict/dict.h"
 #include "engineint.h"
-#include "langdata.h"
+#include "engine/lexdata/langdata.h"
 #include "qvx/buildcmn/stage.h"
 #include "qvx/lexkern/lettercode.h"
 #include "text/codepage.h"

@@ -58,7 +58,7 @@ uint16_t aidOneDict(LX_CB& cb, Context& ctx) {
   return cb.lx_dict_tkns_ct <= 1 ? aid(cb, ctx) : kRcTokenCount;
 }
 uint16_t saveUserDict(LX_CB& cb, Context& ctx) {
-  return cb.lx_dict_tkns_ct == 1 ? ctx.ops->dict.saveUserDict(cb, ctx) : kRcTokenCount;
+  return cb.lx_dict_tkns_ct == 1 ? ctx.ops->userdict.saveUserDict(cb, ctx) : kRcTokenCount;
 }
 uint16_t tokenize(LX_CB& cb, Context& ctx) {
   void* first = nullptr;
@@ -75,7 +75,9 @@ uint16_t analyseText(LX_CB& cb, Context& ctx) { return ctx.ops->analysis.analyse
 uint16_t unknown(LX_CB&, Context&) { return kRcUnknownFunction; }
 
 #define WORDS(member) [](LX_CB& cb, Context& ctx) { return ctx.ops->words.member(cb, ctx); }
+#define SYN(member) [](LX_CB& cb, Context& ctx) { return ctx.ops->syn.member(cb, ctx); }
 #define DICT(member) [](LX_CB& cb, Context& ctx) { return ctx.ops->dict.member(cb, ctx); }
+#define USERDICT(member) [](LX_CB& cb, Context& ctx) { return ctx.ops->userdict.member(cb, ctx); }
 #define MORPH(member) [](LX_CB& cb, Context& ctx) { return ctx.ops->morph.member(cb, ctx); }
 
 // Every request function with what it needs; a code not listed is unknown.
@@ -86,20 +88,20 @@ const Function kFunctions[] = {
     {2, 2, Format::Word, aid, kSingleByte},
     {3, 3, Format::Word, WORDS(hyphenate), kSingleByte},
     {4, 4, Format::Word, WORDS(func4), kSingleByte},
-    {5, 5, Format::Any, WORDS(termLookup), kOwnElements},
+    {5, 5, Format::Any, SYN(termLookup), kOwnElements},
     {6, 7, Format::Any, nullptr, kSingleByte},
     {8, 8, Format::Word, WORDS(decompose), kSingleByte},
     {9, 9, Format::Any, DICT(activate), 0},
     {10, 10, Format::Any, DICT(deactivate), kOwnCodePage},
-    {11, 11, Format::Any, DICT(createUserDict), kOwnCodePage | kTokLanguage},
-    {13, 13, Format::Word, DICT(addWords), 0},
+    {11, 11, Format::Any, USERDICT(createUserDict), kOwnCodePage | kTokLanguage},
+    {13, 13, Format::Word, USERDICT(addWords), 0},
     {17, 17, Format::Any, MORPH(analyse), kOwnElements},
     {18, 18, Format::Any, MORPH(generate), kOwnElements | kSingleByte},
-    {20, 20, Format::Any, DICT(alias), kSingleByte},
-    {21, 21, Format::Word, DICT(deleteWords), 0},
-    {22, 22, Format::Any, DICT(readUserDict), kContinuable},
+    {20, 20, Format::Any, USERDICT(alias), kSingleByte},
+    {21, 21, Format::Word, USERDICT(deleteWords), 0},
+    {22, 22, Format::Any, USERDICT(readUserDict), kContinuable},
     {23, 23, Format::Any, saveUserDict, 0},
-    {24, 24, Format::Word, DICT(lookupWords), 0},
+    {24, 24, Format::Word, USERDICT(lookupWords), 0},
     {25, 25, Format::Any, MORPH(both), kSingleByte},
     {26, 26, Format::TextOrWord, func26, kSingleByte | kContinuable},
     {256, 256, Format::Text, tokenizeElements, kContinuable},
@@ -110,7 +112,9 @@ const Function kFunctions[] = {
 };
 
 #undef WORDS
+#undef SYN
 #undef DICT
+#undef USERDICT
 #undef MORPH
 
 // An unknown code selects its code page and is answered by dispatch.

@@ -13,7 +13,9 @@ const EngineOps& realEngineOps() {
   static const EngineOps ops = {
       .analysis = kAnalysisServices,
       .words = kWordServices,
+      .syn = kSynServices,
       .dict = kDictServices,
+      .userdict = kUserDictServices,
       .morph = kMorphServices,
       .morphEngine = kMorphEngine,
       .engine = kEngineServices,

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Entry, ContinuationChecksAgainstThePreviousRequest) {
   LX_HNLPSERV h = startContext();
   Context* ctx = findContext(h);
-  ownOps(h).dict.readUserDict = answerWithMore;
+  ownOps(h).userdict.readUserDict = answerWithMore;
   LX_CB cb = request(22, h);
   NlpEntry(&cb);
   ASSERT_EQ(cb.lx_rc, 73);
@@ -155,7 +155,7 @@ TEST_F(Entry, ContinuationChecksAgainstThePreviousRequest) {
 
 TEST_F(Entry, ContinuationWithAnotherFunctionAnswers53) {
   LX_HNLPSERV h = startContext();
-  ownOps(h).dict.readUserDict = answerWithMore;
+  ownOps(h).userdict.readUserDict = answerWithMore;
   LX_CB cb = request(22, h);
   cb.lx_elt_format = 1;
   NlpEntry(&cb);

@@ -125,7 +125,7 @@ uint16_t NlpReadingForms(AnalysisContext& ac, const LX_CB& caller, const unsigne
     // part of speech is accepted and no word ever gets a synonym.
     cb.lx_syn_pos = caller.lx_syn_pos;
     cb.lx_syn_inflect_f = caller.lx_syn_inflect_f;
-    uint16_t rc = callGrowing(ac, cb, ops.words.termLookup, kFaultSynonyms);
+    uint16_t rc = callGrowing(ac, cb, ops.syn.termLookup, kFaultSynonyms);
     if (rc == kOk) return attachSynonyms(ac, caller, cb.lx_reply_used, mask);
     if (rc == kNoWords || rc == kNoForms || rc == kWordUnknown || rc == kNoSynonyms || rc == kNoMatch)
       return kOk;

@@ -109,10 +109,10 @@ TEST_P(SeamContract, TheBaseFormReply) {
 }
 
 TEST_P(SeamContract, TheUserDictionaryLookUp) {
-  if (GetParam() == Side::Real && ops().dict.lookupWords == serviceNotAvailable)
+  if (GetParam() == Side::Real && ops().userdict.lookupWords == serviceNotAvailable)
     GTEST_SKIP() << "function 24 is not built in the engine yet: it answers 'not available'";
   LX_CB cb = morphRequest(24, {"RAN"}, {token_});
-  EXPECT_EQ(ops().dict.lookupWords(cb, *ctx_), 73);
+  EXPECT_EQ(ops().userdict.lookupWords(cb, *ctx_), 73);
 }
 
 // The iterator's answers by the mode it was opened in: the engine's own

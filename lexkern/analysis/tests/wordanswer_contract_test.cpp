@@ -126,7 +126,7 @@ TEST_P(WordAnswers, EveryRowAnswersAlikeOnBothSides) {
     for (size_t i = 0; i < c.lists.size(); ++i) cb.lx_dict_tkns[i] = tokens_[c.lists[i]];
     const EngineOps& ops = *ctx_->ops;
     if (c.raw) {
-      EXPECT_EQ(c.function == 1 ? ops.words.verify(cb, *ctx_) : ops.dict.lookupWords(cb, *ctx_), c.raw);
+      EXPECT_EQ(c.function == 1 ? ops.words.verify(cb, *ctx_) : ops.userdict.lookupWords(cb, *ctx_), c.raw);
       continue;
     }
     if (c.function == 24) {

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "engine/engine.h"
 #include "kinds.h"
 #include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/status.h"
@@ -103,6 +102,12 @@ LoadedDict* loadedDict(const DictRecord& r) {
 
 LoadedDict* companionDict(const DictRecord& r) {
   return r.ops && r.ops->open == openBinary && r.impl ? static_cast<BinaryDict*>(r.impl)->companion : nullptr;
+}
+
+uint8_t dictContent(const DictRecord& r) {
+  const LoadedDict* d = loadedDict(r);
+  if ((r.flags & kFlagIndexBlocks) && d && d->image) return d->image[kHeadSize + kLanguageIndexByte];
+  return r.languageIndex;
 }
 
 }  // namespace qvx::lex

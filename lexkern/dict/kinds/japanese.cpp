@@ -5,7 +5,6 @@
 #include "dict/dict.h"
 #include "dict/japanese/jadict.h"
 #include "dict/japanese/jalookup.h"
-#include "engine/engine.h"
 #include "kinds.h"
 #include "qvx/lexkern/status.h"
 #include "rows.h"

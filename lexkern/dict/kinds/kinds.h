@@ -18,7 +18,14 @@ struct JaTables;
 struct JaText;
 namespace engine {
 struct Engine;
-}
+// The word matcher's searches that the built-in rows name, defined by the
+// engine (engine/matcher.cpp, engine/usersearch.cpp): the binary
+// dictionaries' word section of the dictionary in use, and the user
+// dictionaries' terms in the access module (a hit's match holds the
+// spelling the dictionary has).
+void NlpEngineSearchSection(Engine& e);
+void NlpEngineSearchUser(Engine& e);
+}  // namespace engine
 
 // What the header probe makes of a binary file of the kind.
 enum class HeaderForm : uint8_t {

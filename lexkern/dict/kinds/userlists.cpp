@@ -4,7 +4,6 @@
 // module; the stop-word and abbreviation lists have searches of their own.
 #include "dict/user/damdict.h"
 #include "dict/dict.h"
-#include "engine/engine.h"
 #include "kinds.h"
 #include "rows.h"
 

@@ -12,7 +12,7 @@
 #include "context/context.h"
 #include "dict/dict.h"
 #include "dict/load/imagemap.h"
-#include "morph/morph.h"
+#include "morph/sections/sections.h"
 #include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/dict/morphformat.h"
@@ -377,7 +377,7 @@ uint16_t loadImage(int fd, Plan& p, bool algHyph, LoadedDict& dict, LoadAnswer& 
   if (algHyph && get16(p.header + kHyphenBlock) && (rc = loadHyphenPart(fd, p, dict)) != kRcOk)
     return rc;
   if ((rc = loadEngineBuffers(p, algHyph, dict)) != kRcOk) return rc;
-  if (p.entries && (rc = preloadParadigm(dict)) != kRcOk)
+  if (p.entries && (rc = preloadParadigm(dict.image, dict.imageSize, dict.morph)) != kRcOk)
     return rc == kRcDictNoMemory ? rc : kRcUnknownForm;  // a paradigm named but unreadable is damage
   fillAnswer(p, answer);
   if (dict.hyphPart) answer.flags |= kFlagAlgHyph;

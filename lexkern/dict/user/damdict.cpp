@@ -19,9 +19,6 @@
 #include "qvx/lexkern/status.h"
 #include "qvx/os.h"
 #include "services/lexalloc.h"
-#include "userdict/chartable.h"
-#include "userdict/textentry.h"
-#include "userdict/userdict.h"
 #include "dict/user/wordlist.h"
 
 namespace qvx::lex {
@@ -95,57 +92,6 @@ uint16_t readWholeFile(const char* path, std::vector<uint8_t>& bytes) {
   return rc == kRcOk ? kRcOk : kRcFileError;
 }
 
-namespace {
-
-// The lines of the list after the first, each without its line end.
-std::vector<std::vector<uint8_t>> splitLines(const std::vector<uint8_t>& bytes, size_t from) {
-  std::vector<std::vector<uint8_t>> lines;
-  while (from < bytes.size()) {
-    const uint8_t* line = bytes.data() + from;
-    const void* end = std::memchr(line, '\n', bytes.size() - from);
-    size_t length = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - line) : bytes.size() - from;
-    from += length + 1;
-    while (length > 0 && line[length - 1] == '\r') --length;
-    lines.emplace_back(line, line + length);
-  }
-  return lines;
-}
-
-// Inserts every entry after the first line (an entry goes on in the lines
-// that begin with the field separator): 73, 37 when some were left out (an
-// entry of more than 63 letters among them, rather than stored cut), 58 or
-// 86 when the module fails. Entries pass through the character table of
-// the list's language; one with a letter the language does not write is
-// left out too.
-uint16_t readEntries(Context& ctx, const userdict::Slot& slot, uint16_t language, const std::vector<uint8_t>& bytes,
-                     size_t from) {
-  std::vector<std::vector<uint8_t>> lines = splitLines(bytes, from);
-  bool leftOut = false;
-  for (size_t i = 0; i < lines.size();) {
-    if (lines[i].empty()) {
-      ++i;
-      continue;
-    }
-    size_t next = i + 1;
-    while (next < lines.size() && userdict::continuesEntry(ctx, lines[next].data(), lines[next].size())) ++next;
-    std::vector<std::vector<uint8_t>> entryLines(lines.begin() + static_cast<long>(i),
-                                                 lines.begin() + static_cast<long>(next));
-    i = next;
-    userdict::Entry entry;
-    if (!userdict::parseEntry(ctx, entryLines, kMaxListEntry, entry) || !userdict::convertEntry(language, entry)) {
-      leftOut = true;
-      continue;
-    }
-    uint16_t answer = userdict::insertTerm(ctx, slot, entry.term, entry.info);
-    if (answer == kQvxDamTermThere) continue;  // the same word twice
-    if (answer == kQvxDamFailed || answer == kQvxDamNotSaved) return kRcFileError;
-    if (answer != kQvxDamOk) return answer == kQvxDamNoMemory ? kRcNoMemory : kRcUnexpected;
-  }
-  return leftOut ? kRcSomeLeftOut : kRcOk;
-}
-
-}  // namespace
-
 uint16_t NlpOpenDamDict(Context& ctx, DictRecord& r) {
   uint16_t rc = ensureModule(ctx);
   if (rc != kRcOk) return rc;
@@ -204,8 +150,7 @@ uint16_t NlpLoadUserWordList(Context& ctx, DictRecord& r) {
   if (answer == kQvxDamOk) {
     size_t first = lineEnd ? static_cast<size_t>(static_cast<const uint8_t*>(lineEnd) - bytes.data()) + 1 : bytes.size();
     u->value = value;
-    userdict::Slot slot{&r, u};
-    rc = readEntries(ctx, slot, list.language, bytes, first);
+    rc = NlpReadListEntries(ctx, r, *u, list.language, bytes, first);
     if (rc == kRcOk || rc == kRcSomeLeftOut) {
       u->value = value;
       r.impl = u;

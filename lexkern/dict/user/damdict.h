@@ -37,6 +37,14 @@ uint16_t NlpOpenDamDict(Context& ctx, DictRecord& r);
 // or the work dictionary cannot be made; 58 no first line or a read
 // failure; 9 not a word list; 60; 86 (first fault 1661); 40 no module.
 uint16_t NlpLoadUserWordList(Context& ctx, DictRecord& r);
+// Inserts every entry after the list's first line (`from` on; an entry
+// goes on in the lines that begin with the field separator) into the work
+// dictionary `u` of slot record `r`: 73, 37 when some were left out (an
+// entry of more than 63 letters, or with a letter `language` does not
+// write, rather than stored cut or changed), 58 or 86 when the module
+// fails. The user dictionaries' entry reader (userdict/listread.cpp).
+uint16_t NlpReadListEntries(Context& ctx, DictRecord& r, UserDict& u, uint16_t language,
+                            const std::vector<uint8_t>& bytes, size_t from);
 // Closes the module's dictionary and deletes its work copy: 73, or 86
 // (first fault 373) when the module refuses; the memory is freed either way.
 uint16_t NlpCloseUserDict(Context& ctx, DictRecord& r);

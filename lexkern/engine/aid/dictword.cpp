@@ -5,7 +5,7 @@
 
 #include "aidstate.h"
 #include "engine/engineint.h"
-#include "engine/langdata.h"
+#include "engine/lexdata/langdata.h"
 #include "engine/section.h"
 #include "qvx/lexkern/lettercode.h"
 

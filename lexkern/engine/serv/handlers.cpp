@@ -8,7 +8,6 @@
 #include "context/rows.h"
 #include "qvx/lexkern/status.h"
 #include "serv.h"
-#include "syn/termlookup.h"
 
 namespace qvx::lex {
 namespace {
@@ -131,14 +130,12 @@ uint16_t NlpServFunc4(LX_CB& cb, Context& ctx) { return serve(kFunc4, cb, ctx); 
 uint16_t NlpServDecomp(LX_CB& cb, Context& ctx) { return serve(kDecomp, cb, ctx); }
 uint16_t NlpServFunc26(LX_CB& cb, Context& ctx) { return serve(kFunc26, cb, ctx); }
 
-// The engine's services table; the term look-up (function 5) is the
-// synonym room's.
+// The engine's services table.
 const WordServices kWordServices = {
     .verify = NlpServVerify,
     .aid = NlpServAid,
     .hyphenate = NlpServHyph,
     .func4 = NlpServFunc4,
-    .termLookup = termLookupEntry,
     .decompose = NlpServDecomp,
     .func26 = NlpServFunc26,
     .aidValues = aidMeasures,

@@ -13,7 +13,7 @@
 #include "context/context.h"
 #include "engine/aid/aid.h"
 #include "engine/aid/candidates.h"
-#include "engine/langdata.h"
+#include "engine/lexdata/langdata.h"
 #include "enginefixture.h"
 
 namespace qvx::lex::engine::test {

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "context/context.h"
-#include "engine/langdata.h"
+#include "engine/lexdata/langdata.h"
 #include "enginefixture.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/qvxerror.h"

@@ -7,9 +7,9 @@
 #include "context/context.h"
 #include "dict/dict.h"
 #include "engine/engineint.h"
-#include "engine/langdata.h"
+#include "engine/lexdata/langdata.h"
 #include "engine/serv/serv.h"
-#include "morph/morph.h"
+#include "dict/wordcache.h"
 #include "qvx/lexkern/cptables.h"
 #include "wordrequest.h"
 

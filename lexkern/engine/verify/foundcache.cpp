@@ -2,7 +2,7 @@
 // so that a repeated word is accepted without a search.
 #include "dict/dict.h"
 #include "engine/engineint.h"
-#include "morph/morph.h"
+#include "dict/wordcache.h"
 #include "qvx/lexkern/lettercode.h"
 #include "verify.h"
 

@@ -5,6 +5,7 @@
 
 #include "context/context.h"
 #include "dict/dict.h"
+#include "dict/wordcache.h"
 #include "morph/driver/driver.h"
 #include "hostword.h"
 #include "koreanpath.h"

@@ -5,6 +5,7 @@
 
 #include "context/context.h"
 #include "dict/dict.h"
+#include "dict/wordcache.h"
 #include "driver.h"
 #include "engine/engine.h"
 #include "context/rows.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "morph/morph.h"
+#include "sections.h"
 #include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/lettercode.h"
 #include "qvx/lexkern/status.h"

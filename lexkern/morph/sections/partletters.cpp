@@ -3,7 +3,7 @@
 // analysed (the joining letters of compounds).
 #include <cstring>
 
-#include "morph/morph.h"
+#include "sections.h"
 #include "qvx/lexkern/lettercode.h"
 
 namespace qvx::lex {

@@ -3,8 +3,7 @@
 // and served from there to the form generator.
 #include <cstring>
 
-#include "dict/dict.h"
-#include "morph/morph.h"
+#include "sections.h"
 #include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
 #include "qvx/lexkern/status.h"
@@ -63,9 +62,9 @@ bool encode(const uint8_t reference[4], const Paradigm& p, uint8_t* buffer) {
 
 }  // namespace
 
-uint16_t preloadParadigm(LoadedDict& dict) {
+uint16_t preloadParadigm(const uint8_t* image, size_t imageSize, uint8_t*& buffer) {
   MorphData md;
-  morphDataOf(dict.image, dict.imageSize, md);  // the category table and paradigms suffice
+  morphDataOf(image, imageSize, md);  // the category table and paradigms suffice
   uint32_t n = preloadNumber(md);
   if (n == 0) return kRcOk;
   if (n == kPreloadNone || n > 0xFFFF) return kRcNoBaseForm;
@@ -78,13 +77,13 @@ uint16_t preloadParadigm(LoadedDict& dict) {
   if (!resolveParadigmReference(md, indirect, reference) || readParadigm(md, indirect, p) != kRcOk)
     return kRcNoBaseForm;
   uint16_t rc = kRcOk;
-  auto* buffer = static_cast<uint8_t*>(NlpAlloc(nullptr, "dict morph", kPreloadBufferSize, &rc));
+  auto* made = static_cast<uint8_t*>(NlpAlloc(nullptr, "dict morph", kPreloadBufferSize, &rc));
   if (rc != kRcOk) return kRcDictNoMemory;
-  if (!encode(reference, p, buffer)) {
-    NlpFreeBlock(buffer);
+  if (!encode(reference, p, made)) {
+    NlpFreeBlock(made);
     return kRcNoBaseForm;
   }
-  dict.morph = buffer;
+  buffer = made;
   return kRcOk;
 }
 

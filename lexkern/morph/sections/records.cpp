@@ -2,7 +2,7 @@
 // per word entry, found through the reference part's index of blocks.
 #include <algorithm>
 
-#include "morph/morph.h"
+#include "sections.h"
 #include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/status.h"
 #include "qvx/bytes.h"

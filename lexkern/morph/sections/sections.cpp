@@ -3,8 +3,7 @@
 // Every offset and count is checked against its section before it is used.
 #include <cstring>
 
-#include "dict/dict.h"
-#include "morph/morph.h"
+#include "sections.h"
 #include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/status.h"
 
@@ -49,13 +48,6 @@ bool morphDataOf(const uint8_t* image, size_t imageSize, MorphData& md) {
   if (md.referencePart && md.lemmasSize >= kRefPositions && md.referencePart <= md.lemmasSize - kRefPositions)
     md.valuePart = get32(md.lemmas + md.referencePart + kRefValuePart);
   return true;
-}
-
-bool morphDataOf(const DictRecord& r, MorphData& md) {
-  const LoadedDict* d = loadedDict(r);
-  bool found = morphDataOf(d ? d->image : nullptr, d ? d->imageSize : 0, md);
-  md.preloaded = d ? d->morph : nullptr;
-  return found;
 }
 
 uint16_t readLemma(const MorphData& md, uint32_t ref, Lemma& out) {

@@ -2,7 +2,7 @@
 // applied in place forwards (base form to inflected form) or backwards.
 #include <cstring>
 
-#include "morph/morph.h"
+#include "sections.h"
 #include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/status.h"
 

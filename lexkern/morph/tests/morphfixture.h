@@ -9,6 +9,7 @@
 
 #include "context/context.h"
 #include "dict/dict.h"
+#include "dict/wordcache.h"
 #include "dictfixture.h"
 #include "morph/morph.h"
 #include "qvx/dict/dictformat.h"

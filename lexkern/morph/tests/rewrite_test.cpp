@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "engine/langdata.h"
+#include "engine/lexdata/langdata.h"
 #include "morph/driver/driver.h"
 #include "morphfixture.h"
 

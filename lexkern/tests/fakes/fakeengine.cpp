@@ -361,11 +361,11 @@ uint16_t lookupDict(Context&, uint8_t token, const uint8_t* word, size_t length,
 // the real ones.
 EngineOps makeFakes() {
   EngineOps t = realEngineOps();
-  t.dict.lookupWords = lookupWords;
+  t.userdict.lookupWords = lookupWords;
   t.morph.analyse = morphAnalyse;
   t.morph.generate = generate;
   t.words.verify = verify;
-  t.words.termLookup = termLookup;
+  t.syn.termLookup = termLookup;
   t.words.decompose = decompose;
   t.words.func4 = func4;
   EngineServices& e = t.engine;

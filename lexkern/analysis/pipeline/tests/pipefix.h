@@ -125,12 +125,12 @@ class PipeFixture : public TokFixture {
     TokFixture::SetUp();
     EngineOps& e = ownOps(*ctx_);
     const EngineOps& f = fake::fakeEngineOps();
-    e.dict.lookupWords = f.dict.lookupWords;
+    e.userdict.lookupWords = f.userdict.lookupWords;
     e.words.verify = f.words.verify;
     e.morph.analyse = f.morph.analyse;
     e.engine.dictInfo = f.engine.dictInfo;
     e.morph.generate = f.morph.generate;
-    e.words.termLookup = f.words.termLookup;
+    e.syn.termLookup = f.syn.termLookup;
     e.words.decompose = f.words.decompose;
     e.engine.sentenceBaseForms = f.engine.sentenceBaseForms;
     e.engine.phoneticForm = f.engine.phoneticForm;

@@ -50,7 +50,7 @@ class TokFixture : public LexTest {
   // The real engine's iterator and pages, the fakes' look-ups and verifier.
   void useFakeLookups() {
     EngineOps& e = ownOps(*ctx_);
-    e.dict.lookupWords = fake::fakeEngineOps().dict.lookupWords;
+    e.userdict.lookupWords = fake::fakeEngineOps().userdict.lookupWords;
     e.words.verify = fake::fakeEngineOps().words.verify;
   }
   void addText(const std::string& text) { add(1, text); }

@@ -9,7 +9,7 @@
 #include "context/context.h"
 #include "engine/hyph/hyph.h"
 #include "engine/hyph/rulereader.h"
-#include "engine/langdata.h"
+#include "engine/lexdata/langdata.h"
 #include "qvx/buildcmn/stage.h"
 #include "qvx/dict/dictformat.h"
 #include "qvx/dict/hyphformat.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "dict/dict.h"
-#include "morph/morph.h"
+#include "dict/wordcache.h"
 #include "qvx/lexkern/lettercode.h"
 #include "services/lexalloc.h"
 #include "qvx/bytes.h"

@@ -1,0 +1,15 @@
+// The morphology sections of an activated dictionary: those of its loaded
+// image, with the paradigm the loader read ahead.
+#include "dict/dict.h"
+#include "morph/morph.h"
+
+namespace qvx::lex {
+
+bool morphDataOf(const DictRecord& r, MorphData& md) {
+  const LoadedDict* d = loadedDict(r);
+  bool found = morphDataOf(d ? d->image : nullptr, d ? d->imageSize : 0, md);
+  md.preloaded = d ? d->morph : nullptr;
+  return found;
+}
+
+}  // namespace qvx::lex
