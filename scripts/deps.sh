@@ -15,6 +15,8 @@ need+=(friso-dict mecab-ipadic)
 # German running text (its fortunes): how often its words occur decides
 # which reading DEUTSCH.DIC keeps where only case tells two words apart.
 need+=(fortunes-de)
+# lld links in about half the processor time (cmake/linker.cmake).
+need+=(lld)
 # A caller may ask for more (CI's clang tree: QVX_EXTRA_PACKAGES="clang ...").
 read -r -a extra <<< "${QVX_EXTRA_PACKAGES:-}"
 need+=("${extra[@]}")

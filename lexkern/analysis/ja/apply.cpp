@@ -114,13 +114,15 @@ class Applier {
 
 }  // namespace
 
-uint16_t applySegments(Run& run, const std::vector<Segment>& segments, tok::TokenRecord*& first,
-                       tok::TokenRecord*& last) {
+uint16_t applySegments(Run& run, SegmentSource next, tok::TokenRecord*& first, tok::TokenRecord*& last) {
   Applier applier(run, first, last);
-  for (const Segment& s : segments) {
+  Segment s;
+  for (uint32_t at = 0; at < run.work.bytes.size(); at += s.length) {
+    uint16_t rc = next(run, at, s);
+    if (rc != kRcOk) return rc;
     if (s.paths.empty()) continue;
     for (const Word& word : s.paths[0]) {
-      uint16_t rc = applier.word(word);
+      rc = applier.word(word);
       if (rc == tok::kRcPoolFull && applier.endAfterLastWord()) return kRcOk;
       if (rc != kRcOk) return rc;
     }

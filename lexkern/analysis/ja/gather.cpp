@@ -1,6 +1,6 @@
-// The dictionary candidates of a whole run, gathered before any lattice:
-// at each double-byte character, every word of each general or indexed
-// dictionary that begins there.
+// The dictionary candidates of a run, gathered ahead of the lattices that
+// use them: at each double-byte character, every word of each general or
+// indexed dictionary that begins there.
 #include <algorithm>
 
 #include "context/engineservices.h"
@@ -65,10 +65,10 @@ void keepFirstDictionary(JaCandidates& all, size_t from) {
 
 }  // namespace
 
-uint16_t gatherCandidates(Run& run) {
+uint16_t gatherCandidates(Run& run, size_t end) {
   const WorkText& w = run.work;
   JaCandidates& out = run.gathered;
-  for (size_t at = 0; at < w.bytes.size();) {
+  for (size_t& at = run.gatheredTo; at < end && at < w.bytes.size();) {
     size_t len = 1;
     charAt(w, at, len);
     size_t extent = len == 2 ? extentAt(w, at) : 0;

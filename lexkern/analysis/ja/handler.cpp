@@ -1,6 +1,7 @@
 // The language handler of Japanese (10564): the run's work text, the
-// dictionary candidates, the segments one after the other, then the tokens
-// cut to the words of each segment.
+// segments one after the other, each with the dictionary candidates it
+// reaches, and the tokens cut to the words of each segment as it comes.
+#include <algorithm>
 #include <new>
 
 #include "context/engineservices.h"
@@ -40,18 +41,17 @@ uint16_t findTables(ja::Run& run) {
   return found ? kRcOk : kRcNoTables;
 }
 
-uint16_t segmentRun(ja::Run& run, std::vector<ja::Segment>& segments) {
-  const size_t size = run.work.bytes.size();
-  for (uint32_t at = 0; at < size;) {
-    ja::Segment s;
-    uint16_t rc = ja::chooseSegment(run, at, s);
-    if (rc != kRcOk) return rc;
-    if (s.length < 1) {
-      if (!run.fault) run.fault = kFaultShortSegment;
-      return kRcUnexpected;
-    }
-    at += s.length;
-    segments.push_back(std::move(s));
+// The segment at `at`, the candidates it can reach gathered first: the
+// run is segmented and looked up only as far as the tokens it cuts, so a
+// unit that the token pool ends early leaves the rest to the next call
+// untouched, instead of each call working through the whole rest.
+uint16_t nextSegment(ja::Run& run, uint32_t at, ja::Segment& s) {
+  uint16_t rc = ja::gatherCandidates(run, std::min<size_t>(run.work.bytes.size(), at + ja::kMaxOffsets));
+  if (rc == kRcOk) rc = ja::chooseSegment(run, at, s);
+  if (rc != kRcOk) return rc;
+  if (s.length < 1) {
+    if (!run.fault) run.fault = kFaultShortSegment;
+    return kRcUnexpected;
   }
   return kRcOk;
 }
@@ -67,12 +67,8 @@ uint16_t handle(Context& ctx, tok::TokenRecord*& first, tok::TokenRecord*& last,
   if (!first) return kRcNoFirst;
   if (!last) return kRcNoLast;
   if ((rc = ja::buildWorkText(run, first, last)) != kRcOk) return rc;
-  if ((rc = ja::gatherCandidates(run)) != kRcOk) return rc;
-  std::vector<ja::Segment> segments;
-  rc = segmentRun(run, segments);
+  rc = ja::applySegments(run, nextSegment, first, last);
   fault = run.fault;
-  if (rc != kRcOk) return rc;
-  rc = ja::applySegments(run, segments, first, last);
   return rc == kRcListEnd ? kRcOk : rc;
 }
 

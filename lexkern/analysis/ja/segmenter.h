@@ -75,17 +75,24 @@ struct Run {
   JaTables tables;
   WorkText work;
   JaCandidates gathered;
-  uint32_t fault = 0;  // the first internal fault's number
-  bool host = false;   // a host page: its double-byte text is read as its PC partner's
+  uint32_t fault = 0;     // the first internal fault's number
+  bool host = false;      // a host page: its double-byte text is read as its PC partner's
+  size_t gatheredTo = 0;  // the work offset up to which `gathered` is complete
 };
 
 // The steps of the handler, each 73 or a failure code.
 uint16_t buildWorkText(Run& run, tok::TokenRecord* first, tok::TokenRecord* last);
-uint16_t gatherCandidates(Run& run);
+// Gathers the candidates of the characters before work offset `end` that
+// earlier calls left (the candidates of a character depend on the text from
+// it on only, so gathering in steps gives what gathering at once would).
+uint16_t gatherCandidates(Run& run, size_t end);
 // Cuts the segment that starts at `start`.
 uint16_t chooseSegment(Run& run, uint32_t start, Segment& segment);
-uint16_t applySegments(Run& run, const std::vector<Segment>& segments, tok::TokenRecord*& first,
-                       tok::TokenRecord*& last);
+// The segment at a work offset, for applySegments.
+using SegmentSource = uint16_t (*)(Run& run, uint32_t at, Segment& segment);
+// Cuts the tokens to the words of each segment `next` gives, from offset 0
+// on, until the run ends or the token pool does.
+uint16_t applySegments(Run& run, SegmentSource next, tok::TokenRecord*& first, tok::TokenRecord*& last);
 
 // Character types and classes of the work text.
 uint16_t charType(uint16_t code);
