@@ -98,10 +98,26 @@ void logProgress(int32_t records, XG& xg) {
   bldabort(xg);
 }
 
+// Every byte of r through the table tr. Four bytes are loaded before any is
+// stored: a byte store may alias the table, so a plain loop reloads and
+// stores each byte on its own.
+void translate(unsigned char* r, size_t len, const unsigned char* tr) {
+  size_t i = 0;
+  for (; i + 4 <= len; i += 4) {
+    const unsigned char a = r[i], b = r[i + 1], c = r[i + 2], d = r[i + 3];
+    const unsigned char ta = tr[a], tb = tr[b], tc = tr[c], td = tr[d];
+    r[i] = ta;
+    r[i + 1] = tb;
+    r[i + 2] = tc;
+    r[i + 3] = td;
+  }
+  for (; i < len; ++i) r[i] = tr[r[i]];
+}
+
 // Translates and rewrites one record; true when it is displayable text.
 bool prepare(unsigned char* r, size_t& len, XG& xg) {
   const unsigned char* tr = xg.tr_table;
-  for (size_t i = 0; i < len; ++i) r[i] = tr[r[i]];
+  translate(r, len, tr);
   if (startsWith(r, len, "SH", tr)) {
     for (size_t i = 0; i < len; ++i) r[i] = kFoldLower[r[i]];
     return true;

@@ -16,7 +16,6 @@ constexpr uint16_t kJoinNumber = 0, kStopNumber = 1, kCommaNumber = 2;
 bool isJoining(unsigned char c) {
   return c == 0x60 || c == 0x61 || c == 0x7D || c == 0x50 || c == 0x6D || c == 0x7C;
 }
-bool isAlnum(unsigned char c) { return isLetter(c) || isDigit(c); }
 
 bool startsWith(const unsigned char* record, size_t len, unsigned char a, unsigned char b) {
   return len >= 2 && record[0] == a && record[1] == b;
@@ -27,12 +26,12 @@ size_t classWord(const unsigned char* r, size_t pos, size_t len, bool longRecord
                  RecordKind kind) {
   size_t end = pos + 1;
   unsigned char first = r[pos];
-  if (isAlnum(first)) {
+  if (isLetterOrDigit(first)) {
     // Letters and digits; in a "ci" record a number goes on over a full
     // stop between two digits.
     const bool stopInNumber = isDigit(first) && kind.ciNumbers;
     for (;;) {
-      while (end < len && isAlnum(r[end])) ++end;
+      while (end < len && isLetterOrDigit(r[end])) ++end;
       if (!(stopInNumber && end + 1 < len && r[end] == kStop && isDigit(r[end - 1]) && isDigit(r[end + 1])))
         return end - pos;
       ++end;
@@ -43,7 +42,7 @@ size_t classWord(const unsigned char* r, size_t pos, size_t len, bool longRecord
   if (!longRecord)
     while (end < len && !isLetter(r[end]) && r[end] != kBlank) ++end;
   else
-    while (end < len && !isAlnum(r[end]) && r[end] != kBlank) ++end;
+    while (end < len && !isLetterOrDigit(r[end]) && r[end] != kBlank) ++end;
   return end - pos;
 }
 

@@ -8,10 +8,16 @@
 namespace qvx::bookidx::xref {
 
 namespace {
+// A byte or two per record number: push_back, as a range insert costs
+// several times the bytes it places.
 void putPrefixed(Bytes& out, uint32_t value) {
+  if (value < book::kOneByteLengthBound) {
+    out.push_back(static_cast<unsigned char>(value));
+    return;
+  }
   unsigned char prefix[2];
   size_t n = book::putLengthPrefix(prefix, value);
-  out.insert(out.end(), prefix, prefix + n);
+  for (size_t i = 0; i < n; ++i) out.push_back(prefix[i]);
 }
 
 size_t prefixSize(uint32_t value) { return value < book::kOneByteLengthBound ? 1 : 2; }
