@@ -35,4 +35,16 @@ inline int bytecmp(const unsigned char* a, const unsigned char* b) {
 // 0 when equal, 1 when a sorts after b, -1 otherwise.
 int strcmpn(const unsigned char* a, const unsigned char* b);
 
+// A text's first eight bytes (through fold, when given) as one big-endian
+// number, zeros after its end. Two texts whose keys differ compare as their
+// keys do, under bytecmp (or strcmpn with kFoldLower), so a sort compares
+// the keys and only texts that share eight bytes, or are equal, by text.
+inline uint64_t leadKey(const unsigned char* text,
+                        const std::array<unsigned char, 256>* fold = nullptr) {
+  uint64_t key = 0;
+  for (int i = 0; i < 8 && text[i] != 0; ++i)
+    key |= uint64_t{fold != nullptr ? (*fold)[text[i]] : text[i]} << (56 - 8 * i);
+  return key;
+}
+
 }  // namespace qvx::bookidx

@@ -19,7 +19,7 @@ WordCoder::WordCoder(XG& xg) : xg_(xg) {
   for (size_t v = 0; v < n; ++v) codes_[v].join = xg.occptr[v][0] == kJoinMark;
 }
 
-const WordCode& WordCoder::codeFirst(uint16_t v, std::vector<unsigned char>& out) {
+const WordCode& WordCoder::codeFirst(uint16_t v, unsigned char*& out) {
   if (v >= codes_.size() || index_[v] < 0) bldretn("BLDTEXT", "word not found", BLDX_WORD_NOT_FOUND, xg_);
   WordCode& known = codes_[v];
   known.index = static_cast<uint32_t>(index_[v]);

@@ -24,13 +24,15 @@ class WordCoder {
   // Reads the index phase's results from xg: the word list and its index
   // numbers, the one-byte codes and max_uhfl.
   explicit WordCoder(XG& xg);
-  // Appends the code of vocabulary number v to out and returns what is
-  // known of v; ends the build with 92 when v is in neither table.
-  const WordCode& code(uint16_t v, std::vector<unsigned char>& out) {
+  // Puts the code of vocabulary number v at out (room for two bytes),
+  // moves out past it and returns what is known of v; ends the build with
+  // 92 when v is in neither table.
+  const WordCode& code(uint16_t v, unsigned char*& out) {
     if (v < codes_.size() && codes_[v].size != 0) {
       const WordCode& known = codes_[v];
-      out.push_back(known.bytes[0]);
-      if (known.size == 2) out.push_back(known.bytes[1]);
+      out[0] = known.bytes[0];
+      out[1] = known.bytes[1];
+      out += known.size;
       return known;
     }
     return codeFirst(v, out);
@@ -44,7 +46,7 @@ class WordCoder {
 
  private:
   // The first time v is coded: its code is made and kept.
-  const WordCode& codeFirst(uint16_t v, std::vector<unsigned char>& out);
+  const WordCode& codeFirst(uint16_t v, unsigned char*& out);
   XG& xg_;
   std::vector<int32_t> index_;   // vocabulary number -> index number
   std::vector<WordCode> codes_;  // vocabulary number -> its code
