@@ -20,6 +20,8 @@ constexpr size_t kOutFlush = 8000;
 constexpr int32_t kLongRecord = 255;
 // Room for a 256-byte record and the three letters the language rewrite adds.
 constexpr size_t kRecordRoom = 264;
+// And past it, room for a word's eight-byte head read at its last byte.
+constexpr size_t kWordRoom = kRecordRoom + 8;
 
 // Removes 0x16 with the blank after it, or at the end; false when 0x16 is
 // followed by anything else.
@@ -114,6 +116,31 @@ void translate(unsigned char* r, size_t len, const unsigned char* tr) {
   for (; i < len; ++i) r[i] = tr[r[i]];
 }
 
+// The stored text of a vocabulary number, for the word index.
+struct TextOf {
+  const XG& xg;
+  const unsigned char* operator()(int32_t n) const { return xg.occptr[n]; }
+};
+
+// A new word: added with a count of 1.
+[[gnu::noinline]] uint16_t addWord(const char* module, const unsigned char* text, size_t len,
+                                   XG& xg) {
+  unsigned char word[kRecordRoom];
+  std::memcpy(word, text, len);
+  word[len] = 0;
+  return bldinsert(module, word, len, 1, xg);
+}
+
+// The vocabulary number of text, found as `number` (-1: not there, so it
+// is added), counted.
+uint16_t counted(const char* module, int32_t number, const unsigned char* text, size_t len,
+                 XG& xg) {
+  if (number < 0) return addWord(module, text, len, xg);
+  // The number's position holds its count; wordocc there is the number.
+  ++xg.wordcnt[xg.placeOf[number]];
+  return static_cast<uint16_t>(number);
+}
+
 // Translates and rewrites one record; true when it is displayable text.
 bool prepare(unsigned char* r, size_t& len, XG& xg) {
   const unsigned char* tr = xg.tr_table;
@@ -126,19 +153,23 @@ bool prepare(unsigned char* r, size_t& len, XG& xg) {
   return startsWith(r, len, " ", tr);
 }
 
+// r has eight bytes of room past its end (kWordRoom), so that each word's
+// head is read in one load.
 void tokenize(const unsigned char* r, size_t len, Out& out, XG& xg) {
   std::vector<Piece>& pieces = out.pieces;
   bldpieces(r, len, false, pieces);
   if (pieces.size() > kLongRecord) bldpieces(r, len, true, pieces);
   if (pieces.empty()) return;
   std::vector<uint16_t>& numbers = out.numbers;
-  numbers.clear();
+  numbers.resize(pieces.size());
+  uint16_t* number = numbers.data();
   for (const Piece& piece : pieces) {
     if (piece.len == 0) {
       ++xg.wordcnt[piece.fixed];  // the fixed entries never leave positions 0 to 2
-      numbers.push_back(piece.fixed);
+      *number++ = piece.fixed;
     } else {
-      numbers.push_back(bldlookup(kModule, piece.text, piece.len, xg));
+      const int32_t found = xg.words.findInRoom(piece.text, piece.len, TextOf{xg});
+      *number++ = counted(kModule, found, piece.text, piece.len, xg);
     }
   }
   writeRecord(numbers, out, xg);
@@ -176,16 +207,7 @@ uint16_t bldinsert(const char* module, const unsigned char* word, size_t len, in
 }
 
 uint16_t bldlookup(const char* module, const unsigned char* text, size_t len, XG& xg) {
-  const int32_t number = xg.words.find(text, len, [&](int32_t n) { return xg.occptr[n]; });
-  if (number >= 0) {
-    // The number's position holds its count; wordocc there is the number.
-    ++xg.wordcnt[xg.placeOf[number]];
-    return static_cast<uint16_t>(number);
-  }
-  unsigned char word[kRecordRoom];
-  std::memcpy(word, text, len);
-  word[len] = 0;
-  return bldinsert(module, word, len, 1, xg);
+  return counted(module, xg.words.find(text, len, TextOf{xg}), text, len, xg);
 }
 
 int32_t bldread(XG& xg) {
@@ -195,7 +217,7 @@ int32_t bldread(XG& xg) {
   Out out;
   out.buffer = static_cast<unsigned char*>(bldgstor("BLDREAD:outbuf", kOutSize, xg));
   xg.work4 = out.buffer;  // released with the record's buffers on any exit
-  unsigned char record[kRecordRoom];
+  unsigned char record[kWordRoom] = {};
   int32_t records = 0;
   bool displayable = false;
   for (;;) {
