@@ -3,6 +3,7 @@
 #include "reader.h"
 
 #include <cstring>
+#include <span>
 
 #include "sort/collate.h"
 #include "sort/sorts.h"
@@ -157,13 +158,13 @@ bool prepare(unsigned char* r, size_t& len, XG& xg) {
 // head is read in one load.
 void tokenize(const unsigned char* r, size_t len, Out& out, XG& xg) {
   std::vector<Piece>& pieces = out.pieces;
-  bldpieces(r, len, false, pieces);
-  if (pieces.size() > kLongRecord) bldpieces(r, len, true, pieces);
-  if (pieces.empty()) return;
+  size_t count = bldpieces(r, len, false, pieces);
+  if (count > kLongRecord) count = bldpieces(r, len, true, pieces);
+  if (count == 0) return;
   std::vector<uint16_t>& numbers = out.numbers;
-  numbers.resize(pieces.size());
+  numbers.resize(count);
   uint16_t* number = numbers.data();
-  for (const Piece& piece : pieces) {
+  for (const Piece& piece : std::span(pieces.data(), count)) {
     if (piece.len == 0) {
       ++xg.wordcnt[piece.fixed];  // the fixed entries never leave positions 0 to 2
       *number++ = piece.fixed;

@@ -79,14 +79,18 @@ RecordKind bldkind(const unsigned char* r, size_t len) {
   return kind;
 }
 
-void bldpieces(const unsigned char* r, size_t len, bool longRecord, std::vector<Piece>& pieces) {
+size_t bldpieces(const unsigned char* r, size_t len, bool longRecord, std::vector<Piece>& pieces) {
   RecordKind kind = bldkind(r, len);
-  pieces.clear();
-  auto fixed = [&](uint16_t number) { pieces.push_back(Piece{nullptr, 0, number}); };
+  // Each word takes at least a byte and brings at most one join mark, or a
+  // full stop or comma (a byte of its own) and a join mark.
+  if (pieces.size() < 2 * len + 2) pieces.resize(2 * len + 2);
+  Piece* const first = pieces.data();
+  Piece* piece = first;
+  auto fixed = [&](uint16_t number) { *piece++ = Piece{nullptr, 0, number}; };
   size_t pos = 0;
   while (size_t size = bldnext(pos, r, len, longRecord, kind)) {
     // The word is the record's own bytes: no copy of it is made.
-    pieces.push_back(Piece{r + pos, size, 0});
+    *piece++ = Piece{r + pos, static_cast<uint16_t>(size), 0};
     bool blanks = r[pos] == kBlank;
     pos += size;
     if (blanks || pos >= len) continue;
@@ -104,6 +108,7 @@ void bldpieces(const unsigned char* r, size_t len, bool longRecord, std::vector<
       fixed(kJoinNumber);
     }
   }
+  return static_cast<size_t>(piece - first);
 }
 
 }  // namespace qvx::bookidx
