@@ -70,16 +70,11 @@ TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
     const size_t n = numbers.size();
     if (codes.size() < 2 * n) codes.resize(2 * n);
     words.resize(n);
-    unsigned char* at = codes.data();
     int counted = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const WordCode& word = coder.code(numbers[i], at);
-      words[i] = word.index;
-      counted += word.join ? 0 : 1;
-    }
+    const size_t bytes = coder.codeLine(numbers, codes.data(), words.data(), counted);
     const unsigned char* first = numbers.empty() ? nullptr : xg.occptr[numbers[0]];
     bool topic = first != nullptr && first[0] == kSmallS && first[1] == kSmallH;
-    packer.addLine({codes.data(), static_cast<size_t>(at - codes.data())}, counted, topic);
+    packer.addLine({codes.data(), bytes}, counted, topic);
     occurrences.line(words, static_cast<uint16_t>(packer.record()));
   }
   closeWork(xg.TSRC, xg.pTSRname, xg);
