@@ -29,13 +29,13 @@ size_t classWord(const unsigned char* r, size_t pos, size_t len, bool longRecord
   if (isLetterOrDigit(first)) {
     // Letters and digits; in a "ci" record a number goes on over a full
     // stop between two digits.
-    const bool stopInNumber = isDigit(first) && kind.ciNumbers;
-    for (;;) {
-      while (end < len && isLetterOrDigit(r[end])) ++end;
-      if (!(stopInNumber && end + 1 < len && r[end] == kStop && isDigit(r[end - 1]) && isDigit(r[end + 1])))
-        return end - pos;
+    while (end < len && isLetterOrDigit(r[end])) ++end;
+    if (!kind.ciNumbers || !isDigit(first)) return end - pos;
+    while (end + 1 < len && r[end] == kStop && isDigit(r[end - 1]) && isDigit(r[end + 1])) {
       ++end;
+      while (end < len && isLetterOrDigit(r[end])) ++end;
     }
+    return end - pos;
   }
   while (end < len && r[end] == first) ++end;
   if (!isJoining(first)) return end - pos;
