@@ -23,9 +23,15 @@ void putPrefixed(Bytes& out, uint32_t value) {
 size_t prefixSize(uint32_t value) { return value < book::kOneByteLengthBound ? 1 : 2; }
 
 void sparse(std::span<const uint16_t> records, Bytes& out) {
+  static_assert(book::kOneByteLengthBound <= kBigStepValue, "a one-byte difference takes no big step");
   uint32_t previous = 0;
   for (uint16_t r : records) {
-    putDifference(out, r - previous);
+    const uint32_t difference = r - previous;
+    // Most differences are one byte: pushed here, without the calls.
+    if (difference < book::kOneByteLengthBound)
+      out.push_back(static_cast<unsigned char>(difference));
+    else
+      putDifference(out, difference);
     previous = r;
   }
 }
