@@ -25,15 +25,16 @@ class WordIndex {
   // text of a number (NUL-terminated).
   template <class Texts>
   int32_t find(const unsigned char* text, size_t len, const Texts& texts) const {
-    if (slots_.empty()) return -1;
-    const Key key = keyOf(text, len);
-    for (size_t at = key.hash & mask_;; at = (at + 1) & mask_) {
-      const Slot& slot = slots_[at];
-      if (slot.number < 0) return -1;
-      if (slot.hash == key.hash && slot.head == key.head &&
-          (len <= kHead || sameText(texts(slot.number) + kHead, text + kHead, len - kHead)))
-        return slot.number;
-    }
+    return findKey(keyOf(text, len), text, len, texts);
+  }
+  // The same for a text with eight readable bytes from its start, whatever
+  // its length (the bytes past len are ignored): its head is one load.
+  template <class Texts>
+  int32_t findInRoom(const unsigned char* text, size_t len, const Texts& texts) const {
+    uint64_t head;
+    std::memcpy(&head, text, kHead);
+    if (len < kHead) head &= (uint64_t{1} << (8 * len)) - 1;
+    return findKey(keyFrom(head, text, len), text, len, texts);
   }
 
  private:
@@ -42,6 +43,17 @@ class WordIndex {
     uint64_t head;  // its first eight bytes, zeros after a shorter text
     uint32_t hash;  // the text's hash, its top byte the length (255 for more)
   };
+  template <class Texts>
+  int32_t findKey(const Key& key, const unsigned char* text, size_t len, const Texts& texts) const {
+    if (slots_.empty()) return -1;
+    for (size_t at = key.hash & mask_;; at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (slot.number < 0) return -1;
+      if (slot.hash == key.hash && slot.head == key.head &&
+          (len <= kHead || sameText(texts(slot.number) + kHead, text + kHead, len - kHead)))
+        return slot.number;
+    }
+  }
   // Sixteen bytes: four slots to a cache line.
   struct Slot {
     uint64_t head;
@@ -70,8 +82,8 @@ class WordIndex {
   // The head mixed by one multiply; the bytes
   // past it (a long word's) by FNV-1a. Inline, as every word of the text is
   // looked up: a call would cost as much as the work.
-  static Key keyOf(const unsigned char* text, size_t len) {
-    const uint64_t head = headOf(text, len);
+  static Key keyOf(const unsigned char* text, size_t len) { return keyFrom(headOf(text, len), text, len); }
+  static Key keyFrom(uint64_t head, const unsigned char* text, size_t len) {
     uint32_t hash = static_cast<uint32_t>(((head ^ len) * 0x9E3779B97F4A7C15ull) >> 32);
     for (size_t i = kHead; i < len; ++i) hash = (hash ^ text[i]) * 16777619u;
     // A multiply carries only upward, so the low bits, which pick the slot,

@@ -3,6 +3,7 @@
 #include "reader.h"
 
 #include <cstring>
+#include <span>
 
 #include "sort/collate.h"
 #include "sort/sorts.h"
@@ -20,6 +21,8 @@ constexpr size_t kOutFlush = 8000;
 constexpr int32_t kLongRecord = 255;
 // Room for a 256-byte record and the three letters the language rewrite adds.
 constexpr size_t kRecordRoom = 264;
+// And past it, room for a word's eight-byte head read at its last byte.
+constexpr size_t kWordRoom = kRecordRoom + 8;
 
 // Removes 0x16 with the blank after it, or at the end; false when 0x16 is
 // followed by anything else.
@@ -98,10 +101,51 @@ void logProgress(int32_t records, XG& xg) {
   bldabort(xg);
 }
 
+// Every byte of r through the table tr. Four bytes are loaded before any is
+// stored: a byte store may alias the table, so a plain loop reloads and
+// stores each byte on its own.
+void translate(unsigned char* r, size_t len, const unsigned char* tr) {
+  size_t i = 0;
+  for (; i + 4 <= len; i += 4) {
+    const unsigned char a = r[i], b = r[i + 1], c = r[i + 2], d = r[i + 3];
+    const unsigned char ta = tr[a], tb = tr[b], tc = tr[c], td = tr[d];
+    r[i] = ta;
+    r[i + 1] = tb;
+    r[i + 2] = tc;
+    r[i + 3] = td;
+  }
+  for (; i < len; ++i) r[i] = tr[r[i]];
+}
+
+// The stored text of a vocabulary number, for the word index.
+struct TextOf {
+  const XG& xg;
+  const unsigned char* operator()(int32_t n) const { return xg.occptr[n]; }
+};
+
+// A new word: added with a count of 1.
+[[gnu::noinline]] uint16_t addWord(const char* module, const unsigned char* text, size_t len,
+                                   XG& xg) {
+  unsigned char word[kRecordRoom];
+  std::memcpy(word, text, len);
+  word[len] = 0;
+  return bldinsert(module, word, len, 1, xg);
+}
+
+// The vocabulary number of text, found as `number` (-1: not there, so it
+// is added), counted.
+uint16_t counted(const char* module, int32_t number, const unsigned char* text, size_t len,
+                 XG& xg) {
+  if (number < 0) return addWord(module, text, len, xg);
+  // The number's position holds its count; wordocc there is the number.
+  ++xg.wordcnt[xg.placeOf[number]];
+  return static_cast<uint16_t>(number);
+}
+
 // Translates and rewrites one record; true when it is displayable text.
 bool prepare(unsigned char* r, size_t& len, XG& xg) {
   const unsigned char* tr = xg.tr_table;
-  for (size_t i = 0; i < len; ++i) r[i] = tr[r[i]];
+  translate(r, len, tr);
   if (startsWith(r, len, "SH", tr)) {
     for (size_t i = 0; i < len; ++i) r[i] = kFoldLower[r[i]];
     return true;
@@ -110,19 +154,23 @@ bool prepare(unsigned char* r, size_t& len, XG& xg) {
   return startsWith(r, len, " ", tr);
 }
 
+// r has eight bytes of room past its end (kWordRoom), so that each word's
+// head is read in one load.
 void tokenize(const unsigned char* r, size_t len, Out& out, XG& xg) {
   std::vector<Piece>& pieces = out.pieces;
-  bldpieces(r, len, false, pieces);
-  if (pieces.size() > kLongRecord) bldpieces(r, len, true, pieces);
-  if (pieces.empty()) return;
+  size_t count = bldpieces(r, len, false, pieces);
+  if (count > kLongRecord) count = bldpieces(r, len, true, pieces);
+  if (count == 0) return;
   std::vector<uint16_t>& numbers = out.numbers;
-  numbers.clear();
-  for (const Piece& piece : pieces) {
+  numbers.resize(count);
+  uint16_t* number = numbers.data();
+  for (const Piece& piece : std::span(pieces.data(), count)) {
     if (piece.len == 0) {
       ++xg.wordcnt[piece.fixed];  // the fixed entries never leave positions 0 to 2
-      numbers.push_back(piece.fixed);
+      *number++ = piece.fixed;
     } else {
-      numbers.push_back(bldlookup(kModule, piece.text, piece.len, xg));
+      const int32_t found = xg.words.findInRoom(piece.text, piece.len, TextOf{xg});
+      *number++ = counted(kModule, found, piece.text, piece.len, xg);
     }
   }
   writeRecord(numbers, out, xg);
@@ -160,16 +208,7 @@ uint16_t bldinsert(const char* module, const unsigned char* word, size_t len, in
 }
 
 uint16_t bldlookup(const char* module, const unsigned char* text, size_t len, XG& xg) {
-  const int32_t number = xg.words.find(text, len, [&](int32_t n) { return xg.occptr[n]; });
-  if (number >= 0) {
-    // The number's position holds its count; wordocc there is the number.
-    ++xg.wordcnt[xg.placeOf[number]];
-    return static_cast<uint16_t>(number);
-  }
-  unsigned char word[kRecordRoom];
-  std::memcpy(word, text, len);
-  word[len] = 0;
-  return bldinsert(module, word, len, 1, xg);
+  return counted(module, xg.words.find(text, len, TextOf{xg}), text, len, xg);
 }
 
 int32_t bldread(XG& xg) {
@@ -179,7 +218,7 @@ int32_t bldread(XG& xg) {
   Out out;
   out.buffer = static_cast<unsigned char*>(bldgstor("BLDREAD:outbuf", kOutSize, xg));
   xg.work4 = out.buffer;  // released with the record's buffers on any exit
-  unsigned char record[kRecordRoom];
+  unsigned char record[kWordRoom] = {};
   int32_t records = 0;
   bool displayable = false;
   for (;;) {

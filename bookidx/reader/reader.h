@@ -25,13 +25,15 @@ RecordKind bldkind(const unsigned char* record, size_t len);
 // when len is 0.
 struct Piece {
   const unsigned char* text = nullptr;
-  size_t len = 0;
+  uint16_t len = 0;
   uint16_t fixed = 0;
 };
-// The pieces of one record, already in EBCDIC and rewritten, into pieces
-// (emptied first); they point into the record.
-void bldpieces(const unsigned char* record, size_t len, bool longRecord,
-               std::vector<Piece>& pieces);
+// The pieces of one record, already in EBCDIC and rewritten, into the front
+// of pieces (they point into the record); returns how many. The vector is
+// only ever grown (to two pieces a byte, the most a record can make), so a
+// record's pieces are written in place.
+size_t bldpieces(const unsigned char* record, size_t len, bool longRecord,
+                 std::vector<Piece>& pieces);
 
 // Binary search of word among the first n list entries; the index or -1.
 int32_t bldscan(const unsigned char* word, unsigned char* const* list, int32_t n);

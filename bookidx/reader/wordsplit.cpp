@@ -16,7 +16,6 @@ constexpr uint16_t kJoinNumber = 0, kStopNumber = 1, kCommaNumber = 2;
 bool isJoining(unsigned char c) {
   return c == 0x60 || c == 0x61 || c == 0x7D || c == 0x50 || c == 0x6D || c == 0x7C;
 }
-bool isAlnum(unsigned char c) { return isLetter(c) || isDigit(c); }
 
 bool startsWith(const unsigned char* record, size_t len, unsigned char a, unsigned char b) {
   return len >= 2 && record[0] == a && record[1] == b;
@@ -27,23 +26,23 @@ size_t classWord(const unsigned char* r, size_t pos, size_t len, bool longRecord
                  RecordKind kind) {
   size_t end = pos + 1;
   unsigned char first = r[pos];
-  if (isAlnum(first)) {
+  if (isLetterOrDigit(first)) {
     // Letters and digits; in a "ci" record a number goes on over a full
     // stop between two digits.
-    const bool stopInNumber = isDigit(first) && kind.ciNumbers;
-    for (;;) {
-      while (end < len && isAlnum(r[end])) ++end;
-      if (!(stopInNumber && end + 1 < len && r[end] == kStop && isDigit(r[end - 1]) && isDigit(r[end + 1])))
-        return end - pos;
+    while (end < len && isLetterOrDigit(r[end])) ++end;
+    if (!kind.ciNumbers || !isDigit(first)) return end - pos;
+    while (end + 1 < len && r[end] == kStop && isDigit(r[end - 1]) && isDigit(r[end + 1])) {
       ++end;
+      while (end < len && isLetterOrDigit(r[end])) ++end;
     }
+    return end - pos;
   }
   while (end < len && r[end] == first) ++end;
   if (!isJoining(first)) return end - pos;
   if (!longRecord)
     while (end < len && !isLetter(r[end]) && r[end] != kBlank) ++end;
   else
-    while (end < len && !isAlnum(r[end]) && r[end] != kBlank) ++end;
+    while (end < len && !isLetterOrDigit(r[end]) && r[end] != kBlank) ++end;
   return end - pos;
 }
 
@@ -80,14 +79,18 @@ RecordKind bldkind(const unsigned char* r, size_t len) {
   return kind;
 }
 
-void bldpieces(const unsigned char* r, size_t len, bool longRecord, std::vector<Piece>& pieces) {
+size_t bldpieces(const unsigned char* r, size_t len, bool longRecord, std::vector<Piece>& pieces) {
   RecordKind kind = bldkind(r, len);
-  pieces.clear();
-  auto fixed = [&](uint16_t number) { pieces.push_back(Piece{nullptr, 0, number}); };
+  // Each word takes at least a byte and brings at most one join mark, or a
+  // full stop or comma (a byte of its own) and a join mark.
+  if (pieces.size() < 2 * len + 2) pieces.resize(2 * len + 2);
+  Piece* const first = pieces.data();
+  Piece* piece = first;
+  auto fixed = [&](uint16_t number) { *piece++ = Piece{nullptr, 0, number}; };
   size_t pos = 0;
   while (size_t size = bldnext(pos, r, len, longRecord, kind)) {
     // The word is the record's own bytes: no copy of it is made.
-    pieces.push_back(Piece{r + pos, size, 0});
+    *piece++ = Piece{r + pos, static_cast<uint16_t>(size), 0};
     bool blanks = r[pos] == kBlank;
     pos += size;
     if (blanks || pos >= len) continue;
@@ -105,6 +108,7 @@ void bldpieces(const unsigned char* r, size_t len, bool longRecord, std::vector<
       fixed(kJoinNumber);
     }
   }
+  return static_cast<size_t>(piece - first);
 }
 
 }  // namespace qvx::bookidx

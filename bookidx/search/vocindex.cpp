@@ -53,11 +53,11 @@ void putVariants(const Word& word, const XG& xg, Bytes& out) {
                 ((word.flags & kFirstCapital) ? 1 : 0);
   for (; pos < word.end; ++pos) {
     const unsigned char* text = xg.wordptr[xg.anptr[pos]];
-    Bytes small;
+    const size_t countAt = out.size();
+    out.push_back(0);
     for (size_t i = 0; text[i] != 0 && i < kMaxText; ++i)
-      if (isSmallOnly(text[i])) small.push_back(static_cast<unsigned char>(i));
-    out.push_back(static_cast<unsigned char>(small.size()));
-    out.insert(out.end(), small.begin(), small.end());
+      if (isSmallOnly(text[i])) out.push_back(static_cast<unsigned char>(i));
+    out[countAt] = static_cast<unsigned char>(out.size() - countAt - 1);
   }
 }
 
@@ -66,27 +66,27 @@ void putText(const Bytes& text, Bytes& out) {
   out.insert(out.end(), text.begin(), text.end());
 }
 
-// A word that opens a group: its code, its folded text, its variants.
-Bytes firstForm(const Word& word, const XG& xg) {
-  Bytes out;
+// A word that opens a group: its code, its folded text, its variants, into
+// out (emptied first; it is kept from word to word, so it takes no heap
+// block for each).
+void firstForm(const Word& word, const XG& xg, Bytes& out) {
+  out.clear();
   put16(out, word.code);
   putText(word.folded, out);
   putVariants(word, xg, out);
-  return out;
 }
 
 // A later word of a group: front-compressed against the word before it.
-Bytes laterForm(const Word& word, const Bytes& before, const XG& xg) {
+void laterForm(const Word& word, const Bytes& before, const XG& xg, Bytes& out) {
   size_t shared = 0;
   while (shared < before.size() && shared < word.folded.size() &&
          before[shared] == word.folded[shared])
     ++shared;
-  Bytes out;
+  out.clear();
   if (shared < before.size()) out.push_back(static_cast<unsigned char>(0x40 + shared));
   out.push_back(static_cast<unsigned char>(0xC0 + word.folded.size() - shared));
   out.insert(out.end(), word.folded.begin() + static_cast<long>(shared), word.folded.end());
   putVariants(word, xg, out);
-  return out;
 }
 
 class VocIndex {
@@ -95,10 +95,14 @@ class VocIndex {
 
   void add(const Word& word) {
     if (groupWords_ == kGroupWords) closeGroup();
-    Bytes form = groupWords_ == 0 ? firstForm(word, xg_) : laterForm(word, previous_, xg_);
+    Bytes& form = form_;
+    if (groupWords_ == 0)
+      firstForm(word, xg_, form);
+    else
+      laterForm(word, previous_, xg_, form);
     if (groupWords_ != 0 && group_.size() + form.size() > kMaxGroup) {
       closeGroup();
-      form = firstForm(word, xg_);
+      firstForm(word, xg_, form);
     }
     if (form.size() > kMaxGroup)
       bldretn(kModule,
@@ -184,6 +188,7 @@ class VocIndex {
   size_t superStart_ = 0;  // 0: no super-group open
   int superGroups_ = 0;
   Bytes group_;
+  Bytes form_;  // the form of the word being added
   int groupWords_ = 0;
   Word groupFirst_{};
   Bytes previous_;
@@ -200,10 +205,9 @@ int32_t runEnd(int32_t pos, const XG& xg) {
   return end;
 }
 
-Bytes foldedText(const unsigned char* text) {
-  Bytes out;
+void foldedText(const unsigned char* text, Bytes& out) {
+  out.clear();
   for (size_t i = 0; text[i] != 0 && i < kMaxText; ++i) out.push_back(kFoldLower[text[i]]);
-  return out;
 }
 
 // Places the first-word table after the frequent-word codes in block 0, or
@@ -237,13 +241,13 @@ void bldvocindex(XG& xg) {
   head.vhfl_blk = bldcount16(kModule, xg.index_blks, xg);
   VocIndex index(xg);
   int32_t words = 0;
+  Word word{};  // kept from word to word, with its text's room
   for (int32_t pos = 0; pos < xg.unique;) {
-    Word word;
     word.pos = pos;
     word.end = runEnd(pos, xg);
     word.flags = xg.normflgs[pos];
     word.code = static_cast<uint16_t>(pos + xg.max_uhfl);
-    word.folded = foldedText(xg.wordptr[xg.anptr[pos]]);
+    foldedText(xg.wordptr[xg.anptr[pos]], word.folded);
     index.add(word);
     ++words;
     pos = word.end;

@@ -25,7 +25,7 @@ constexpr CaseRun kRuns[] = {
 constexpr unsigned char kSmallOnly[] = {0x59, 0xDF};
 
 struct Tables {
-  std::array<unsigned char, 256> lower{}, upper{}, letter{};
+  std::array<unsigned char, 256> lower{}, upper{}, charClass{};
   constexpr Tables() {
     for (int i = 0; i < 256; ++i) lower[i] = upper[i] = static_cast<unsigned char>(i);
     for (const CaseRun& run : kRuns)
@@ -33,9 +33,10 @@ struct Tables {
         unsigned char up = run.upper + k, low = run.lower + k;
         lower[up] = low;
         upper[low] = up;
-        letter[up] = letter[low] = 1;
+        charClass[up] = charClass[low] = kClassLetter;
       }
-    for (unsigned char c : kSmallOnly) letter[c] = 1;
+    for (unsigned char c : kSmallOnly) charClass[c] = kClassLetter;
+    for (int c = 0xF0; c <= 0xF9; ++c) charClass[c] = kClassDigit;
   }
 };
 constexpr Tables kTables;
@@ -43,7 +44,7 @@ constexpr Tables kTables;
 
 const std::array<unsigned char, 256> kFoldLower = kTables.lower;
 const std::array<unsigned char, 256> kFoldUpper = kTables.upper;
-const std::array<unsigned char, 256> kLetter = kTables.letter;
+const std::array<unsigned char, 256> kCharClass = kTables.charClass;
 
 int strcmpn(const unsigned char* a, const unsigned char* b) {
   for (;; ++a, ++b) {

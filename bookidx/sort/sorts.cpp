@@ -47,7 +47,11 @@ void permute(T* values, const std::vector<int32_t>& order) {
 // along.
 void sortWordList(int32_t n, XG& xg) {
   unsigned char** list = xg.wordptr;
-  auto before = [list](int32_t a, int32_t b) { return bytecmp(list[a], list[b]) < 0; };
+  std::vector<uint64_t> keys(static_cast<size_t>(std::max(n, 0)));
+  for (int32_t i = 0; i < n; ++i) keys[i] = leadKey(list[i]);
+  auto before = [list, &keys](int32_t a, int32_t b) {
+    return keys[a] != keys[b] ? keys[a] < keys[b] : bytecmp(list[a], list[b]) < 0;
+  };
   std::vector<int32_t> order(static_cast<size_t>(std::max(n, 0)));
   std::iota(order.begin(), order.end(), 0);
   int32_t front = n > 0 ? 1 : 0;
@@ -147,12 +151,20 @@ void bldsortf(int32_t n, uint16_t* index, XG& xg) {
 void bldsortn(unsigned char* const* list, int32_t n, uint16_t* index, unsigned char* flags,
               uint16_t* values) {
   std::iota(index, index + n, uint16_t{0});
+  std::vector<uint64_t> keys(static_cast<size_t>(std::max(n, 0)));
+  for (int32_t i = 0; i < n; ++i) keys[i] = leadKey(list[i], &kFoldLower);
   shellSort(
-      n, [&](int32_t i, int32_t j) { return strcmpn(list[index[i]], list[index[j]]) > 0; },
+      n,
+      [&](int32_t i, int32_t j) {
+        const uint64_t a = keys[index[i]], b = keys[index[j]];
+        return a != b ? a > b : strcmpn(list[index[i]], list[index[j]]) > 0;
+      },
       [&](int32_t i, int32_t j) { std::swap(index[i], index[j]); });
   for (int32_t first = 0; first < n;) {
     int32_t end = first + 1;
-    while (end < n && strcmpn(list[index[first]], list[index[end]]) == 0) ++end;
+    while (end < n && keys[index[first]] == keys[index[end]] &&
+           strcmpn(list[index[first]], list[index[end]]) == 0)
+      ++end;
     flags[first] = end - first > 1 ? arrangeRun(list, index, first, end) : 0;
     first = end;
   }

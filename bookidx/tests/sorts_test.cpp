@@ -115,6 +115,32 @@ TEST(Sorts, WordListSortMovesCountsAndNumbersAlong) {
   EXPECT_EQ(xg->limit, 1400);
 }
 
+// The sorts compare a text's first eight bytes as one number before the
+// texts: texts that share those bytes, or end within them, still come out
+// in the order of the whole text.
+TEST(Sorts, TextsThatShareTheirFirstEightBytesSortByTheRest) {
+  const std::vector<std::string> words = {"understood", "understand", "Understanding", "under",
+                                          "UNDERSTAND", "understa",   "understandings", "underst",
+                                          "Under",      "understan",  "unde"};
+  const int32_t n = static_cast<int32_t>(words.size());
+  Texts folded(words);
+  std::vector<uint16_t> index(n), values(n);
+  std::vector<unsigned char> flags(n);
+  bldsortn(folded.ptrs.data(), n, index.data(), flags.data(), values.data());
+  for (int32_t pos = 1; pos < n; ++pos)
+    EXPECT_LE(strcmpn(folded.ptrs[index[pos - 1]], folded.ptrs[index[pos]]), 0) << pos;
+
+  Texts exact(words);
+  auto xg = std::make_unique<XG>();
+  std::vector<int32_t> counts(n);
+  std::vector<uint16_t> numbers(n);
+  xg->wordptr = exact.ptrs.data();
+  xg->wordcnt = counts.data();
+  xg->wordocc = numbers.data();
+  bldsorta(exact.ptrs.data(), n, *xg);
+  for (int32_t pos = 1; pos < n; ++pos) EXPECT_LT(bytecmp(exact.ptrs[pos - 1], exact.ptrs[pos]), 0) << pos;
+}
+
 TEST(Sorts, ANotedSortIsMadeOverTheEntriesItWasNotedFor) {
   Texts t({"zeta", "alpha", "mid", "beta", "Gamma"});
   auto xg = std::make_unique<XG>();

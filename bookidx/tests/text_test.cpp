@@ -46,12 +46,12 @@ TEST(TextRecords, ALineOf300BytesHasATwoBytePrefix) {
 
 TEST(TextRecords, TopicsAndFullRecordsStartNewRecords) {
   Packed p;
-  p.packer.addLine({1}, 1, false);
-  p.packer.addLine({2}, 1, true);     // record 2, a topic
+  p.packer.addLine(Bytes{1}, 1, false);
+  p.packer.addLine(Bytes{2}, 1, true);     // record 2, a topic
   p.packer.addLine(Bytes(254, 3), 254, false);
-  p.packer.addLine({4}, 1, false);    // 255 words now
-  p.packer.addLine({5}, 1, false);    // record 3
-  p.packer.addLine({6}, 1, true);     // record 4
+  p.packer.addLine(Bytes{4}, 1, false);    // 255 words now
+  p.packer.addLine(Bytes{5}, 1, false);    // record 3
+  p.packer.addLine(Bytes{6}, 1, true);     // record 4
   p.packer.finish();
   EXPECT_EQ(p.packer.record(), 4u);
   EXPECT_EQ(p.packer.topics(), (std::vector<uint16_t>{2, 4}));
@@ -63,7 +63,7 @@ TEST(TextRecords, ARecordContinuesIntoTheNextBlockAndTheChunkTableNamesBoth) {
   for (int i = 0; i < 16; ++i) p.packer.addLine(Bytes(250, 0x07), 1, true);
   // 4 + 16 x 254 = 4068: the 17th record (254 bytes) has 28 bytes left.
   p.packer.addLine(Bytes(250, 0x08), 1, true);
-  p.packer.addLine({0x09}, 1, true);
+  p.packer.addLine(Bytes{0x09}, 1, true);
   p.packer.finish();
   ASSERT_EQ(p.blocks.size(), 2u);
   EXPECT_EQ(book::get16(&p.blocks[0][2]), 4096);

@@ -31,6 +31,15 @@ struct Block {
     auto bytesOf = reinterpret_cast<const unsigned char*>(text.data());
     return index.find(bytesOf, text.size(), [&](int32_t n) { return texts[n]; });
   }
+  // The same through findInRoom, the text in a buffer whose bytes past it
+  // spell a stored word: they must not count.
+  int32_t findInRoom(const WordIndex& index, const std::string& text) const {
+    unsigned char room[32];
+    std::memset(room, 0, sizeof room);
+    std::memcpy(room, "abcdefghik", 10);
+    std::memcpy(room, text.data(), text.size());
+    return index.findInRoom(room, text.size(), [&](int32_t n) { return texts[n]; });
+  }
 };
 
 TEST(WordIndex, FindsExactTextsOnly) {
@@ -53,7 +62,10 @@ TEST(WordIndex, FindsExactTextsOnly) {
       {"Ab", -1},    // case counts
       {"", -1},
   };
-  for (const auto& c : cases) EXPECT_EQ(block.find(index, c.text), c.number) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(block.find(index, c.text), c.number) << c.text;
+    EXPECT_EQ(block.findInRoom(index, c.text), c.number) << c.text << " read in room";
+  }
 }
 
 TEST(WordIndex, GrowsPastTheCapacityGivenAndKeepsEveryWord) {

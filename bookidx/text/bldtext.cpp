@@ -58,6 +58,8 @@ TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
       bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
   });
   TokenSource source(xg.TSRC);
+  // Kept from record to record and only ever grown: a record's codes and
+  // index numbers are written in place, not pushed one by one.
   std::vector<uint16_t> numbers;
   std::vector<unsigned char> codes;
   std::vector<uint32_t> words;
@@ -65,17 +67,14 @@ TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
   while (bldtok(source, numbers, xg)) {
     if (++records % kLogEvery == 0)
       bldmsg(bldfmt(" BLDTEXT: BOOK text records built: %ld", static_cast<long>(records)), xg);
-    codes.clear();
-    words.clear();
+    const size_t n = numbers.size();
+    if (codes.size() < 2 * n) codes.resize(2 * n);
+    words.resize(n);
     int counted = 0;
-    for (uint16_t v : numbers) {
-      const WordCode& word = coder.code(v, codes);
-      words.push_back(word.index);
-      counted += word.join ? 0 : 1;
-    }
+    const size_t bytes = coder.codeLine(numbers, codes.data(), words.data(), counted);
     const unsigned char* first = numbers.empty() ? nullptr : xg.occptr[numbers[0]];
     bool topic = first != nullptr && first[0] == kSmallS && first[1] == kSmallH;
-    packer.addLine(codes, counted, topic);
+    packer.addLine({codes.data(), bytes}, counted, topic);
     occurrences.line(words, static_cast<uint16_t>(packer.record()));
   }
   closeWork(xg.TSRC, xg.pTSRname, xg);

@@ -58,7 +58,7 @@ void TextPacker::closeRecord() {
   isOpen_ = false;
 }
 
-void TextPacker::addLine(const std::vector<unsigned char>& codes, int words, bool topic) {
+void TextPacker::addLine(std::span<const unsigned char> codes, int words, bool topic) {
   bldlimit(kModule, Limit::EntryLength, static_cast<int64_t>(codes.size()), xg_);
   size_t line = prefixSize(codes.size()) + codes.size();
   if (isOpen_) {
@@ -72,7 +72,7 @@ void TextPacker::addLine(const std::vector<unsigned char>& codes, int words, boo
   }
   unsigned char prefix[2];
   size_t n = book::putLengthPrefix(prefix, static_cast<unsigned>(codes.size()));
-  open_.insert(open_.end(), prefix, prefix + n);
+  for (size_t i = 0; i < n; ++i) open_.push_back(prefix[i]);
   open_.insert(open_.end(), codes.begin(), codes.end());
   words_ += words;
 }

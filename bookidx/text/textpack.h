@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "ground/builder.h"
@@ -20,7 +21,7 @@ class TextPacker {
   TextPacker(XG& xg, Emit emit);
   // One line: its word codes, how many of them count as words, and whether
   // it starts a topic (it then starts a text record of its own).
-  void addLine(const std::vector<unsigned char>& codes, int words, bool topic);
+  void addLine(std::span<const unsigned char> codes, int words, bool topic);
   // Writes the open record and the last block.
   void finish();
   // Number of the record the last line went into (from 1), 0 before any.

@@ -16,7 +16,7 @@ bool TokenSource::refill() {
   return end_ != 0;
 }
 
-size_t TokenSource::take(void* out, size_t size) {
+size_t TokenSource::takeAcross(void* out, size_t size) {
   auto* to = static_cast<unsigned char*>(out);
   size_t copied = 0;
   while (copied < size) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace qvx::bookidx {
@@ -14,9 +15,17 @@ class TokenSource {
 
   // Copies up to size bytes into out: fewer only at the file's end or on a
   // read failure (tell them apart with std::feof on the file).
-  size_t take(void* out, size_t size);
+  // Inline while the buffer holds the bytes, as it does for all but one
+  // take in a few thousand.
+  size_t take(void* out, size_t size) {
+    if (end_ - at_ < size) return takeAcross(out, size);
+    std::memcpy(out, buffer_.data() + at_, size);
+    at_ += size;
+    return size;
+  }
 
  private:
+  size_t takeAcross(void* out, size_t size);
   bool refill();
 
   FILE* file_;

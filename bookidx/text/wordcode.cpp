@@ -19,7 +19,7 @@ WordCoder::WordCoder(XG& xg) : xg_(xg) {
   for (size_t v = 0; v < n; ++v) codes_[v].join = xg.occptr[v][0] == kJoinMark;
 }
 
-const WordCode& WordCoder::codeFirst(uint16_t v, std::vector<unsigned char>& out) {
+const WordCode& WordCoder::codeFirst(uint16_t v) {
   if (v >= codes_.size() || index_[v] < 0) bldretn("BLDTEXT", "word not found", BLDX_WORD_NOT_FOUND, xg_);
   WordCode& known = codes_[v];
   known.index = static_cast<uint32_t>(index_[v]);
@@ -34,7 +34,7 @@ const WordCode& WordCoder::codeFirst(uint16_t v, std::vector<unsigned char>& out
     known.bytes[1] = static_cast<unsigned char>(code);
     known.size = 2;
   }
-  return code(v, out);
+  return known;
 }
 
 std::vector<const unsigned char*> WordCoder::indexTexts() const {

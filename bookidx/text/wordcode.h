@@ -3,6 +3,7 @@
 // number.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -24,16 +25,26 @@ class WordCoder {
   // Reads the index phase's results from xg: the word list and its index
   // numbers, the one-byte codes and max_uhfl.
   explicit WordCoder(XG& xg);
-  // Appends the code of vocabulary number v to out and returns what is
-  // known of v; ends the build with 92 when v is in neither table.
-  const WordCode& code(uint16_t v, std::vector<unsigned char>& out) {
-    if (v < codes_.size() && codes_[v].size != 0) {
-      const WordCode& known = codes_[v];
-      out.push_back(known.bytes[0]);
-      if (known.size == 2) out.push_back(known.bytes[1]);
-      return known;
+  // Codes one line of vocabulary numbers: their codes at out (room for two
+  // bytes a number), their index numbers at words; returns the bytes
+  // written and adds to `counted` the numbers that are not join marks. Ends
+  // the build with 92 for a number in neither table.
+  size_t codeLine(std::span<const uint16_t> numbers, unsigned char* out, uint32_t* words,
+                  int& counted) {
+    // The table in locals: a byte stored at out may alias any member, so
+    // the vector's own fields would be read again after every byte.
+    const WordCode* const table = codes_.data();
+    const size_t size = codes_.size();
+    unsigned char* at = out;
+    for (uint16_t v : numbers) {
+      const WordCode& known = v < size && table[v].size != 0 ? table[v] : codeFirst(v);
+      at[0] = known.bytes[0];
+      at[1] = known.bytes[1];
+      at += known.size;
+      *words++ = known.index;
+      counted += known.join ? 0 : 1;
     }
-    return codeFirst(v, out);
+    return static_cast<size_t>(at - out);
   }
   // Index number of vocabulary number v, or -1.
   int32_t indexOf(uint32_t v) const { return v < index_.size() ? index_[v] : -1; }
@@ -43,8 +54,9 @@ class WordCoder {
   std::vector<std::pair<uint32_t, uint32_t>> lemmaPairs() const;
 
  private:
-  // The first time v is coded: its code is made and kept.
-  const WordCode& codeFirst(uint16_t v, std::vector<unsigned char>& out);
+  // The first time v is coded: its code is made and kept (in place: the
+  // table never moves).
+  const WordCode& codeFirst(uint16_t v);
   XG& xg_;
   std::vector<int32_t> index_;   // vocabulary number -> index number
   std::vector<WordCode> codes_;  // vocabulary number -> its code

@@ -8,18 +8,30 @@
 namespace qvx::bookidx::xref {
 
 namespace {
+// A byte or two per record number: push_back, as a range insert costs
+// several times the bytes it places.
 void putPrefixed(Bytes& out, uint32_t value) {
+  if (value < book::kOneByteLengthBound) {
+    out.push_back(static_cast<unsigned char>(value));
+    return;
+  }
   unsigned char prefix[2];
   size_t n = book::putLengthPrefix(prefix, value);
-  out.insert(out.end(), prefix, prefix + n);
+  for (size_t i = 0; i < n; ++i) out.push_back(prefix[i]);
 }
 
 size_t prefixSize(uint32_t value) { return value < book::kOneByteLengthBound ? 1 : 2; }
 
 void sparse(std::span<const uint16_t> records, Bytes& out) {
+  static_assert(book::kOneByteLengthBound <= kBigStepValue, "a one-byte difference takes no big step");
   uint32_t previous = 0;
   for (uint16_t r : records) {
-    putDifference(out, r - previous);
+    const uint32_t difference = r - previous;
+    // Most differences are one byte: pushed here, without the calls.
+    if (difference < book::kOneByteLengthBound)
+      out.push_back(static_cast<unsigned char>(difference));
+    else
+      putDifference(out, difference);
     previous = r;
   }
 }
