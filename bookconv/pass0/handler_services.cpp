@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,6 @@ namespace qvx::conv {
 
 namespace {
 
-constexpr uint32_t kSmallBuffer = 64;
 constexpr size_t kMessageCopy = 175;  // characters of a token that messages quote
 
 }  // namespace
@@ -63,19 +63,19 @@ void BlockSink::borderedBlank(uint16_t flOffset, uint16_t offset) const {
 
 bool readAttributes(const BlockCall& call, const std::function<bool(int32_t, const std::string&)>& take,
                     std::string& refused) {
-  OwnedBuffer value(createBuffer(kSmallBuffer, &call.conv.sink));
+  std::string value;
   while (true) {
-    int32_t code = GetAttribute(value.get(), call.in(), call.conv);
+    int32_t code = GetAttribute(value, call.in(), call.conv);
     if (code == TOK_TAG_END) return true;
     if (code == TOK_EOF) {
       refused = quoted(call.text());
       return false;
     }
     if (code == TOK_TEXT) {
-      refused = quoted(value->bufferPtr);
+      refused = quoted(value);
       return false;
     }
-    if (!take(code, value->bufferPtr)) {
+    if (!take(code, value)) {
       refused = bifAttrName(code);
       return false;
     }
@@ -83,8 +83,8 @@ bool readAttributes(const BlockCall& call, const std::function<bool(int32_t, con
 }
 
 bool tagEndFollows(const BlockCall& call) {
-  OwnedBuffer value(createBuffer(kSmallBuffer, &call.conv.sink));
-  return GetAttribute(value.get(), call.in(), call.conv) == TOK_TAG_END;
+  std::string value;
+  return GetAttribute(value, call.in(), call.conv) == TOK_TAG_END;
 }
 
 std::string unquoted(const std::string& value) {
@@ -171,8 +171,27 @@ std::string tagStart(const Q7Global& g) { return std::string(1, static_cast<char
 std::string tagEnd(const Q7Global& g) { return std::string(1, static_cast<char>(tagMarks(g).end)); }
 std::string bareTag(const Q7Global& g, int tag) { return tagText(tagMarks(g), tag); }
 
+namespace {
+void appendNumber(std::string& line, unsigned number) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  line.append(digits, end);
+}
+}  // namespace
+
+// Written once a paragraph: built in one string, with no string per part.
 std::string layoutTagLine(const Q7Global& g, int tag, uint16_t flOffset, uint16_t offset, bool keepLayout) {
-  std::string line = bareTag(g, tag) + ' ' + std::to_string(flOffset) + ' ' + std::to_string(offset);
+  const TagMarks marks = tagMarks(g);
+  const char* name = bifTagName(tag);
+  std::string line;
+  line.reserve(std::strlen(name) + 16);
+  line += static_cast<char>(marks.start);
+  line += name;
+  line += static_cast<char>(marks.end);
+  line += ' ';
+  appendNumber(line, flOffset);
+  line += ' ';
+  appendNumber(line, offset);
   if (keepLayout) line += " 1";
   return line;
 }
