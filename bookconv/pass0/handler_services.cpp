@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "ground/context/abort.h"
 #include "bif/reader/bif_tokenizer.h"
 #include "ground/context/convmsg.h"
+#include "ground/words/numtext.h"
 #include "bif/format/textfmt_edit.h"
 #include "workfiles/workfile.h"
 #include "qvx/msgnumbers.h"
@@ -170,14 +170,6 @@ uint16_t paragraphWidth(ConverterState& conv) {
 std::string tagStart(const Q7Global& g) { return std::string(1, static_cast<char>(tagMarks(g).start)); }
 std::string tagEnd(const Q7Global& g) { return std::string(1, static_cast<char>(tagMarks(g).end)); }
 std::string bareTag(const Q7Global& g, int tag) { return tagText(tagMarks(g), tag); }
-
-namespace {
-void appendNumber(std::string& line, unsigned number) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  line.append(digits, end);
-}
-}  // namespace
 
 // Written once a paragraph: built in one string, with no string per part.
 std::string layoutTagLine(const Q7Global& g, int tag, uint16_t flOffset, uint16_t offset, bool keepLayout) {
