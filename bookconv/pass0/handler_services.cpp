@@ -175,8 +175,7 @@ std::string bareTag(const Q7Global& g, int tag) { return tagText(tagMarks(g), ta
 std::string layoutTagLine(const Q7Global& g, int tag, uint16_t flOffset, uint16_t offset, bool keepLayout) {
   const TagMarks marks = tagMarks(g);
   const char* name = bifTagName(tag);
-  std::string line;
-  line.reserve(std::strlen(name) + 16);
+  std::string line;  // short enough to need no allocation, as a rule
   line += static_cast<char>(marks.start);
   line += name;
   line += static_cast<char>(marks.end);

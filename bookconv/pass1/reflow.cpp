@@ -22,10 +22,9 @@ void put(ConverterState& state, const std::string& record, FILE* stream) {
 
 ReflowNode* BeginReflowState(ConverterState& state, FILE* stream, ReflowNode* stack, int16_t tagIndex, int16_t kind,
                              int first, int second) {
-  // Written for every paragraph: built in one string.
-  std::string record;
-  record.reserve(48);
-  record += "cz ";
+  // Written for every paragraph: built in one string, short enough to need
+  // no allocation as a rule.
+  std::string record = "cz ";
   record += kind == kReflowOn ? "ON" : kind == kReflowFlow ? "FLOW" : "OFF";
   record += ' ';
   record += blockName(state, tagIndex);
