@@ -143,6 +143,10 @@ bool Borders::take(const MessageSink& sink, int32_t code, const std::string& val
 }
 
 std::string layoutText(const BlockCall& call, const Layout& layout, const std::string& text) {
+  return layoutText(call, layout, text.c_str());
+}
+
+std::string layoutText(const BlockCall& call, const Layout& layout, const char* text) {
   TFSTRUCT tf{};
   tf.usBLines = layout.blankLines;
   tf.bFlow = layout.flow ? 1 : 0;
@@ -158,7 +162,7 @@ std::string layoutText(const BlockCall& call, const Layout& layout, const std::s
   tf.bHRT = layout.hardReturns ? 1 : 0;
   tf.bAllowBreak = layout.allowBreak ? 1 : 0;
   // A result other than 0 still leaves the lines laid out so far.
-  return formatText(call.conv, tf, text.c_str());
+  return formatText(call.conv, tf, text);
 }
 
 uint16_t paragraphWidth(ConverterState& conv) {
