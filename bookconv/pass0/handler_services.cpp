@@ -10,6 +10,7 @@
 #include "ground/context/abort.h"
 #include "bif/reader/bif_tokenizer.h"
 #include "ground/context/convmsg.h"
+#include "ground/words/numtext.h"
 #include "bif/format/textfmt_edit.h"
 #include "workfiles/workfile.h"
 #include "qvx/msgnumbers.h"
@@ -18,7 +19,6 @@ namespace qvx::conv {
 
 namespace {
 
-constexpr uint32_t kSmallBuffer = 64;
 constexpr size_t kMessageCopy = 175;  // characters of a token that messages quote
 
 }  // namespace
@@ -63,19 +63,19 @@ void BlockSink::borderedBlank(uint16_t flOffset, uint16_t offset) const {
 
 bool readAttributes(const BlockCall& call, const std::function<bool(int32_t, const std::string&)>& take,
                     std::string& refused) {
-  OwnedBuffer value(createBuffer(kSmallBuffer, &call.conv.sink));
+  std::string value;
   while (true) {
-    int32_t code = GetAttribute(value.get(), call.in(), call.conv);
+    int32_t code = GetAttribute(value, call.in(), call.conv);
     if (code == TOK_TAG_END) return true;
     if (code == TOK_EOF) {
       refused = quoted(call.text());
       return false;
     }
     if (code == TOK_TEXT) {
-      refused = quoted(value->bufferPtr);
+      refused = quoted(value);
       return false;
     }
-    if (!take(code, value->bufferPtr)) {
+    if (!take(code, value)) {
       refused = bifAttrName(code);
       return false;
     }
@@ -83,8 +83,8 @@ bool readAttributes(const BlockCall& call, const std::function<bool(int32_t, con
 }
 
 bool tagEndFollows(const BlockCall& call) {
-  OwnedBuffer value(createBuffer(kSmallBuffer, &call.conv.sink));
-  return GetAttribute(value.get(), call.in(), call.conv) == TOK_TAG_END;
+  std::string value;
+  return GetAttribute(value, call.in(), call.conv) == TOK_TAG_END;
 }
 
 std::string unquoted(const std::string& value) {
@@ -143,6 +143,10 @@ bool Borders::take(const MessageSink& sink, int32_t code, const std::string& val
 }
 
 std::string layoutText(const BlockCall& call, const Layout& layout, const std::string& text) {
+  return layoutText(call, layout, text.c_str());
+}
+
+std::string layoutText(const BlockCall& call, const Layout& layout, const char* text) {
   TFSTRUCT tf{};
   tf.usBLines = layout.blankLines;
   tf.bFlow = layout.flow ? 1 : 0;
@@ -158,7 +162,7 @@ std::string layoutText(const BlockCall& call, const Layout& layout, const std::s
   tf.bHRT = layout.hardReturns ? 1 : 0;
   tf.bAllowBreak = layout.allowBreak ? 1 : 0;
   // A result other than 0 still leaves the lines laid out so far.
-  return formatText(call.conv, tf, text.c_str());
+  return formatText(call.conv, tf, text);
 }
 
 uint16_t paragraphWidth(ConverterState& conv) {
@@ -171,8 +175,18 @@ std::string tagStart(const Q7Global& g) { return std::string(1, static_cast<char
 std::string tagEnd(const Q7Global& g) { return std::string(1, static_cast<char>(tagMarks(g).end)); }
 std::string bareTag(const Q7Global& g, int tag) { return tagText(tagMarks(g), tag); }
 
+// Written once a paragraph: built in one string, with no string per part.
 std::string layoutTagLine(const Q7Global& g, int tag, uint16_t flOffset, uint16_t offset, bool keepLayout) {
-  std::string line = bareTag(g, tag) + ' ' + std::to_string(flOffset) + ' ' + std::to_string(offset);
+  const TagMarks marks = tagMarks(g);
+  const char* name = bifTagName(tag);
+  std::string line;  // short enough to need no allocation, as a rule
+  line += static_cast<char>(marks.start);
+  line += name;
+  line += static_cast<char>(marks.end);
+  line += ' ';
+  appendNumber(line, flOffset);
+  line += ' ';
+  appendNumber(line, offset);
   if (keepLayout) line += " 1";
   return line;
 }

@@ -119,6 +119,8 @@ struct Layout {
 
 // The formatter's lines for a text.
 std::string layoutText(const BlockCall& call, const Layout& layout, const std::string& text);
+// The same on the token's own text: no copy of it is made.
+std::string layoutText(const BlockCall& call, const Layout& layout, const char* text);
 // Paragraph width: 74 columns, 255 for document type 3; it becomes the
 // conversion's layout width.
 uint16_t paragraphWidth(ConverterState& conv);

@@ -1,6 +1,9 @@
 // The pass-0 dispatch table.
 #include "pass0_dispatch.h"
 
+#include <algorithm>
+#include <array>
+
 #include "bif/reader/bif_format.h"
 #include "pass0_handlers.h"
 
@@ -100,13 +103,28 @@ constexpr Pass0DispatchRow kRows[] = {
     {TAG_TABLE, false, plain<CreateTable>},
 };
 
+// The highest code of the table.
+constexpr int16_t kTopCode = [] {
+  int16_t top = 0;
+  for (const auto& row : kRows) top = std::max(top, row.code);
+  return top;
+}();
+
+// The table's row of each code up to kTopCode (-1: none), so that a tag is
+// dispatched without a walk down the table: every block tag passes here.
+constexpr auto kRowOfCode = [] {
+  std::array<int16_t, kTopCode + 1> rows{};
+  rows.fill(-1);
+  for (size_t i = 0; i < std::size(kRows); ++i) rows[static_cast<size_t>(kRows[i].code)] = static_cast<int16_t>(i);
+  return rows;
+}();
+
 }  // namespace
 
 const Pass0DispatchRow* findPass0Handler(int code) {
   if (code >= kDiscardFirst && code <= kDiscardLast) return &kDiscard;
-  for (const auto& row : kRows)
-    if (row.code == code) return &row;
-  return nullptr;
+  if (code < 0 || code > kTopCode || kRowOfCode[static_cast<size_t>(code)] < 0) return nullptr;
+  return &kRows[kRowOfCode[static_cast<size_t>(code)]];
 }
 
 }  // namespace qvx::conv

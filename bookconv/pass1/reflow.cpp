@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ground/words/numtext.h"
 #include "workfiles/recordline.h"
 
 namespace qvx::conv {
@@ -21,11 +22,18 @@ void put(ConverterState& state, const std::string& record, FILE* stream) {
 
 ReflowNode* BeginReflowState(ConverterState& state, FILE* stream, ReflowNode* stack, int16_t tagIndex, int16_t kind,
                              int first, int second) {
+  // Written for every paragraph: built in one string, short enough to need
+  // no allocation as a rule.
   std::string record = "cz ";
   record += kind == kReflowOn ? "ON" : kind == kReflowFlow ? "FLOW" : "OFF";
-  record += " ";
+  record += ' ';
   record += blockName(state, tagIndex);
-  if (kind == kReflowFlow) record += " " + std::to_string(first) + " " + std::to_string(second);
+  if (kind == kReflowFlow) {
+    record += ' ';
+    appendNumber(record, first);
+    record += ' ';
+    appendNumber(record, second);
+  }
   put(state, record, stream);
   return state.pool.make<ReflowNode>(ReflowNode{tagIndex, kind, stack});
 }

@@ -20,9 +20,12 @@ namespace {
 constexpr char kApostrophe = '\'';
 constexpr char kXref[] = "XREF";
 
-void put(ConverterState& state, const std::string& record) {
-  PutLine(state, record.c_str(), static_cast<int>(record.size()), state.io.fhOutFile);
+void put(ConverterState& state, const char* record, size_t length) {
+  PutLine(state, record, static_cast<int>(length), state.io.fhOutFile);
 }
+void put(ConverterState& state, const std::string& record) { put(state, record.c_str(), record.size()); }
+// Most lines pass through as they stand: with no string made of them.
+void put(ConverterState& state, const char* record) { put(state, record, std::strlen(record)); }
 
 // The pass-2 word record begins with (any case), or -1.
 int pass2Word(const ConverterState& state, const char* record) {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "convtest.h"
+#include "qvx/os.h"
 #include "workfiles/recordline.h"
+#include "workfiles/workfile.h"
 
 using namespace qvx::conv;
 
@@ -92,6 +94,62 @@ TEST_F(RecordLines, PutLineThatCannotWriteEndsWith5094) {
   std::setvbuf(full, nullptr, _IONBF, 0);
   EXPECT_EQ(convtest::abortCodeOf([&] { PutLine(scope.state(), "x", 1, full); }), 5094);
   std::fclose(full);
+}
+
+// Records go into the work file's buffer without a write call each: the
+// seam writes a buffer when it fills and when the file is rewound, the bytes
+// come back whole and in order, the stream's position counts the buffered
+// ones, and a failed write at either point ends the conversion with 5094.
+class BufferedRecords : public testing::Test {
+ protected:
+  void TearDown() override {
+    qvx::os::clearFaults();
+    Q7Fcloseall(scope.state());
+  }
+  FILE* open() { return Q7Fopen(scope.state(), folder.file("work.fif").c_str(), "w+b"); }
+  // Record i: its number and enough letters to make it some forty bytes.
+  static std::string record(int i) { return std::to_string(i) + " " + std::string(30 + i % 7, 'a' + i % 26); }
+  convtest::StateScope scope;
+  convtest::MessageLog log;
+  convtest::TempFolder folder;
+};
+
+TEST_F(BufferedRecords, ComeBackWholeAfterSeveralBuffers) {
+  FILE* work = open();
+  qvx::os::clearFaults();
+  std::string expected;
+  constexpr int kRecords = 8000;  // some 330 KB: several of the stream's buffers
+  for (int i = 0; i < kRecords; ++i) {
+    const std::string r = record(i);
+    PutLine(scope.state(), r.c_str(), static_cast<int>(r.size()), work);
+    expected += r + "\r\n";
+    if (i == kRecords / 2) {
+      EXPECT_EQ(std::ftell(work), static_cast<long>(expected.size()));
+    }
+  }
+  const unsigned long writes = qvx::os::callsMade(qvx::os::Call::Write);
+  EXPECT_GT(writes, 0u);
+  EXPECT_LT(writes, 20u) << "a write call per filled buffer, not per record";
+  rewindWorkFile(scope.state(), work);
+  EXPECT_EQ(contents(work), expected);
+}
+
+TEST_F(BufferedRecords, AFailedWriteEndsWith5094WhereverItFalls) {
+  // At the rewind: the records are still in the buffer.
+  FILE* work = open();
+  PutLine(scope.state(), "one record", 10, work);
+  qvx::os::failCall(qvx::os::Call::Write, 1);
+  EXPECT_EQ(convtest::abortCodeOf([&] { rewindWorkFile(scope.state(), work); }), 5094);
+  // When a buffer fills.
+  qvx::os::failCall(qvx::os::Call::Write, 1);
+  EXPECT_EQ(convtest::abortCodeOf([&] {
+              for (int i = 0; i < 8000; ++i) {
+                const std::string r = record(i);
+                PutLine(scope.state(), r.c_str(), static_cast<int>(r.size()), work);
+              }
+            }),
+            5094);
+  EXPECT_EQ(log.count(-5094), 2);
 }
 
 struct GetCase {

@@ -1,4 +1,4 @@
-// The bytes a read stream holds in its buffer, read in place a run at a time.
+// The bytes a stream holds in its buffer, read and written in place a run at a time.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -41,6 +41,26 @@ inline bool giveBackRun(FILE* stream, const char* bytes, size_t n) {
   if (std::memcmp(stream->_IO_read_ptr - n, bytes, n) != 0) return false;
   stream->_IO_read_ptr -= n;
   stream->_flags &= ~_IO_EOF_SEEN;
+  return true;
+#else
+  (void)stream;
+  (void)bytes;
+  (void)n;
+  return false;
+#endif
+}
+
+// Stores n bytes in the room the stream's buffer has left, as n calls of
+// putc_unlocked would (the same test of the write pointers), without a call
+// of the C library; false, with nothing stored, where they do not fit or the
+// pointers are not known: the caller then writes them the usual way, which
+// empties the full buffer to the file. Only for streams one thread writes.
+inline bool putRun(FILE* stream, const void* bytes, size_t n) {
+#ifdef __GLIBC__
+  if (stream->_IO_write_end <= stream->_IO_write_ptr) return false;
+  if (static_cast<size_t>(stream->_IO_write_end - stream->_IO_write_ptr) < n) return false;
+  std::memcpy(stream->_IO_write_ptr, bytes, n);
+  stream->_IO_write_ptr += n;
   return true;
 #else
   (void)stream;

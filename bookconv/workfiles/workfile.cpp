@@ -11,6 +11,7 @@
 #include "qvx/buildcmn/stage.h"
 #include "qvx/buildcmn/workfiles.h"
 #include "qvx/msgnumbers.h"
+#include "streamrun.h"
 
 namespace qvx::conv {
 
@@ -97,7 +98,12 @@ namespace {
 }  // namespace
 
 void writeWorkFile(ConverterState& state, FILE* stream, const void* data, size_t size) {
-  if (size != 0 && qvx::os::writeStream(data, size, stream) != size) writeFailed(state);
+  // A record that fits the stream's buffer goes there without a call: the
+  // call cost five times the copy, on records of some forty bytes. The seam
+  // writes a buffer when it is full, and flushes it when the file is
+  // rewound, so that a write that fails is still reported here.
+  if (size == 0 || putRun(stream, data, size)) return;
+  if (qvx::os::writeStream(data, size, stream) != size) writeFailed(state);
 }
 
 void rewindWorkFile(ConverterState& state, FILE* stream) {

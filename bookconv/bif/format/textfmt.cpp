@@ -47,6 +47,13 @@ struct EmphTag {
   uint16_t usState;  // open count
 };
 
+// The pairs with none open, as every paragraph's layout starts: copied whole.
+constexpr auto kNoEmphasisOpen = [] {
+  std::array<EmphTag, std::size(kEmphasis)> pairs{};
+  for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = EmphTag{kEmphasis[i][0], kEmphasis[i][1], 0};
+  return pairs;
+}();
+
 // One tab tag whose blanks the word phase computed, by its input position.
 struct TabSlot {
   size_t tagPos;
@@ -58,11 +65,10 @@ enum class WordResult { Continue, LineDone, Restart };
 class Formatter {
  public:
   Formatter(TFSTRUCT& tf, ConverterState& conv, FormatterRoom& room)
-      : tf_(tf), g_(conv.g), strings_(conv.uni), sink_(conv.sink), marks_(tagMarks(conv.g)), room_(room),
-        in_(room.in), out_(room.out), lineImage_(room.lineImage) {
+      : tf_(tf), g_(conv.g), strings_(conv.uni), sink_(conv.sink), marks_(tagMarks(conv.g)), emph_(kNoEmphasisOpen),
+        room_(room), in_(room.in), out_(room.out), lineImage_(room.lineImage) {
     // The tags' texts are spelled only where a border needs them: a
     // formatter is made for every paragraph.
-    for (size_t i = 0; i < emph_.size(); ++i) emph_[i] = EmphTag{kEmphasis[i][0], kEmphasis[i][1], 0};
   }
 
   int16_t run(const char* text) {
@@ -136,7 +142,7 @@ class Formatter {
     skipInvalid_ = false;
     lineOffset_ = tf_.usFLOffset;
     offset_ = tf_.usOffset;
-    for (auto& e : emph_) e.usState = 0;
+    emph_ = kNoEmphasisOpen;
     linkOpen_ = false;
     frontTag_.clear();
     endTag_.clear();
@@ -280,20 +286,31 @@ class Formatter {
         continue;
       }
       if (c != ' ') {
-        // A run of plain characters joins the word at once.
+        // A run of plain characters joins the word at once, and so does
+        // the blank that ends it, which ends the word.
         const size_t runEnd = plainRunEnd(pos, in_.size());
+        if (runEnd < in_.size() && in_[runEnd] == ' ') {
+          addRunToWord(pos, runEnd + 1 - pos);
+          pos = runEnd + 1;
+          WordResult r = endWordAtBlank(pos, lastWordEnd, lineEnd);
+          if (r != WordResult::Continue) return r;
+          continue;
+        }
         addRunToWord(pos, runEnd - pos);
         pos = runEnd;
         continue;
       }
       addToWord(c);
       ++pos;
-      if (c == ' ') {
-        wordEndsBlank_ = true;
-        WordResult r = endWord(pos, lastWordEnd, pos >= in_.size(), false, lineEnd);
-        if (r != WordResult::Continue) return r;
-      }
+      WordResult r = endWordAtBlank(pos, lastWordEnd, lineEnd);
+      if (r != WordResult::Continue) return r;
     }
+  }
+
+  // The blank just added to the word ends it.
+  WordResult endWordAtBlank(size_t pos, size_t& lastWordEnd, size_t& lineEnd) {
+    wordEndsBlank_ = true;
+    return endWord(pos, lastWordEnd, pos >= in_.size(), false, lineEnd);
   }
 
   void addToWord(unsigned char c) {

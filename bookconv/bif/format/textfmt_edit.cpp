@@ -175,7 +175,7 @@ namespace {
 // First step of the editing: line feeds joined into blanks, or turned into
 // HRT tags when the source's line breaks are kept.
 void editLineFeeds(const std::string& raw, const TFSTRUCT& tf, TagMarks marks, std::string& out) {
-  const std::string hrt = tagText(marks, TAG_HRT);
+  const std::string hrt = tf.bHRT ? tagText(marks, TAG_HRT) : std::string();
   out.clear();
   out.reserve(raw.size() + raw.size() / 8);
   for (size_t i = 0; i < raw.size(); ++i) {
@@ -247,7 +247,11 @@ void editHotLinks(const std::string& text, TagMarks marks, std::string& out) {
 void EditInBuffer(const char* text, const TFSTRUCT& tf, TagMarks marks, FormatterRoom& room) {
   room.raw.assign(text);
   editLineFeeds(room.raw, tf, marks, room.lineFeeds);
-  editHotLinks(room.lineFeeds, marks, room.in);
+  // A text without a tag has no link to edit: it goes on as it stands.
+  if (room.lineFeeds.find(static_cast<char>(marks.start)) == std::string::npos)
+    room.in.swap(room.lineFeeds);
+  else
+    editHotLinks(room.lineFeeds, marks, room.in);
   while (!room.in.empty() && room.in.back() == ' ') room.in.pop_back();
 }
 

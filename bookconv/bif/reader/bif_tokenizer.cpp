@@ -291,11 +291,15 @@ void skipWhitespace(FILE* file, ConverterState& conv) {
 }
 
 int32_t GetAttribute(buffer* value, FILE* file, ConverterState& conv) {
-  Input in{file, conv};
   std::string text;
-  int32_t code = readAttribute(text, in);
+  int32_t code = GetAttribute(text, file, conv);
   putBuffer(value, text);
   return code;
+}
+
+int32_t GetAttribute(std::string& value, FILE* file, ConverterState& conv) {
+  Input in{file, conv};
+  return readAttribute(value, in);
 }
 
 namespace {

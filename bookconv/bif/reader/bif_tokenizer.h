@@ -31,5 +31,8 @@ int16_t GetToken(buffer* token, FILE* in, ConverterState& conv);
 // at its end. An input that ends before the tag end character stops the
 // conversion as cut off. A name without an equals sign has an empty value.
 int32_t GetAttribute(buffer* value, FILE* in, ConverterState& conv);
+// The same into a string: a handler that reads its tag's attributes one
+// after another keeps one string for them all.
+int32_t GetAttribute(std::string& value, FILE* in, ConverterState& conv);
 
 }  // namespace qvx::conv

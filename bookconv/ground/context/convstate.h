@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "attribinfo.h"
@@ -187,6 +188,10 @@ struct ConverterState {
   std::unique_ptr<FormatterRoom, FormatterRoomDeleter> formatterRoom;
   // Topics by key, for the key comparisons of pass 1.
   TopicKeyIndex topicKeys;
+  // Pass 1's text line and the book line made of it, lent to one text line
+  // at a time: their room is allocated once, not twice a line.
+  std::string textLineWork, textLineBook;
+  bool textLineLent = false;
   // Today's date for an empty DATE; null: the system clock (tests fix it).
   std::time_t (*clock)() = nullptr;
   // The hooks of the common services and of the memory service that were in

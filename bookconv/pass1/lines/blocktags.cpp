@@ -42,12 +42,15 @@ Indents indentsOf(const char* rest) {
   while (*at != '\0' && words < 3) {
     while (*at == ' ') ++at;
     if (*at == '\0') break;
+    // A number of up to five digits counts; any other word counts 0.
     const char* start = at;
-    while (*at != '\0' && *at != ' ') ++at;
-    const std::string word(start, static_cast<size_t>(at - start));
-    bool digits = !word.empty();
-    for (char c : word) digits = digits && std::isdigit(static_cast<unsigned char>(c));
-    const int value = digits && word.size() < 6 ? std::stoi(word) : 0;
+    int number = 0;
+    bool digits = true;
+    for (; *at != '\0' && *at != ' '; ++at) {
+      digits = digits && *at >= '0' && *at <= '9';
+      if (digits) number = number * 10 + (*at - '0');
+    }
+    const int value = digits && at - start < 6 ? number : 0;
     if (words == 0) in.first += value;
     if (words == 1) in.following += value;
     if (words == 2) in.laidOut = true;

@@ -28,9 +28,13 @@ bool endsName(const ConverterState& state, unsigned char c) {
   return false;
 }
 
+const char* firstNonBlank(const char* line) {
+  while (*line != '\0' && std::isspace(static_cast<unsigned char>(*line))) ++line;
+  return line;
+}
+
 std::string stripped(const char* line) {
-  const char* begin = line;
-  while (*begin != '\0' && std::isspace(static_cast<unsigned char>(*begin))) ++begin;
+  const char* begin = firstNonBlank(line);
   const char* end = begin + std::strlen(begin);
   while (end > begin && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
   return std::string(begin, static_cast<size_t>(end - begin));
@@ -73,6 +77,14 @@ void openPendingTopic(ConverterState& state) {
 }
 
 void Pass1Line(ConverterState& state, char* line) {
+  // Most lines are text, which starts with no tag: they go on as they stand,
+  // with no stripped copy.
+  const unsigned char first = static_cast<unsigned char>(*firstNonBlank(line));
+  if (first == '\0' || first != tagStartChar(state.g)) {
+    if (state.info != nullptr && state.info->bQuickBuild == 1) return;
+    textLine(state, line, first == '\0');
+    return;
+  }
   const std::string work = stripped(line);
   bool end = false;
   int16_t nameEnd = 0;

@@ -61,17 +61,28 @@ std::string selectKind(int16_t level, const SelectNode& run) {
 class TextLine {
  public:
   TextLine(ConverterState& state, const char* line, bool emptySource)
-      : s_(state), g_(state.g), work_(line), emptySource_(emptySource) {
+      : s_(state), g_(state.g), lent_(!state.textLineLent), work_(lent_ ? state.textLineWork : ownWork_),
+        emptySource_(emptySource), book_(lent_ ? state.textLineBook : ownBook_) {
+    if (lent_) state.textLineLent = true;
+    work_.assign(line);
+    book_.clear();
     reserveBookLine();
   }
 
   // A line of a table cell: the text goes in at book-line column base + 1;
   // the book line itself is the table ranger's to write.
   TextLine(ConverterState& state, const std::string& line, size_t base)
-      : s_(state), g_(state.g), work_(line), emptySource_(false), cell_(true), base_(base),
+      : s_(state), g_(state.g), work_(ownWork_), emptySource_(false), book_(ownBook_), cell_(true), base_(base),
         limit_(base + kBookLineLimit) {
+    work_ = line;
     reserveBookLine();
   }
+
+  ~TextLine() {
+    if (lent_) s_.textLineLent = false;
+  }
+  TextLine(const TextLine&) = delete;
+  TextLine& operator=(const TextLine&) = delete;
 
   // The cell line's text after one leading blank, once it has run.
   std::string cleaned() const { return " " + book_.substr(base_ + 1); }
@@ -622,10 +633,14 @@ class TextLine {
 
   ConverterState& s_;
   Q7Global& g_;
-  std::string work_;  // the line being read (a later line after an IGNORE)
+  // The strings live in the conversion's room when it is free (a text line
+  // inside another has its own).
+  bool lent_ = false;
+  std::string ownWork_, ownBook_;
+  std::string& work_;  // the line being read (a later line after an IGNORE)
   size_t pos_ = 0;
   bool emptySource_;
-  std::string book_;
+  std::string& book_;
   bool cut_ = false;
   int wordStart_ = -1;
   size_t refStart_ = 0;
