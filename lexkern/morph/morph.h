@@ -30,6 +30,13 @@ inline constexpr uint16_t kRcCombinedElements = 25;
 // ---- the morphology sections of a loaded dictionary ------------------------
 
 // Views of sections 2, 3 and 5 of a loaded image (null when absent).
+// Where the reference records of a loaded dictionary's blocks start, as
+// searches found them: a block's records are read from the nearest known
+// start before the wanted one, not from the block's first.
+struct RecordMarks;
+RecordMarks* recordMarksOf(LoadedDict& d);
+void freeRecordMarks(LoadedDict& d);
+
 struct MorphData {
   const uint8_t* lemmas = nullptr;
   size_t lemmasSize = 0;
@@ -45,6 +52,7 @@ struct MorphData {
   uint32_t referencePart = 0;  // offset of the base-form reference part, 0: none
   uint32_t valuePart = 0;      // offset of the reference value part, 0: none
   const uint8_t* preloaded = nullptr;  // the paradigm the loader read ahead, or null
+  RecordMarks* marks = nullptr;         // where the reference records start, as read so far
 };
 // False when the image carries no lemma records.
 bool morphDataOf(const uint8_t* image, size_t imageSize, MorphData& md);

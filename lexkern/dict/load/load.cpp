@@ -12,6 +12,7 @@
 #include "context/context.h"
 #include "dict/dict.h"
 #include "dict/load/imagemap.h"
+#include "engine/decodedblocks.h"
 #include "morph/morph.h"
 #include "qvx/dict/dictformat.h"
 #include "qvx/lexkern/fileserv.h"
@@ -471,6 +472,8 @@ uint16_t NlpLoadDict(const char* path, bool algHyph, LoadedDict& dict, LoadAnswe
 }
 
 uint16_t NlpUnloadDict(LoadedDict& dict) {
+  engine::freeDecodedBlocks(dict);
+  freeRecordMarks(dict);
   NlpFreeBlock(dict.hyphPart);
   NlpFreeBlock(dict.work);
   NlpFreeBlock(dict.engine);

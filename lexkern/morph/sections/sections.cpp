@@ -52,9 +52,10 @@ bool morphDataOf(const uint8_t* image, size_t imageSize, MorphData& md) {
 }
 
 bool morphDataOf(const DictRecord& r, MorphData& md) {
-  const LoadedDict* d = loadedDict(r);
+  LoadedDict* d = loadedDict(r);
   bool found = morphDataOf(d ? d->image : nullptr, d ? d->imageSize : 0, md);
   md.preloaded = d ? d->morph : nullptr;
+  md.marks = found && d ? recordMarksOf(*d) : nullptr;
   return found;
 }
 
