@@ -113,6 +113,7 @@ TEST_F(BlockStoreTest, DamagedBlocksAnswerAsAFreshDictionary) {
                                           "band",   "bank",  "bar",   "base",  "basic",  "bat",     "bath"};
   dictc::CompileOptions o;
   o.blockSize = 64;
+  o.keySize = 1;  // searches that walk on into the next block, from its start
   std::vector<uint8_t> image;
   std::string error;
   ASSERT_TRUE(dictc::compileDictionary(bareLemmas(words), o, image, error)) << error;
@@ -122,11 +123,15 @@ TEST_F(BlockStoreTest, DamagedBlocksAnswerAsAFreshDictionary) {
   for (const std::string& w : words) queries.push_back(w + "s");
   std::mt19937 random(11);
   int faults = 0;
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE(round);
     std::vector<uint8_t> bytes = image;
-    for (int k = 0; k < 3; ++k)
-      bytes[blocks + random() % (bytes.size() - blocks)] = static_cast<uint8_t>(random());
+    for (int k = 0; k < 3; ++k) {
+      // Half the time in a block's index points.
+      size_t at = blocks + random() % (bytes.size() - blocks);
+      if (random() % 2) at = at / 64 * 64 + 64 - 1 - random() % 9;
+      bytes[at] = static_cast<uint8_t>(random());
+    }
     load("d" + std::to_string(round) + "_", bytes);
     std::vector<std::string> order = queries;
     std::shuffle(order.begin(), order.end(), random);
@@ -144,9 +149,8 @@ TEST_F(BlockStoreTest, DamagedBlocksAnswerAsAFreshDictionary) {
 
 // A block's first index point made to lie: its entry takes over a letter
 // (no entry at a point may), or the point leads two nibbles past the
-// entry's start. A search that ends on the point's entry walks to it from
-// the block's start, where it decodes; a later search that starts at the
-// point decodes it from there, as a fresh dictionary does.
+// entry's start. Searches around the point, after one another, answer and
+// fail as a fresh dictionary does.
 TEST_F(BlockStoreTest, AnIndexPointThatLiesAnswersAsAFreshDictionary) {
   std::vector<std::string> words;
   for (char a : std::string("abcdefgh"))
