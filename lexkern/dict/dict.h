@@ -17,6 +17,10 @@ namespace qvx::lex {
 
 struct Context;
 struct MorphCache;
+struct RecordMarks;
+namespace engine {
+struct DecodedBlocks;
+}
 
 inline constexpr size_t kMaxDictName = 256;
 inline constexpr uint16_t kRcSomeLeftOut = 37;  // a word list was read or written without some words
@@ -41,6 +45,9 @@ struct LoadedDict {
   size_t hyphPartSize = 0;
   uint64_t hyphPartAt = 0;
   uint64_t hyphPartLimit = 0;
+  engine::DecodedBlocks* decoded = nullptr;  // the word blocks searches decoded, made at first use
+  void (*freeDecoded)(LoadedDict&) = nullptr; // frees them: the word engine, above, knows their type
+  RecordMarks* recordMarks = nullptr;        // where its reference records start, made at first use
 };
 
 // What a load answers: the kind, level and language of the file and the

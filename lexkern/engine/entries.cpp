@@ -16,28 +16,18 @@ constexpr uint32_t kExtended = 7;
 
 }  // namespace
 
-int compareAlphaFrom(const Section& s, const uint8_t* word, size_t length, const uint8_t* alpha, size_t n,
-                     size_t& same) {
-  const size_t common = length < n ? length : n;
-  for (size_t i = same; i < common; ++i) {
-    const uint8_t a = s.alphabet[kSmallMap[word[i]]];
-    if (a != alpha[i]) {
-      same = i;
-      return a < alpha[i] ? -1 : 1;
-    }
-  }
-  same = common;
-  return length == n ? 0 : length < n ? -1 : 1;
-}
-
 int compareAlpha(const Section& s, const uint8_t* word, size_t length, const uint8_t* alpha, size_t n) {
   size_t same = 0;
   return compareAlphaFrom(s, word, length, alpha, n, same);
 }
 
-EntryReader::EntryReader(Engine& e, const Section& s, const uint8_t* block, uint32_t blockNumber)
-    : e_(e), s_(s), block_(block), end_(2 * (s.blockSize - static_cast<uint32_t>(kBlockTail))),
-      firstPosition_(s.blockPosition(blockNumber)) {}
+EntryReader::EntryReader(Engine& e, const Section& s, uint32_t blockNumber)
+    : e_(e), s_(s), d_(decodedBlock(e, s, blockNumber)), block_(d_.bytes.data()),
+      end_(2 * (s.blockSize - static_cast<uint32_t>(kBlockTail))), firstPosition_(s.blockPosition(blockNumber)) {
+  ++d_.readers;
+}
+
+EntryReader::~EntryReader() { --d_.readers; }
 
 // The nibbles of the entry area from a position on, high first. Kept in
 // locals while one entry is decoded: the letters are stored through a byte
@@ -88,7 +78,7 @@ void EntryReader::applyEnding(uint32_t number, Entry& entry) {
   entry.length = static_cast<uint8_t>(len + letters);
 }
 
-void EntryReader::decodeAt(uint32_t nibbleOffset, Entry& entry) {
+uint32_t EntryReader::decodeAt(uint32_t nibbleOffset, Entry& entry) {
   Cursor c{block_, nibbleOffset, end_, e_};
   const uint8_t first = c.nibble(), second = c.nibble();
   const uint32_t take = c.count(first), own = c.count(second);
@@ -131,15 +121,78 @@ void EntryReader::decodeAt(uint32_t nibbleOffset, Entry& entry) {
   entry.word[entry.length] = 0;
   if (entry.length == 0) entry.usable = false;  // an empty word is nothing to match
   entry.position = firstPosition_ + number_++;
+  return take;
+}
+
+void EntryReader::keep(uint32_t number, uint32_t start, uint32_t take, const Entry& entry) {
+  if (number >= d_.entries.size()) d_.entries.resize(number + 1);
+  DecodedEntry& d = d_.entries[number];
+  d.letters = static_cast<uint32_t>(d_.letters.size());
+  d_.letters.insert(d_.letters.end(), entry.word, entry.word + entry.length);
+  d.start = static_cast<uint16_t>(start);
+  d.next = static_cast<uint16_t>(at_);
+  d.value = entry.value;
+  d.length = entry.length;
+  d.kept = entry.kept;
+  d.take = static_cast<uint8_t>(take);
+  d.hasValue = entry.hasValue;
+  d.usable = entry.usable;
+  d.decoded = true;
+}
+
+void EntryReader::copyStored(const DecodedEntry& d, uint32_t number, Entry& entry, size_t from) const {
+  std::memcpy(entry.word + from, d_.letters.data() + d.letters + from, d.length - from);
+  entry.word[d.length] = 0;
+  entry.length = d.length;
+  entry.kept = d.kept;
+  entry.value = d.value;
+  entry.hasValue = d.hasValue;
+  entry.usable = d.usable;
+  entry.position = firstPosition_ + number;
+}
+
+void EntryReader::load(Entry& entry) {
+  if (const DecodedEntry* d = stored()) {
+    // After the entry before it, only the letters it does not keep differ.
+    copyStored(*d, number_++, entry, chained_ ? d->kept : 0);
+    at_ = d->next;
+    chained_ = true;
+    return;
+  }
+  // After an empty word (a run's start) an entry decodes the same whatever
+  // came before it: one that takes over letters is a fault there.
+  const bool known = chained_ || entry.length == 0;
+  const uint32_t start = at_, number = number_;
+  const uint32_t take = decodeAt(at_, entry);
+  chained_ = known && (number >= d_.entries.size() || !d_.entries[number].decoded);
+  if (chained_) keep(number, start, take, entry);
+}
+
+void EntryReader::skipBefore(Entry& entry, const uint8_t* alpha, size_t n, bool stems) {
+  const DecodedEntry* last = nullptr;
+  size_t same = 0;
+  while (const DecodedEntry* d = stored()) {
+    if (d->kept < same) same = d->kept;
+    const uint8_t* word = d_.letters.data() + d->letters;
+    if (compareAlphaFrom(s_, word, d->length, alpha, n, same) >= 0) break;
+    if (stems && d->usable && d->hasValue && d->value > 0) break;  // a stem may still make the word
+    last = d;
+    at_ = d->next;
+    ++number_;
+    chained_ = true;
+  }
+  if (last) copyStored(*last, number_ - 1, entry, 0);
 }
 
 bool EntryReader::next(Entry& entry) {
-  if (end_ - at_ < 2) return false;
-  uint8_t byte = block_[at_ / 2];
-  uint8_t first = (at_ & 1) ? byte & 0x0F : byte >> 4;
-  uint8_t second = (at_ & 1) ? block_[at_ / 2 + 1] >> 4 : byte & 0x0F;
-  if (first == 0 && second == 0) return false;  // the end of the block's entries
-  decodeAt(at_, entry);
+  if (!stored()) {
+    if (end_ - at_ < 2) return false;
+    uint8_t byte = block_[at_ / 2];
+    uint8_t first = (at_ & 1) ? byte & 0x0F : byte >> 4;
+    uint8_t second = (at_ & 1) ? block_[at_ / 2 + 1] >> 4 : byte & 0x0F;
+    if (first == 0 && second == 0) return false;  // the end of the block's entries
+  }
+  load(entry);
   return true;
 }
 
@@ -159,6 +212,7 @@ void EntryReader::seekNumber(uint32_t wanted) {
     number_ = number;
     lastNumber = number;
   }
+  chained_ = false;
 }
 
 void EntryReader::seekClosestPoint(const uint8_t* alpha, size_t n) {
@@ -168,8 +222,11 @@ void EntryReader::seekClosestPoint(const uint8_t* alpha, size_t n) {
     if (!point(k, lastNumber, offset, number)) return;
     Entry probe;
     uint32_t savedAt = at_, savedNumber = number_;
+    at_ = offset;
     number_ = number;
-    decodeAt(offset, probe);  // a point's entry takes over nothing (else a fault)
+    chained_ = false;
+    load(probe);  // a point's entry takes over nothing (else a fault)
+    chained_ = false;
     // Strictly before: equal words (case variants, a form of several
     // lemmas) may stand before the point.
     if (compareAlpha(s_, probe.word, probe.length, alpha, n) >= 0) {

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "decodedblocks.h"
 #include "engine.h"
+#include "qvx/lexkern/lettercode.h"
 #include "section.h"
 
 namespace qvx::lex::engine {
@@ -20,9 +22,19 @@ struct Entry {
   uint32_t position = 0;
 };
 
+// Reads a block's entries through the dictionary's store of decoded
+// blocks: an entry decoded before is copied from there, one not yet decoded
+// is decoded from the block's bytes and kept. A stored entry stands in for
+// decoding only where decoding would give the same: at the same nibble, and
+// either after the stored entry before it or taking over nothing from the
+// one before; so a damaged block yields the same entries and faults as it
+// would without the store.
 class EntryReader {
  public:
-  EntryReader(Engine& e, const Section& s, const uint8_t* block, uint32_t blockNumber);
+  EntryReader(Engine& e, const Section& s, uint32_t blockNumber);
+  ~EntryReader();
+  EntryReader(const EntryReader&) = delete;
+  EntryReader& operator=(const EntryReader&) = delete;
   // Moves to the last index point whose word sorts before `alpha` (length n).
   void seekClosestPoint(const uint8_t* alpha, size_t n);
   // Moves to the last index point whose entry number in the block is not
@@ -33,22 +45,44 @@ class EntryReader {
   // The next entry into `entry` (which holds the previous word); false at
   // the block's end.
   bool next(Entry& entry);
+  // Moves over the stored entries ahead that sort before `alpha` (length n)
+  // and are no stems (with `stems`): a walk for the word finds nothing in
+  // them, and need not copy them out one by one. `entry` is then left as
+  // next() would have left it.
+  void skipBefore(Entry& entry, const uint8_t* alpha, size_t n, bool stems);
 
  private:
   struct Cursor;
-  void decodeAt(uint32_t nibbleOffset, Entry& entry);
+  // Decodes the entry at `nibbleOffset` into `entry` (holding the previous
+  // word); answers how many letters it took over.
+  uint32_t decodeAt(uint32_t nibbleOffset, Entry& entry);
   void applyEnding(uint32_t number, Entry& entry);
   // Index point k (from 1): false when there is none (its number is not
   // above `lastNumber`); a point outside the entries is a fault.
   bool point(size_t k, uint32_t lastNumber, uint32_t& offset, uint32_t& number);
+  // The stored entry that may stand for decoding the next one, or null.
+  const DecodedEntry* stored() const {
+    if (number_ >= d_.entries.size()) return nullptr;
+    const DecodedEntry& d = d_.entries[number_];
+    // An entry that takes over letters is the same only after the same word.
+    if (!d.decoded || d.start != at_ || (d.take && !chained_)) return nullptr;
+    return &d;
+  }
+  // The next entry into `entry`, from the store or decoded (and kept).
+  void load(Entry& entry);
+  void copyStored(const DecodedEntry& d, uint32_t number, Entry& entry, size_t from) const;
+  void keep(uint32_t number, uint32_t start, uint32_t take, const Entry& entry);
 
   Engine& e_;
   const Section& s_;
+  DecodedBlock& d_;
   const uint8_t* block_;
   uint32_t end_;  // nibbles of the entry area
   uint32_t at_ = 0;
   uint32_t number_ = 0;  // entry number in the block of the next entry
   uint32_t firstPosition_;
+  // The entry the caller holds is the stored entry before the next one.
+  bool chained_ = false;
 };
 
 // Compares a word with the input's alphabet form through the dictionary's
@@ -58,7 +92,19 @@ int compareAlpha(const Section& s, const uint8_t* word, size_t length, const uin
 // how many leading letters of both are equal (as far as the shorter goes).
 // A walk over front-coded entries keeps it from one entry to the next: an
 // entry's first `kept` letters are its predecessor's.
-int compareAlphaFrom(const Section& s, const uint8_t* word, size_t length, const uint8_t* alpha, size_t n,
-                     size_t& same);
+// Inline: the walks call it for every entry they pass.
+inline int compareAlphaFrom(const Section& s, const uint8_t* word, size_t length, const uint8_t* alpha, size_t n,
+                            size_t& same) {
+  const size_t common = length < n ? length : n;
+  for (size_t i = same; i < common; ++i) {
+    const uint8_t a = s.alphabet[kSmallMap[word[i]]];
+    if (a != alpha[i]) {
+      same = i;
+      return a < alpha[i] ? -1 : 1;
+    }
+  }
+  same = common;
+  return length == n ? 0 : length < n ? -1 : 1;
+}
 
 }  // namespace qvx::lex::engine

@@ -143,9 +143,10 @@ void walk(Engine& e, const Section& s, size_t prefix) {
   Entry entry;
   bool stems = s.classCount > 0;
   for (uint32_t b = e.firstBlock; b <= e.endBlock; ++b) {
-    EntryReader reader(e, s, fetchBlock(e, s, b), b);
+    EntryReader reader(e, s, b);
     if (b == e.firstBlock) reader.seekClosestPoint(e.alpha, prefix);
     entry.length = 0;
+    reader.skipBefore(entry, e.alpha, e.length, stems);
     size_t same = 0;  // leading letters of the last entry equal to the input's
     while (reader.next(entry)) {
       if (entry.kept < same) same = entry.kept;
@@ -231,7 +232,7 @@ void walkForAid(Engine& e, const Section& s) {
       while (common < n && common < m && first[common] == next[common]) ++common;
       if (!h.block(e, first, common, h.user)) continue;
     }
-    EntryReader reader(e, s, fetchBlock(e, s, b), b);
+    EntryReader reader(e, s, b);
     Entry entry;
     while (reader.next(entry))
       if (entry.usable && h.entry(e, entry.word, entry.length, h.user)) return;

@@ -166,17 +166,37 @@ constinit const LetterTable kShiftMapA = makeShiftMapA();
 constinit const LetterTable kShiftMapB = makeShiftMapB();
 constinit const LetterTable kAccentMap = makeAccentMap();
 
+namespace {
+
+// A word's case is classified for every word looked up: a table lookup per
+// letter, not the range tests.
+constexpr uint8_t kCaseCapital = 1, kCaseSmallLetter = 2;
+
+constexpr Table makeCaseTable() {
+  Table t{};
+  for (int c = 0; c < 256; ++c)
+    t[c] = static_cast<uint8_t>((capital(c) ? kCaseCapital : 0) |
+                                (smallLetter(c) && smallWithCapital(c) ? kCaseSmallLetter : 0));
+  return t;
+}
+
+constinit const Table kCaseTable = makeCaseTable();
+
+}  // namespace
+
 bool isSmallWithCapital(uint8_t code) { return smallWithCapital(code); }
-bool isCapital(uint8_t code) { return capital(code); }
-bool countsAsSmall(uint8_t code) { return smallLetter(code) && smallWithCapital(code); }
+bool isCapital(uint8_t code) { return kCaseTable[code] & kCaseCapital; }
+bool countsAsSmall(uint8_t code) { return kCaseTable[code] & kCaseSmallLetter; }
 
 WordCase classifyWord(const uint8_t* codes, size_t length) {
   WordCase wc{};
-  for (size_t i = 0; i < length; ++i) {
-    uint8_t c = codes[i];
-    if (capital(c)) (i == 0 ? wc.capitalFirst : wc.capitalLater) = true;
-    if (countsAsSmall(c)) wc.smallPresent = true;
-  }
+  if (length == 0) return wc;
+  uint8_t later = 0, all = kCaseTable[codes[0]];
+  for (size_t i = 1; i < length; ++i) later |= kCaseTable[codes[i]];
+  all |= later;
+  wc.capitalFirst = kCaseTable[codes[0]] & kCaseCapital;
+  wc.capitalLater = later & kCaseCapital;
+  wc.smallPresent = all & kCaseSmallLetter;
   return wc;
 }
 

@@ -471,6 +471,9 @@ uint16_t NlpLoadDict(const char* path, bool algHyph, LoadedDict& dict, LoadAnswe
 }
 
 uint16_t NlpUnloadDict(LoadedDict& dict) {
+  if (dict.freeDecoded) dict.freeDecoded(dict);
+  freeRecordMarks(dict.recordMarks);
+  dict.recordMarks = nullptr;
   NlpFreeBlock(dict.hyphPart);
   NlpFreeBlock(dict.work);
   NlpFreeBlock(dict.engine);

@@ -44,7 +44,7 @@ bool NlpPositionWord(Engine& e, const Section& s, uint32_t number, Entry& out) {
   uint32_t wanted = number - first;
   // A block holds fewer entries than nibbles; more is a damaged key index.
   if (wanted >= 2 * s.blockSize) raiseDamaged(e, kFaultWordNumber);
-  EntryReader reader(e, s, fetchBlock(e, s, block), block);
+  EntryReader reader(e, s, block);
   reader.seekNumber(wanted);
   out = Entry();
   while (reader.nextNumber() <= wanted) {

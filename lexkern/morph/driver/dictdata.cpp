@@ -6,9 +6,11 @@
 namespace qvx::lex {
 
 bool morphDataOf(const DictRecord& r, MorphData& md) {
-  const LoadedDict* d = loadedDict(r);
+  LoadedDict* d = loadedDict(r);
   bool found = morphDataOf(d ? d->image : nullptr, d ? d->imageSize : 0, md);
   md.preloaded = d ? d->morph : nullptr;
+  if (found && d && !d->recordMarks) d->recordMarks = newRecordMarks();
+  md.marks = found && d ? d->recordMarks : nullptr;
   return found;
 }
 

@@ -8,11 +8,30 @@
 #include "qvx/bytes.h"
 
 namespace qvx::lex {
+
+// Where a record starts: the first entry it covers and the stream there.
+struct RecordMark {
+  uint32_t position;
+  uint32_t offset;  // bytes from the block's start
+  uint32_t remaining;
+  uint8_t half;
+};
+
+// The marks of the reference part's blocks, by block of the part.
+struct RecordMarks {
+  std::vector<std::vector<RecordMark>> blocks;
+};
+
+RecordMarks* newRecordMarks() { return new RecordMarks; }
+
+void freeRecordMarks(RecordMarks* marks) { delete marks; }
+
 namespace {
 
 using namespace morphfmt;
 
 constexpr uint8_t kNibbleMore = 15;
+constexpr size_t kMarkEvery = 4;
 
 // One list of references in the coding of the default list; with `out`
 // null the list is read over (and still checked), keeping nothing.
@@ -141,7 +160,7 @@ bool readItems(DictStream& s, uint32_t items, uint32_t wantedItem, EntryValues* 
 // opened as a stream; `first` its first entry, the index holding that plus
 // `bias`. False when the part is absent or its index damaged.
 bool openPartBlock(const MorphData& md, uint32_t at, uint32_t position, uint32_t bias, DictStream& s,
-                   uint32_t& first) {
+                   uint32_t& first, uint32_t* blockIndex = nullptr) {
   size_t block = md.blockSize;
   if (!at || !block || at % block || at + block > md.lemmasSize) return false;
   const uint8_t* index = md.lemmas + at;
@@ -160,6 +179,7 @@ bool openPartBlock(const MorphData& md, uint32_t at, uint32_t position, uint32_t
   uint32_t stored = get24(index + kRefPositions + 3 * size_t{lo});
   if (stored < bias) return false;
   first = stored - bias;
+  if (blockIndex) *blockIndex = lo;
   openMemoryStream(s, index + (size_t{indexBlocks} + lo) * block, block);
   s.wideNumbers = md.wideNumbers;
   return true;
@@ -176,6 +196,43 @@ void attachValues(const MorphData& md, uint32_t position, int subNumber, std::ve
     return;
   for (size_t i = 0; i < refs.size(); ++i)
     refs[i].values = v.shared ? v.all : i < v.perReference.size() ? v.perReference[i] : RefValues{};
+}
+
+// Reads entry `wanted`'s record as readReferenceRecord does, from the last
+// of the block's marks that lies before it when `marks` is given (the
+// stream then stands at the block's start `base`), leaving a mark at every
+// kMarkEvery-th record start it passes that has none yet. Reading on from a
+// mark reads the very bytes that reading from the block's start would read
+// after it, so the answer is the same, damage included.
+bool readMarkedRecord(DictStream& s, const uint8_t* base, uint32_t first, uint32_t wanted, int subNumber,
+                      std::vector<BaseRef>& out, std::vector<RecordMark>* marks) {
+  out.clear();
+  if (wanted < first) return false;
+  uint32_t position = first;
+  size_t record = 0;
+  if (marks) {
+    auto after = std::upper_bound(marks->begin(), marks->end(), wanted,
+                                  [](uint32_t w, const RecordMark& m) { return w < m.position; });
+    if (after != marks->begin()) {
+      const RecordMark& m = *(after - 1);
+      record = static_cast<size_t>(after - marks->begin()) * kMarkEvery;
+      position = m.position;
+      s.at = base + m.offset;
+      s.remaining = m.remaining;
+      s.half = m.half;
+    }
+  }
+  Record r;
+  for (;; ++record) {
+    if (marks && record && record % kMarkEvery == 0 && record / kMarkEvery == marks->size() + 1)
+      marks->push_back({position, static_cast<uint32_t>(s.at - base), s.remaining, s.half});
+    if (!readRecord(s, wanted - position, r)) return false;
+    if (wanted - position < r.span) {
+      choose(r, subNumber, out);
+      return true;
+    }
+    position += r.span;
+  }
 }
 
 }  // namespace
@@ -208,27 +265,21 @@ bool readValueRecord(DictStream& s, uint32_t first, uint32_t wanted, int subNumb
 
 bool readReferenceRecord(DictStream& s, uint32_t first, uint32_t wanted, int subNumber,
                          std::vector<BaseRef>& out) {
-  out.clear();
-  if (wanted < first) return false;
-  Record r;
-  for (uint32_t position = first;;) {
-    if (!readRecord(s, wanted - position, r)) return false;
-    if (wanted - position < r.span) {
-      choose(r, subNumber, out);
-      return true;
-    }
-    position += r.span;
-  }
+  return readMarkedRecord(s, nullptr, first, wanted, subNumber, out, nullptr);
 }
 
 uint16_t entryReferences(const MorphData& md, uint32_t position, int subNumber,
                          std::vector<BaseRef>& out, bool withValues) {
   out.clear();
   DictStream s;
-  uint32_t first = 0;
-  if (!openPartBlock(md, md.referencePart, position, 0, s, first) ||
-      !readReferenceRecord(s, first, position, subNumber, out) || out.empty())
-    return kRcNoBaseForm;
+  uint32_t first = 0, block = 0;
+  if (!openPartBlock(md, md.referencePart, position, 0, s, first, &block)) return kRcNoBaseForm;
+  std::vector<RecordMark>* marks = nullptr;
+  if (md.marks) {
+    if (md.marks->blocks.size() <= block) md.marks->blocks.resize(block + 1);
+    marks = &md.marks->blocks[block];
+  }
+  if (!readMarkedRecord(s, s.at, first, position, subNumber, out, marks) || out.empty()) return kRcNoBaseForm;
   if (md.valuePart) {
     if (withValues) attachValues(md, position, subNumber, out);
     std::stable_sort(out.begin(), out.end(), [](const BaseRef& a, const BaseRef& b) { return a.number < b.number; });

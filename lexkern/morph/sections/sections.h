@@ -17,6 +17,14 @@ inline constexpr uint16_t kRcNoBaseForm = 62;
 inline constexpr uint16_t kRcNoDirectory = 101;
 inline constexpr uint16_t kRcNoDescriptors = 102;
 
+// Where the reference records of a loaded dictionary's blocks start, as
+// searches found them: a block's records are read from the nearest known
+// start before the wanted one, not from the block's first. A loaded
+// dictionary owns its marks (made at first use, freed at its unload).
+struct RecordMarks;
+RecordMarks* newRecordMarks();
+void freeRecordMarks(RecordMarks* marks);
+
 // Views of sections 2, 3 and 5 of a loaded image (null when absent).
 struct MorphData {
   const uint8_t* lemmas = nullptr;
@@ -33,6 +41,7 @@ struct MorphData {
   uint32_t referencePart = 0;  // offset of the base-form reference part, 0: none
   uint32_t valuePart = 0;      // offset of the reference value part, 0: none
   const uint8_t* preloaded = nullptr;  // the paradigm the loader read ahead, or null
+  RecordMarks* marks = nullptr;         // where the reference records start, as read so far
 };
 // False when the image carries no lemma records.
 bool morphDataOf(const uint8_t* image, size_t imageSize, MorphData& md);

@@ -1,6 +1,8 @@
 // The base-form reference records, read from hand-built nibble streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include "morph/morph.h"
@@ -189,6 +191,84 @@ TEST(ValueRecords, ADamagedValuePartLeavesTheValuesUnknown) {
   h.bytes[64] = 0x10, h.bytes[65] = 0x23;
   ASSERT_EQ(entryReferences(h.md, 0, -1, refs, true), 73);
   EXPECT_EQ(refs[0].values.count, 0);
+}
+
+
+// Two 64-byte blocks of reference records in a section 2: records of one
+// reference (two nibbles) and runs over two entries (three nibbles, so that
+// records start on both halves of a byte). `expected` holds each entry's
+// reference.
+struct MarkedSection {
+  std::vector<uint8_t> bytes = std::vector<uint8_t>(256, 0);
+  std::vector<uint32_t> expected;
+  MorphData md;
+  MarkedSection() {
+    bytes[5] = 64;                          // the reference part at 64
+    bytes[64 + 1] = 2, bytes[64 + 3] = 1;   // two data blocks, one index block
+    fillBlock(128);
+    const uint32_t second = static_cast<uint32_t>(expected.size());
+    bytes[64 + 11 + 3] = static_cast<uint8_t>(second >> 16);
+    bytes[64 + 11 + 4] = static_cast<uint8_t>(second >> 8);
+    bytes[64 + 11 + 5] = static_cast<uint8_t>(second);
+    fillBlock(192);
+    md.lemmas = bytes.data();
+    md.lemmasSize = bytes.size();
+    md.blockSize = 64;
+    md.lemmaOffsets = morphfmt::kLemmaOffsets;
+    md.referencePart = 64;
+  }
+  void fillBlock(size_t at) {
+    std::vector<uint8_t> nibbles;
+    for (uint32_t i = 0; nibbles.size() < 110; ++i) {
+      const uint8_t code = static_cast<uint8_t>(i % 3);  // reference code + 1
+      const bool run = i % 5 == 3;
+      nibbles.push_back(code);
+      if (run) nibbles.push_back(0x0C);  // a run of two entries, then its head 0
+      nibbles.push_back(0);
+      for (int k = 0; k < (run ? 2 : 1); ++k) expected.push_back(code + 1u);
+    }
+    for (size_t i = 0; i < nibbles.size(); ++i) bytes[at + i / 2] |= static_cast<uint8_t>(nibbles[i] << (i % 2 ? 0 : 4));
+  }
+};
+
+std::string referencesOf(const MorphData& md, uint32_t position) {
+  std::vector<BaseRef> refs;
+  std::string s = std::to_string(entryReferences(md, position, -1, refs));
+  for (const BaseRef& r : refs) s += " " + std::to_string(r.number);
+  return s;
+}
+
+// The record starts a dictionary keeps: entries looked up in any order, and
+// again, answer as reading the block from its start does, damage included.
+TEST(ReferenceRecords, KeptRecordStartsAnswerAsReadingFromTheBlockStart) {
+  struct Marks {
+    RecordMarks* kept = newRecordMarks();
+    ~Marks() { freeRecordMarks(kept); }
+  };
+  for (bool damaged : {false, true}) {
+    SCOPED_TRACE(damaged);
+    MarkedSection h;
+    // An endless list in the second block: the entries from there on have
+    // no record.
+    if (damaged) std::fill(h.bytes.begin() + 192 + 20, h.bytes.begin() + 192 + 24, 0x88);
+    Marks marks;
+    MorphData warm = h.md;
+    warm.marks = marks.kept;
+    const uint32_t entries = static_cast<uint32_t>(h.expected.size());
+    std::vector<uint32_t> order;
+    for (uint32_t p = 0; p < entries + 4; ++p) order.push_back(p);
+    std::shuffle(order.begin(), order.end(), std::mt19937(3));
+    order.insert(order.end(), order.rbegin(), order.rend());
+    int changed = 0;  // entries the damage reached
+    for (uint32_t p : order) {
+      const std::string fresh = referencesOf(h.md, p);
+      ASSERT_EQ(referencesOf(warm, p), fresh) << p;
+      if (p >= entries) continue;
+      if (!damaged) EXPECT_EQ(fresh, "73 " + std::to_string(h.expected[p])) << p;
+      changed += fresh != "73 " + std::to_string(h.expected[p]);
+    }
+    EXPECT_EQ(changed > 0, damaged);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+// The store of decoded word blocks a loaded dictionary keeps.
+#include "decodedblocks.h"
+
+#include <cstring>
+#include <memory>
+
+#include "dict/dict.h"
+#include "engineint.h"
+#include "section.h"
+
+namespace qvx::lex::engine {
+
+struct DecodedBlocks {
+  std::vector<std::unique_ptr<DecodedBlock>> slots;
+  std::vector<uint16_t> slotOf;  // by block from the section's first: slot + 1, 0 for none
+  uint64_t clock = 0;
+};
+
+namespace {
+
+DecodedBlocks& storeOf(LoadedDict& d, const Section& s) {
+  if (!d.decoded) {
+    d.decoded = new DecodedBlocks;
+    d.freeDecoded = freeDecodedBlocks;
+  }
+  DecodedBlocks& store = *d.decoded;
+  if (store.slotOf.size() != s.blockCount) {
+    // A section of another size than the one the store was made for: start over.
+    store.slots.clear();
+    store.slotOf.assign(s.blockCount, 0);
+  }
+  return store;
+}
+
+// The slot a new block goes into: a free one, else the least recently used
+// that no reader holds.
+size_t roomFor(DecodedBlocks& store, const Section& s) {
+  if (store.slots.size() < kDecodedBlocks) {
+    store.slots.push_back(std::make_unique<DecodedBlock>());
+    return store.slots.size() - 1;
+  }
+  size_t victim = store.slots.size();
+  for (size_t i = 0; i < store.slots.size(); ++i) {
+    const DecodedBlock& b = *store.slots[i];
+    if (b.readers == 0 && (victim == store.slots.size() || b.used < store.slots[victim]->used)) victim = i;
+  }
+  if (victim == store.slots.size()) {
+    store.slots.push_back(std::make_unique<DecodedBlock>());
+    return victim;
+  }
+  DecodedBlock& old = *store.slots[victim];
+  if (old.used) store.slotOf[old.block - s.firstBlock] = 0;
+  old.used = 0;
+  old.entries.clear();
+  old.letters.clear();
+  return victim;
+}
+
+}  // namespace
+
+DecodedBlock& decodedBlock(Engine& e, const Section& s, uint32_t block) {
+  if (block < s.firstBlock || block - s.firstBlock >= s.blockCount) raiseDamaged(e, kFaultRange);
+  DecodedBlocks& store = storeOf(*s.dict, s);
+  uint16_t& slot = store.slotOf[block - s.firstBlock];
+  if (slot) {
+    DecodedBlock& b = *store.slots[slot - 1u];
+    b.used = ++store.clock;
+    return b;
+  }
+  const uint8_t* bytes = fetchBlock(e, s, block);
+  size_t i = roomFor(store, s);
+  DecodedBlock& b = *store.slots[i];
+  b.bytes.assign(bytes, bytes + s.blockSize);
+  b.block = block;
+  b.used = ++store.clock;
+  slot = static_cast<uint16_t>(i + 1);
+  return b;
+}
+
+void freeDecodedBlocks(LoadedDict& d) {
+  delete d.decoded;
+  d.decoded = nullptr;
+}
+
+}  // namespace qvx::lex::engine

@@ -1,0 +1,53 @@
+// The entries of a dictionary's word blocks as searches decoded them, kept
+// per dictionary so that a block's entries are decoded once and not again
+// from an index point at every search: the book file builder looks its
+// words up in sort order, and most of them twice (as written, then for the
+// spelling in small letters), so neighbouring searches walk the same
+// entries.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace qvx::lex {
+struct LoadedDict;
+}
+
+namespace qvx::lex::engine {
+
+struct Engine;
+struct Section;
+
+// One entry as decoded, with where it stood in the block.
+struct DecodedEntry {
+  uint32_t letters = 0;    // its word's first letter in the block's letter store
+  uint16_t start = 0;      // nibble where the entry begins
+  uint16_t next = 0;       // nibble where the entry after it begins
+  uint16_t value = 0;
+  uint8_t length = 0;
+  uint8_t kept = 0;
+  uint8_t take = 0;        // letters taken over from the entry before
+  bool decoded = false;
+  bool hasValue = false;
+  bool usable = false;
+};
+
+struct DecodedBlock {
+  uint32_t block = 0;  // file block; valid while `used` is not 0
+  uint64_t used = 0;   // last use, for replacement
+  int readers = 0;     // readers walking it: not replaced meanwhile
+  std::vector<uint8_t> bytes;           // the block as read
+  std::vector<DecodedEntry> entries;    // by entry number in the block
+  std::vector<uint8_t> letters;         // the decoded words, one after another
+};
+
+// The block's record, its bytes read on first use (file failures raised as
+// fetchBlock raises them); the least recently used block no reader holds
+// makes room when the store is full.
+DecodedBlock& decodedBlock(Engine& e, const Section& s, uint32_t block);
+// Frees a dictionary's decoded blocks (at its unload).
+void freeDecodedBlocks(LoadedDict& d);
+// Blocks a dictionary keeps decoded at most.
+inline constexpr size_t kDecodedBlocks = 64;
+
+}  // namespace qvx::lex::engine
