@@ -225,10 +225,11 @@ function(qvx_test_program exe)
 endfunction()
 
 # The test files of one program are compiled together, this many to a
-# translation unit (CMake's unity build), so that GoogleTest's templates, the
-# standard library and each library header the files share are compiled once
-# a batch instead of once a file; 1 compiles each file alone, 0 a program's
-# files as one unit. A test file therefore keeps its own helpers in a
+# translation unit (CMake's unity build), so that the headers the files
+# share are parsed, and the templates and inline functions they all use
+# (GoogleTest's first) compiled, once a batch instead of once a file: the
+# converter's 26 test files took a third of the processor time. 1 compiles
+# each file alone, 0 a program's files as one unit. A test file therefore keeps its own helpers in a
 # namespace named after it (not an unnamed one, which its batch shares) and
 # leaves no macro or using-directive behind for the file after it.
 set(QVX_TEST_BATCH 8 CACHE STRING "Test files compiled together in one translation unit (1: each alone; 0: a program's all)")
