@@ -229,9 +229,11 @@ endfunction()
 # share are parsed, and the templates and inline functions they all use
 # (GoogleTest's first) compiled, once a batch instead of once a file: the
 # converter's 26 test files took a third of the processor time. 1 compiles
-# each file alone, 0 a program's files as one unit. A test file therefore keeps its own helpers in a
-# namespace named after it (not an unnamed one, which its batch shares) and
-# leaves no macro or using-directive behind for the file after it.
+# each file alone, 0 a program's files as one unit. A test file therefore
+# keeps helpers that another file of its program may name alike in a
+# namespace named after it (its unnamed namespace is its batch's), or shares
+# them from a header, and leaves no macro or using-directive behind that
+# changes what the next file's names mean.
 set(QVX_TEST_BATCH 8 CACHE STRING "Test files compiled together in one translation unit (1: each alone; 0: a program's all)")
 
 # qvx_test_batches(<exe>): the test program's files compiled QVX_TEST_BATCH
