@@ -243,15 +243,38 @@ function(qvx_test_program exe)
   target_link_libraries(${exe} PRIVATE ${ARGN})
 endfunction()
 
+# The test files of one program are compiled together, this many to a
+# translation unit (CMake's unity build), so that the headers the files
+# share are parsed, and the templates and inline functions they all use
+# (GoogleTest's first) compiled, once a batch instead of once a file: the
+# converter's 26 test files took a third of the processor time. 1 compiles
+# each file alone, 0 a program's files as one unit. A test file therefore
+# keeps helpers that another file of its program may name alike in a
+# namespace named after it (its unnamed namespace is its batch's), or shares
+# them from a header, and leaves no macro or using-directive behind that
+# changes what the next file's names mean.
+set(QVX_TEST_BATCH 8 CACHE STRING "Test files compiled together in one translation unit (1: each alone; 0: a program's all)")
+
+# qvx_test_batches(<exe>): the test program's files compiled QVX_TEST_BATCH
+# to a translation unit.
+function(qvx_test_batches exe)
+  if(NOT QVX_TEST_BATCH EQUAL 1)
+    set_target_properties(${exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${QVX_TEST_BATCH})
+  endif()
+endfunction()
+
 # qvx_add_tests(<prefix> LIBS <libs...> [DIR <dir>] [TIMEOUT <seconds>]
 #               [SEPARATE]): the GoogleTest cases of every <dir>/*_test.cpp
 # (default tests/), linked with the given libraries and with whatever
 # <dir>/support/*.cpp holds, as one program build/tests/<prefix>_tests: a
 # program of its own per test file linked each the whole deliverable with its
 # debugging information, which made linking the larger part of the build.
-# Each file is still a target of its own, <prefix>_<file> (an object
-# library), for the settings only it needs. SEPARATE keeps one program per
-# file, <prefix>_<file> (its objects <prefix>_<file>_objects), for files
+# Its files are compiled by <prefix>_tests_objects. Each file still has a
+# target of its own, <prefix>_<file> (an interface library of the objects),
+# for the settings only it needs: they are given as INTERFACE and reach all
+# of the program's batches, the file's among them. SEPARATE keeps one program
+# per file, <prefix>_<file> (its objects <prefix>_<file>_objects), for files
 # that must not share one. Test cases are
 # discovered by CTest; TIMEOUT ends a test that hangs (tests that wait on
 # threads or other processes).
@@ -283,23 +306,29 @@ function(qvx_add_tests prefix)
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
     set(unit ${prefix}_${name})
-    # The file's objects and its program: the folder's one program, or a
-    # separate file's own, which takes the file's name.
-    set(objects ${unit})
+    # The folder's one program, or a separate file's own, which takes the
+    # file's name.
     set(program ${prefix}_tests)
     if(T_SEPARATE)
-      set(objects ${unit}_objects)
       set(program ${unit})
     endif()
     if(NOT program IN_LIST programs)
       qvx_test_program(${program} ${libs})
+      # The files are compiled in an object library, position independent
+      # as the precompiled header is.
+      add_library(${program}_objects OBJECT)
+      qvx_test_settings(${program}_objects)
+      target_link_libraries(${program}_objects PRIVATE ${libs})
+      qvx_test_pch(${program}_objects)
+      qvx_test_batches(${program}_objects)
+      target_link_libraries(${program} PRIVATE ${program}_objects)
       list(APPEND programs ${program})
     endif()
-    add_library(${objects} OBJECT ${src})
-    qvx_test_settings(${objects})
-    target_link_libraries(${program} PRIVATE ${objects})
-    target_link_libraries(${objects} PRIVATE ${libs})
-    qvx_test_pch(${objects})
+    target_sources(${program}_objects PRIVATE ${src})
+    if(NOT T_SEPARATE)
+      add_library(${unit} INTERFACE)
+      target_link_libraries(${program}_objects PRIVATE ${unit})
+    endif()
     if(QVX_TESTS_PER_PROGRAM)
       # The file's cases as one test of the file's name, as before they
       # were gathered: "ctest -R common_settings" still finds them.

@@ -12,7 +12,7 @@
 #include "runprogram.h"
 #include "tempdir.h"
 
-namespace {
+namespace baseform_book_test {
 
 namespace fs = std::filesystem;
 
@@ -77,4 +77,4 @@ TEST_F(BaseFormBook, EachTopicIsFoundByItsBaseFormsAndNoLookAlike) {
   for (const auto& [word, titles] : searches) EXPECT_EQ(found(word), titles) << word;
 }
 
-}  // namespace
+}  // namespace baseform_book_test

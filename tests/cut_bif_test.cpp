@@ -11,7 +11,7 @@
 #include "runprogram.h"
 #include "tempdir.h"
 
-namespace {
+namespace cut_bif_test {
 
 namespace fs = std::filesystem;
 
@@ -106,4 +106,4 @@ TEST(CutBif, ACutInsideTheDocumentFailsAndKeepsTheOldBook) {
   }
 }
 
-}  // namespace
+}  // namespace cut_bif_test

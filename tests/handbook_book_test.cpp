@@ -22,7 +22,7 @@
 #include "runprogram.h"
 #include "tempdir.h"
 
-namespace {
+namespace handbook_book_test {
 
 namespace fs = std::filesystem;
 
@@ -291,4 +291,4 @@ TEST_F(HandbookBook, EveryBlockLinkLandsOnItsSection) {
   EXPECT_EQ(qvx::test::BookLinkFaults(ReadAll(book())), std::vector<std::string>{});
 }
 
-}  // namespace
+}  // namespace handbook_book_test

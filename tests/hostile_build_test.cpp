@@ -38,7 +38,7 @@ constexpr bool kUnderAddressSanitizer = true;
 constexpr bool kUnderAddressSanitizer = false;
 #endif
 
-namespace {
+namespace hostile_build_test {
 
 namespace fs = std::filesystem;
 
@@ -667,4 +667,4 @@ TEST_F(HostileBuild, MessagesNameTheirCause) {
   }
 }
 
-}  // namespace
+}  // namespace hostile_build_test

@@ -26,7 +26,7 @@
 #include "runprogram.h"
 #include "tempdir.h"
 
-namespace {
+namespace sample_build_test {
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
@@ -701,4 +701,4 @@ TEST_F(SlidesBuild, ADamagedPresentationEndsTheBuildAndStaysAsItWas) {
   EXPECT_FALSE(fs::exists(root + "/book/slides.boo"));
 }
 
-}  // namespace
+}  // namespace sample_build_test

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 namespace qvx::test {
-namespace {
+namespace seam_calls_test {
 
 namespace fs = std::filesystem;
 
@@ -307,5 +307,5 @@ std::string testNameFor(const ::testing::TestParamInfo<std::string>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EveryRoom, SeamProbe, ::testing::ValuesIn(roomsUnder(QVX_SOURCE_DIR)), testNameFor);
 
-}  // namespace
+}  // namespace seam_calls_test
 }  // namespace qvx::test

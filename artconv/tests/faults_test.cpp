@@ -13,7 +13,7 @@
 #include "qvx/os.h"
 
 namespace qvx::artconv {
-namespace {
+namespace faults_test {
 
 using arttest::Bytes;
 using arttest::Pictures;
@@ -117,5 +117,5 @@ TEST(PictureFaults, EveryFailedCallLeavesOnlyWholeMembers) {
   }
 }
 
-}  // namespace
+}  // namespace faults_test
 }  // namespace qvx::artconv

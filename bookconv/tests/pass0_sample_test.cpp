@@ -11,7 +11,7 @@
 #include "qvx/qvxres.h"
 
 namespace qvx::conv {
-namespace {
+namespace pass0_sample_test {
 
 std::string readSample() {
   std::ifstream in(std::string(QVX_SOURCE_DIR) + "/samples/handbook.bif", std::ios::binary);
@@ -96,5 +96,5 @@ TEST(BlockMessages, EveryNumberHasAText) {
   qvx::plat::freeModule(module);
 }
 
-}  // namespace
+}  // namespace pass0_sample_test
 }  // namespace qvx::conv

@@ -211,8 +211,6 @@ std::vector<std::string> referenceRecords(const std::string& bytes, size_t limit
   return records;
 }
 
-}  // namespace
-
 // Records across the stream's buffer (several of its blocks), carriage
 // returns at every place, records cut at the limit, a byte pushed back.
 TEST_F(RecordLines, GetLineAgreesWithTheByteWiseReadingAcrossBlocks) {
@@ -243,3 +241,5 @@ TEST_F(RecordLines, GetLineAgreesWithTheByteWiseReadingAcrossBlocks) {
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "record " << i;
 }
+
+}  // namespace

@@ -16,7 +16,7 @@
 
 using namespace qvx::conv;
 
-namespace {
+namespace table_text_test {
 
 // The lines pass 1 writes, as pass 2 would read them.
 std::vector<std::string> pass1Lines;
@@ -149,4 +149,4 @@ TEST(TableText, NothingOfAUsersTableIsLostWithoutAMessage) {
   }
 }
 
-}  // namespace
+}  // namespace table_text_test

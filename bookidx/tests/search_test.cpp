@@ -13,6 +13,7 @@
 
 #include "lemmas/lemmas.h"
 #include "qvx/codepage/codepage.h"
+#include "ebctext.h"
 #include "testbook.h"
 
 namespace {
@@ -21,11 +22,7 @@ using Bytes = std::vector<unsigned char>;
 using Text = std::basic_string<unsigned char>;
 constexpr size_t kBlock = 4096;
 
-Text ebc(const std::string& s) {
-  Text out;
-  for (unsigned char c : s) out.push_back(qvx::codepage::kCp850ToEbcdic[c]);
-  return out;
-}
+using qvx::bookidx::test::ebcText;
 
 TEST(SearchIndex, OneByteCodeCount) {
   const struct {
@@ -246,13 +243,13 @@ void answer(const std::string& word, const std::vector<std::string>& forms) {
 TEST(SearchIndex, ALargeVocabularyReadsBackCompletely) {
   qvx::bookidx::test::Build build;
   std::vector<std::string> words;
-  std::set<Text> expectedWords = {ebc("\x01"), ebc("\x01."), ebc("\x01,"), ebc(" "), ebc("the")};
+  std::set<Text> expectedWords = {ebcText("\x01"), ebcText("\x01."), ebcText("\x01,"), ebcText(" "), ebcText("the")};
   std::map<Text, std::set<Text>> expectedForms;
   for (int i = 0; i < 20000; ++i) {
     std::string w = "longwordsofabookvocabularyforitsindex" + letters(i, 4);
     words.push_back(w);
-    expectedWords.insert(ebc(w));
-    expectedForms[ebc(w)].insert(ebc(w));
+    expectedWords.insert(ebcText(w));
+    expectedForms[ebcText(w)].insert(ebcText(w));
   }
   // case variants of a few words: capitals, first capital, mixed
   std::vector<std::string> variants = {"LONGWORDSOFABOOKVOCABULARYFORITSINDEXAAAA",
@@ -263,7 +260,7 @@ TEST(SearchIndex, ALargeVocabularyReadsBackCompletely) {
   for (const std::string& v : variants) {
     std::string low;
     for (char c : v) low.push_back(static_cast<char>(std::tolower(c)));
-    expectedForms[ebc(low)].insert(ebc(v));
+    expectedForms[ebcText(low)].insert(ebcText(v));
   }
   // lemmas: three base forms for each of 600 words, past the header's table
   std::map<Text, std::set<Text>> expectedLemmas;
@@ -272,9 +269,9 @@ TEST(SearchIndex, ALargeVocabularyReadsBackCompletely) {
                                       words[i * 7]};
     answer(words[i * 7 + 1], forms);
     for (const std::string& f : forms) {
-      expectedWords.insert(ebc(f));
-      expectedForms[ebc(f)].insert(ebc(f));
-      expectedLemmas[ebc(words[i * 7 + 1])].insert(ebc(f));
+      expectedWords.insert(ebcText(f));
+      expectedForms[ebcText(f)].insert(ebcText(f));
+      expectedLemmas[ebcText(words[i * 7 + 1])].insert(ebcText(f));
     }
   }
   std::string source;
@@ -324,8 +321,8 @@ TEST(SearchIndex, ALargeVocabularyReadsBackCompletely) {
   std::vector<Text> frequent;
   for (unsigned c : x.frequent) frequent.push_back(x.textOf.at(c));
   EXPECT_TRUE(std::is_sorted(frequent.begin(), frequent.end()));
-  EXPECT_NE(std::find(frequent.begin(), frequent.end(), ebc("\x01")), frequent.end());
-  EXPECT_NE(std::find(frequent.begin(), frequent.end(), ebc("the")), frequent.end());
+  EXPECT_NE(std::find(frequent.begin(), frequent.end(), ebcText("\x01")), frequent.end());
+  EXPECT_NE(std::find(frequent.begin(), frequent.end(), ebcText("the")), frequent.end());
   // the lemma pairs, a word's pairs in one table
   ASSERT_GE(x.lemmaTables.size(), 2u) << "pairs past the header's table";
   EXPECT_LE(x.lemmaTables[0].size(), 398u);
@@ -357,14 +354,14 @@ TEST(SearchIndex, ASmallBookKeepsItsFirstWordTableInTheHeaderBlock) {
   ASSERT_EQ(x.firstWordTable.size(), 1u);
   std::map<Text, std::set<Text>> forms;
   for (const IndexWord& w : x.words) forms[w.folded] = w.forms;
-  EXPECT_EQ(forms[ebc("dogs")], (std::set<Text>{ebc("dogs"), ebc("Dogs"), ebc("DOGS")}));
-  EXPECT_EQ(forms[ebc("the")], (std::set<Text>{ebc("the"), ebc("The")}));
-  EXPECT_EQ(forms.count(ebc("dog")), 1u);
+  EXPECT_EQ(forms[ebcText("dogs")], (std::set<Text>{ebcText("dogs"), ebcText("Dogs"), ebcText("DOGS")}));
+  EXPECT_EQ(forms[ebcText("the")], (std::set<Text>{ebcText("the"), ebcText("The")}));
+  EXPECT_EQ(forms.count(ebcText("dog")), 1u);
   EXPECT_EQ(x.frequent.size(), x.vUnique) << "every entry has a one-byte code";
   ASSERT_EQ(x.lemmaTables.size(), 1u);
   ASSERT_EQ(x.lemmaTables[0].size(), 1u);
-  EXPECT_EQ(x.textOf.at(x.lemmaTables[0][0].first), ebc("dogs"));
-  EXPECT_EQ(x.textOf.at(x.lemmaTables[0][0].second), ebc("dog"));
+  EXPECT_EQ(x.textOf.at(x.lemmaTables[0][0].first), ebcText("dogs"));
+  EXPECT_EQ(x.textOf.at(x.lemmaTables[0][0].second), ebcText("dog"));
 }
 
 // ---- limits -------------------------------------------------------------------------------

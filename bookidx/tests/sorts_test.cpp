@@ -8,33 +8,29 @@
 #include <vector>
 
 #include "sort/collate.h"
+#include "ebctext.h"
 #include "qvx/codepage/codepage.h"
 
 namespace {
 using namespace qvx::bookidx;
 
-// Code page 850 text in EBCDIC, NUL-terminated.
-std::basic_string<unsigned char> ebc(const std::string& text) {
-  std::basic_string<unsigned char> out;
-  for (unsigned char c : text) out.push_back(qvx::codepage::kCp850ToEbcdic[c]);
-  return out;
-}
+using qvx::bookidx::test::ebcText;
 
 struct Texts {
   std::vector<std::basic_string<unsigned char>> store;
   std::vector<unsigned char*> ptrs;
   explicit Texts(const std::vector<std::string>& words) {
-    for (const auto& w : words) store.push_back(ebc(w));
+    for (const auto& w : words) store.push_back(ebcText(w));
     for (auto& s : store) ptrs.push_back(s.data());
   }
 };
 
 TEST(Collate, CapitalAndSmallAccentedLettersCompareEqual) {
   // É and é of code page 850 (0x90, 0x82)
-  EXPECT_EQ(strcmpn(ebc("\x90t\x82").c_str(), ebc("\x82T\x82").c_str()), 0);
-  EXPECT_EQ(strcmpn(ebc("APPLE").c_str(), ebc("apple").c_str()), 0);
-  EXPECT_EQ(strcmpn(ebc("apple").c_str(), ebc("APPLES").c_str()), -1);
-  EXPECT_EQ(strcmpn(ebc("b").c_str(), ebc("A").c_str()), 1);
+  EXPECT_EQ(strcmpn(ebcText("\x90t\x82").c_str(), ebcText("\x82T\x82").c_str()), 0);
+  EXPECT_EQ(strcmpn(ebcText("APPLE").c_str(), ebcText("apple").c_str()), 0);
+  EXPECT_EQ(strcmpn(ebcText("apple").c_str(), ebcText("APPLES").c_str()), -1);
+  EXPECT_EQ(strcmpn(ebcText("b").c_str(), ebcText("A").c_str()), 1);
   EXPECT_EQ(kFoldLower[0xC1], 0x81);
   EXPECT_EQ(kFoldUpper[0xA9], 0xE9);
 }
@@ -106,8 +102,8 @@ TEST(Sorts, WordListSortMovesCountsAndNumbersAlong) {
   xg->sorted = 20001;
   bldsorta(t.ptrs.data(), 4, *xg);
   // EBCDIC: small letters before capitals
-  EXPECT_EQ(std::basic_string<unsigned char>(t.ptrs[0]), ebc("alpha"));
-  EXPECT_EQ(std::basic_string<unsigned char>(t.ptrs[3]), ebc("Beta"));
+  EXPECT_EQ(std::basic_string<unsigned char>(t.ptrs[0]), ebcText("alpha"));
+  EXPECT_EQ(std::basic_string<unsigned char>(t.ptrs[3]), ebcText("Beta"));
   EXPECT_EQ(numbers[0], 11);
   EXPECT_EQ(counts[0], 2);
   EXPECT_EQ(numbers[3], 13);
@@ -154,17 +150,17 @@ TEST(Sorts, ANotedSortIsMadeOverTheEntriesItWasNotedFor) {
   xg->unique = 3;  // zeta, alpha, mid were in the list when the sort fell due
   bldsortlater(*xg);
   EXPECT_EQ(xg->sorted, 3);
-  EXPECT_EQ(std::basic_string<unsigned char>(t.ptrs[0]), ebc("zeta")) << "nothing moves yet";
+  EXPECT_EQ(std::basic_string<unsigned char>(t.ptrs[0]), ebcText("zeta")) << "nothing moves yet";
   xg->unique = 5;
   bldsortdue(*xg);
   std::vector<std::basic_string<unsigned char>> order(t.ptrs.begin(), t.ptrs.end());
-  EXPECT_EQ(order, (std::vector<std::basic_string<unsigned char>>{ebc("alpha"), ebc("mid"), ebc("zeta"),
-                                                                   ebc("beta"), ebc("Gamma")}));
+  EXPECT_EQ(order, (std::vector<std::basic_string<unsigned char>>{ebcText("alpha"), ebcText("mid"), ebcText("zeta"),
+                                                                   ebcText("beta"), ebcText("Gamma")}));
   EXPECT_EQ(counts[0], 2);
   EXPECT_EQ(xg->placeOf[0], 2) << "zeta's number follows it";
   EXPECT_EQ(xg->placeOf[3], 3);
   bldsortdue(*xg);  // nothing is due any more
-  EXPECT_EQ(std::basic_string<unsigned char>(t.ptrs[3]), ebc("beta"));
+  EXPECT_EQ(std::basic_string<unsigned char>(t.ptrs[3]), ebcText("beta"));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ Bytes counting(size_t size) {
 }
 
 struct OpenFile {
-  test::ScratchDir dir;
+  qvx::test::ScratchDir dir;
   FILE* file = nullptr;
   explicit OpenFile(const Bytes& bytes) {
     std::string path = dir.write("book.tsr", std::string(bytes.begin(), bytes.end()));

@@ -12,20 +12,17 @@
 #include "qvx/buildcmn/messages.h"
 #include "qvx/buildcmn/status.h"
 #include "qvx/buildcmn/notebook.h"
+#include "notebookptr.h"
 #include "scratchdir.h"
 #include "testbuild.h"
 #include "uirecorder.h"
 
 using qvx::test::insertsOf;
+using qvx::test::Notebook;
 using qvx::test::ScratchDir;
 using qvx::test::UiRecorder;
 
 namespace {
-
-struct NotebookFree {
-  void operator()(BBOINFO* n) const { FreeBBOInfoStruct(n); }
-};
-using Notebook = std::unique_ptr<BBOINFO, NotebookFree>;
 
 // ---- notebook files built by hand, from their layout -----------------------------
 std::string u16(unsigned v) { return {char(v & 0xFF), char(v >> 8 & 0xFF)}; }

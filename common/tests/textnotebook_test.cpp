@@ -8,18 +8,15 @@
 #include <string>
 
 #include "qvx/buildcmn/notebook.h"
+#include "notebookptr.h"
 #include "scratchdir.h"
 #include "uirecorder.h"
 
 using qvx::test::ScratchDir;
+using qvx::test::Notebook;
 using qvx::test::UiRecorder;
 
 namespace {
-
-struct NotebookFree {
-  void operator()(BBOINFO* n) const { FreeBBOInfoStruct(n); }
-};
-using Notebook = std::unique_ptr<BBOINFO, NotebookFree>;
 
 // Makes the notebook file from a text notebook and reads it back.
 class TextNotebookTest : public ::testing::Test {

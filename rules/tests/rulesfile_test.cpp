@@ -16,11 +16,6 @@ using namespace rulestest;
 
 namespace {
 
-struct RulesDeleter {
-  void operator()(RULESDATA* r) const { FreeRULESDATA(r); }
-};
-using RulesPtr = std::unique_ptr<RULESDATA, RulesDeleter>;
-
 RulesPtr emptyRules() { return RulesPtr(newRules(0)); }
 
 // Rules with an item in every stored list, several in some.

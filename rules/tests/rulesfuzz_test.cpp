@@ -13,11 +13,6 @@ using namespace rulestest;
 
 namespace {
 
-struct RulesDeleter {
-  void operator()(RULESDATA* r) const { FreeRULESDATA(r); }
-};
-using RulesPtr = std::unique_ptr<RULESDATA, RulesDeleter>;
-
 ByteVec currentFile() {
   FileBytes f;
   f.head().codePage(850).group(16, 0).rule({1, "Heading 1", 1, "Chapter", "[0-9]+", 0});

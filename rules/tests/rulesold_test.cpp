@@ -14,11 +14,6 @@ using namespace rulestest;
 
 namespace {
 
-struct RulesDeleter {
-  void operator()(RULESDATA* r) const { FreeRULESDATA(r); }
-};
-using RulesPtr = std::unique_ptr<RULESDATA, RulesDeleter>;
-
 // ---- pattern rewriting ----------------------------------------------------------
 
 struct PatternCase {

@@ -9,7 +9,7 @@
 #include "stream/input/handlers.h"
 
 namespace qvx::bifw::test {
-namespace {
+namespace characters_test {
 
 std::string R(const char* code, const std::vector<std::string>& fields = {}) { return Record(code, fields); }
 
@@ -149,5 +149,5 @@ TEST(DateRecords, DateTextIsMarkedUntilItsFieldEnds) {
   EXPECT_EQ(Paragraph(stream), "a<md>date</md>b");
 }
 
-}  // namespace
+}  // namespace characters_test
 }  // namespace qvx::bifw::test

@@ -14,7 +14,7 @@
 #include "rulesdesc.h"
 
 namespace qvx::bifw::test {
-namespace {
+namespace described_test {
 
 // The rules file, written from its description the way mkrules writes it.
 std::string WriteRules(const TempDir& dir, const std::string& description) {
@@ -119,5 +119,5 @@ TEST(DescribedDocuments, HiddenTextFootnotesAndStyleNames) {
   }
 }
 
-}  // namespace
+}  // namespace described_test
 }  // namespace qvx::bifw::test

@@ -15,7 +15,7 @@
 #include "stream/input/input.h"
 
 namespace qvx::bifw::test {
-namespace {
+namespace input_test {
 
 using qvx::filt::b_getc;
 using qvx::filt::b_unget;
@@ -248,5 +248,5 @@ TEST(SkippedRecords, ASkipThatReachesTheEndOfAnIncludedDocumentReturnsToTheInclu
   EXPECT_NE(out.body.find("<p>\r\nbefore inside after\r\n"), std::string::npos) << out.body;
 }
 
-}  // namespace
+}  // namespace input_test
 }  // namespace qvx::bifw::test

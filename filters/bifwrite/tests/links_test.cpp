@@ -12,7 +12,7 @@
 #include "stream/input/records.h"
 
 namespace qvx::bifw::test {
-namespace {
+namespace links_test {
 
 using qvx::filt::test::readFile;
 using qvx::filt::test::writeFile;
@@ -406,5 +406,5 @@ TEST(Footnotes, SpecialSequencesOfOneReaderFromTheNinthFootnote) {
   }
 }
 
-}  // namespace
+}  // namespace links_test
 }  // namespace qvx::bifw::test

@@ -13,7 +13,7 @@
 #include "state/output.h"
 
 namespace qvx::bifw::test {
-namespace {
+namespace textrun_test {
 
 using namespace qvx::filt;
 
@@ -147,5 +147,5 @@ TEST(TextRuns, NoteWhatEachCharacterNotes) {
   }
 }
 
-}  // namespace
+}  // namespace textrun_test
 }  // namespace qvx::bifw::test

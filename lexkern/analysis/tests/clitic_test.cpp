@@ -2,11 +2,10 @@
 // clitic pronouns split off their host word, everything else joined as
 // hyphens join.
 #include "handlerfixture.h"
+#include "languages.h"
 
 namespace qvx::lex::test {
 namespace {
-
-constexpr uint16_t kPortuguese = 16077, kBrazilian = 16072, kItalian = 9771;
 
 struct CliticCase {
   const char* name;

@@ -1,12 +1,11 @@
 // The English handlers' steps: contractions, apostrophe and s, slashes,
 // ordinals, the sign join, digit groups and the patterns.
 #include "handlerfixture.h"
+#include "languages.h"
 #include "qvx/lexkern/cptables.h"
 
 namespace qvx::lex::test {
 namespace {
-
-constexpr uint16_t kAmerican = 6011, kBritish = 5997;
 
 using Props = std::vector<std::pair<uint16_t, uintptr_t>>;
 

@@ -1,11 +1,10 @@
 // The language handlers' dispatcher and the default classification over
 // units laid out by hand.
 #include "handlerfixture.h"
+#include "languages.h"
 
 namespace qvx::lex::test {
 namespace {
-
-constexpr uint16_t kAmerican = 6011, kGerman = 4841, kGreek = 5942, kRussian = 17919;
 
 struct ClassCase {
   const char* text;

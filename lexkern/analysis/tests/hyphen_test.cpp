@@ -1,11 +1,11 @@
 // Hyphenated words with a fake verifier and a fake function 4: joins, the
 // records that describe them, the cap on verifications and a full pool.
 #include "handlerfixture.h"
+#include "languages.h"
 
 namespace qvx::lex::test {
 namespace {
 
-constexpr uint16_t kFrench = 7011, kGerman = 4841, kItalian = 9771;
 constexpr uint16_t kJoinedFlag = 16, kAfterFlag = 32;
 
 class Hyphen : public HandlerTest {

@@ -6,12 +6,11 @@
 #include "context/rows.h"
 #include "fakeengine.h"
 #include "morphfixture.h"
+#include "sides.h"
 #include "text/codepage.h"
 
 namespace qvx::lex::test {
 namespace {
-
-enum class Side { Fakes, Real };
 
 // "RAN" as the dictionary finds it: one entry, VERB, entry number 2, the
 // base form RUN and the descriptors of the past forms (page 500 text).
@@ -156,9 +155,7 @@ TEST_P(SeamContract, TheIteratorsModes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, SeamContract, ::testing::Values(Side::Fakes, Side::Real),
-                         [](const ::testing::TestParamInfo<Side>& info) {
-                           return info.param == Side::Fakes ? "Fakes" : "Real";
-                         });
+                         sideName);
 
 // Double-byte steps of the real iterator, on a page whose byte 0x81 leads a
 // double-byte character (code 542): the breaker also hears every change of

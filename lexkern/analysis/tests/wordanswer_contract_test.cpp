@@ -9,12 +9,12 @@
 #include "analysis/state.h"
 #include "dict/kinds/kinds.h"
 #include "fakeengine.h"
+#include "sides.h"
 #include "userfixture.h"
 
 namespace qvx::lex::test {
 namespace {
 
-enum class Side { Fakes, Real };
 enum List : uint8_t { kUs, kDe, kStop, kAbbr, kListCount };
 
 // What the fakes hold, as the real lists hold it.
@@ -90,7 +90,7 @@ class WordAnswers : public UserDictTest, public ::testing::WithParamInterface<Si
     UserDictTest::TearDown();
   }
   uint8_t activateFile(const std::string& name) {
-    EXPECT_EQ(activate(name.c_str()), kRcOk) << name;
+    EXPECT_EQ(activate(name.c_str()), lex::kRcOk) << name;
     return reply_.dict_token;
   }
 
@@ -145,9 +145,7 @@ TEST_P(WordAnswers, EveryRowAnswersAlikeOnBothSides) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, WordAnswers, ::testing::Values(Side::Fakes, Side::Real),
-                         [](const ::testing::TestParamInfo<Side>& info) {
-                           return info.param == Side::Fakes ? "Fakes" : "Real";
-                         });
+                         sideName);
 
 }  // namespace
 }  // namespace qvx::lex::test

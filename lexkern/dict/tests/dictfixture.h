@@ -78,7 +78,7 @@ class ActivateTest : public DictTest {
     NlpEntry(&cb);
     return cb.lx_rc;
   }
-  void searchPath() { ASSERT_EQ(NlpSetSearchPath(handle_, dir_.c_str()), kRcOk); }
+  void searchPath() { ASSERT_EQ(NlpSetSearchPath(handle_, dir_.c_str()), lex::kRcOk); }
   LX_HNLPSERV handle_ = 0;
   LX_ACTIVATE_REPLY reply_{};
   std::string name_;

@@ -12,13 +12,13 @@
 namespace qvx::lex::engine {
 namespace {
 
-using test::LexTest;
+using lex::test::LexTest;
 
 class InputStepTest : public LexTest {
  protected:
   void SetUp() override {
     LexTest::SetUp();
-    handle_ = test::startContext();
+    handle_ = lex::test::startContext();
     ctx_ = findContext(handle_);
   }
   // Codes the texts (code page 850) as elements with the given input flags.

@@ -15,7 +15,7 @@ namespace {
 // Words chosen so that 64-byte blocks break inside letter groups, entries
 // take over 7 letters or more (the extended count), and some letters fall
 // outside the 30-letter table.
-const std::vector<std::string> kWords = {
+const std::vector<std::string> kBlockWords = {
     "a", "ab", "abandon", "abandoned", "abandonment", "abandonments", "abase", "abbey",
     "b", "bad", "badge", "badger", "badgering", "bake", "baker", "bakery",
     "c", "cab", "cabbage", "cable", "cabled", "counterrevolutionaries", "counterrevolutionary",
@@ -37,7 +37,7 @@ TEST_F(MatcherTest, EveryWordIsFoundAtItsPositionAndNoNeighbourIs) {
   o.blockSize = 64;
   std::vector<uint8_t> image;
   std::string error;
-  ASSERT_TRUE(dictc::compileDictionary(bareLemmas(kWords), o, image, error)) << error;
+  ASSERT_TRUE(dictc::compileDictionary(bareLemmas(kBlockWords), o, image, error)) << error;
   // The fixture spans many word blocks (block count at 82 of the section
   // that header field 74 names), else it would show nothing.
   size_t section = static_cast<size_t>(image[74] << 8 | image[75]) * 64;
@@ -57,9 +57,9 @@ TEST_F(MatcherTest, EveryWordIsFoundAtItsPositionAndNoNeighbourIs) {
   EXPECT_GE(overSeveral, 1);
   uint8_t token = activate("w.dic", image);
   // Positions by an order worked out here: the words sorted.
-  std::vector<std::string> sorted = kWords;
+  std::vector<std::string> sorted = kBlockWords;
   std::sort(sorted.begin(), sorted.end());
-  std::set<std::string> present(kWords.begin(), kWords.end());
+  std::set<std::string> present(kBlockWords.begin(), kBlockWords.end());
   for (size_t i = 0; i < sorted.size(); ++i) {
     SCOPED_TRACE(sorted[i]);
     MatchResult r = find(token, sorted[i]);
@@ -85,8 +85,8 @@ TEST_F(MatcherTest, BlockSizesAndKeySizesAgree) {
       o.blockSize = block;
       o.keySize = key;
       std::string name = "k" + std::to_string(block) + "_" + std::to_string(key) + ".dic";
-      uint8_t token = activateLemmas(name, bareLemmas(kWords), o);
-      for (const std::string& w : kWords) EXPECT_EQ(find(token, w).status, kStatusOk) << w;
+      uint8_t token = activateLemmas(name, bareLemmas(kBlockWords), o);
+      for (const std::string& w : kBlockWords) EXPECT_EQ(find(token, w).status, kStatusOk) << w;
       EXPECT_EQ(find(token, "abandonmentz").status, kStatusNotFound);
       EXPECT_EQ(find(token, "counterrevolutionar").status, kStatusNotFound);
     }

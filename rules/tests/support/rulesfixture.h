@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "qvx/buildcmn/rulesdata.h"
+#include "qvx/rulesio.h"
 #include "tempdir.h"
 
 namespace rulestest {
@@ -69,6 +71,11 @@ ByteVec readFile(const std::string& path);
 
 // An empty RULESDATA block (free with FreeRULESDATA).
 RULESDATA* newRules(uint32_t codePage = 850);
+// A RULESDATA block that frees itself.
+struct RulesDeleter {
+  void operator()(RULESDATA* r) const { FreeRULESDATA(r); }
+};
+using RulesPtr = std::unique_ptr<RULESDATA, RulesDeleter>;
 void addRule(TOPICDATA** head, const Rule& r);
 void addName(FIGUREDATA** head, std::string_view name);
 

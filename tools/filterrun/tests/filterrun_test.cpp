@@ -5,7 +5,7 @@
 #include "runprogram.h"
 #include "workfolder.h"
 
-namespace {
+namespace filterrun_test {
 
 const std::string kBin = QVX_BIN_DIR;
 const std::string kHead = "<!DOCTYPE x>\r\n<Quirepk>\r\n";
@@ -63,4 +63,4 @@ TEST(FilterRun, AWrongCallShowsTheUsage) {
   }
 }
 
-}  // namespace
+}  // namespace filterrun_test

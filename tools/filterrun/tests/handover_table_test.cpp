@@ -19,7 +19,7 @@
 #include "runprogram.h"
 #include "workfolder.h"
 
-namespace {
+namespace handover_table_test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -194,4 +194,4 @@ TEST_F(HandOverTable, ACallerThatDiesLeavesTheTargetAndNothingOfTheHandOver) {
   }
 }
 
-}  // namespace
+}  // namespace handover_table_test

@@ -15,7 +15,7 @@
 #include "qvx/j7j.h"
 
 namespace qvx::bifw::test {
-namespace {
+namespace endofinput_test {
 
 // The caller holds the message log: damaged streams are warned of.
 Converted Write(const std::string& stream) {
@@ -194,5 +194,5 @@ TEST(Diversions, HiddenTextEndsWithTheFootnoteItBeganIn) {
   ExpectPass0ReadsBif(out.bif);
 }
 
-}  // namespace
+}  // namespace endofinput_test
 }  // namespace qvx::bifw::test

@@ -19,7 +19,7 @@
 #include "qvx/buildcmn/rulesdata.h"
 
 namespace qvx::bifw::test {
-namespace {
+namespace tables_test {
 
 using qvx::icf::Field;
 using Icf = qvx::icf::Writer;
@@ -417,5 +417,5 @@ TEST(RowByRowTables, CellBytesAreTakenWholeAndAnEndlessRowIsKept) {
   ExpectPass0ReadsBif(w.bif);
 }
 
-}  // namespace
+}  // namespace tables_test
 }  // namespace qvx::bifw::test
