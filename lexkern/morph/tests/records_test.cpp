@@ -264,7 +264,9 @@ TEST(ReferenceRecords, KeptRecordStartsAnswerAsReadingFromTheBlockStart) {
       const std::string fresh = referencesOf(h.md, p);
       ASSERT_EQ(referencesOf(warm, p), fresh) << p;
       if (p >= entries) continue;
-      if (!damaged) EXPECT_EQ(fresh, "73 " + std::to_string(h.expected[p])) << p;
+      if (!damaged) {
+        EXPECT_EQ(fresh, "73 " + std::to_string(h.expected[p])) << p;
+      }
       changed += fresh != "73 " + std::to_string(h.expected[p]);
     }
     EXPECT_EQ(changed > 0, damaged);
