@@ -72,7 +72,7 @@ bool readAttributes(const BlockCall& call, const std::function<bool(int32_t, con
       return false;
     }
     if (code == TOK_TEXT) {
-      refused = quoted(value);
+      refused = conv::quoted(value);  // named: std::quoted is found through the string too
       return false;
     }
     if (!take(code, value)) {
