@@ -1,12 +1,21 @@
 // The word list's hash index: its table, sized and grown (linear probing).
 #include "wordindex.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace qvx::bookidx {
 
 void WordIndex::place(const Slot& slot) {
-  size_t at = slot.hash & mask_;
+  size_t at = slotOf(slot.hash);
   while (slots_[at].number >= 0) at = (at + 1) & mask_;
   slots_[at] = slot;
+}
+
+void WordIndex::setSize(size_t size) {
+  mask_ = size - 1;
+  // A table larger than the hash's range starts its probes in the front part.
+  shift_ = std::max(0, kHashWidth - std::countr_zero(size));
 }
 
 void WordIndex::reset(size_t capacity) {
@@ -22,14 +31,14 @@ void WordIndex::add(const unsigned char* stored, size_t len, int32_t number) {
     size_t size = 16;
     while (size < 2 * capacity_) size *= 2;
     slots_.assign(size, Slot{0, 0, -1});
-    mask_ = size - 1;
+    setSize(size);
   }
   if (2 * (used_ + 1) > slots_.size()) {
     // More words than the capacity given: grow, placing every word again.
     std::vector<Slot> old;
     old.swap(slots_);
     slots_.assign(old.size() * 2, Slot{0, 0, -1});
-    mask_ = slots_.size() - 1;
+    setSize(slots_.size());
     for (const Slot& slot : old)
       if (slot.number >= 0) place(slot);
   }

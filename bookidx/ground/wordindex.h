@@ -43,10 +43,12 @@ class WordIndex {
     uint64_t head;  // its first eight bytes, zeros after a shorter text
     uint32_t hash;  // the text's hash, its top byte the length (255 for more)
   };
+  // The slot where a hash's probe starts: its top bits, the best mixed.
+  size_t slotOf(uint32_t hash) const { return (hash & kHashBits) >> shift_; }
   template <class Texts>
   int32_t findKey(const Key& key, const unsigned char* text, size_t len, const Texts& texts) const {
     if (slots_.empty()) return -1;
-    for (size_t at = key.hash & mask_;; at = (at + 1) & mask_) {
+    for (size_t at = slotOf(key.hash);; at = (at + 1) & mask_) {
       const Slot& slot = slots_[at];
       if (slot.number < 0) return -1;
       if (slot.hash == key.hash && slot.head == key.head &&
@@ -79,21 +81,20 @@ class WordIndex {
     }
     return head;
   }
-  // The head mixed by one multiply; the bytes
-  // past it (a long word's) by FNV-1a. Inline, as every word of the text is
+  // The head and the length mixed by one multiply, whose top bits see every
+  // bit below them: those are the hash; the bytes past the head (a long
+  // word's) go in first by FNV-1a. Inline, as every word of the text is
   // looked up: a call would cost as much as the work.
   static Key keyOf(const unsigned char* text, size_t len) { return keyFrom(headOf(text, len), text, len); }
   static Key keyFrom(uint64_t head, const unsigned char* text, size_t len) {
-    uint32_t hash = static_cast<uint32_t>(((head ^ len) * 0x9E3779B97F4A7C15ull) >> 32);
-    for (size_t i = kHead; i < len; ++i) hash = (hash ^ text[i]) * 16777619u;
-    // A multiply carries only upward, so the low bits, which pick the slot,
-    // never see the high ones: fold them down.
-    hash ^= hash >> 16;
-    hash *= 0x85EBCA6Bu;
-    hash ^= hash >> 13;
+    uint64_t mixed = head ^ (uint64_t{len} << 56);
+    for (size_t i = kHead; i < len; ++i) mixed = (mixed ^ text[i]) * 0x100000001B3ull;
+    const uint32_t hash = static_cast<uint32_t>((mixed * 0x9E3779B97F4A7C15ull) >> 40);
     const uint32_t length = len < 255 ? static_cast<uint32_t>(len) : 255;
-    return Key{head, (hash & 0x00FFFFFFu) | length << 24};
+    return Key{head, hash | length << 24};
   }
+  static constexpr uint32_t kHashBits = 0x00FFFFFFu;
+  static constexpr int kHashWidth = 24;
   static bool sameText(const unsigned char* stored, const unsigned char* text, size_t len) {
     // Byte by byte: a shorter stored text ends at its NUL, before the bytes
     // that follow it in its block are read.
@@ -102,8 +103,11 @@ class WordIndex {
     return stored[len] == '\0';
   }
   void place(const Slot& slot);
+  // A table of `size` slots (a power of two).
+  void setSize(size_t size);
   std::vector<Slot> slots_;
   size_t mask_ = 0;
+  int shift_ = kHashWidth;  // kHashWidth less the table's bits
   size_t capacity_ = 0;
   size_t used_ = 0;
 };

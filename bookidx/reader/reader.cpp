@@ -8,6 +8,7 @@
 #include "sort/collate.h"
 #include "sort/sorts.h"
 #include "vocabulary.h"
+#include "wordsplit.h"
 #include "qvx/os.h"
 
 namespace qvx::bookidx {
@@ -19,8 +20,10 @@ constexpr int32_t kLogEvery = 10000;
 constexpr size_t kOutSize = 9000;
 constexpr size_t kOutFlush = 8000;
 constexpr int32_t kLongRecord = 255;
-// Room for a 256-byte record and the three letters the language rewrite adds.
+// Room for a 256-byte record and the three letters the language rewrite adds,
+// and the split's end marks.
 constexpr size_t kRecordRoom = 264;
+static_assert(kRecordRoom >= kRecordBuffer + 3 + split::kEndRoom);
 // And past it, room for a word's eight-byte head read at its last byte.
 constexpr size_t kWordRoom = kRecordRoom + 8;
 
@@ -84,12 +87,12 @@ void flush(Out& out, XG& xg) {
   out.used = 0;
 }
 
-void writeRecord(const std::vector<uint16_t>& numbers, Out& out, XG& xg) {
-  size_t size = 2 + 2 * numbers.size();
+void writeRecord(const uint16_t* numbers, size_t n, Out& out, XG& xg) {
+  size_t size = 2 + 2 * n;
   if (out.used + size > kOutSize) flush(out, xg);
-  uint16_t count = static_cast<uint16_t>(numbers.size());
+  uint16_t count = static_cast<uint16_t>(n);
   std::memcpy(out.buffer + out.used, &count, 2);
-  std::memcpy(out.buffer + out.used + 2, numbers.data(), 2 * numbers.size());
+  std::memcpy(out.buffer + out.used + 2, numbers, 2 * n);
   out.used += size;
   if (out.used > kOutFlush) flush(out, xg);
 }
@@ -154,26 +157,45 @@ bool prepare(unsigned char* r, size_t& len, XG& xg) {
   return startsWith(r, len, " ", tr);
 }
 
+// Each piece's vocabulary number, written in place and counted.
+struct NumberSink {
+  XG& xg;
+  uint16_t* at;
+  void word(const unsigned char* text, size_t size) {
+    const int32_t found = xg.words.findInRoom(text, size, TextOf{xg});
+    *at++ = counted(kModule, found, text, size, xg);
+  }
+  void fixed(uint16_t number) {
+    ++xg.wordcnt[number];  // the fixed entries never leave positions 0 to 2
+    *at++ = number;
+  }
+};
+
 // r has eight bytes of room past its end (kWordRoom), so that each word's
 // head is read in one load.
-void tokenize(const unsigned char* r, size_t len, Out& out, XG& xg) {
-  std::vector<Piece>& pieces = out.pieces;
-  size_t count = bldpieces(r, len, false, pieces);
-  if (count > kLongRecord) count = bldpieces(r, len, true, pieces);
-  if (count == 0) return;
+void tokenize(unsigned char* r, size_t len, Out& out, XG& xg) {
   std::vector<uint16_t>& numbers = out.numbers;
-  numbers.resize(count);
-  uint16_t* number = numbers.data();
-  for (const Piece& piece : std::span(pieces.data(), count)) {
-    if (piece.len == 0) {
-      ++xg.wordcnt[piece.fixed];  // the fixed entries never leave positions 0 to 2
-      *number++ = piece.fixed;
-    } else {
-      const int32_t found = xg.words.findInRoom(piece.text, piece.len, TextOf{xg});
-      *number++ = counted(kModule, found, piece.text, piece.len, xg);
+  if (numbers.size() < split::mostPieces(len)) numbers.resize(split::mostPieces(len));
+  NumberSink sink{xg, numbers.data()};
+  size_t count;
+  if (split::mostPieces(len) <= kLongRecord) {
+    // Too short to make more pieces than a record keeps apart: each word is
+    // looked up as the split finds it.
+    count = split::splitRecord(r, len, false, sink);
+  } else {
+    // A long record is split apart more finely when it makes too many
+    // pieces, so its pieces are counted before any is looked up.
+    std::vector<Piece>& pieces = out.pieces;
+    count = bldpieces(r, len, false, pieces);
+    if (count > kLongRecord) count = bldpieces(r, len, true, pieces);
+    for (const Piece& piece : std::span(pieces.data(), count)) {
+      if (piece.len == 0)
+        sink.fixed(piece.fixed);
+      else
+        sink.word(piece.text, piece.len);
     }
   }
-  writeRecord(numbers, out, xg);
+  if (count != 0) writeRecord(numbers.data(), count, out, xg);
 }
 }  // namespace
 
@@ -222,7 +244,8 @@ int32_t bldread(XG& xg) {
   int32_t records = 0;
   bool displayable = false;
   for (;;) {
-    int32_t got = bldfgets(xg.line, kRecordBuffer, xg);
+    // Read straight into the record's room: it is rewritten in place.
+    int32_t got = bldfgets(record, kRecordBuffer, xg);
     if (got == kEndOfSource) break;
     ++records;
     if (got == kRecordTooLong)
@@ -239,7 +262,6 @@ int32_t bldread(XG& xg) {
       break;
     }
     size_t len = static_cast<size_t>(got) - 1;  // without the line end
-    std::memcpy(record, xg.line, len);
     if (!removeEscapes(record, len))
       bldretn(kModule, bldfmt("hex 16 character in record %d", records), BLDX_HEX16, xg);
     if (records % kLogEvery == 0) logProgress(records, xg);

@@ -31,9 +31,9 @@ struct Piece {
 // The pieces of one record, already in EBCDIC and rewritten, into the front
 // of pieces (they point into the record); returns how many. The vector is
 // only ever grown (to two pieces a byte, the most a record can make), so a
-// record's pieces are written in place.
-size_t bldpieces(const unsigned char* record, size_t len, bool longRecord,
-                 std::vector<Piece>& pieces);
+// record's pieces are written in place. The record needs two bytes of room
+// past len, which the split overwrites with its end marks.
+size_t bldpieces(unsigned char* record, size_t len, bool longRecord, std::vector<Piece>& pieces);
 
 // Binary search of word among the first n list entries; the index or -1.
 int32_t bldscan(const unsigned char* word, unsigned char* const* list, int32_t n);

@@ -1,0 +1,121 @@
+// Splitting an EBCDIC record into words and the numbers between them, handing
+// each piece to a sink as it is found: the reader looks a word up the moment
+// its end is known, so a record is walked once, not split and walked again.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "sort/collate.h"
+#include "reader.h"
+
+namespace qvx::bookidx::split {
+
+inline constexpr unsigned char kBlank = 0x40;
+inline constexpr unsigned char kStop = 0x4B;
+inline constexpr unsigned char kComma = 0x6B;
+inline constexpr size_t kMaxWord = 63;
+inline constexpr uint16_t kJoinNumber = 0, kStopNumber = 1, kCommaNumber = 2;
+// Bytes past a record's end that the split writes (its end marks).
+inline constexpr size_t kEndRoom = 2;
+
+// Punctuation that may join words ("-", "/", "'", "&", "_", "@" in EBCDIC
+// 500); docs/book-file.md lists them.
+inline bool isJoining(unsigned char c) {
+  return c == 0x60 || c == 0x61 || c == 0x7D || c == 0x50 || c == 0x6D || c == 0x7C;
+}
+
+// Length of the word of a by-class record that starts at r[pos]. r[len] is
+// neither a letter, a digit nor a blank, so a run of letters stops there.
+inline size_t classWord(const unsigned char* r, size_t pos, size_t len, bool longRecord,
+                        RecordKind kind) {
+  size_t end = pos + 1;
+  unsigned char first = r[pos];
+  if (isLetterOrDigit(first)) {
+    // Letters and digits; in a "ci" record a number goes on over a full
+    // stop between two digits.
+    while (isLetterOrDigit(r[end])) ++end;
+    if (!kind.ciNumbers || !isDigit(first)) return end - pos;
+    while (end + 1 < len && r[end] == kStop && isDigit(r[end - 1]) && isDigit(r[end + 1])) {
+      ++end;
+      while (isLetterOrDigit(r[end])) ++end;
+    }
+    return end - pos;
+  }
+  while (end < len && r[end] == first) ++end;
+  if (!isJoining(first)) return end - pos;
+  if (!longRecord)
+    while (end < len && !isLetter(r[end]) && r[end] != kBlank) ++end;
+  else
+    while (end < len && !isLetterOrDigit(r[end]) && r[end] != kBlank) ++end;
+  return end - pos;
+}
+
+// The size of the next word of r[0, len) at pos (at most 63 bytes, the
+// record's own: nothing is copied); 0 at the end of the record. r[len] is a
+// blank in a record split at blanks, else an end mark; r[len + 1] an end mark.
+inline size_t nextWord(size_t pos, const unsigned char* r, size_t len, bool longRecord,
+                       RecordKind kind) {
+  if (pos >= len) return 0;
+  size_t size;
+  if (r[pos] == kBlank) {
+    size_t end = pos + 1;
+    while (r[end] == kBlank) ++end;
+    if (end >= len) return 0;  // only blanks before the line end
+    size = end - pos;
+  } else if (kind.byClass) {
+    size = classWord(r, pos, len, longRecord, kind);
+  } else {
+    size_t end = pos + 1;
+    while (r[end] != kBlank) ++end;
+    size = end - pos;
+  }
+  return size > kMaxWord ? kMaxWord : size;
+}
+
+// Splits r[0, len) into pieces: sink.word(text, size) for each word (the
+// record's own bytes) and sink.fixed(number) for each join mark, full stop
+// or comma between them; returns how many pieces there were. r must have
+// kEndRoom bytes of room past len, which the split overwrites.
+template <class Sink>
+size_t splitRecord(unsigned char* r, size_t len, bool longRecord, Sink& sink) {
+  const RecordKind kind = bldkind(r, len);
+  // End marks, so that the scans of a run need no test of the length: a
+  // blank ends a word of a record split at blanks, a byte that is no
+  // letter, digit or blank ends every other run.
+  r[len] = kind.byClass ? 0 : kBlank;
+  r[len + 1] = 0;
+  size_t count = 0;
+  size_t pos = 0;
+  while (size_t size = nextWord(pos, r, len, longRecord, kind)) {
+    sink.word(r + pos, size);
+    ++count;
+    const bool blanks = r[pos] == kBlank;
+    pos += size;
+    if (blanks || pos >= len) continue;
+    const unsigned char next = r[pos];
+    if (next == kBlank) {
+      ++pos;
+    } else if (next == kStop || next == kComma) {
+      sink.fixed(next == kStop ? kStopNumber : kCommaNumber);
+      ++count;
+      ++pos;
+      if (pos < len && r[pos] == kBlank) {
+        ++pos;
+      } else if (pos < len) {
+        sink.fixed(kJoinNumber);
+        ++count;
+      }
+    } else {
+      sink.fixed(kJoinNumber);
+      ++count;
+    }
+  }
+  return count;
+}
+
+// The most pieces a record of len bytes can make: a word takes at least a
+// byte and brings at most one join mark, or a full stop or comma (a byte of
+// its own) and a join mark.
+inline size_t mostPieces(size_t len) { return 2 * len + 2; }
+
+}  // namespace qvx::bookidx::split
