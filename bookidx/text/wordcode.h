@@ -15,9 +15,9 @@ namespace qvx::bookidx {
 // word of the text is coded, so one read serves it.
 struct WordCode {
   uint32_t index = 0;         // its index number
-  uint8_t size = 0;           // bytes of its code; 0 while not known yet
+  uint8_t size = 0;           // bytes of its code; 0 for a number without one
   unsigned char bytes[2] = {};
-  bool join = false;          // the join mark: not counted as a word
+  uint8_t counts = 0;         // 1 for a word, 0 for the join mark
 };
 
 class WordCoder {
@@ -37,12 +37,14 @@ class WordCoder {
     const size_t size = codes_.size();
     unsigned char* at = out;
     for (uint16_t v : numbers) {
-      const WordCode& known = v < size && table[v].size != 0 ? table[v] : codeFirst(v);
+      if (v >= size || table[v].size == 0) [[unlikely]]
+        codeless(v);
+      const WordCode& known = table[v];
       at[0] = known.bytes[0];
       at[1] = known.bytes[1];
       at += known.size;
       *words++ = known.index;
-      counted += known.join ? 0 : 1;
+      counted += known.counts;
     }
     return static_cast<size_t>(at - out);
   }
@@ -54,9 +56,12 @@ class WordCoder {
   std::vector<std::pair<uint32_t, uint32_t>> lemmaPairs() const;
 
  private:
-  // The first time v is coded: its code is made and kept (in place: the
-  // table never moves).
-  const WordCode& codeFirst(uint16_t v);
+  // Makes every number's code at once (none for a number without an index
+  // number, or whose code would not fit).
+  void makeCodes();
+  // Ends the build for a number that has no code: 92 when it has no index
+  // number, else as its code's size does.
+  [[noreturn]] void codeless(uint16_t v);
   XG& xg_;
   std::vector<int32_t> index_;   // vocabulary number -> index number
   std::vector<WordCode> codes_;  // vocabulary number -> its code

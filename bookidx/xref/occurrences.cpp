@@ -45,6 +45,11 @@ Occurrences::Occurrences(const std::vector<const unsigned char*>& texts,
       targets_.insert(targets_.end(), lemmas[base].begin(), lemmas[base].end());
   }
   firstTarget_[n] = static_cast<uint32_t>(targets_.size());
+  onlyTarget_.resize(n);
+  for (uint32_t word = 0; word < n; ++word) {
+    const uint32_t count = firstTarget_[word + 1] - firstTarget_[word];
+    onlyTarget_[word] = count == 0 ? kNoTarget : count == 1 ? targets_[firstTarget_[word]] : kSeveral;
+  }
   lastRecord_.assign(n, kNoRecord);
   counts_.assign(n, 0);
 }
@@ -53,17 +58,31 @@ void Occurrences::line(const std::vector<uint32_t>& words, uint16_t record) {
   const size_t n = indexed_.size();
   if (words.empty() || words[0] >= n || !indexed_[words[0]]) return;
   if (recordStarts_.empty() || recordStarts_.back().first != record)
-    recordStarts_.emplace_back(record, notes_.size());
+    recordStarts_.emplace_back(record, notesUsed_);
+  const size_t most = notesUsed_ + words.size() * kMaxLemmaLinks;
+  if (notes_.size() < most) notes_.resize(most);
+  uint16_t* out = notes_.data() + notesUsed_;
+  // The arrays in locals: a store through out may alias the vectors' own
+  // fields, which would be read again after every note.
+  const uint32_t* const only = onlyTarget_.data();
+  uint32_t* const last = lastRecord_.data();
+  uint32_t* const counts = counts_.data();
+  auto note = [&](uint32_t target) {
+    if (last[target] == record) return;
+    last[target] = record;
+    ++counts[target];
+    *out++ = static_cast<uint16_t>(target);
+  };
   for (uint32_t word : words) {
     if (word >= n) continue;
-    for (uint32_t k = firstTarget_[word]; k < firstTarget_[word + 1]; ++k) {
-      const uint32_t target = targets_[k];
-      if (lastRecord_[target] == record) continue;
-      lastRecord_[target] = record;
-      ++counts_[target];
-      notes_.push_back(static_cast<uint16_t>(target));
+    const uint32_t target = only[word];
+    if (target < kSeveral) {
+      note(target);
+    } else if (target == kSeveral) {
+      for (uint32_t k = firstTarget_[word]; k < firstTarget_[word + 1]; ++k) note(targets_[k]);
     }
   }
+  notesUsed_ = static_cast<size_t>(out - notes_.data());
 }
 
 void Occurrences::settle() const {
@@ -73,12 +92,13 @@ void Occurrences::settle() const {
   listStart_.assign(n + 1, 0);
   for (size_t t = 0; t < n; ++t) listStart_[t + 1] = listStart_[t] + counts_[t];
   std::vector<uint32_t> next(listStart_.begin(), listStart_.end() - 1);
-  lists_.resize(notes_.size());
+  lists_.resize(notesUsed_);
   for (size_t r = 0; r < recordStarts_.size(); ++r) {
-    const size_t end = r + 1 < recordStarts_.size() ? recordStarts_[r + 1].second : notes_.size();
+    const size_t end = r + 1 < recordStarts_.size() ? recordStarts_[r + 1].second : notesUsed_;
     for (size_t k = recordStarts_[r].second; k < end; ++k) lists_[next[notes_[k]]++] = recordStarts_[r].first;
   }
   std::vector<uint16_t>().swap(notes_);
+  notesUsed_ = 0;
   std::vector<std::pair<uint16_t, size_t>>().swap(recordStarts_);
   settled_ = true;
 }

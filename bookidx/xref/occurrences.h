@@ -35,7 +35,13 @@ class Occurrences {
 
  private:
   void settle() const;
+  // onlyTarget_ of a word with no target, and of one with several.
+  static constexpr uint32_t kNoTarget = UINT32_MAX, kSeveral = UINT32_MAX - 1;
   std::vector<bool> indexed_;         // a line that starts with the word is indexed
+  // Index number -> its one target (most words have one: themselves, or a
+  // single lemma), read in one load; kSeveral sends to its targets in
+  // targets_, from firstTarget_.
+  std::vector<uint32_t> onlyTarget_;
   std::vector<uint32_t> firstTarget_; // index number -> its targets in targets_
   std::vector<uint32_t> targets_;
   std::vector<uint32_t> lastRecord_;  // target -> the record it was last noted in
@@ -43,9 +49,12 @@ class Occurrences {
   // The notes: targets in record order, and where each record's notes
   // start; given up once the lists are made. Two bytes a note: index
   // numbers past kMaxIndexed (never met: a vocabulary holds at most 61,440
-  // words) are left out.
+  // words) are left out. The array is grown before a line to room for the
+  // most notes it can make, so a note is one store; notesUsed_ of it hold
+  // notes.
   static constexpr size_t kMaxIndexed = 65536;
   mutable std::vector<uint16_t> notes_;
+  mutable size_t notesUsed_ = 0;
   mutable std::vector<std::pair<uint16_t, size_t>> recordStarts_;
   // The lists, made from the notes by settle(): each target's records from
   // listStart_[t] to listStart_[t + 1].
