@@ -69,13 +69,13 @@ TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
       bldmsg(bldfmt(" BLDTEXT: BOOK text records built: %ld", static_cast<long>(records)), xg);
     const size_t n = numbers.size();
     if (codes.size() < 2 * n) codes.resize(2 * n);
-    words.resize(n);
+    if (words.size() < n) words.resize(n);
     int counted = 0;
     const size_t bytes = coder.codeLine(numbers, codes.data(), words.data(), counted);
     const unsigned char* first = numbers.empty() ? nullptr : xg.occptr[numbers[0]];
     bool topic = first != nullptr && first[0] == kSmallS && first[1] == kSmallH;
     packer.addLine({codes.data(), bytes}, counted, topic);
-    occurrences.line(words, static_cast<uint16_t>(packer.record()));
+    occurrences.line({words.data(), n}, static_cast<uint16_t>(packer.record()));
   }
   closeWork(xg.TSRC, xg.pTSRname, xg);
   bldmsg(bldfmt(" BLDTEXT: BOOK text records built: %ld", static_cast<long>(records)), xg);

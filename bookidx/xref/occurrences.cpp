@@ -2,6 +2,8 @@
 // sorted into lists by word once.
 #include "occurrences.h"
 
+#include <algorithm>
+
 #include "sort/collate.h"
 
 namespace qvx::bookidx::xref {
@@ -54,13 +56,15 @@ Occurrences::Occurrences(const std::vector<const unsigned char*>& texts,
   counts_.assign(n, 0);
 }
 
-void Occurrences::line(const std::vector<uint32_t>& words, uint16_t record) {
+void Occurrences::line(std::span<const uint32_t> words, uint16_t record) {
   const size_t n = indexed_.size();
   if (words.empty() || words[0] >= n || !indexed_[words[0]]) return;
   if (recordStarts_.empty() || recordStarts_.back().first != record)
     recordStarts_.emplace_back(record, notesUsed_);
   const size_t most = notesUsed_ + words.size() * kMaxLemmaLinks;
-  if (notes_.size() < most) notes_.resize(most);
+  // Grown by doubling: grown only to `most`, it would be filled anew for
+  // every line.
+  if (notes_.size() < most) notes_.resize(std::max(most, 2 * notes_.size()));
   uint16_t* out = notes_.data() + notesUsed_;
   // The arrays in locals: a store through out may alias the vectors' own
   // fields, which would be read again after every note.

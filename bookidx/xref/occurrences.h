@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <utility>
 #include <vector>
@@ -27,7 +28,10 @@ class Occurrences {
   // One line of text record `record` (never lower than the record of the
   // line before), as index numbers. Only a line whose first word begins
   // with a blank, "S" or "s" is indexed; runs of blanks are not.
-  void line(const std::vector<uint32_t>& words, uint16_t record);
+  void line(std::span<const uint32_t> words, uint16_t record);
+  void line(std::initializer_list<uint32_t> words, uint16_t record) {
+    line(std::span(words.begin(), words.size()), record);
+  }
   size_t size() const { return indexed_.size(); }
   // Ascending record numbers of index number i, each once. No line may
   // follow once a list has been asked for.
