@@ -45,16 +45,16 @@ void TextPacker::openRecord() {
   ++records_;
   isOpen_ = true;
   words_ = 0;
-  open_.clear();
+  openUsed_ = 0;
 }
 
 void TextPacker::closeRecord() {
   if (!isOpen_) return;
-  bldlimit(kModule, Limit::EntryLength, static_cast<int64_t>(open_.size()), xg_);
+  bldlimit(kModule, Limit::EntryLength, static_cast<int64_t>(openUsed_), xg_);
   unsigned char prefix[2];
-  size_t n = book::putLengthPrefix(prefix, static_cast<unsigned>(open_.size()));
+  size_t n = book::putLengthPrefix(prefix, static_cast<unsigned>(openUsed_));
   put(prefix, n);
-  put(open_.data(), open_.size());
+  put(open_, openUsed_);
   isOpen_ = false;
 }
 
@@ -62,7 +62,7 @@ void TextPacker::addLine(std::span<const unsigned char> codes, int words, bool t
   bldlimit(kModule, Limit::EntryLength, static_cast<int64_t>(codes.size()), xg_);
   size_t line = prefixSize(codes.size()) + codes.size();
   if (isOpen_) {
-    size_t grown = open_.size() + line;
+    size_t grown = openUsed_ + line;
     bool fits = used_ + prefixSize(grown) + grown <= sizeof block_;
     if (topic || words_ >= kRecordWords || !fits) closeRecord();
   }
@@ -70,10 +70,10 @@ void TextPacker::addLine(std::span<const unsigned char> codes, int words, bool t
     openRecord();
     if (topic) topics_.push_back(static_cast<uint16_t>(records_));
   }
-  unsigned char prefix[2];
-  size_t n = book::putLengthPrefix(prefix, static_cast<unsigned>(codes.size()));
-  for (size_t i = 0; i < n; ++i) open_.push_back(prefix[i]);
-  open_.insert(open_.end(), codes.begin(), codes.end());
+  // Room checked above: the line fits with the record in a block, or opens it.
+  openUsed_ += book::putLengthPrefix(open_ + openUsed_, static_cast<unsigned>(codes.size()));
+  std::memcpy(open_ + openUsed_, codes.data(), codes.size());
+  openUsed_ += codes.size();
   words_ += words;
 }
 

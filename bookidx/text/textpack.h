@@ -41,7 +41,11 @@ class TextPacker {
   unsigned char block_[4096];
   size_t used_ = kTextHead;
   bool blockNamed_ = false;  // the open block has its chunk entry
-  std::vector<unsigned char> open_;  // lines of the open record
+  // Lines of the open record: its first line is at most a 2-byte prefix and
+  // an entry's most bytes, and later lines only go in while the record fits
+  // a block, so it never needs more room than this.
+  unsigned char open_[book::kMaxPrefixedLength + 2];
+  size_t openUsed_ = 0;
   bool isOpen_ = false;
   int words_ = 0;
   uint32_t records_ = 0;
