@@ -3,10 +3,12 @@
 #include "reader.h"
 
 #include <cstring>
+#include <memory>
 #include <span>
 
 #include "sort/collate.h"
 #include "sort/sorts.h"
+#include "repeats.h"
 #include "vocabulary.h"
 #include "wordsplit.h"
 #include "qvx/os.h"
@@ -171,9 +173,10 @@ struct NumberSink {
   }
 };
 
-// r has eight bytes of room past its end (kWordRoom), so that each word's
-// head is read in one load.
-void tokenize(unsigned char* r, size_t len, Out& out, XG& xg) {
+// The record's vocabulary numbers into out.numbers, counted; returns how
+// many. r has eight bytes of room past its end (kWordRoom), so that each
+// word's head is read in one load.
+size_t tokenize(unsigned char* r, size_t len, Out& out, XG& xg) {
   std::vector<uint16_t>& numbers = out.numbers;
   if (numbers.size() < split::mostPieces(len)) numbers.resize(split::mostPieces(len));
   NumberSink sink{xg, numbers.data()};
@@ -195,7 +198,13 @@ void tokenize(unsigned char* r, size_t len, Out& out, XG& xg) {
         sink.word(piece.text, piece.len);
     }
   }
-  if (count != 0) writeRecord(numbers.data(), count, out, xg);
+  return count;
+}
+
+// A record the same as one before it: its numbers counted again.
+void repeatRecord(const RepeatedRecords::Kept& same, Out& out, XG& xg) {
+  for (uint16_t number : same.numbers) ++xg.wordcnt[xg.placeOf[number]];
+  if (!same.numbers.empty()) writeRecord(same.numbers.data(), same.numbers.size(), out, xg);
 }
 }  // namespace
 
@@ -241,6 +250,7 @@ int32_t bldread(XG& xg) {
   out.buffer = static_cast<unsigned char*>(bldgstor("BLDREAD:outbuf", kOutSize, xg));
   xg.work4 = out.buffer;  // released with the record's buffers on any exit
   unsigned char record[kWordRoom] = {};
+  auto repeats = std::make_unique<RepeatedRecords>();
   int32_t records = 0;
   bool displayable = false;
   for (;;) {
@@ -262,11 +272,23 @@ int32_t bldread(XG& xg) {
       break;
     }
     size_t len = static_cast<size_t>(got) - 1;  // without the line end
-    if (!removeEscapes(record, len))
-      bldretn(kModule, bldfmt("hex 16 character in record %d", records), BLDX_HEX16, xg);
+    const RepeatedRecords::Kept* same = repeats->find(record, len);
+    if (same == nullptr) {
+      repeats->begin(record, len);
+      if (!removeEscapes(record, len))
+        bldretn(kModule, bldfmt("hex 16 character in record %d", records), BLDX_HEX16, xg);
+    }
     if (records % kLogEvery == 0) logProgress(records, xg);
-    displayable = prepare(record, len, xg) || displayable;
-    tokenize(record, len, out, xg);
+    if (same != nullptr) {
+      displayable = same->displayable || displayable;
+      repeatRecord(*same, out, xg);
+      continue;
+    }
+    const bool shown = prepare(record, len, xg);
+    displayable = shown || displayable;
+    const size_t count = tokenize(record, len, out, xg);
+    repeats->keep(out.numbers.data(), count, shown);
+    if (count != 0) writeRecord(out.numbers.data(), count, out, xg);
   }
   flush(out, xg);
   bldgfree("BLDREAD:outbuf", out.buffer, kOutSize, xg);

@@ -120,6 +120,38 @@ TEST(Reader, RecordsBecomeWordNumbers) {
   }
 }
 
+// Each record's words counted, by text.
+std::map<std::string, int> countsByText(const Reader& reader, XG& xg) {
+  std::map<std::string, int> counts;
+  for (int32_t i = 0; i < xg.unique; ++i) counts[reader.text(xg.wordocc[i])] = xg.wordcnt[i];
+  return counts;
+}
+
+TEST(Reader, RecordsReadAgainGiveTheSameNumbersAndCountAgain) {
+  // Records of every kind, a long one among them; read once, then the same
+  // records three times over (each comes again after the others).
+  std::string longRecord = " ";
+  for (int i = 0; i < 127; ++i) longRecord += "a,";
+  const std::string once = " x\r\n SHA Title\r\nLsger\r\n a\x16 b\r\n   \r\ncz FLOW P 3 3\r\n" +
+                           longRecord + "b\r\nci 1.2 x\r\ncz FLOW P 3 3\r\nSHA Title\r\n";
+  Reader single, thrice;
+  ASSERT_EQ(single.run(once), 0);
+  ASSERT_EQ(thrice.run(once + once + once), 0);
+  const std::vector<Numbers> first = single.records();
+  std::vector<Numbers> expected;
+  for (int i = 0; i < 3; ++i) expected.insert(expected.end(), first.begin(), first.end());
+  EXPECT_EQ(thrice.records(), expected);
+  // Every count starts from 0 but the join mark's, from 500,000.
+  constexpr int kJoinStart = 500000;
+  std::map<std::string, int> counts = countsByText(single, single.xg());
+  for (auto& [text, count] : counts) {
+    const int start = text == "#0" ? kJoinStart : 0;
+    count = start + 3 * (count - start);
+  }
+  std::map<std::string, int> thriceCounts = countsByText(thrice, thrice.xg());
+  EXPECT_EQ(thriceCounts, counts);
+}
+
 TEST(Reader, ALongRecordKeepsAllItsWords) {
   // 256 characters: the blank, 127 times a, comma and join mark, a last a
   std::string record = " ";
@@ -147,7 +179,7 @@ TEST(Reader, BadInputEndsTheBuildWithItsCode) {
   const ErrorCase cases[] = {
       {"escape", " a\x16x\r\n", BLDX_HEX16},
       {"long record", " " + std::string(299, 'a') + "\r\n", BLDX_LINE_TOO_LONG},
-      {"no text", "cm abc\r\nci 1\r\nSTx\r\n", BLDX_NO_TEXT},
+      {"no text", "cm abc\r\nci 1\r\nSTx\r\ncm abc\r\n", BLDX_NO_TEXT},
       {"records", " a\r\n b\r\n c\r\n d\r\n", BLDX_MAX_RECORDS, 3},
       {"vocabulary", distinct, BLDX_VOCABULARY},
   };
