@@ -19,19 +19,21 @@ void WordIndex::setSize(size_t size) {
 }
 
 void WordIndex::reset(size_t capacity) {
-  slots_.clear();
-  mask_ = 0;
+  slots_.assign(1, Slot{0, 0, -1});
+  setSize(1);
+  sized_ = false;
   capacity_ = capacity;
   used_ = 0;
 }
 
 void WordIndex::add(const unsigned char* stored, size_t len, int32_t number) {
-  if (slots_.empty()) {
+  if (!sized_) {
     // At most half full: a probe ends after a slot or two.
     size_t size = 16;
     while (size < 2 * capacity_) size *= 2;
     slots_.assign(size, Slot{0, 0, -1});
     setSize(size);
+    sized_ = true;
   }
   if (2 * (used_ + 1) > slots_.size()) {
     // More words than the capacity given: grow, placing every word again.

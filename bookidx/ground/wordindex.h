@@ -33,12 +33,15 @@ class WordIndex {
   int32_t findInRoom(const unsigned char* text, size_t len, const Texts& texts) const {
     uint64_t head;
     std::memcpy(&head, text, kHead);
-    if (len < kHead) head &= (uint64_t{1} << (8 * len)) - 1;
+    head &= kHeadMask[len < kHead ? len : kHead];
     return findKey(keyFrom(head, text, len), text, len, texts);
   }
 
  private:
   static constexpr size_t kHead = 8;
+  // The bytes of a head of each length up to kHead.
+  static constexpr uint64_t kHeadMask[kHead + 1] = {
+      0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFFull, 0xFFFFFFFFFFFFull, 0xFFFFFFFFFFFFFFull, ~0ull};
   struct Key {
     uint64_t head;  // its first eight bytes, zeros after a shorter text
     uint32_t hash;  // the text's hash, its top byte the length (255 for more)
@@ -47,7 +50,6 @@ class WordIndex {
   size_t slotOf(uint32_t hash) const { return (hash & kHashBits) >> shift_; }
   template <class Texts>
   int32_t findKey(const Key& key, const unsigned char* text, size_t len, const Texts& texts) const {
-    if (slots_.empty()) return -1;
     for (size_t at = slotOf(key.hash);; at = (at + 1) & mask_) {
       const Slot& slot = slots_[at];
       if (slot.number < 0) return -1;
@@ -105,7 +107,10 @@ class WordIndex {
   void place(const Slot& slot);
   // A table of `size` slots (a power of two).
   void setSize(size_t size);
-  std::vector<Slot> slots_;
+  // Never empty, so a probe needs no test for it: one free slot until the
+  // first word sizes the table.
+  std::vector<Slot> slots_ = std::vector<Slot>(1, Slot{0, 0, -1});
+  bool sized_ = false;
   size_t mask_ = 0;
   int shift_ = kHashWidth;  // kHashWidth less the table's bits
   size_t capacity_ = 0;

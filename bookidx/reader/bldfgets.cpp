@@ -24,6 +24,11 @@ bool refill(XG& xg) {
     bldretn("HVBBUILD", bldfmt("error reading %s", xg.pSRCname ? xg.pSRCname : ""), BLDX_NO_SOURCE,
             xg);
   if (got < kSourcePortion) xg.src_eof = 1;
+  // A NUL is stored as a blank: replaced once in the portion rather than in
+  // every record.
+  for (void* nul = std::memchr(xg.xbuf_st, 0, got); nul != nullptr;
+       nul = std::memchr(nul, 0, static_cast<size_t>(xg.xbuf_st + got - static_cast<unsigned char*>(nul))))
+    *static_cast<unsigned char*>(nul) = ' ';
   return got > 0;
 }
 
@@ -54,17 +59,13 @@ int32_t bldfgets(unsigned char* buffer, int32_t max, XG& xg) {
     if (stored >= max) return kRecordTooLong;
     if (xg.bf_bytes == 0 && !refill(xg)) return kEndOfSource;
     // The plain bytes of this portion in one run, up to a carriage return,
-    // the room or the portion's end, copied at once; a NUL among them is
-    // stored as a blank.
+    // the room or the portion's end, copied at once.
     const unsigned char* from = xg.xbuf;
     const int32_t run = std::min(xg.bf_bytes, max - stored);
     const void* cr = std::memchr(from, kCR, static_cast<size_t>(run));
     const int32_t taken = cr ? static_cast<int32_t>(static_cast<const unsigned char*>(cr) - from) : run;
     unsigned char* to = buffer + stored;
     std::memcpy(to, from, static_cast<size_t>(taken));
-    for (void* nul = std::memchr(to, 0, static_cast<size_t>(taken)); nul != nullptr;
-         nul = std::memchr(nul, 0, static_cast<size_t>(to + taken - static_cast<unsigned char*>(nul))))
-      *static_cast<unsigned char*>(nul) = ' ';
     stored += taken;
     xg.xbuf += taken;
     xg.bf_bytes -= taken;
