@@ -47,17 +47,23 @@ void permute(T* values, const std::vector<int32_t>& order) {
 // along.
 void sortWordList(int32_t n, XG& xg) {
   unsigned char** list = xg.wordptr;
-  std::vector<uint64_t> keys(static_cast<size_t>(std::max(n, 0)));
-  for (int32_t i = 0; i < n; ++i) keys[i] = leadKey(list[i]);
-  auto before = [list, &keys](int32_t a, int32_t b) {
-    return keys[a] != keys[b] ? keys[a] < keys[b] : bytecmp(list[a], list[b]) < 0;
+  // Each entry sorted with its key beside it, so a comparison reads no other
+  // array unless two keys agree.
+  struct Entry {
+    uint64_t key;
+    int32_t at;
   };
-  std::vector<int32_t> order(static_cast<size_t>(std::max(n, 0)));
-  std::iota(order.begin(), order.end(), 0);
+  std::vector<Entry> entries(static_cast<size_t>(std::max(n, 0)));
+  for (int32_t i = 0; i < n; ++i) entries[i] = Entry{leadKey(list[i]), i};
+  auto before = [list](const Entry& a, const Entry& b) {
+    return a.key != b.key ? a.key < b.key : bytecmp(list[a.at], list[b.at]) < 0;
+  };
   int32_t front = n > 0 ? 1 : 0;
-  while (front < n && before(front - 1, front)) ++front;
-  std::sort(order.begin() + front, order.end(), before);
-  std::inplace_merge(order.begin(), order.begin() + front, order.end(), before);
+  while (front < n && before(entries[front - 1], entries[front])) ++front;
+  std::sort(entries.begin() + front, entries.end(), before);
+  std::inplace_merge(entries.begin(), entries.begin() + front, entries.end(), before);
+  std::vector<int32_t> order(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].at;
   permute(list, order);
   permute(xg.wordcnt, order);
   permute(xg.wordocc, order);
