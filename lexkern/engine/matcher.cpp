@@ -86,21 +86,30 @@ bool caseVariant(const Engine& e, const uint8_t* word, size_t length) {
   return true;
 }
 
+// Adds a form equal to the input's small form to the collected matches;
+// whether it was equal.
+bool collectEqual(Engine& e, const uint8_t* word, size_t length, const Entry& entry) {
+  bool equal = length == e.length && kSmallMap[word[0]] == e.small[0] &&
+               std::memcmp(word + 1, e.small + 1, length - 1) == 0;
+  if (equal && e.matchCount < kMaxMatchList) fill(e, e.matchList[e.matchCount++], word, length, entry);
+  return equal;
+}
+
 // Checks one candidate form against the input; true when the walk may stop.
 bool offer(Engine& e, const uint8_t* word, size_t length, const Entry& entry) {
   if (e.resuming && entry.position <= e.resumeAfter) return false;
   if (e.switches & kSwCollect) {
-    bool equal = length == e.length && kSmallMap[word[0]] == e.small[0] &&
-                 std::memcmp(word + 1, e.small + 1, length - 1) == 0;
-    if (!equal) return false;
-    if (e.matchCount < kMaxMatchList) fill(e, e.matchList[e.matchCount++], word, length, entry);
-    if (!(e.control & kCtlStop)) fill(e, e.match, word, length, entry);
+    if (collectEqual(e, word, length, entry) && !(e.control & kCtlStop)) fill(e, e.match, word, length, entry);
     return false;  // collect on
+  }
+  if (e.collectAlso) {
+    collectEqual(e, word, length, entry);
+    if (e.control & kCtlStop) return false;  // found: the walk goes on only to collect
   }
   if (length == e.length && std::memcmp(word, e.coded, length) == 0) {
     fill(e, e.match, word, length, entry);
     e.control |= kCtlStop;
-    return true;
+    return !e.collectAlso;
   }
   if (!caseVariant(e, word, length) || e.alternativeCount >= kMaxAlternatives) return false;
   for (int i = 0; i < e.alternativeCount; ++i)
@@ -302,16 +311,18 @@ void rewriteAndMatch(Engine& e) {
 
 namespace {
 
-// What matchWord and matchWordAfter share: `after`, when given, is the entry
-// position the match goes on from.
+// What matchWord, matchWordAfter and matchWordCollecting share: `after`,
+// when given, is the entry position the match goes on from; `collected`,
+// when given, takes the small-form matches the same walk gathered.
 MatchResult runMatch(Context& ctx, uint8_t token, const uint8_t* codes, size_t length, uint16_t switches,
-                     const uint32_t* after) {
+                     const uint32_t* after, MatchResult* collected) {
   MatchResult result;
   Engine e;
   e.ctx = &ctx;
   e.switches = switches;
   e.resuming = after != nullptr;
   e.resumeAfter = after ? *after : 0;
+  e.collectAlso = collected != nullptr;
   DictRecord* r = recordOf(ctx, token);
   if (!r) return result.status = kStatusBadToken, result;
   if (length == 0 || length > kMaxCodes || !codes) return result.status = kStatusBadWord, result;
@@ -326,8 +337,20 @@ MatchResult runMatch(Context& ctx, uint8_t token, const uint8_t* codes, size_t l
   refreshSmallForm(e, 0);
   useDictionary(e, token - 1);
   e.leadingContent = dictContent(*r);
+  uint16_t collectStatus = kStatusOk;
   try {
     NlpEngineMatch(0, e);
+  } catch (const StageExit& exit) {
+    // A fault met while walking on past the find for the collection only:
+    // the find stands, the collection fails as a search of its own would.
+    if (!(e.collectAlso && (e.control & kCtlStop))) return result.status = static_cast<uint16_t>(exit.code()), result;
+    collectStatus = static_cast<uint16_t>(exit.code());
+  }
+  // The collection is that of the word as it stands: the rewrites that
+  // follow a failed search run as they would without it.
+  e.collectAlso = 0;
+  if (!(e.control & kCtlStop) && !(switches & kSwCollect)) e.matchCount = 0;
+  try {
     if (e.control & kCtlStop) e.foundFlag = 1;
     else if (switches & kSwRewrite) rewriteAndMatch(e);
   } catch (const StageExit& exit) {
@@ -346,18 +369,31 @@ MatchResult runMatch(Context& ctx, uint8_t token, const uint8_t* codes, size_t l
     result.matches[0] = e.match;
   }
   result.status = result.count ? kStatusOk : kStatusNotFound;
+  if (collected && result.foundFlag == 1 && collectStatus == kStatusOk) {
+    collected->count = e.matchCount;
+    std::memcpy(collected->matches, e.matchList, sizeof(WordMatch) * e.matchCount);
+    collected->status = e.matchCount ? kStatusOk : kStatusNotFound;
+  } else if (collected) {
+    collected->status = result.foundFlag == 1 ? collectStatus : uint16_t{kStatusNotFound};
+  }
   return result;
 }
 
 }  // namespace
 
 MatchResult matchWord(Context& ctx, uint8_t token, const uint8_t* codes, size_t length, uint16_t switches) {
-  return runMatch(ctx, token, codes, length, switches, nullptr);
+  return runMatch(ctx, token, codes, length, switches, nullptr, nullptr);
 }
 
 MatchResult matchWordAfter(Context& ctx, uint8_t token, const uint8_t* codes, size_t length, uint32_t after,
                            uint16_t switches) {
-  return runMatch(ctx, token, codes, length, switches, &after);
+  return runMatch(ctx, token, codes, length, switches, &after, nullptr);
+}
+
+MatchResult matchWordCollecting(Context& ctx, uint8_t token, const uint8_t* codes, size_t length,
+                                uint16_t switches, MatchResult& collected) {
+  collected = {};
+  return runMatch(ctx, token, codes, length, switches & ~(kSwCollect | kSwPrefix), nullptr, &collected);
 }
 
 }  // namespace qvx::lex::engine
