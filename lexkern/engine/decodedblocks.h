@@ -18,18 +18,19 @@ namespace qvx::lex::engine {
 struct Engine;
 struct Section;
 
-// One entry as decoded, with where it stood in the block.
+// One entry as decoded, with where it stood in the block. Plain bytes, so
+// that a block's room for entries is made (zeroed: nothing decoded) at once.
 struct DecodedEntry {
-  uint32_t letters = 0;    // its word's first letter in the block's letter store
-  uint16_t start = 0;      // nibble where the entry begins
-  uint16_t next = 0;       // nibble where the entry after it begins
-  uint16_t value = 0;
-  uint8_t length = 0;
-  uint8_t kept = 0;
-  uint8_t take = 0;        // letters taken over from the entry before
-  bool decoded = false;
-  bool hasValue = false;
-  bool usable = false;
+  uint32_t letters;    // its word's first letter in the block's letter store
+  uint16_t start;      // nibble where the entry begins
+  uint16_t next;       // nibble where the entry after it begins
+  uint16_t value;
+  uint8_t length;
+  uint8_t kept;
+  uint8_t take;        // letters taken over from the entry before
+  bool decoded;
+  bool hasValue;
+  bool usable;
 };
 
 struct DecodedBlock {
@@ -39,12 +40,18 @@ struct DecodedBlock {
   std::vector<uint8_t> bytes;           // the block as read
   std::vector<DecodedEntry> entries;    // by entry number in the block
   std::vector<uint8_t> letters;         // the decoded words, one after another
+  uint32_t letterCount = 0;             // letters in use at the start of `letters`
 };
 
 // The block's record, its bytes read on first use (file failures raised as
 // fetchBlock raises them); the least recently used block no reader holds
 // makes room when the store is full.
 DecodedBlock& decodedBlock(Engine& e, const Section& s, uint32_t block);
+// Whether the keys of word blocks `from` to `to` never fall from one block
+// to the next (compared as the first-letter ranges compare them): a search
+// may then halve its way to the blocks of a word. Found once per loaded
+// dictionary.
+bool keysRise(const Section& s, uint32_t from, uint32_t to);
 // Frees a dictionary's decoded blocks (at its unload).
 void freeDecodedBlocks(LoadedDict& d);
 // Blocks a dictionary keeps decoded at most.

@@ -1,6 +1,7 @@
 // The front-coded entries of a word block and its index points.
 #include "entries.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engineint.h"
@@ -125,10 +126,17 @@ uint32_t EntryReader::decodeAt(uint32_t nibbleOffset, Entry& entry) {
 }
 
 void EntryReader::keep(uint32_t number, uint32_t start, uint32_t take, const Entry& entry) {
-  if (number >= d_.entries.size()) d_.entries.resize(number + 1);
+  // Room for every entry the block can hold (two nibbles at least each) at
+  // once, and for the letters in large steps: keeping an entry is then a
+  // few stores, not a growing vector's call.
+  if (number >= d_.entries.size()) d_.entries.resize(std::max<size_t>(number + 1, end_ / 2));
   DecodedEntry& d = d_.entries[number];
-  d.letters = static_cast<uint32_t>(d_.letters.size());
-  d_.letters.insert(d_.letters.end(), entry.word, entry.word + entry.length);
+  const uint32_t at = d_.letterCount;
+  if (at + entry.length > d_.letters.size())
+    d_.letters.resize(std::max<size_t>(2 * d_.letters.size(), size_t{at} + entry.length + 4 * s_.blockSize));
+  std::memcpy(d_.letters.data() + at, entry.word, entry.length);
+  d_.letterCount = at + entry.length;
+  d.letters = at;
   d.start = static_cast<uint16_t>(start);
   d.next = static_cast<uint16_t>(at_);
   d.value = entry.value;

@@ -38,19 +38,42 @@ bool findRange(Engine& e, const Section& s, size_t n) {
   if (first < s.firstBlock || end < first || end - s.firstBlock >= s.blockCount) raiseDamaged(e, kFaultRange);
   uint32_t keyLetters = (e.switches & kSwShortKeys) ? 2 : s.keySize;
   size_t over = n - 1 < keyLetters ? n - 1 : keyLetters;
-  uint32_t start = first;
-  for (uint32_t b = first + 1; b <= end; ++b) {
+  // The walk starts at the last block whose key sorts before the input's
+  // letters after the first, and ends before the first that sorts after.
+  auto compare = [&](uint32_t b) {
     const uint8_t* key = s.key(b);
-    int c = 0;
-    for (size_t k = 0; k < over && c == 0; ++k) {
+    for (size_t k = 0; k < over; ++k) {
       uint8_t kc = k == 0 ? key[0] & 0x7F : key[k];
-      if (kc != e.alpha[k + 1]) c = kc < e.alpha[k + 1] ? -1 : 1;
+      if (kc != e.alpha[k + 1]) return kc < e.alpha[k + 1] ? -1 : 1;
     }
-    if (c > 0) {
-      end = b - 1;
-      break;
+    return 0;
+  };
+  uint32_t start = first;
+  if (keysRise(s, first + 1, end)) {
+    // Rising keys: the first block after and the last before, halving.
+    uint32_t lo = first + 1, hi = end + 1;
+    while (lo < hi) {
+      uint32_t mid = lo + (hi - lo) / 2;
+      if (compare(mid) > 0) hi = mid;
+      else lo = mid + 1;
     }
-    if (c < 0) start = b;
+    end = lo - 1;
+    lo = first + 1, hi = end + 1;
+    while (lo < hi) {
+      uint32_t mid = lo + (hi - lo) / 2;
+      if (compare(mid) < 0) lo = mid + 1;
+      else hi = mid;
+    }
+    start = lo > first + 1 ? lo - 1 : first;
+  } else {
+    for (uint32_t b = first + 1; b <= end; ++b) {
+      int c = compare(b);
+      if (c > 0) {
+        end = b - 1;
+        break;
+      }
+      if (c < 0) start = b;
+    }
   }
   e.firstBlock = start;
   e.endBlock = end;
@@ -374,6 +397,7 @@ MatchResult runMatch(Context& ctx, uint8_t token, const uint8_t* codes, size_t l
     std::memcpy(collected->matches, e.matchList, sizeof(WordMatch) * e.matchCount);
     collected->status = e.matchCount ? kStatusOk : kStatusNotFound;
   } else if (collected) {
+    collected->count = 0;
     collected->status = result.foundFlag == 1 ? collectStatus : uint16_t{kStatusNotFound};
   }
   return result;
@@ -392,7 +416,8 @@ MatchResult matchWordAfter(Context& ctx, uint8_t token, const uint8_t* codes, si
 
 MatchResult matchWordCollecting(Context& ctx, uint8_t token, const uint8_t* codes, size_t length,
                                 uint16_t switches, MatchResult& collected) {
-  collected = {};
+  collected.status = kStatusNotFound;
+  collected.count = 0;
   return runMatch(ctx, token, codes, length, switches & ~(kSwCollect | kSwPrefix), nullptr, &collected);
 }
 
