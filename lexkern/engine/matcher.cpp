@@ -347,12 +347,20 @@ MatchResult runMatch(Context& ctx, uint8_t token, const uint8_t* codes, size_t l
   e.resumeAfter = after ? *after : 0;
   e.collectAlso = collected != nullptr;
   DictRecord* r = recordOf(ctx, token);
-  if (!r) return result.status = kStatusBadToken, result;
-  if (length == 0 || length > kMaxCodes || !codes) return result.status = kStatusBadWord, result;
+  // Every return names `result`, so the answer is built in the caller's
+  // place and not copied out.
+  if (!r) {
+    result.status = kStatusBadToken;
+    return result;
+  }
+  bool bad = length == 0 || length > kMaxCodes || !codes;
+  for (size_t i = 0; !bad && i < length; ++i) bad = codes[i] == 0 || kSmallMap[codes[i]] == kLetterInvalid;
+  if (bad) {
+    result.status = kStatusBadWord;
+    return result;
+  }
   std::memcpy(e.coded, codes, length);
   e.length = static_cast<uint8_t>(length);
-  for (size_t i = 0; i < length; ++i)
-    if (codes[i] == 0 || kSmallMap[codes[i]] == kLetterInvalid) return result.status = kStatusBadWord, result;
   WordCase wc = classifyWord(codes, length);
   e.caseFlags = static_cast<uint16_t>((wc.smallPresent ? kCaseSmall : 0) |
                                       (wc.capitalFirst ? kCaseCapitalFirst : 0) |
@@ -366,7 +374,10 @@ MatchResult runMatch(Context& ctx, uint8_t token, const uint8_t* codes, size_t l
   } catch (const StageExit& exit) {
     // A fault met while walking on past the find for the collection only:
     // the find stands, the collection fails as a search of its own would.
-    if (!(e.collectAlso && (e.control & kCtlStop))) return result.status = static_cast<uint16_t>(exit.code()), result;
+    if (!(e.collectAlso && (e.control & kCtlStop))) {
+      result.status = static_cast<uint16_t>(exit.code());
+      return result;
+    }
     collectStatus = static_cast<uint16_t>(exit.code());
   }
   // The collection is that of the word as it stands: the rewrites that
