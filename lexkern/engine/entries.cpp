@@ -223,21 +223,28 @@ void EntryReader::seekNumber(uint32_t wanted) {
   chained_ = false;
 }
 
+int EntryReader::pointEntryCompare(const uint8_t* alpha, size_t n) {
+  // A kept entry is compared where it is kept; the reader's place is set
+  // again by the caller either way.
+  if (const DecodedEntry* d = stored()) return compareAlpha(s_, d_.letters.data() + d->letters, d->length, alpha, n);
+  Entry probe;
+  load(probe);  // a point's entry takes over nothing (else a fault)
+  chained_ = false;
+  return compareAlpha(s_, probe.word, probe.length, alpha, n);
+}
+
 void EntryReader::seekClosestPoint(const uint8_t* alpha, size_t n) {
   uint32_t lastNumber = 0;
   for (size_t k = 1; k <= kIndexPoints; ++k) {
     uint32_t offset = 0, number = 0;
     if (!point(k, lastNumber, offset, number)) return;
-    Entry probe;
     uint32_t savedAt = at_, savedNumber = number_;
     at_ = offset;
     number_ = number;
     chained_ = false;
-    load(probe);  // a point's entry takes over nothing (else a fault)
-    chained_ = false;
     // Strictly before: equal words (case variants, a form of several
     // lemmas) may stand before the point.
-    if (compareAlpha(s_, probe.word, probe.length, alpha, n) >= 0) {
+    if (pointEntryCompare(alpha, n) >= 0) {
       at_ = savedAt;
       number_ = savedNumber;
       return;
