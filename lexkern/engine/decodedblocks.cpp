@@ -57,6 +57,7 @@ size_t roomFor(DecodedBlocks& store, const Section& s) {
   old.used = 0;
   old.entries.clear();
   old.letterCount = 0;
+  old.skip = {};
   return victim;
 }
 

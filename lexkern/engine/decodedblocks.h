@@ -1,13 +1,13 @@
 // The entries of a dictionary's word blocks as searches decoded them, kept
 // per dictionary so that a block's entries are decoded once and not again
 // from an index point at every search: the book file builder looks its
-// words up in sort order, and most of them twice (as written, then for the
-// spelling in small letters), so neighbouring searches walk the same
-// entries.
+// words up in sort order, so neighbouring searches walk the same entries.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "qvx/lexkern/lettercode.h"
 
 namespace qvx::lex {
 struct LoadedDict;
@@ -33,6 +33,18 @@ struct DecodedEntry {
   bool usable;
 };
 
+// Where the last skip over a block's kept entries began and ended, and the
+// word (alphabet form) it skipped for: the entries it passed sort before
+// that word, so before any word that does not sort before it.
+struct SkipMark {
+  bool valid = false;
+  bool stems = false;
+  uint16_t fromAt = 0, at = 0;  // nibbles
+  uint32_t fromNumber = 0, number = 0;
+  uint8_t length = 0;
+  uint8_t alpha[kMaxWordCodes + 1] = {};
+};
+
 struct DecodedBlock {
   uint32_t block = 0;  // file block; valid while `used` is not 0
   uint64_t used = 0;   // last use, for replacement
@@ -41,6 +53,7 @@ struct DecodedBlock {
   std::vector<DecodedEntry> entries;    // by entry number in the block
   std::vector<uint8_t> letters;         // the decoded words, one after another
   uint32_t letterCount = 0;             // letters in use at the start of `letters`
+  SkipMark skip;
 };
 
 // The block's record, its bytes read on first use (file failures raised as

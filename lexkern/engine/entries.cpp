@@ -176,8 +176,37 @@ void EntryReader::load(Entry& entry) {
   if (chained_) keep(number, start, take, entry);
 }
 
+namespace {
+
+// Alphabet form `a` (length an) sorts before `b` (length bn) or equals it.
+bool notAfter(const uint8_t* a, size_t an, const uint8_t* b, size_t bn) {
+  const int c = std::memcmp(a, b, std::min(an, bn));
+  return c < 0 || (c == 0 && an <= bn);
+}
+
+}  // namespace
+
+bool EntryReader::resumeSkip(const uint8_t* alpha, size_t n, bool stems, const DecodedEntry*& last) {
+  const SkipMark& m = d_.skip;
+  if (!m.valid || chained_ || m.stems != stems || m.fromAt != at_ || m.fromNumber != number_ ||
+      !notAfter(m.alpha, m.length, alpha, n))
+    return false;
+  // The entries the last skip passed from here sort before its word, so
+  // before this one: they are passed at once.
+  if (m.number != number_) {
+    at_ = m.at;
+    number_ = m.number;
+    chained_ = true;
+    last = &d_.entries[number_ - 1];
+  }
+  return true;
+}
+
 void EntryReader::skipBefore(Entry& entry, const uint8_t* alpha, size_t n, bool stems) {
   const DecodedEntry* last = nullptr;
+  const uint32_t fromAt = at_, fromNumber = number_;
+  const bool fresh = !chained_ && n <= kMaxCodes;
+  if (fresh) resumeSkip(alpha, n, stems, last);
   size_t same = 0;
   while (const DecodedEntry* d = stored()) {
     if (d->kept < same) same = d->kept;
@@ -190,6 +219,17 @@ void EntryReader::skipBefore(Entry& entry, const uint8_t* alpha, size_t n, bool 
     chained_ = true;
   }
   if (last) copyStored(*last, number_ - 1, entry, 0);
+  if (fresh) {
+    SkipMark& m = d_.skip;
+    m.valid = true;
+    m.stems = stems;
+    m.fromAt = static_cast<uint16_t>(fromAt);
+    m.fromNumber = fromNumber;
+    m.at = static_cast<uint16_t>(at_);
+    m.number = number_;
+    m.length = static_cast<uint8_t>(n);
+    std::memcpy(m.alpha, alpha, n);
+  }
 }
 
 bool EntryReader::next(Entry& entry) {
