@@ -126,14 +126,14 @@ uint32_t EntryReader::decodeAt(uint32_t nibbleOffset, Entry& entry) {
 }
 
 void EntryReader::keep(uint32_t number, uint32_t start, uint32_t take, const Entry& entry) {
-  // Room for every entry the block can hold (two nibbles at least each) at
-  // once, and for the letters in large steps: keeping an entry is then a
-  // few stores, not a growing vector's call.
-  if (number >= d_.entries.size()) d_.entries.resize(std::max<size_t>(number + 1, end_ / 2));
+  // Room for entries and letters made in steps, not per entry: keeping an
+  // entry is then a few stores, not a growing vector's call; the steps are
+  // small enough that a block touches little more memory than it uses.
+  if (number >= d_.entries.size()) d_.entries.resize(std::max<size_t>(number + 1, d_.entries.size() + 32));
   DecodedEntry& d = d_.entries[number];
   const uint32_t at = d_.letterCount;
   if (at + entry.length > d_.letters.size())
-    d_.letters.resize(std::max<size_t>(2 * d_.letters.size(), size_t{at} + entry.length + 4 * s_.blockSize));
+    d_.letters.resize(std::max<size_t>(2 * d_.letters.size(), size_t{at} + entry.length + s_.blockSize));
   std::memcpy(d_.letters.data() + at, entry.word, entry.length);
   d_.letterCount = at + entry.length;
   d.letters = at;
