@@ -18,6 +18,7 @@ namespace qvx::lex {
 struct Context;
 struct MorphCache;
 struct RecordMarks;
+struct ParadigmCache;
 namespace engine {
 struct DecodedBlocks;
 }
@@ -48,6 +49,7 @@ struct LoadedDict {
   engine::DecodedBlocks* decoded = nullptr;  // the word blocks searches decoded, made at first use
   void (*freeDecoded)(LoadedDict&) = nullptr; // frees them: the word engine, above, knows their type
   RecordMarks* recordMarks = nullptr;        // where its reference records start, made at first use
+  ParadigmCache* paradigms = nullptr;        // the paradigms its look-ups read, made at first use
 };
 
 // What a load answers: the kind, level and language of the file and the

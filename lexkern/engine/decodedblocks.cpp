@@ -14,6 +14,9 @@ struct DecodedBlocks {
   std::vector<std::unique_ptr<DecodedBlock>> slots;
   std::vector<uint16_t> slotOf;  // by block from the section's first: slot + 1, 0 for none
   uint64_t clock = 0;
+  // By block from the section's first: how many blocks up to it have a key
+  // that sorts before the key of the block before them (empty: not counted).
+  std::vector<uint32_t> keyFalls;
 };
 
 namespace {
@@ -28,6 +31,7 @@ DecodedBlocks& storeOf(LoadedDict& d, const Section& s) {
     // A section of another size than the one the store was made for: start over.
     store.slots.clear();
     store.slotOf.assign(s.blockCount, 0);
+    store.keyFalls.clear();
   }
   return store;
 }
@@ -52,7 +56,8 @@ size_t roomFor(DecodedBlocks& store, const Section& s) {
   if (old.used) store.slotOf[old.block - s.firstBlock] = 0;
   old.used = 0;
   old.entries.clear();
-  old.letters.clear();
+  old.letterCount = 0;
+  old.skip = {};
   return victim;
 }
 
@@ -75,6 +80,31 @@ DecodedBlock& decodedBlock(Engine& e, const Section& s, uint32_t block) {
   b.used = ++store.clock;
   slot = static_cast<uint16_t>(i + 1);
   return b;
+}
+
+namespace {
+
+// Block key `b` sorts before the key of the block before it.
+bool keyFalls(const Section& s, uint32_t b) {
+  const uint8_t *key = s.key(b), *before = s.key(b - 1);
+  for (size_t k = 0; k < s.keySize; ++k) {
+    uint8_t x = k == 0 ? key[0] & 0x7F : key[k], y = k == 0 ? before[0] & 0x7F : before[k];
+    if (x != y) return x < y;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool keysRise(const Section& s, uint32_t from, uint32_t to) {
+  DecodedBlocks& store = storeOf(*s.dict, s);
+  if (store.keyFalls.empty()) {
+    store.keyFalls.assign(s.blockCount, 0);
+    for (uint32_t i = 1; i < s.blockCount; ++i)
+      store.keyFalls[i] = store.keyFalls[i - 1] + keyFalls(s, s.firstBlock + i);
+  }
+  if (from < s.firstBlock || to < from || to - s.firstBlock >= s.blockCount) return false;
+  return store.keyFalls[to - s.firstBlock] == store.keyFalls[from - s.firstBlock];
 }
 
 void freeDecodedBlocks(LoadedDict& d) {

@@ -1,13 +1,13 @@
 // The entries of a dictionary's word blocks as searches decoded them, kept
 // per dictionary so that a block's entries are decoded once and not again
 // from an index point at every search: the book file builder looks its
-// words up in sort order, and most of them twice (as written, then for the
-// spelling in small letters), so neighbouring searches walk the same
-// entries.
+// words up in sort order, so neighbouring searches walk the same entries.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "qvx/lexkern/lettercode.h"
 
 namespace qvx::lex {
 struct LoadedDict;
@@ -18,18 +18,31 @@ namespace qvx::lex::engine {
 struct Engine;
 struct Section;
 
-// One entry as decoded, with where it stood in the block.
+// One entry as decoded, with where it stood in the block. Plain bytes, so
+// that a block's room for entries is made (zeroed: nothing decoded) at once.
 struct DecodedEntry {
-  uint32_t letters = 0;    // its word's first letter in the block's letter store
-  uint16_t start = 0;      // nibble where the entry begins
-  uint16_t next = 0;       // nibble where the entry after it begins
-  uint16_t value = 0;
+  uint32_t letters;    // its word's first letter in the block's letter store
+  uint16_t start;      // nibble where the entry begins
+  uint16_t next;       // nibble where the entry after it begins
+  uint16_t value;
+  uint8_t length;
+  uint8_t kept;
+  uint8_t take;        // letters taken over from the entry before
+  bool decoded;
+  bool hasValue;
+  bool usable;
+};
+
+// Where the last skip over a block's kept entries began and ended, and the
+// word (alphabet form) it skipped for: the entries it passed sort before
+// that word, so before any word that does not sort before it.
+struct SkipMark {
+  bool valid = false;
+  bool stems = false;
+  uint16_t fromAt = 0, at = 0;  // nibbles
+  uint32_t fromNumber = 0, number = 0;
   uint8_t length = 0;
-  uint8_t kept = 0;
-  uint8_t take = 0;        // letters taken over from the entry before
-  bool decoded = false;
-  bool hasValue = false;
-  bool usable = false;
+  uint8_t alpha[kMaxWordCodes + 1] = {};
 };
 
 struct DecodedBlock {
@@ -39,12 +52,19 @@ struct DecodedBlock {
   std::vector<uint8_t> bytes;           // the block as read
   std::vector<DecodedEntry> entries;    // by entry number in the block
   std::vector<uint8_t> letters;         // the decoded words, one after another
+  uint32_t letterCount = 0;             // letters in use at the start of `letters`
+  SkipMark skip;
 };
 
 // The block's record, its bytes read on first use (file failures raised as
 // fetchBlock raises them); the least recently used block no reader holds
 // makes room when the store is full.
 DecodedBlock& decodedBlock(Engine& e, const Section& s, uint32_t block);
+// Whether the keys of word blocks `from` to `to` never fall from one block
+// to the next (compared as the first-letter ranges compare them): a search
+// may then halve its way to the blocks of a word. Found once per loaded
+// dictionary.
+bool keysRise(const Section& s, uint32_t from, uint32_t to);
 // Frees a dictionary's decoded blocks (at its unload).
 void freeDecodedBlocks(LoadedDict& d);
 // Blocks a dictionary keeps decoded at most.

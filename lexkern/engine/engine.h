@@ -152,6 +152,9 @@ struct Engine {
   // matchWordAfter: entries at or before `resumeAfter` are passed over.
   uint8_t resuming = 0;
   uint32_t resumeAfter = 0;
+  // matchWordCollecting: the walk that looks for the word also gathers the
+  // small-form matches (into matchList), and goes on for them after a find.
+  uint8_t collectAlso = 0;
 };
 
 // The engine of a context (in its zeroed engine work block).
@@ -260,5 +263,12 @@ MatchResult matchWord(Context& ctx, uint8_t token, const uint8_t* codes, size_t 
 // (its list full) goes on with the next ones.
 MatchResult matchWordAfter(Context& ctx, uint8_t token, const uint8_t* codes, size_t length, uint32_t after,
                            uint16_t switches = 0);
+// matchWord (without kSwCollect or kSwPrefix) that also answers, in
+// `collected`, what matchWord with kSwCollect would answer for the same
+// word: one walk in place of two. `collected` holds that answer when the
+// word was found as it stands (found flag 1); otherwise its status is
+// kStatusNotFound.
+MatchResult matchWordCollecting(Context& ctx, uint8_t token, const uint8_t* codes, size_t length,
+                                uint16_t switches, MatchResult& collected);
 
 }  // namespace qvx::lex::engine

@@ -1,6 +1,7 @@
 // The front-coded entries of a word block and its index points.
 #include "entries.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engineint.h"
@@ -125,10 +126,17 @@ uint32_t EntryReader::decodeAt(uint32_t nibbleOffset, Entry& entry) {
 }
 
 void EntryReader::keep(uint32_t number, uint32_t start, uint32_t take, const Entry& entry) {
-  if (number >= d_.entries.size()) d_.entries.resize(number + 1);
+  // Room for entries and letters made in steps, not per entry: keeping an
+  // entry is then a few stores, not a growing vector's call; the steps are
+  // small enough that a block touches little more memory than it uses.
+  if (number >= d_.entries.size()) d_.entries.resize(std::max<size_t>(number + 1, d_.entries.size() + 32));
   DecodedEntry& d = d_.entries[number];
-  d.letters = static_cast<uint32_t>(d_.letters.size());
-  d_.letters.insert(d_.letters.end(), entry.word, entry.word + entry.length);
+  const uint32_t at = d_.letterCount;
+  if (at + entry.length > d_.letters.size())
+    d_.letters.resize(std::max<size_t>(2 * d_.letters.size(), size_t{at} + entry.length + s_.blockSize));
+  std::memcpy(d_.letters.data() + at, entry.word, entry.length);
+  d_.letterCount = at + entry.length;
+  d.letters = at;
   d.start = static_cast<uint16_t>(start);
   d.next = static_cast<uint16_t>(at_);
   d.value = entry.value;
@@ -168,8 +176,37 @@ void EntryReader::load(Entry& entry) {
   if (chained_) keep(number, start, take, entry);
 }
 
+namespace {
+
+// Alphabet form `a` (length an) sorts before `b` (length bn) or equals it.
+bool notAfter(const uint8_t* a, size_t an, const uint8_t* b, size_t bn) {
+  const int c = std::memcmp(a, b, std::min(an, bn));
+  return c < 0 || (c == 0 && an <= bn);
+}
+
+}  // namespace
+
+bool EntryReader::resumeSkip(const uint8_t* alpha, size_t n, bool stems, const DecodedEntry*& last) {
+  const SkipMark& m = d_.skip;
+  if (!m.valid || chained_ || m.stems != stems || m.fromAt != at_ || m.fromNumber != number_ ||
+      !notAfter(m.alpha, m.length, alpha, n))
+    return false;
+  // The entries the last skip passed from here sort before its word, so
+  // before this one: they are passed at once.
+  if (m.number != number_) {
+    at_ = m.at;
+    number_ = m.number;
+    chained_ = true;
+    last = &d_.entries[number_ - 1];
+  }
+  return true;
+}
+
 void EntryReader::skipBefore(Entry& entry, const uint8_t* alpha, size_t n, bool stems) {
   const DecodedEntry* last = nullptr;
+  const uint32_t fromAt = at_, fromNumber = number_;
+  const bool fresh = !chained_ && n <= kMaxCodes;
+  if (fresh) resumeSkip(alpha, n, stems, last);
   size_t same = 0;
   while (const DecodedEntry* d = stored()) {
     if (d->kept < same) same = d->kept;
@@ -182,6 +219,17 @@ void EntryReader::skipBefore(Entry& entry, const uint8_t* alpha, size_t n, bool 
     chained_ = true;
   }
   if (last) copyStored(*last, number_ - 1, entry, 0);
+  if (fresh) {
+    SkipMark& m = d_.skip;
+    m.valid = true;
+    m.stems = stems;
+    m.fromAt = static_cast<uint16_t>(fromAt);
+    m.fromNumber = fromNumber;
+    m.at = static_cast<uint16_t>(at_);
+    m.number = number_;
+    m.length = static_cast<uint8_t>(n);
+    std::memcpy(m.alpha, alpha, n);
+  }
 }
 
 bool EntryReader::next(Entry& entry) {
@@ -215,21 +263,28 @@ void EntryReader::seekNumber(uint32_t wanted) {
   chained_ = false;
 }
 
+int EntryReader::pointEntryCompare(const uint8_t* alpha, size_t n) {
+  // A kept entry is compared where it is kept; the reader's place is set
+  // again by the caller either way.
+  if (const DecodedEntry* d = stored()) return compareAlpha(s_, d_.letters.data() + d->letters, d->length, alpha, n);
+  Entry probe;
+  load(probe);  // a point's entry takes over nothing (else a fault)
+  chained_ = false;
+  return compareAlpha(s_, probe.word, probe.length, alpha, n);
+}
+
 void EntryReader::seekClosestPoint(const uint8_t* alpha, size_t n) {
   uint32_t lastNumber = 0;
   for (size_t k = 1; k <= kIndexPoints; ++k) {
     uint32_t offset = 0, number = 0;
     if (!point(k, lastNumber, offset, number)) return;
-    Entry probe;
     uint32_t savedAt = at_, savedNumber = number_;
     at_ = offset;
     number_ = number;
     chained_ = false;
-    load(probe);  // a point's entry takes over nothing (else a fault)
-    chained_ = false;
     // Strictly before: equal words (case variants, a form of several
     // lemmas) may stand before the point.
-    if (compareAlpha(s_, probe.word, probe.length, alpha, n) >= 0) {
+    if (pointEntryCompare(alpha, n) >= 0) {
       at_ = savedAt;
       number_ = savedNumber;
       return;

@@ -60,6 +60,13 @@ class EntryReader {
   // Index point k (from 1): false when there is none (its number is not
   // above `lastNumber`); a point outside the entries is a fault.
   bool point(size_t k, uint32_t lastNumber, uint32_t& offset, uint32_t& number);
+  // Moves over the entries the block's last skip passed from this place,
+  // when they sort before `alpha` too (`last` the last of them); false when
+  // the last skip began elsewhere or for a later word.
+  bool resumeSkip(const uint8_t* alpha, size_t n, bool stems, const DecodedEntry*& last);
+  // The entry at the reader's place (an index point's, after no word)
+  // compared with `alpha` (length n), decoded and kept when not yet kept.
+  int pointEntryCompare(const uint8_t* alpha, size_t n);
   // The stored entry that may stand for decoding the next one, or null.
   const DecodedEntry* stored() const {
     if (number_ >= d_.entries.size()) return nullptr;

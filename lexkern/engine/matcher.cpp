@@ -38,19 +38,42 @@ bool findRange(Engine& e, const Section& s, size_t n) {
   if (first < s.firstBlock || end < first || end - s.firstBlock >= s.blockCount) raiseDamaged(e, kFaultRange);
   uint32_t keyLetters = (e.switches & kSwShortKeys) ? 2 : s.keySize;
   size_t over = n - 1 < keyLetters ? n - 1 : keyLetters;
-  uint32_t start = first;
-  for (uint32_t b = first + 1; b <= end; ++b) {
+  // The walk starts at the last block whose key sorts before the input's
+  // letters after the first, and ends before the first that sorts after.
+  auto compare = [&](uint32_t b) {
     const uint8_t* key = s.key(b);
-    int c = 0;
-    for (size_t k = 0; k < over && c == 0; ++k) {
+    for (size_t k = 0; k < over; ++k) {
       uint8_t kc = k == 0 ? key[0] & 0x7F : key[k];
-      if (kc != e.alpha[k + 1]) c = kc < e.alpha[k + 1] ? -1 : 1;
+      if (kc != e.alpha[k + 1]) return kc < e.alpha[k + 1] ? -1 : 1;
     }
-    if (c > 0) {
-      end = b - 1;
-      break;
+    return 0;
+  };
+  uint32_t start = first;
+  if (keysRise(s, first + 1, end)) {
+    // Rising keys: the first block after and the last before, halving.
+    uint32_t lo = first + 1, hi = end + 1;
+    while (lo < hi) {
+      uint32_t mid = lo + (hi - lo) / 2;
+      if (compare(mid) > 0) hi = mid;
+      else lo = mid + 1;
     }
-    if (c < 0) start = b;
+    end = lo - 1;
+    lo = first + 1, hi = end + 1;
+    while (lo < hi) {
+      uint32_t mid = lo + (hi - lo) / 2;
+      if (compare(mid) < 0) lo = mid + 1;
+      else hi = mid;
+    }
+    start = lo > first + 1 ? lo - 1 : first;
+  } else {
+    for (uint32_t b = first + 1; b <= end; ++b) {
+      int c = compare(b);
+      if (c > 0) {
+        end = b - 1;
+        break;
+      }
+      if (c < 0) start = b;
+    }
   }
   e.firstBlock = start;
   e.endBlock = end;
@@ -86,21 +109,30 @@ bool caseVariant(const Engine& e, const uint8_t* word, size_t length) {
   return true;
 }
 
+// Adds a form equal to the input's small form to the collected matches;
+// whether it was equal.
+bool collectEqual(Engine& e, const uint8_t* word, size_t length, const Entry& entry) {
+  bool equal = length == e.length && kSmallMap[word[0]] == e.small[0] &&
+               std::memcmp(word + 1, e.small + 1, length - 1) == 0;
+  if (equal && e.matchCount < kMaxMatchList) fill(e, e.matchList[e.matchCount++], word, length, entry);
+  return equal;
+}
+
 // Checks one candidate form against the input; true when the walk may stop.
 bool offer(Engine& e, const uint8_t* word, size_t length, const Entry& entry) {
   if (e.resuming && entry.position <= e.resumeAfter) return false;
   if (e.switches & kSwCollect) {
-    bool equal = length == e.length && kSmallMap[word[0]] == e.small[0] &&
-                 std::memcmp(word + 1, e.small + 1, length - 1) == 0;
-    if (!equal) return false;
-    if (e.matchCount < kMaxMatchList) fill(e, e.matchList[e.matchCount++], word, length, entry);
-    if (!(e.control & kCtlStop)) fill(e, e.match, word, length, entry);
+    if (collectEqual(e, word, length, entry) && !(e.control & kCtlStop)) fill(e, e.match, word, length, entry);
     return false;  // collect on
+  }
+  if (e.collectAlso) {
+    collectEqual(e, word, length, entry);
+    if (e.control & kCtlStop) return false;  // found: the walk goes on only to collect
   }
   if (length == e.length && std::memcmp(word, e.coded, length) == 0) {
     fill(e, e.match, word, length, entry);
     e.control |= kCtlStop;
-    return true;
+    return !e.collectAlso;
   }
   if (!caseVariant(e, word, length) || e.alternativeCount >= kMaxAlternatives) return false;
   for (int i = 0; i < e.alternativeCount; ++i)
@@ -302,23 +334,33 @@ void rewriteAndMatch(Engine& e) {
 
 namespace {
 
-// What matchWord and matchWordAfter share: `after`, when given, is the entry
-// position the match goes on from.
+// What matchWord, matchWordAfter and matchWordCollecting share: `after`,
+// when given, is the entry position the match goes on from; `collected`,
+// when given, takes the small-form matches the same walk gathered.
 MatchResult runMatch(Context& ctx, uint8_t token, const uint8_t* codes, size_t length, uint16_t switches,
-                     const uint32_t* after) {
+                     const uint32_t* after, MatchResult* collected) {
   MatchResult result;
   Engine e;
   e.ctx = &ctx;
   e.switches = switches;
   e.resuming = after != nullptr;
   e.resumeAfter = after ? *after : 0;
+  e.collectAlso = collected != nullptr;
   DictRecord* r = recordOf(ctx, token);
-  if (!r) return result.status = kStatusBadToken, result;
-  if (length == 0 || length > kMaxCodes || !codes) return result.status = kStatusBadWord, result;
+  // Every return names `result`, so the answer is built in the caller's
+  // place and not copied out.
+  if (!r) {
+    result.status = kStatusBadToken;
+    return result;
+  }
+  bool bad = length == 0 || length > kMaxCodes || !codes;
+  for (size_t i = 0; !bad && i < length; ++i) bad = codes[i] == 0 || kSmallMap[codes[i]] == kLetterInvalid;
+  if (bad) {
+    result.status = kStatusBadWord;
+    return result;
+  }
   std::memcpy(e.coded, codes, length);
   e.length = static_cast<uint8_t>(length);
-  for (size_t i = 0; i < length; ++i)
-    if (codes[i] == 0 || kSmallMap[codes[i]] == kLetterInvalid) return result.status = kStatusBadWord, result;
   WordCase wc = classifyWord(codes, length);
   e.caseFlags = static_cast<uint16_t>((wc.smallPresent ? kCaseSmall : 0) |
                                       (wc.capitalFirst ? kCaseCapitalFirst : 0) |
@@ -326,8 +368,23 @@ MatchResult runMatch(Context& ctx, uint8_t token, const uint8_t* codes, size_t l
   refreshSmallForm(e, 0);
   useDictionary(e, token - 1);
   e.leadingContent = dictContent(*r);
+  uint16_t collectStatus = kStatusOk;
   try {
     NlpEngineMatch(0, e);
+  } catch (const StageExit& exit) {
+    // A fault met while walking on past the find for the collection only:
+    // the find stands, the collection fails as a search of its own would.
+    if (!(e.collectAlso && (e.control & kCtlStop))) {
+      result.status = static_cast<uint16_t>(exit.code());
+      return result;
+    }
+    collectStatus = static_cast<uint16_t>(exit.code());
+  }
+  // The collection is that of the word as it stands: the rewrites that
+  // follow a failed search run as they would without it.
+  e.collectAlso = 0;
+  if (!(e.control & kCtlStop) && !(switches & kSwCollect)) e.matchCount = 0;
+  try {
     if (e.control & kCtlStop) e.foundFlag = 1;
     else if (switches & kSwRewrite) rewriteAndMatch(e);
   } catch (const StageExit& exit) {
@@ -346,18 +403,33 @@ MatchResult runMatch(Context& ctx, uint8_t token, const uint8_t* codes, size_t l
     result.matches[0] = e.match;
   }
   result.status = result.count ? kStatusOk : kStatusNotFound;
+  if (collected && result.foundFlag == 1 && collectStatus == kStatusOk) {
+    collected->count = e.matchCount;
+    std::memcpy(collected->matches, e.matchList, sizeof(WordMatch) * e.matchCount);
+    collected->status = e.matchCount ? kStatusOk : kStatusNotFound;
+  } else if (collected) {
+    collected->count = 0;
+    collected->status = result.foundFlag == 1 ? collectStatus : uint16_t{kStatusNotFound};
+  }
   return result;
 }
 
 }  // namespace
 
 MatchResult matchWord(Context& ctx, uint8_t token, const uint8_t* codes, size_t length, uint16_t switches) {
-  return runMatch(ctx, token, codes, length, switches, nullptr);
+  return runMatch(ctx, token, codes, length, switches, nullptr, nullptr);
 }
 
 MatchResult matchWordAfter(Context& ctx, uint8_t token, const uint8_t* codes, size_t length, uint32_t after,
                            uint16_t switches) {
-  return runMatch(ctx, token, codes, length, switches, &after);
+  return runMatch(ctx, token, codes, length, switches, &after, nullptr);
+}
+
+MatchResult matchWordCollecting(Context& ctx, uint8_t token, const uint8_t* codes, size_t length,
+                                uint16_t switches, MatchResult& collected) {
+  collected.status = kStatusNotFound;
+  collected.count = 0;
+  return runMatch(ctx, token, codes, length, switches & ~(kSwCollect | kSwPrefix), nullptr, &collected);
 }
 
 }  // namespace qvx::lex::engine

@@ -139,12 +139,13 @@ uint16_t caseOf(const uint8_t* codes, size_t length) {
 
 bool NlpEngineSecondTries(Engine& e) {
   if (!e.dict || e.length == 0) return false;
+  // The language's data is looked up only for the languages whose tries
+  // read it: most languages have none, and a failed search asks here.
   uint8_t content = dictContent(*e.dict);
-  const LanguageData& d = languageData(*e.ctx, content);
   switch (content) {
-    case 4: case 16: case 22: return substitute(e, d);
+    case 4: case 16: case 22: return substitute(e, languageData(*e.ctx, content));
     case 21: return transcribeCapitals(e);
-    case 13: case 20: return cutClitic(e, d);
+    case 13: case 20: return cutClitic(e, languageData(*e.ctx, content));
     default: return false;
   }
 }

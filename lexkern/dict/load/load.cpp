@@ -474,6 +474,8 @@ uint16_t NlpUnloadDict(LoadedDict& dict) {
   if (dict.freeDecoded) dict.freeDecoded(dict);
   freeRecordMarks(dict.recordMarks);
   dict.recordMarks = nullptr;
+  freeParadigmCache(dict.paradigms);
+  dict.paradigms = nullptr;
   NlpFreeBlock(dict.hyphPart);
   NlpFreeBlock(dict.work);
   NlpFreeBlock(dict.engine);

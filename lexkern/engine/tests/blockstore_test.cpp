@@ -7,6 +7,7 @@
 #include "dict/dict.h"
 #include "engine/decodedblocks.h"
 #include "engine/engineint.h"
+#include "engine/section.h"
 #include "enginefixture.h"
 #include "qvx/dict/dictformat.h"
 #include "qvx/dict/wordsection.h"
@@ -146,6 +147,46 @@ TEST_F(BlockStoreTest, DamagedBlocksAnswerAsAFreshDictionary) {
   EXPECT_GT(faults, 5);
 }
 
+
+// The block keys of a dictionary rise within each first-letter group; a
+// key made to fall is seen, so the searches whose range holds it go block by
+// block as before and do not halve their way on keys out of order.
+TEST_F(BlockStoreTest, AKeyThatFallsIsSeen) {
+  dictc::CompileOptions o;
+  o.blockSize = 32;
+  std::vector<uint8_t> image;
+  std::string error;
+  ASSERT_TRUE(dictc::compileDictionary(bareLemmas(manyWords()), o, image, error)) << error;
+  auto rises = [&](const std::vector<uint8_t>& bytes, const std::string& name, uint32_t from, uint32_t to) {
+    uint8_t token = activate(name, bytes);
+    Engine e;
+    e.ctx = ctx_;
+    useDictionary(e, token - 1);
+    Section s;
+    EXPECT_TRUE(openSection(e, s));
+    bool answer = keysRise(s, s.firstBlock + from, s.firstBlock + to);
+    deactivateDictSlot(*ctx_, token - 1);
+    return answer;
+  };
+  // Blocks 3 to 8 hold words beginning with one letter (six letters over
+  // 1,300 words in 32-byte blocks: a letter has well over 8 blocks).
+  EXPECT_TRUE(rises(image, "rise.dic", 3, 8));
+  uint8_t token = activate("find.dic", image);
+  Engine e;
+  e.ctx = ctx_;
+  useDictionary(e, token - 1);
+  Section s;
+  ASSERT_TRUE(openSection(e, s));
+  const size_t section = static_cast<size_t>(image[74] << 8 | image[75]) * 32;
+  const size_t keyAt = section + static_cast<size_t>(s.key(s.firstBlock + 5) - s.base);
+  deactivateDictSlot(*ctx_, token - 1);
+  std::vector<uint8_t> fallen = image;
+  for (size_t k = 0; k < s.keySize; ++k) fallen[keyAt + k] = k == 0 ? (fallen[keyAt] & 0x80) : 0;
+  EXPECT_FALSE(rises(fallen, "fall1.dic", 3, 8));
+  EXPECT_FALSE(rises(fallen, "fall2.dic", 4, 5));
+  EXPECT_TRUE(rises(fallen, "fall3.dic", 5, 8));
+  EXPECT_TRUE(rises(fallen, "fall4.dic", 3, 4));
+}
 
 // A block's first index point made to lie: its entry takes over a letter
 // (no entry at a point may), or the point leads two nibbles past the

@@ -64,8 +64,11 @@ struct EntryWriter {
 // One base-form entry: head, base forms of the first form number that has
 // any, descriptors of the form numbers whose forms are the caller's word.
 uint16_t writeEntry(EntryWriter& w, const BaseRef& ref, const Lemma& lemma, const uint8_t* row) {
-  Paradigm paradigm;
-  if (uint16_t rc = readParadigm(w.md, lemma.paradigm, paradigm); rc != kRcOk) return rc;
+  Paradigm own;
+  uint16_t rc = kRcOk;
+  const Paradigm* kept = keptParadigm(w.md, lemma.paradigm, own, rc);
+  if (!kept) return rc;
+  const Paradigm& paradigm = *kept;
   const uint8_t* rows = nullptr;
   size_t rowCount = 0;
   descriptorTable(w.md, row, rows, rowCount);  // 101 and 102: no descriptors
@@ -75,7 +78,7 @@ uint16_t writeEntry(EntryWriter& w, const BaseRef& ref, const Lemma& lemma, cons
   // their low half there.
   head[10] = static_cast<uint8_t>(ref.number);
   head[11] = static_cast<uint8_t>(ref.number >> 8);
-  uint16_t rc = putReplyBytes(w.c, head, sizeof head);
+  rc = putReplyBytes(w.c, head, sizeof head);
   CountByte forms;
   if (rc == kRcOk) rc = openCount(w.c, forms);
   // The form numbers of the caller's word: from the dictionary's reference

@@ -11,6 +11,8 @@ bool morphDataOf(const DictRecord& r, MorphData& md) {
   md.preloaded = d ? d->morph : nullptr;
   if (found && d && !d->recordMarks) d->recordMarks = newRecordMarks();
   md.marks = found && d ? d->recordMarks : nullptr;
+  if (found && d && !d->paradigms) d->paradigms = newParadigmCache();
+  md.paradigmCache = found && d ? d->paradigms : nullptr;
   return found;
 }
 

@@ -52,11 +52,10 @@ bool variantOf(const CodedWord& word, const engine::WordMatch& m) {
   return std::memcmp(m.word + 1, word.codes + 1, word.length - 1u) == 0;
 }
 
-// Every other spelling the word may stand for, once, up to three.
-void addVariants(Context& ctx, int slot, const CodedWord& word, const engine::WordMatch& first,
+// Every other spelling the word may stand for, once, up to three, from the
+// word's small-form matches `all`.
+void addVariants(const engine::MatchResult& all, const CodedWord& word, const engine::WordMatch& first,
                  MorphHit& hit) {
-  engine::MatchResult all =
-      engine::matchWord(ctx, static_cast<uint8_t>(slot + 1), word.codes, word.length, engine::kSwCollect);
   if (all.status != engine::kStatusOk) return;
   const engine::WordMatch* kept[4] = {&first};
   int count = 1;
@@ -75,13 +74,12 @@ bool smallLetters(const engine::WordMatch& m) {
   return true;
 }
 
-// The entry of the word's spelling in small letters, when the dictionary
-// has one: a word of capitals (as the book file builder sends every word)
-// or at a sentence begin is then that word, not a name or an abbreviation
-// that shares its letters (IS is is, not Is; US is us, not U's plural).
-bool takeSmallSpelling(Context& ctx, int slot, const CodedWord& word, MorphHit& hit) {
-  engine::MatchResult all =
-      engine::matchWord(ctx, static_cast<uint8_t>(slot + 1), word.codes, word.length, engine::kSwCollect);
+// The entry of the word's spelling in small letters among its small-form
+// matches `all`, when the dictionary has one: a word of capitals (as the
+// book file builder sends every word) or at a sentence begin is then that
+// word, not a name or an abbreviation that shares its letters (IS is is,
+// not Is; US is us, not U's plural).
+bool takeSmallSpelling(const engine::MatchResult& all, MorphHit& hit) {
   if (all.status != engine::kStatusOk) return false;
   for (int i = 0; i < all.count; ++i) {
     if (!smallLetters(all.matches[i])) continue;
@@ -106,8 +104,14 @@ void keepRewritten(const engine::MatchResult& m, const CodedWord& word, MorphHit
 }
 
 uint16_t searchDict(Context& ctx, int slot, const CodedWord& word, MorphHit& hit) {
-  engine::MatchResult m = engine::matchWord(ctx, static_cast<uint8_t>(slot + 1), word.codes, word.length,
-                                            engine::kSwRewrite);
+  // The word's small-form matches, wanted for its other spellings, come
+  // from the walk that finds it.
+  engine::MatchResult all;
+  const uint8_t token = static_cast<uint8_t>(slot + 1);
+  engine::MatchResult m =
+      hit.wantVariants
+          ? engine::matchWordCollecting(ctx, token, word.codes, word.length, engine::kSwRewrite, all)
+          : engine::matchWord(ctx, token, word.codes, word.length, engine::kSwRewrite);
   if (m.status == engine::kStatusNotFound) return kRcWordNotFound;
   if (m.status != engine::kStatusOk) return NlpMapEngineStatus(m.status);
   hit.foundFlag = m.count ? m.foundFlag : 0;
@@ -116,8 +120,8 @@ uint16_t searchDict(Context& ctx, int slot, const CodedWord& word, MorphHit& hit
     hit.value = m.matches[0].value;
   }
   if (hit.foundFlag > 1) keepRewritten(m, word, hit);
-  if (hit.foundFlag == 1 && hit.wantVariants && !(hit.smallSpelling && takeSmallSpelling(ctx, slot, word, hit)))
-    addVariants(ctx, slot, word, m.matches[0], hit);
+  if (hit.foundFlag == 1 && hit.wantVariants && !(hit.smallSpelling && takeSmallSpelling(all, hit)))
+    addVariants(all, word, m.matches[0], hit);
   return kRcOk;
 }
 

@@ -2,6 +2,7 @@
 // category table with its descriptor directory, and the paradigm section.
 // Every offset and count is checked against its section before it is used.
 #include <cstring>
+#include <unordered_map>
 
 #include "sections.h"
 #include "qvx/dict/dictformat.h"
@@ -214,6 +215,30 @@ uint16_t readParadigm(const MorphData& md, const uint8_t* reference, Paradigm& o
     }
   }
   return kRcOk;
+}
+
+struct ParadigmCache {
+  // By the direct reference's four bytes and the category an indirect
+  // reference gives: what readParadigm answers depends on nothing else.
+  std::unordered_map<uint64_t, Paradigm> read;
+};
+
+ParadigmCache* newParadigmCache() { return new ParadigmCache; }
+
+void freeParadigmCache(ParadigmCache* cache) { delete cache; }
+
+const Paradigm* keptParadigm(const MorphData& md, const uint8_t* reference, Paradigm& own, uint16_t& rc) {
+  uint8_t ref[4];
+  rc = kRcOk;
+  if (!md.paradigmCache || !resolveParadigmReference(md, reference, ref)) {
+    rc = readParadigm(md, reference, own);
+    return rc == kRcOk ? &own : nullptr;
+  }
+  const uint64_t key = uint64_t{get32(ref)} << 8 | (reference[0] == kRefIndirect ? reference[1] : 0);
+  auto& read = md.paradigmCache->read;
+  if (auto found = read.find(key); found != read.end()) return &found->second;
+  if ((rc = readParadigm(md, reference, own)) != kRcOk) return nullptr;
+  return &read.emplace(key, std::move(own)).first->second;
 }
 
 SubstitutionData substitutionsOf(const MorphData& md) {

@@ -24,6 +24,11 @@ inline constexpr uint16_t kRcNoDescriptors = 102;
 struct RecordMarks;
 RecordMarks* newRecordMarks();
 void freeRecordMarks(RecordMarks* marks);
+// The paradigms a dictionary's look-ups read, kept by reference (made at
+// first use, freed at its unload): many lemmas share a paradigm.
+struct ParadigmCache;
+ParadigmCache* newParadigmCache();
+void freeParadigmCache(ParadigmCache* cache);
 
 // Views of sections 2, 3 and 5 of a loaded image (null when absent).
 struct MorphData {
@@ -42,6 +47,7 @@ struct MorphData {
   uint32_t valuePart = 0;      // offset of the reference value part, 0: none
   const uint8_t* preloaded = nullptr;  // the paradigm the loader read ahead, or null
   RecordMarks* marks = nullptr;         // where the reference records start, as read so far
+  ParadigmCache* paradigmCache = nullptr;  // the paradigms read so far
 };
 // False when the image carries no lemma records.
 bool morphDataOf(const uint8_t* image, size_t imageSize, MorphData& md);
@@ -117,6 +123,10 @@ struct Paradigm {
 // Follows the paradigm reference (an indirect one once) to the paradigm:
 // 73, 62 (none or damaged).
 uint16_t readParadigm(const MorphData& md, const uint8_t* reference, Paradigm& out);
+// The paradigm readParadigm reads for `reference`, from the dictionary's
+// cache when it has one (read into it once), else read into `own`; null
+// with `rc` (62) when it cannot be read.
+const Paradigm* keptParadigm(const MorphData& md, const uint8_t* reference, Paradigm& own, uint16_t& rc);
 // The direct reference (block index, head offset) an entry's reference
 // names, an indirect one followed once; false when there is none.
 bool resolveParadigmReference(const MorphData& md, const uint8_t* reference, uint8_t out[4]);

@@ -56,6 +56,45 @@ TEST_F(Preload, TheMostSharedParadigmIsReadAhead) {
   EXPECT_FALSE(preloadedParadigm(md, other, p));
 }
 
+// The paradigms a dictionary keeps are those readParadigm reads, for every
+// lemma, the read-ahead one included, asked once or again.
+TEST_F(Preload, KeptParadigmsAnswerAsRead) {
+  ASSERT_EQ(load(compile("walk\tverb\twalks\twalked\twalking\nhouse\tnoun\thouses\nbig\tadj\tbigger\tbiggest\n"
+                         "run\tverb\truns\tran\trunning\ncat\tnoun\tcats\nbook\tnoun\tbooks\n"
+                         "see\tverb\tsees\tsaw\tseen\ngood\tadj\tbetter\tbest\nchild\tnoun\tchildren\n")),
+            73);
+  MorphData md;
+  ASSERT_TRUE(morphDataOf(dict_.image, dict_.imageSize, md));
+  md.preloaded = dict_.morph;
+  ParadigmCache* cache = newParadigmCache();
+  md.paradigmCache = cache;
+  ASSERT_GT(md.lemmaCount, 8u);
+  for (int round = 0; round < 2; ++round) {
+    for (uint32_t n = 1; n <= md.lemmaCount; ++n) {
+      SCOPED_TRACE(n);
+      Lemma lemma;
+      ASSERT_EQ(readLemma(md, n, lemma), 73);
+      Paradigm read, own;
+      uint16_t rc = 0;
+      ASSERT_EQ(readParadigm(md, lemma.paradigm, read), 73);
+      const Paradigm* kept = keptParadigm(md, lemma.paradigm, own, rc);
+      ASSERT_NE(kept, nullptr);
+      EXPECT_EQ(rc, 73);
+      EXPECT_EQ(kept->category, read.category);
+      EXPECT_EQ(kept->slots, read.slots);
+      EXPECT_EQ(kept->value, read.value);
+      EXPECT_EQ(kept->endings, read.endings);
+    }
+  }
+  // A reference to no paradigm is no answer, cached or not.
+  const uint8_t none[4] = {0, 0, 0, 0};
+  Paradigm own;
+  uint16_t rc = 0;
+  EXPECT_EQ(keptParadigm(md, none, own, rc), nullptr);
+  EXPECT_EQ(rc, 62);
+  freeParadigmCache(cache);
+}
+
 // The read-ahead paradigm serves from the buffer: with the paradigm
 // section wiped after the load, a noun still gets its base form, a verb
 // (read from the section) has none.
