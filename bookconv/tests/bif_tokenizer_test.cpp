@@ -335,14 +335,15 @@ TEST(GetToken, LongTextGrowsTheBuffer) {
 // buffer, the second reading must still find it whole, the line count and
 // the input's position (which the table readers mark) where they were.
 TEST(GetToken, BlockTagAfterTextIsReadAgainWholeAcrossTheInputBuffer) {
-  for (size_t lead : {4090u, 4093u, 4095u, 4096u, 4097u, 8188u, 8191u, 8192u}) {
+  for (size_t lead : {4090u, 4093u, 4095u, 4096u, 4097u, 8188u, 8191u, 8192u, 65533u, 65535u, 65536u, 65537u,
+                      98303u, 98304u}) {
     SCOPED_TRACE("tag at byte " + std::to_string(lead));
     const std::string text = "a\n" + std::string(lead - 2, 'w');
     Reader r(text + "<NOTE ID=x>after\n");
     EXPECT_EQ(r.token(), (Token{TOK_TEXT, text}));
     EXPECT_EQ(r.lineNumber(), 2u);
     EXPECT_EQ(r.token(), (Token{TAG_NOTE, "<NOTE"}));
-    EXPECT_EQ(std::ftell(r.input()), static_cast<long>(lead + 5));
+    EXPECT_EQ(bifInput(r.state().conv, r.input()).tell(), static_cast<long>(lead + 5));
     EXPECT_EQ(r.attribute(), (Attribute{ATTR_ID, "x"}));
     EXPECT_EQ(r.attribute().code, TOK_TAG_END);
     EXPECT_EQ(r.token(), (Token{TOK_TEXT, "after\n"}));
@@ -355,7 +356,7 @@ TEST(GetToken, BlockTagAfterTextIsReadAgainWholeAcrossTheInputBuffer) {
 // one that goes on past the buffer's end must come back whole, its
 // quoted blanks kept and its quoted line feeds dropped and counted.
 TEST(GetAttribute, ValuesLongerThanTheInputBufferComeBackWhole) {
-  for (size_t lead : {4080u, 4094u, 4095u, 4096u, 9000u}) {
+  for (size_t lead : {4080u, 4094u, 4095u, 4096u, 9000u, 65530u, 65536u, 140000u}) {
     SCOPED_TRACE("value of " + std::to_string(lead));
     const std::string head(lead, 'v');
     Reader r(" DESC='" + head + " x\ny' ID=" + head + ">");
