@@ -56,6 +56,7 @@ void takeRunUntil(Input& in, std::string& out, Stops stops) {
   in.src.consume(n);
 }
 
+// Skips whitespace.
 void skipSpace(Input& in) {
   int c;
   while (isBifSpace(c = in.get())) {
