@@ -366,5 +366,37 @@ TEST(GetAttribute, ValuesLongerThanTheInputBufferComeBackWhole) {
   }
 }
 
+// The table reader marks the input and comes back to the mark after its
+// rows: a mark still in the reader's buffer is reached by moving the read
+// point, one the buffer has left behind (more than a block read since) is
+// sought in the file; either way the input reads on from there, and the
+// token read before keeps its text.
+TEST(BifInput, SeeksBackToAMarkWithinAndBeyondItsBuffer) {
+  std::string bif;
+  for (int i = 0; bif.size() < 300000; ++i) bif += "<P>" + std::to_string(i) + " text\n";
+  for (size_t markAt : {size_t{0}, size_t{10}, size_t{70000}, size_t{250000}, bif.size() - 20}) {
+    SCOPED_TRACE("mark at " + std::to_string(markAt));
+    Reader r(bif);
+    BifInput& in = bifInput(r.state().conv, r.input());
+    for (size_t i = 0; i < markAt; ++i) in.get();
+    const long mark = in.tell();
+    EXPECT_EQ(mark, static_cast<long>(markAt));
+    while (r.token().code != TOK_EOF) {
+    }
+    in.seek(mark);
+    std::string rest;
+    for (int c; (c = in.get()) != EOF;) rest += static_cast<char>(c);
+    EXPECT_EQ(rest, bif.substr(markAt));
+  }
+  // A token seen before the seek keeps its text.
+  Reader r(bif);
+  BifInput& in = bifInput(r.state().conv, r.input());
+  for (int i = 0; i < 20000; ++i) r.token();
+  const std::string before(in.token());
+  in.seek(0);
+  EXPECT_EQ(std::string(in.token()), before);
+  EXPECT_EQ(r.token(), (Token{TAG_P, "<P"}));
+}
+
 }  // namespace
 }  // namespace qvx::conv
