@@ -44,6 +44,7 @@ void readTokens(ConverterState& state, std::string& bif) {
   } catch (const qvx::StageExit&) {
   }
   freeBuffer(token);
+  dropBifInput(state);  // the next input's stream may take this one's address
   std::fclose(in);
 }
 

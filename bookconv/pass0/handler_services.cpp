@@ -23,8 +23,6 @@ constexpr size_t kMessageCopy = 175;  // characters of a token that messages quo
 
 }  // namespace
 
-int16_t BlockCall::next() const { return GetToken(token, in(), conv); }
-
 // ---- sink -------------------------------------------------------------------
 
 void BlockSink::text(const std::string& s) const {
@@ -37,14 +35,14 @@ void BlockSink::text(const std::string& s) const {
 
 void BlockSink::endLine() const { text(into_ != nullptr ? "\n" : "\r\n"); }
 
-void BlockSink::formatted(const std::string& lines) const {
+void BlockSink::formatted(std::string_view lines) const {
   if (into_ != nullptr) {
     if (lines.empty()) return;
-    bufferPutString(lines.c_str(), into_);
+    bufferPutText(lines, into_);
     bufferPutc('\n', into_);
     return;
   }
-  WriteBuffer2File(call_.conv, call_.conv.io.fhOutFile, lines.c_str());
+  WriteBuffer2File(call_.conv, call_.conv.io.fhOutFile, lines);
 }
 
 void BlockSink::emptyLines(int n) const {
@@ -147,6 +145,10 @@ std::string layoutText(const BlockCall& call, const Layout& layout, const std::s
 }
 
 std::string layoutText(const BlockCall& call, const Layout& layout, const char* text) {
+  return std::string(laidOut(call, layout, text));
+}
+
+std::string_view laidOut(const BlockCall& call, const Layout& layout, std::string_view text) {
   TFSTRUCT tf{};
   tf.usBLines = layout.blankLines;
   tf.bFlow = layout.flow ? 1 : 0;
@@ -209,9 +211,9 @@ void endBorderedBlankLines(Q7Global& g, const Borders& borders) {
   g.bInBorder = borders.bothSides() && !borders.bottom ? 1 : 0;
 }
 
-bool hasText(const char* text) {
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; ++p)
-    if (!isWhitespace(*p)) return true;
+bool hasText(std::string_view text) {
+  for (const char c : text)
+    if (!isWhitespace(static_cast<unsigned char>(c))) return true;
   return false;
 }
 

@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "bif/reader/bif_format.h"
+#include "bif/reader/bif_tokenizer.h"
 #include "ground/context/convstate.h"
 #include "bif/services/text_services.h"
 #include "pass0.h"
@@ -25,22 +27,26 @@ struct OwnedBufferFree {
 };
 using OwnedBuffer = std::unique_ptr<buffer, OwnedBufferFree>;
 
-// The one parameter every block handler gets: the conversion, the token
-// buffer, the work buffer and the current-token variable of its caller
-// (where a handler that reads ahead leaves the next token).
+// The one parameter every block handler gets: the conversion (whose BIF
+// reader holds the current token), the work buffer and the current-token
+// variable of its caller (where a handler that reads ahead leaves the next
+// token).
 struct BlockCall {
   ConverterState& conv;
-  buffer* token;
   buffer* work;
   int16_t* psToken = nullptr;
 
   Q7Global& g() const { return conv.g; }
   FILE* in() const { return conv.io.fhInFile; }
-  // Reads the next token into the token buffer.
-  int16_t next() const;
-  const char* text() const { return token->bufferPtr; }
+  BifInput& input() const { return bifInput(conv, in()); }
+  // Reads the next token.
+  int16_t next() const { return nextToken(conv); }
+  // The current token's text: as a C string, or as it stands in the input
+  // (valid until the next read).
+  const char* text() const { return input().tokenText(); }
+  std::string_view view() const { return input().token(); }
   // The same call for a handler that leaves its next token in *tokenVar.
-  BlockCall at(int16_t* tokenVar) const { return {conv, token, work, tokenVar}; }
+  BlockCall at(int16_t* tokenVar) const { return {conv, work, tokenVar}; }
 };
 
 // Where a block's lines go: the ".fif" (lines end with CR LF) or a buffer
@@ -58,7 +64,7 @@ class BlockSink {
     endLine();
   }
   // The formatter's output, one record per line.
-  void formatted(const std::string& lines) const;
+  void formatted(std::string_view lines) const;
   // n empty lines (CR LF into the file).
   void emptyLines(int n) const;
   // n line feeds alone (the blank lines of lists).
@@ -117,9 +123,12 @@ struct Layout {
   bool allowBreak = false;
 };
 
-// The formatter's lines for a text.
+// The formatter's lines for a text (which holds no zero byte), in the
+// formatter's room: valid until the next layout. A token's text is laid
+// out where it stands, with no copy of it made.
+std::string_view laidOut(const BlockCall& call, const Layout& layout, std::string_view text);
+// The same in a string of their own, for a text up to its first zero byte.
 std::string layoutText(const BlockCall& call, const Layout& layout, const std::string& text);
-// The same on the token's own text: no copy of it is made.
 std::string layoutText(const BlockCall& call, const Layout& layout, const char* text);
 // Paragraph width: 74 columns, 255 for document type 3; it becomes the
 // conversion's layout width.
@@ -142,7 +151,7 @@ void writeBlockBlankLines(const BlockSink& sink, const Q7Global& g, int count, u
 void endBorderedBlankLines(Q7Global& g, const Borders& borders);
 
 // Whether a text token holds more than whitespace.
-bool hasText(const char* text);
+bool hasText(std::string_view text);
 std::string trimmedTrailing(const std::string& text);
 
 // Containers (lists, items, alerts, footnotes, art alternatives) hand their

@@ -37,9 +37,9 @@ int16_t paragraphBody(const BlockCall& call, const BlockSink& sink, const BlockA
   layout.borders = a.borders;
   layout.allowBreak = true;
   int16_t next = call.next();
-  if (next == TOK_TEXT && hasText(call.text())) {
+  if (next == TOK_TEXT && hasText(call.view())) {
     layout.width = paragraphWidth(call.conv);
-    sink.formatted(layoutText(call, layout, call.text()));
+    sink.formatted(laidOut(call, layout, call.view()));
     return call.next();
   }
   if (a.borders.top || a.borders.bottom) {
@@ -128,9 +128,9 @@ int16_t alertBlock(const BlockCall& call, const AlertKind& kind, int16_t writeTo
       continue;
     }
     if (token == TOK_TEXT) {
-      if (hasText(call.text())) {
+      if (hasText(call.view())) {
         layout.width = paragraphWidth(call.conv);
-        sink.formatted(layoutText(call, layout, call.text()));
+        sink.formatted(laidOut(call, layout, call.view()));
       }
       token = call.next();
     } else if (token == kind.endTag) {
@@ -184,7 +184,7 @@ int16_t preformattedBlock(const BlockCall& call, const PreformattedKind& kind) {
 
   int16_t token = call.next();
   if (token == TOK_TEXT) {
-    if (call.text()[0] != '\0') sink.formatted(layoutText(call, layout, call.text()));
+    if (!call.view().empty()) sink.formatted(laidOut(call, layout, call.view()));
     token = call.next();
   } else if (kind.example && a.borders.bottom) {
     sink.formatted(layoutText(call, layout, " "));
@@ -292,12 +292,12 @@ int16_t HandleArtalt(const BlockCall& call) {
       continue;
     }
     if (token == TOK_TEXT) {
-      if (hasText(call.text())) {
+      if (hasText(call.view())) {
         call.g().bInBorder = 0;
         Layout layout;
         layout.width = paragraphWidth(call.conv);
         layout.allowBreak = true;
-        sink.formatted(layoutText(call, layout, call.text()));
+        sink.formatted(laidOut(call, layout, call.view()));
       }
       token = call.next();
     } else if (token == TAG_E_ARTALT) {
@@ -333,11 +333,11 @@ int16_t HandleFn(const BlockCall& call) {
 
   int16_t token = call.next();
   if (token == TOK_TEXT) {
-    if (hasText(call.text())) {
+    if (hasText(call.view())) {
       Layout layout;
       layout.width = paragraphWidth(call.conv);
       layout.allowBreak = true;
-      sink.formatted(layoutText(call, layout, call.text()));
+      sink.formatted(laidOut(call, layout, call.view()));
     }
     token = call.next();
   }

@@ -88,32 +88,33 @@ int16_t BIFFormatter(ConverterState& conv) {
   g.bInBorder = 0;
   g.puzLanguage = nullptr;
   buildTranslationTable(conv.pass0.symbols, g.sCodePage);
-  BufferPtr token(createBuffer(kTokenBufferSize, &conv.sink));
   BufferPtr work(createBuffer(kTokenBufferSize, &conv.sink));
 
   FILE* in = conv.io.fhInFile;
-  GetToken(token.get(), in, conv);  // the document type declaration
-  int16_t sToken = GetToken(token.get(), in, conv);
+  dropBifInput(conv);  // the reader starts where the input stands now
+  BifInput& input = bifInput(conv, in);
+  nextToken(conv);  // the document type declaration
+  int16_t sToken = nextToken(conv);
   int16_t rc = HANDLER_OK;
   DocumentEnds ends;
   while (sToken != TOK_EOF) {
     if (cancelled(conv.info)) break;
     ends.see(sToken);
     if (sToken == TOK_TEXT) {
-      acceptTopLevelText(conv.sink, token->bufferPtr);
-      sToken = GetToken(token.get(), in, conv);
+      acceptTopLevelText(conv.sink, input.tokenText());
+      sToken = nextToken(conv);
       continue;
     }
     const Pass0DispatchRow* row = findPass0Handler(sToken);
     if (row == nullptr) {
-      rc = rejectBlockTag(conv.sink, token->bufferPtr);
+      rc = rejectBlockTag(conv.sink, input.tokenText());
       break;
     }
-    rc = row->handle(BlockCall{conv, token.get(), work.get(), &sToken});
+    rc = row->handle(BlockCall{conv, work.get(), &sToken});
     if (rc != HANDLER_OK) break;
-    if (!row->readsAhead) sToken = GetToken(token.get(), in, conv);
+    if (!row->readsAhead) sToken = nextToken(conv);
   }
-  token.reset();
+  dropBifInput(conv);
   work.reset();
   if (cancelled(conv.info)) Q7Abort(msgno::kBookConversionWasCancelled);
   if (rc != HANDLER_OK) Q7Abort(-msgno::kBookBuildWasStopped);

@@ -78,7 +78,7 @@ int16_t figureText(const BlockCall& call, const BlockAttributes& a, bool flow, i
   if (rc != HANDLER_OK) return TOK_EOF;
   int16_t token = call.next();
   if (token != TOK_TEXT) return token;
-  if (hasText(call.text())) {
+  if (hasText(call.view())) {
     Layout layout;
     layout.blankLines = a.lines();
     layout.flOffset = a.flColumns(0);
@@ -86,7 +86,7 @@ int16_t figureText(const BlockCall& call, const BlockAttributes& a, bool flow, i
     layout.flow = flow;
     layout.allowBreak = true;
     layout.width = paragraphWidth(call.conv);
-    BlockSink(call, 1).formatted(layoutText(call, layout, call.text()));
+    BlockSink(call, 1).formatted(laidOut(call, layout, call.view()));
   }
   return call.next();
 }
@@ -130,7 +130,7 @@ int16_t HandleFigcap(const BlockCall& call, int16_t inFigure) {
   }
 
   int16_t token = call.next();
-  if (token != TOK_TEXT || !hasText(call.text())) {
+  if (token != TOK_TEXT || !hasText(call.view())) {
     convMessage(call.conv.sink, kCompTok, msgno::kFigureCaptionHasNoTextItIsLeft);
     *call.psToken = token;
     return HANDLER_OK;

@@ -311,7 +311,7 @@ int16_t HandleLI(const BlockCall& call, uint16_t listOffset, uint16_t itemOffset
   layout.width = kParagraphWidth;
   layout.flOffset = listColumn;
   layout.offset = itemColumn;
-  if (token == TOK_TEXT && hasText(call.text())) {
+  if (token == TOK_TEXT && hasText(call.view())) {
     uint16_t lead = 0;
     const uint16_t textColumn = itemColumn > listColumn ? static_cast<uint16_t>(itemColumn - listColumn) : 0;
     const std::string first = itemLead(call.g(), label, textColumn, lead) + call.text();
@@ -327,7 +327,7 @@ int16_t HandleLI(const BlockCall& call, uint16_t listOffset, uint16_t itemOffset
     if (rc >= 0) {
       if (rc != HANDLER_OK) return HANDLER_FAILED;
     } else if (token == TOK_TEXT) {
-      if (hasText(call.text())) sink.formatted(layoutText(call, layout, call.text()));
+      if (hasText(call.view())) sink.formatted(laidOut(call, layout, call.view()));
       token = call.next();
     } else if (token == TAG_E_LI) {
       if (!tagEndFollows(call))

@@ -26,10 +26,10 @@ struct InputMark {
   uint32_t line;
 };
 
-InputMark markInput(const BlockCall& call) { return {std::ftell(call.in()), call.conv.pass0.lineNumber}; }
+InputMark markInput(const BlockCall& call) { return {call.input().tell(), call.conv.pass0.lineNumber}; }
 
 void backTo(const BlockCall& call, const InputMark& mark) {
-  std::fseek(call.in(), mark.position, SEEK_SET);
+  call.input().seek(mark.position);
   call.conv.pass0.lineNumber = mark.line;
 }
 

@@ -335,14 +335,15 @@ TEST(GetToken, LongTextGrowsTheBuffer) {
 // buffer, the second reading must still find it whole, the line count and
 // the input's position (which the table readers mark) where they were.
 TEST(GetToken, BlockTagAfterTextIsReadAgainWholeAcrossTheInputBuffer) {
-  for (size_t lead : {4090u, 4093u, 4095u, 4096u, 4097u, 8188u, 8191u, 8192u}) {
+  for (size_t lead : {4090u, 4093u, 4095u, 4096u, 4097u, 8188u, 8191u, 8192u, 65533u, 65535u, 65536u, 65537u,
+                      98303u, 98304u}) {
     SCOPED_TRACE("tag at byte " + std::to_string(lead));
     const std::string text = "a\n" + std::string(lead - 2, 'w');
     Reader r(text + "<NOTE ID=x>after\n");
     EXPECT_EQ(r.token(), (Token{TOK_TEXT, text}));
     EXPECT_EQ(r.lineNumber(), 2u);
     EXPECT_EQ(r.token(), (Token{TAG_NOTE, "<NOTE"}));
-    EXPECT_EQ(std::ftell(r.input()), static_cast<long>(lead + 5));
+    EXPECT_EQ(bifInput(r.state().conv, r.input()).tell(), static_cast<long>(lead + 5));
     EXPECT_EQ(r.attribute(), (Attribute{ATTR_ID, "x"}));
     EXPECT_EQ(r.attribute().code, TOK_TAG_END);
     EXPECT_EQ(r.token(), (Token{TOK_TEXT, "after\n"}));
@@ -355,7 +356,7 @@ TEST(GetToken, BlockTagAfterTextIsReadAgainWholeAcrossTheInputBuffer) {
 // one that goes on past the buffer's end must come back whole, its
 // quoted blanks kept and its quoted line feeds dropped and counted.
 TEST(GetAttribute, ValuesLongerThanTheInputBufferComeBackWhole) {
-  for (size_t lead : {4080u, 4094u, 4095u, 4096u, 9000u}) {
+  for (size_t lead : {4080u, 4094u, 4095u, 4096u, 9000u, 65530u, 65536u, 140000u}) {
     SCOPED_TRACE("value of " + std::to_string(lead));
     const std::string head(lead, 'v');
     Reader r(" DESC='" + head + " x\ny' ID=" + head + ">");
@@ -363,6 +364,38 @@ TEST(GetAttribute, ValuesLongerThanTheInputBufferComeBackWhole) {
                                   {ATTR_DESC, "'" + head + " xy'"}, {ATTR_ID, head}, {TOK_TAG_END, ">"}}));
     EXPECT_EQ(r.lineNumber(), 2u);
   }
+}
+
+// The table reader marks the input and comes back to the mark after its
+// rows: a mark still in the reader's buffer is reached by moving the read
+// point, one the buffer has left behind (more than a block read since) is
+// sought in the file; either way the input reads on from there, and the
+// token read before keeps its text.
+TEST(BifInput, SeeksBackToAMarkWithinAndBeyondItsBuffer) {
+  std::string bif;
+  for (int i = 0; bif.size() < 300000; ++i) bif += "<P>" + std::to_string(i) + " text\n";
+  for (size_t markAt : {size_t{0}, size_t{10}, size_t{70000}, size_t{250000}, bif.size() - 20}) {
+    SCOPED_TRACE("mark at " + std::to_string(markAt));
+    Reader r(bif);
+    BifInput& in = bifInput(r.state().conv, r.input());
+    for (size_t i = 0; i < markAt; ++i) in.get();
+    const long mark = in.tell();
+    EXPECT_EQ(mark, static_cast<long>(markAt));
+    while (r.token().code != TOK_EOF) {
+    }
+    in.seek(mark);
+    std::string rest;
+    for (int c; (c = in.get()) != EOF;) rest += static_cast<char>(c);
+    EXPECT_EQ(rest, bif.substr(markAt));
+  }
+  // A token seen before the seek keeps its text.
+  Reader r(bif);
+  BifInput& in = bifInput(r.state().conv, r.input());
+  for (int i = 0; i < 20000; ++i) r.token();
+  const std::string before(in.token());
+  in.seek(0);
+  EXPECT_EQ(std::string(in.token()), before);
+  EXPECT_EQ(r.token(), (Token{TAG_P, "<P"}));
 }
 
 }  // namespace

@@ -80,16 +80,14 @@ TEST(Paragraph, IntoTheWorkBuffer) {
     test::TextStream in(c.rest);
     test::TextStream out;
     state.conv.io = Q7FileIO{in.get(), out.get(), nullptr};
-    buffer* token = createBuffer(16);
     buffer* work = createBuffer(16);
     int16_t next = 0;
-    const BlockCall call{state.conv, token, work, &next};
+    const BlockCall call{state.conv, work, &next};
     const int16_t rc = c.list ? HandleOL(call, 1, 0, 1, kDefaultOLStyle, 0) : HandleP(call, 0, 2, 3);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(next, TAG_P);
     EXPECT_EQ(std::string(work->bufferPtr), c.buffer);
     EXPECT_EQ(out.contents(), "");
-    freeBuffer(token);
     freeBuffer(work);
   }
 }

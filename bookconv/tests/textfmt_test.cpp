@@ -1,6 +1,7 @@
 // The text formatter on small inputs whose lines are worked out by hand.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,63 @@ TEST(TxtFmt, LinesWiderThanABookLineAreReported) {
   tf = leftText(74);
   format(tf, std::string(255, 'w'), state);
   EXPECT_EQ(quiet.count(5375), 0);
+}
+
+// A text with no tag in it is laid out a line at a time; one with a tag
+// goes word by word through the general layout. An index spot after the
+// last word takes no room and only joins the last line, so the two layouts
+// of the same words (runs of blanks, line feeds, words wider than the line,
+// lines longer than a record, offsets, alignments, top and bottom borders,
+// a line limit) must agree once the spot is taken out again: in the lines,
+// the width and height written back, and the failure with its message.
+TEST(TxtFmt, PlainTextLaysOutAsTheGeneralLayout) {
+  Pass0State state;
+  std::mt19937 random(83);
+  const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const std::string spot = "<ISPOT ID=s>";
+  struct Result {
+    std::string lines;
+    int16_t rc = 0, abort = 0;
+    uint16_t width = 0, height = 0;
+    std::string quoted;
+    bool operator==(const Result&) const = default;
+  };
+  const auto run = [&](TFSTRUCT tf, const std::string& text) {
+    Result r;
+    MessageLog log;
+    r.abort = convtest::abortCodeOf([&] { r.lines = format(tf, text, state, &r.rc); });
+    r.width = tf.usWidth;
+    r.height = tf.usHeight;
+    r.quoted = test::textOf(log, -5138);
+    return r;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    const bool huge = round % 50 == 0;  // words and lines past a record's limit
+    std::string text(static_cast<size_t>(pick(0, 2)), ' ');
+    for (int words = pick(1, 40); words > 0; --words) {
+      const int length = huge && pick(0, 3) == 0 ? pick(300, 1200) : pick(1, 12);
+      for (int i = 0; i < length; ++i) text += static_cast<char>('a' + pick(0, 25));
+      if (words == 1) break;
+      const int gap = pick(0, 9);
+      text += gap == 0 ? std::string("\n") : gap == 1 ? std::string(" \n ") : std::string(gap < 7 ? 1 : gap - 5, ' ');
+    }
+    TFSTRUCT tf = leftText(static_cast<uint16_t>(huge ? pick(1, 1400) : pick(1, 80)));
+    tf.usFLOffset = static_cast<uint16_t>(pick(0, 12));
+    tf.usOffset = static_cast<uint16_t>(pick(0, 12));
+    tf.eAlign = static_cast<HALIGN>(pick(0, 2));
+    tf.eTBorder = pick(0, 4) == 0 ? SOLID : NONE;
+    tf.eBBorder = pick(0, 4) == 0 ? SOLID : NONE;
+    tf.usBLines = static_cast<uint16_t>(pick(0, 1));
+    if (pick(0, 4) == 0) {
+      tf.eSpace = EXACT;
+      tf.usHeight = static_cast<uint16_t>(pick(0, 4));
+    }
+    const Result plain = run(tf, text);
+    Result general = run(tf, text + spot);
+    const size_t at = general.lines.rfind(spot);
+    if (at != std::string::npos) general.lines.erase(at, spot.size());
+    ASSERT_EQ(plain, general) << "round " << round << ": " << text;
+  }
 }
 
 // The formatter keeps its strings from one paragraph to the next: what a

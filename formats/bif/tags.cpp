@@ -395,6 +395,19 @@ int16_t isBIFTag(const unsigned char*& text, unsigned char tagStart, unsigned ch
   return TOK_TEXT;
 }
 
+int16_t bifTagOfName(std::string_view name) {
+  if (name.empty()) return TOK_TEXT;
+  for (int16_t i : rowsByInitial()[upper(static_cast<unsigned char>(name[0]))]) {
+    const char* row = _tags[i].puzTagText;
+    size_t k = 0;
+    while (k < name.size() && row[k] != '\0' &&
+           upper(static_cast<unsigned char>(name[k])) == upper(static_cast<unsigned char>(row[k])))
+      ++k;
+    if (k == name.size() && row[k] == '\0') return static_cast<int16_t>(_tags[i].iTagToken);
+  }
+  return TOK_TEXT;
+}
+
 int32_t isBIFAttribute(const unsigned char* name) {
   static_assert(attrCodesInOrder(), "attribute table out of order");
   if (name == nullptr) return TOK_TEXT;

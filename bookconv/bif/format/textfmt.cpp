@@ -71,17 +71,19 @@ class Formatter {
     // formatter is made for every paragraph.
   }
 
-  int16_t run(const char* text) {
+  int16_t run(std::string_view text) {
     if (tf_.usHeight == 0 && tf_.eSpace == EXACT) tf_.usHeight = 1;
-    EditInBuffer(text, tf_, marks_, room_);
+    const bool tagged = EditInBuffer(text, tf_, marks_, room_);
     cutOverlongWords();
     if (tf_.eAlign == CENTER) {
       tf_.usFLOffset = 0;
       tf_.usOffset = 0;
     }
+    // Most paragraphs are words and blanks alone, between no side borders.
+    const bool plain = !tagged && !tf_.bHRT && !g_.bKeepLeadingBlanks && !lBorder() && !rBorder();
     int16_t rc;
     do {
-      rc = layout();
+      rc = plain ? layoutPlain() : layout();
     } while (rc == kRestart);
     tf_.usHeight = linesWritten_;
     if (!out_.empty() && out_.back() == '\n') out_.pop_back();
@@ -190,6 +192,76 @@ class Formatter {
       firstLine_ = false;
     }
     return isDone();
+  }
+
+  // The layout of a text with no tag in it, between no side borders, a line
+  // at a time: it places words and ends lines exactly as the general layout
+  // does on such a text, without measuring every word. There a word is a
+  // run of characters with the blank that ends it, or a blank of its own;
+  // it fits while its characters end within the width (the blank that ends
+  // it takes no room). So a line ends before the word that holds the first
+  // character beyond the width, or after the blank that stands there; a
+  // word that fits on no line widens the text and the layout starts again.
+  int16_t layoutPlain() {
+    initVars();
+    const size_t size = in_.size();
+    size_t pos = 0;
+    while (true) {
+      while (pos < size && in_[pos] == ' ') ++pos;  // blanks that begin a line
+      if (pos >= size) break;
+      const size_t lineStart = pos;
+      // The first position past the width on this line.
+      const long beyond = static_cast<long>(lineStart) + tf_.usWidth - lineOffset_;
+      size_t lineEnd = size;
+      if (beyond < static_cast<long>(size)) {
+        const size_t cut = std::max(static_cast<size_t>(std::max(beyond, 0L)), lineStart);
+        if (in_[cut] == ' ') {
+          lineEnd = cut + 1;
+        } else {
+          // The word that holds the cut goes to the next line, if it fits on one.
+          size_t wordStart = cut;
+          while (wordStart > lineStart && in_[wordStart - 1] != ' ') --wordStart;
+          const size_t wordEnd = plainRunEnd(cut, size);  // its characters' end
+          checkPlainLine(lineStart, wordStart);
+          const int alone = lineOffset_ + static_cast<int>(wordEnd - wordStart);
+          if (alone > tf_.usWidth) {
+            const size_t withBlank = wordEnd - wordStart + (wordEnd < size ? 1 : 0);
+            if (alone > UINT16_MAX) tooLong(in_.substr(wordStart, withBlank));
+            tf_.usWidth = static_cast<uint16_t>(alone);
+            return kRestart;
+          }
+          lineEnd = wordStart;
+        }
+      }
+      checkPlainLine(lineStart, lineEnd);
+      const int16_t put = putPlainLine(lineStart, lineEnd);
+      if (put != TXT_OK) return put;
+      pos = lineEnd;
+      firstLine_ = false;
+    }
+    return isDone();
+  }
+
+  // Words placed on a line from lineStart up to placedEnd: a line image
+  // longer than a record stops the build, as in the general layout, which
+  // says so with the image up to the first word that passes the limit.
+  void checkPlainLine(size_t lineStart, size_t placedEnd) {
+    if (placedEnd - lineStart <= kMaxWord) return;
+    size_t end = lineStart;
+    while (end - lineStart <= kMaxWord) end = in_[end] == ' ' ? end + 1 : std::min(plainRunEnd(end, in_.size()) + 1, in_.size());
+    tooLong(in_.substr(lineStart, end - lineStart));
+  }
+
+  // Writes a plain line: its indent and its text without the blanks that end it.
+  int16_t putPlainLine(size_t lineStart, size_t lineEnd) {
+    size_t textEnd = lineEnd;
+    while (textEnd > lineStart && in_[textEnd - 1] == ' ') --textEnd;
+    firstLineOut();
+    const int indent = indentFor(static_cast<int>(textEnd - lineStart));
+    lineOffset_ = offset_;
+    out_.append(static_cast<size_t>(indent), ' ');
+    out_.append(in_, lineStart, textEnd - lineStart);
+    return newLine();
   }
 
   // Tags after the last word (a closing highlight, say) join the last line.
@@ -719,7 +791,7 @@ int16_t TxtFmt(ConverterState& conv, TFSTRUCT* tf, buffer* in, buffer* out) {
   }
   tf->sRC = TXT_OK;
   Formatter f(*tf, conv, formatterRoom(conv));
-  int16_t rc = f.run(in->bufferPtr);
+  int16_t rc = f.run(in->bufferPtr);  // up to its first zero byte
   resetBuffer(out);
   bufferPutString(f.output().c_str(), out);
   tf->pBegOutstream = out->bufferPtr;
@@ -727,14 +799,13 @@ int16_t TxtFmt(ConverterState& conv, TFSTRUCT* tf, buffer* in, buffer* out) {
   return rc;
 }
 
-std::string formatText(ConverterState& conv, TFSTRUCT& tf, const char* text) {
+std::string_view formatText(ConverterState& conv, TFSTRUCT& tf, std::string_view text) {
   tf.pBegInstream = nullptr;
   tf.pBegOutstream = nullptr;
   tf.sRC = TXT_OK;
   Formatter f(tf, conv, formatterRoom(conv));
   tf.sRC = f.run(text);
-  // As TxtFmt's buffer holds it: up to its first zero byte.
-  return f.output().c_str();
+  return f.output();
 }
 
 FormatterRoom& formatterRoom(ConverterState& conv) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ground/context/convstate.h"
 #include "bif/services/text_services.h"
@@ -55,15 +56,16 @@ constexpr int16_t TXT_HEIGHT_REACHED = 2;
 // after the last). Returns sRC.
 int16_t TxtFmt(ConverterState& conv, TFSTRUCT* tf, buffer* in, buffer* out);
 
-// TxtFmt on a text of its own: the lines laid out, as TxtFmt leaves them in
-// `out` (tf.pBegOutstream is left null: there is no buffer).
-std::string formatText(ConverterState& conv, TFSTRUCT& tf, const char* text);
+// TxtFmt on a text of its own (which holds no zero byte): the lines laid
+// out, as TxtFmt leaves them in `out`, in the formatter's room: valid until
+// its next call (tf.pBegOutstream is left null: there is no buffer).
+std::string_view formatText(ConverterState& conv, TFSTRUCT& tf, std::string_view text);
 
 // The strings a formatter works in. Every paragraph of a book goes through
 // the formatter: reused, their room is allocated once per conversion
 // rather than a few times per paragraph.
 struct FormatterRoom {
-  std::string raw;        // the input as given
+  std::string raw;        // the input as given, where it holds a tag
   std::string lineFeeds;  // the input with its line feeds edited
   std::string in;         // the edited input
   std::string out;        // the lines laid out

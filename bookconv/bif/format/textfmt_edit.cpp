@@ -30,7 +30,7 @@ int16_t indexEnd(int code) {
 }
 
 // Position of "SPEC=" (without regard to case) inside text[pos, end), or npos.
-size_t findSpec(const std::string& text, size_t pos, size_t end) {
+size_t findSpec(std::string_view text, size_t pos, size_t end) {
   static const char kSpec[] = "SPEC=";
   const size_t n = sizeof(kSpec) - 1;
   for (size_t i = pos; i + n <= end; ++i) {
@@ -42,9 +42,9 @@ size_t findSpec(const std::string& text, size_t pos, size_t end) {
 }
 
 // The plain tag code at pos (an index tag is not followed to its end tag).
-int16_t bareTagAt(const std::string& text, size_t pos, TagMarks marks, size_t& end) {
+int16_t bareTagAt(std::string_view text, size_t pos, TagMarks marks, size_t& end) {
   if (pos >= text.size() || static_cast<unsigned char>(text[pos]) != marks.start) return TOK_TEXT;
-  const unsigned char* start = reinterpret_cast<const unsigned char*>(text.c_str()) + pos;
+  const unsigned char* start = reinterpret_cast<const unsigned char*>(text.data()) + pos;
   const unsigned char* p = start;
   int16_t code = isBIFTag(p, marks.start, marks.end);
   if (code != TOK_TEXT) end = pos + static_cast<size_t>(p - start);
@@ -52,7 +52,7 @@ int16_t bareTagAt(const std::string& text, size_t pos, TagMarks marks, size_t& e
 }
 
 // The code of the next BIF tag at or after pos, or TOK_TEXT.
-int16_t nextTag(const std::string& text, size_t pos, TagMarks marks) {
+int16_t nextTag(std::string_view text, size_t pos, TagMarks marks) {
   for (; pos < text.size(); ++pos) {
     size_t end = 0;
     int16_t code = bareTagAt(text, pos, marks, end);
@@ -61,13 +61,13 @@ int16_t nextTag(const std::string& text, size_t pos, TagMarks marks) {
   return TOK_TEXT;
 }
 
-bool isBlankOrEnd(const std::string& text, size_t pos) {
+bool isBlankOrEnd(std::string_view text, size_t pos) {
   return pos >= text.size() || text[pos] == ' ' || text[pos] == '\n' || text[pos] == '\r';
 }
 
 // A line feed between two words becomes one blank; it goes where a blank
 // stands on either side already or the next thing brings its own blank.
-bool lineFeedBecomesBlank(const std::string& raw, size_t i, TagMarks marks) {
+bool lineFeedBecomesBlank(std::string_view raw, size_t i, TagMarks marks) {
   if (i == 0 || raw[i - 1] == ' ') return false;
   if (isBlankOrEnd(raw, i + 1)) return false;
   size_t end = 0;
@@ -121,7 +121,7 @@ int16_t hotLinkEnd(int startCode) {
 
 bool isIndexTag(int code) { return indexEnd(code) >= 0; }
 
-int16_t tagAtPos(const std::string& text, size_t pos, TagMarks marks, size_t& end) {
+int16_t tagAtPos(std::string_view text, size_t pos, TagMarks marks, size_t& end) {
   int16_t code = bareTagAt(text, pos, marks, end);
   int16_t closing = indexEnd(code);
   if (closing < 0) return code;
@@ -174,7 +174,7 @@ namespace {
 
 // First step of the editing: line feeds joined into blanks, or turned into
 // HRT tags when the source's line breaks are kept.
-void editLineFeeds(const std::string& raw, const TFSTRUCT& tf, TagMarks marks, std::string& out) {
+void editLineFeeds(std::string_view raw, const TFSTRUCT& tf, TagMarks marks, std::string& out) {
   const std::string hrt = tf.bHRT ? tagText(marks, TAG_HRT) : std::string();
   out.clear();
   out.reserve(raw.size() + raw.size() / 8);
@@ -182,7 +182,7 @@ void editLineFeeds(const std::string& raw, const TFSTRUCT& tf, TagMarks marks, s
     if (raw[i] != '\n') {
       // The text up to the next line feed goes over as it stands, in one piece.
       const size_t lineEnd = std::min(raw.find('\n', i), raw.size());
-      out.append(raw, i, lineEnd - i);
+      out.append(raw.substr(i, lineEnd - i));
       i = lineEnd - 1;
     } else if (tf.bHRT) {
       out += hrt;
@@ -244,15 +244,24 @@ void editHotLinks(const std::string& text, TagMarks marks, std::string& out) {
 
 }  // namespace
 
-void EditInBuffer(const char* text, const TFSTRUCT& tf, TagMarks marks, FormatterRoom& room) {
-  room.raw.assign(text);
-  editLineFeeds(room.raw, tf, marks, room.lineFeeds);
+bool EditInBuffer(std::string_view text, const TFSTRUCT& tf, TagMarks marks, FormatterRoom& room) {
+  // A tag is judged on its name up to the end of a C string: a text that
+  // holds a tag start is copied into a string of its own. Most paragraphs
+  // hold none and are read where they stand.
+  std::string_view raw = text;
+  if (text.find(static_cast<char>(marks.start)) != std::string_view::npos) {
+    room.raw.assign(text);
+    raw = room.raw;
+  }
+  editLineFeeds(raw, tf, marks, room.lineFeeds);
   // A text without a tag has no link to edit: it goes on as it stands.
-  if (room.lineFeeds.find(static_cast<char>(marks.start)) == std::string::npos)
-    room.in.swap(room.lineFeeds);
-  else
+  const bool tagged = room.lineFeeds.find(static_cast<char>(marks.start)) != std::string::npos;
+  if (tagged)
     editHotLinks(room.lineFeeds, marks, room.in);
+  else
+    room.in.swap(room.lineFeeds);
   while (!room.in.empty() && room.in.back() == ' ') room.in.pop_back();
+  return tagged;
 }
 
 std::string EditInBuffer(const char* text, const TFSTRUCT& tf, TagMarks marks) {

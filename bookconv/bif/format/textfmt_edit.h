@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "textfmt.h"
 
@@ -18,8 +19,9 @@ TagMarks tagMarks(const Q7Global& g);
 
 // The code of the BIF tag at `pos` (a tag start character) and, through
 // `end`, where it ends; an index tag ends past its end tag, so that its text
-// travels with it. TOK_TEXT when no tag starts there.
-int16_t tagAtPos(const std::string& text, size_t pos, TagMarks marks, size_t& end);
+// travels with it. TOK_TEXT when no tag starts there. The tag's name is read
+// as in a C string: `text` is a whole string (or one that a zero byte ends).
+int16_t tagAtPos(std::string_view text, size_t pos, TagMarks marks, size_t& end);
 
 // A bare tag as text: tag start character, the tag's name, tag end character.
 std::string tagText(TagMarks marks, int code);
@@ -40,7 +42,8 @@ std::string linkFrontTag(const std::string& text, size_t pos, size_t end, int co
 // HRT tags, blanks placed around hot links, punctuation taken into a link,
 // an ARTWORK with "SPEC=" closed at once; trailing blanks removed.
 std::string EditInBuffer(const char* text, const TFSTRUCT& tf, TagMarks marks);
-// The same into room.in, through room.raw and room.lineFeeds.
-void EditInBuffer(const char* text, const TFSTRUCT& tf, TagMarks marks, FormatterRoom& room);
+// The same into room.in, through room.lineFeeds (and room.raw for a text
+// with tags); true when the edited text holds a tag start character.
+bool EditInBuffer(std::string_view text, const TFSTRUCT& tf, TagMarks marks, FormatterRoom& room);
 
 }  // namespace qvx::conv

@@ -14,7 +14,6 @@
 #include "bif/format/symbols.h"
 #include "bif/format/textfmt_edit.h"
 #include "qvx/msgnumbers.h"
-#include "workfiles/streamrun.h"
 
 namespace qvx::conv {
 
@@ -23,47 +22,53 @@ namespace {
 constexpr int kSymCopyright = 169, kSymRegistered = 174, kSymTrademark = 8482;
 constexpr int kSymTagStart = 60;
 
-// The input of a conversion's pass 0 with its line counter.
+// The input of a conversion's pass 0 with the conversion.
 struct Input {
-  FILE* file;
+  BifInput& src;
   ConverterState& conv;
 
-  // Reads one character, counting line feeds. Unlocked: only the
-  // conversion's own thread reads its input.
-  int get() {
-    int c = getc_unlocked(file);
-    if (c == '\n') ++conv.pass0.lineNumber;
-    return c;
-  }
-  // Gives a character back; a line feed given back is counted again when read.
-  void unget(int c) {
-    if (c == EOF) return;
-    if (c == '\n') --conv.pass0.lineNumber;
-    std::ungetc(c, file);
-  }
+  int get() { return src.get(); }
+  void unget(int c) { src.unget(c); }
 };
 
 bool isBifSpace(int c) { return c != EOF && isWhitespace(c); }
 
-// Appends the bytes the stream has buffered up to the first one `stops`
-// names, in one run, as a loop of single reads would append them. The
-// callers stop at every line feed, so the line count needs no update.
+// The bytes read ahead up to the first one `stops` names, in one run, as a
+// loop of single reads would take them; returns how many. The callers stop
+// at every line feed, so the line count needs no update.
+template <typename Stops>
+size_t runUntil(Input& in, Stops stops) {
+  const char* at = nullptr;
+  const size_t run = in.src.run(at);
+  size_t n = 0;
+  while (n < run && !stops(static_cast<unsigned char>(at[n]))) ++n;
+  return n;
+}
+
+// The same run appended to `out`.
 template <typename Stops>
 void takeRunUntil(Input& in, std::string& out, Stops stops) {
   const char* at = nullptr;
-  const size_t run = bufferedRun(in.file, at);
-  size_t n = 0;
-  while (n < run && !stops(static_cast<unsigned char>(at[n]))) ++n;
+  in.src.run(at);
+  const size_t n = runUntil(in, stops);
   if (n == 0) return;
   out.append(at, n);
-  consumeRun(in.file, n);
+  in.src.consume(n);
 }
 
-// Skips whitespace; blanks skipped go into `kept` when it is given.
-void skipSpace(Input& in, std::string* kept) {
+// Skips whitespace.
+void skipSpace(Input& in) {
   int c;
   while (isBifSpace(c = in.get())) {
-    if (c == ' ' && kept != nullptr) *kept += ' ';
+  }
+  in.unget(c);
+}
+
+// Skips whitespace before a token; the blanks among it go into the token.
+void skipSpaceKeepingBlanks(Input& in) {
+  int c;
+  while (isBifSpace(c = in.get())) {
+    if (c == ' ') in.src.tokenTake(in.src.tell() - 1, 1);
   }
   in.unget(c);
 }
@@ -98,13 +103,13 @@ void readValue(std::string& value, Input& in, unsigned char tagEnd) {
 // After an attribute's name: the equals sign and the value, into `value`;
 // false (nothing read) when no equals sign follows.
 bool readEqualsAndValue(std::string& value, Input& in, unsigned char tagEnd) {
-  skipSpace(in, nullptr);
+  skipSpace(in);
   const int c = in.get();
   if (c != '=') {
     in.unget(c);
     return false;
   }
-  skipSpace(in, nullptr);
+  skipSpace(in);
   readValue(value, in, tagEnd);
   return true;
 }
@@ -114,7 +119,7 @@ bool readEqualsAndValue(std::string& value, Input& in, unsigned char tagEnd) {
 // input ends. (A reader stopped by the end of input leaves the end flag set;
 // every read that stops at a character gives it back, which clears it.)
 void refuseIfCutInsideTag(Input& in) {
-  if (std::feof(in.file)) refuseCutOffInput(in.conv, in.file);
+  if (in.src.endSeen()) refuseCutOffInput(in.conv, in.src.file());
 }
 
 // The attribute reader on a string; `name` receives the attribute's name as
@@ -122,7 +127,7 @@ void refuseIfCutInsideTag(Input& in) {
 int32_t readAttributeText(std::string& text, Input& in, std::string* name) {
   const TagMarks marks = tagMarks(in.conv.g);
   text.clear();
-  skipSpace(in, nullptr);
+  skipSpace(in);
   int c = in.get();
   if (c == EOF) return TOK_EOF;
   if (c == marks.end) {
@@ -154,7 +159,7 @@ int32_t readAttributeText(std::string& text, Input& in, std::string* name) {
   // No value (the end of input included): the name stands alone and the
   // next attribute is left whole.
   if (!readEqualsAndValue(text, in, marks.end)) return code;
-  if (text.empty() && std::feof(in.file)) return TOK_EOF;
+  if (text.empty() && in.src.endSeen()) return TOK_EOF;
   return code;
 }
 
@@ -169,24 +174,24 @@ int32_t readAttribute(std::string& text, Input& in, std::string* name = nullptr)
 // `accepts` decides on an attribute; a refused one, or the end of input
 // inside the tag, stops the conversion with the handler's message.
 template <typename Accepts>
-void copyInlineAttributes(std::string& token, Input& in, int message, Accepts accepts) {
+void copyInlineAttributes(Input& in, int message, Accepts accepts) {
   std::string text, name;
   while (true) {
     int32_t code = readAttribute(text, in, &name);
     if (code == TOK_TAG_END) {
-      token += text;
+      in.src.tokenTake(in.src.tell() - 1, 1);  // the tag end character just read
       return;
     }
     if (code == TOK_EOF || code == TOK_TEXT || !accepts(code)) {
       // The message names the refused attribute, not its value.
-      const char* what = code == TOK_EOF ? token.c_str() : name.c_str();
+      const char* what = code == TOK_EOF ? in.src.tokenText() : name.c_str();
       convMessage(in.conv.sink, kCompTok, -message, "%s", what);
       Q7Abort(static_cast<int16_t>(message));
     }
-    token += ' ';
-    token += bifAttrName(code);
-    token += '=';
-    token += text;
+    text.insert(0, 1, '=');
+    text.insert(0, bifAttrName(code));
+    text.insert(0, 1, ' ');
+    in.src.tokenAppend(text);
   }
 }
 
@@ -228,40 +233,28 @@ long parseCodePoint(const std::string& value) {
 
 // Reads the characters of a tag text after its start character: up to
 // whitespace, the tag end character or the end of input.
-void readTagText(std::string& token, Input& in, unsigned char tagEnd) {
+void readTagText(Input& in, unsigned char tagEnd) {
   const auto endsTag = [tagEnd](unsigned char b) { return isWhitespace(b) || b == tagEnd; };
-  takeRunUntil(in, token, endsTag);
-  int c;
-  while ((c = in.get()) != EOF && !endsTag(static_cast<unsigned char>(c))) {
-    token += static_cast<char>(c);
-    takeRunUntil(in, token, endsTag);
-  }
-  in.unget(c);
-}
-
-// Gives the tag just read (token from `from` on, its end character already
-// given back) back to the input, so that the next call reads it again. The
-// bytes are still in the stream's buffer, so giving them back costs no
-// system call, where a seek would (the C library moves the descriptor on
-// every seek). A stream that takes back fewer characters is sought instead.
-void giveBackTag(Input& in, const std::string& token, size_t from) {
-  if (giveBackRun(in.file, token.data() + from, token.size() - from)) return;
-  const long here = std::ftell(in.file);
-  for (size_t i = token.size(); i > from; --i) {
-    if (std::ungetc(static_cast<unsigned char>(token[i - 1]), in.file) == EOF) {
-      std::fseek(in.file, here - static_cast<long>(token.size() - from), SEEK_SET);
+  while (true) {
+    const long from = in.src.tell();
+    const size_t n = runUntil(in, endsTag);
+    in.src.consume(n);
+    in.src.tokenTake(from, n);
+    const int c = in.get();
+    if (c == EOF || endsTag(static_cast<unsigned char>(c))) {
+      in.unget(c);
       return;
     }
+    in.src.tokenTake(in.src.tell() - 1, 1);
   }
 }
 
-// Takes the bytes the stream has buffered up to the next one the text loop
-// must look at alone (a tag start, a line feed, a carriage return, a zero
-// byte) in one run, as that loop would take them one by one.
-void takePlainRun(Input& in, std::string& token, unsigned char tagStart, bool comment,
-                  bool& onlyBlanks) {
+// Takes the bytes read ahead up to the next one the text loop must look at
+// alone (a tag start, a line feed, a carriage return, a zero byte) in one
+// run, as that loop would take them one by one.
+void takePlainRun(Input& in, unsigned char tagStart, bool comment, bool& onlyBlanks) {
   const char* at = nullptr;
-  const size_t run = bufferedRun(in.file, at);
+  const size_t run = in.src.run(at);
   const size_t n = lineStopFrom(at, 0, run, tagStart);
   if (n == 0) return;
   // Only a run of blanks right after a line feed matters; the first other
@@ -273,11 +266,18 @@ void takePlainRun(Input& in, std::string& token, unsigned char tagStart, bool co
         break;
       }
   }
-  if (!comment) token.append(at, n);
-  consumeRun(in.file, n);
+  if (!comment) in.src.tokenTake(in.src.tell(), n);
+  in.src.consume(n);
 }
 
-bool hasText(const std::string& s, size_t upTo) {
+// The code of the tag whose text (start character, then name) is `text`;
+// as in a C string, a zero byte ends the name.
+int16_t bifTagOfText(std::string_view text) {
+  std::string_view name = text.substr(1);
+  return bifTagOfName(name.substr(0, name.find('\0')));
+}
+
+bool hasText(std::string_view s, size_t upTo) {
   for (size_t i = 0; i < upTo; ++i)
     if (!isWhitespace(static_cast<unsigned char>(s[i]))) return true;
   return false;
@@ -286,8 +286,8 @@ bool hasText(const std::string& s, size_t upTo) {
 }  // namespace
 
 void skipWhitespace(FILE* file, ConverterState& conv) {
-  Input in{file, conv};
-  skipSpace(in, nullptr);
+  Input in{bifInput(conv, file), conv};
+  skipSpace(in);
 }
 
 int32_t GetAttribute(buffer* value, FILE* file, ConverterState& conv) {
@@ -298,7 +298,7 @@ int32_t GetAttribute(buffer* value, FILE* file, ConverterState& conv) {
 }
 
 int32_t GetAttribute(std::string& value, FILE* file, ConverterState& conv) {
-  Input in{file, conv};
+  Input in{bifInput(conv, file), conv};
   return readAttribute(value, in);
 }
 
@@ -306,16 +306,15 @@ namespace {
 
 // Inline-tag handlers, called by GetToken: they read the tag's attributes
 // and append the tag's rest (or, for SYM, its symbol) to the token text.
-void HandleGenericInline(std::string& token, Input& in) {
-  copyInlineAttributes(token, in, msgno::kAttributeOfInlineTagIsNotKnown, [](int32_t) { return true; });
+void HandleGenericInline(Input& in) {
+  copyInlineAttributes(in, msgno::kAttributeOfInlineTagIsNotKnown, [](int32_t) { return true; });
 }
 
-void HandleIspot(std::string& token, Input& in) {
-  copyInlineAttributes(token, in, msgno::kISPOTTagTakesOnlyAttributeIDNot,
-                       [](int32_t code) { return code == ATTR_ID; });
+void HandleIspot(Input& in) {
+  copyInlineAttributes(in, msgno::kISPOTTagTakesOnlyAttributeIDNot, [](int32_t code) { return code == ATTR_ID; });
 }
 
-void HandleSymbols(std::string& token, Input& in) {
+void HandleSymbols(Input& in) {
   const TagMarks marks = tagMarks(in.conv.g);
   std::string text, name;
   while (true) {
@@ -326,60 +325,61 @@ void HandleSymbols(std::string& token, Input& in) {
       convMessage(in.conv.sink, kCompTok, -msgno::kSYMTagTakesOnlyAttributeCHARNot, "%s", what);
       Q7Abort(msgno::kSYMTagTakesOnlyAttributeCHARNot);
     }
-    token += symbolText(parseCodePoint(text), marks, in.conv.pass0.symbols);
+    in.src.tokenAppend(symbolText(parseCodePoint(text), marks, in.conv.pass0.symbols));
   }
 }
 
-}  // namespace
-
-int16_t GetToken(buffer* tokenBuf, FILE* file, ConverterState& conv) {
-  Input in{file, conv};
+// Reads the next token into the input's token.
+int16_t readToken(Input& in) {
+  ConverterState& conv = in.conv;
+  BifInput& src = in.src;
   const TagMarks marks = tagMarks(conv.g);
-  std::string token;
-  skipSpace(in, &token);
+  src.startToken();
+  skipSpaceKeepingBlanks(in);
   bool comment = false;
   int16_t lastTag = TOK_TEXT;
   int16_t result = TOK_TEXT;
   bool done = false;
   while (!done) {
-    const size_t length = token.size();
+    const size_t length = src.tokenSize();
     int c = in.get();
     if (c == EOF) break;
     if (c == marks.start) {
-      token += static_cast<char>(c);
-      readTagText(token, in, marks.end);
+      const long tagAt = src.tell() - 1;
+      src.tokenTake(tagAt, 1);
+      readTagText(in, marks.end);
       refuseIfCutInsideTag(in);
-      const unsigned char* tagText = reinterpret_cast<const unsigned char*>(token.c_str()) + length;
-      int16_t code = isBIFTag(tagText, marks.start, marks.end);
+      const int16_t code = bifTagOfText(src.token().substr(length));
       lastTag = code;
       if (code == TOK_TEXT) continue;
       if (isinline(code)) {
         countTagForDebug(conv, code);
         if (code == TAG_SYM) {
-          token.resize(length);
-          HandleSymbols(token, in);
+          src.tokenResize(length);
+          HandleSymbols(in);
         } else if (code == TAG_ISPOT) {
-          HandleIspot(token, in);
+          HandleIspot(in);
         } else {
-          HandleGenericInline(token, in);
+          HandleGenericInline(in);
         }
-        if (comment) token.resize(length);  // checked, but a comment keeps nothing
+        if (comment) src.tokenResize(length);  // checked, but a comment keeps nothing
         continue;
       }
-      if (!comment && hasText(token, length)) {
+      if (!comment && hasText(src.token(), length)) {
         // The block tag ends this text; the next call reads it again.
-        giveBackTag(in, token, length);
-        token.resize(length);
+        src.backTo(tagAt);
+        src.tokenResize(length);
         break;
       }
       if (code == TAG_COMMENT) {
         comment = true;
-        token.clear();
+        src.tokenClear();
         continue;
       }
+      const std::string_view t = src.token();
       size_t lead = 0;
-      while (lead < token.size() && isWhitespace(static_cast<unsigned char>(token[lead]))) ++lead;
-      token.erase(0, lead);
+      while (lead < t.size() && isWhitespace(static_cast<unsigned char>(t[lead]))) ++lead;
+      src.tokenDropFront(lead);
       result = code;
       done = true;
       continue;
@@ -391,20 +391,45 @@ int16_t GetToken(buffer* tokenBuf, FILE* file, ConverterState& conv) {
       if (c == '\n') {
         const bool dropped = comment || (afterHrt && onlyBlanks);
         onlyBlanks = false;
-        if (!dropped) token += '\n';
+        if (!dropped) src.tokenTake(src.tell() - 1, 1);
       } else if (c != '\r' && c != '\0') {  // a zero byte would end the text early
         if (c != ' ') onlyBlanks = false;
-        if (!comment) token += static_cast<char>(c);
+        if (!comment) src.tokenTake(src.tell() - 1, 1);
       }
-      takePlainRun(in, token, marks.start, comment, onlyBlanks);
+      takePlainRun(in, marks.start, comment, onlyBlanks);
       c = in.get();
     }
     in.unget(c);
   }
-  if (!done && token.empty()) result = TOK_EOF;
+  src.tokenEnd();
+  if (!done && src.tokenSize() == 0) result = TOK_EOF;
   if (result != TOK_TEXT && result != TOK_EOF) countTagForDebug(conv, result);
-  putBuffer(tokenBuf, token);
   return result;
 }
+
+}  // namespace
+
+BifInput& bifInput(ConverterState& conv, FILE* file) {
+  std::unique_ptr<BifInput, BifInputDeleter>& input = conv.pass0.input;
+  if (!input || input->file() != file) input.reset(new BifInput(file, conv.pass0.lineNumber));
+  return *input;
+}
+
+void dropBifInput(ConverterState& conv) { conv.pass0.input.reset(); }
+
+int16_t nextToken(ConverterState& conv) {
+  Input in{bifInput(conv, conv.io.fhInFile), conv};
+  return readToken(in);
+}
+
+int16_t GetToken(buffer* tokenBuf, FILE* file, ConverterState& conv) {
+  Input in{bifInput(conv, file), conv};
+  const int16_t code = readToken(in);
+  resetBuffer(tokenBuf);
+  bufferPutString(in.src.tokenText(), tokenBuf);
+  return code;
+}
+
+void BifInputDeleter::operator()(BifInput* input) const { delete input; }
 
 }  // namespace qvx::conv

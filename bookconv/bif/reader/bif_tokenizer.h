@@ -7,12 +7,24 @@
 #include <cstdio>
 #include <string>
 
+#include "bif_input.h"
 #include "ground/context/convstate.h"
 #include "bif/services/text_services.h"
 
 namespace qvx::conv {
 
 inline constexpr char kCompTok[] = "TOK";
+
+// The conversion's reader of `file`, made at its first read (and again
+// for another file).
+BifInput& bifInput(ConverterState& conv, FILE* file);
+// Forgets the reader, as pass 0 ends: the file may be closed after it.
+void dropBifInput(ConverterState& conv);
+
+// GetToken on conv.io.fhInFile, the token left in the reader
+// (bifInput(conv, conv.io.fhInFile).token()): a view of the input wherever
+// it is the input's own bytes.
+int16_t nextToken(ConverterState& conv);
 
 // Skips whitespace, counting line feeds (the conversion's pass-0 line
 // counter: 1 when pass 0 starts, raised by every line feed read).

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "ground/context/convstate.h"
 
@@ -35,6 +36,8 @@ buffer* createBuffer(uint32_t size, const MessageSink* sink = nullptr);
 void reallocBuffer(buffer* buf);
 // Appends text, growing the buffer until it fits.
 void bufferPutString(const char* text, buffer* buf);
+// The same for a text that holds no zero byte.
+void bufferPutText(std::string_view text, buffer* buf);
 void bufferPutc(int ch, buffer* buf);
 void bufferPutInt(int number, buffer* buf);
 // Empties the text (every byte of the area is zero again).
@@ -45,6 +48,8 @@ void freeBuffer(buffer* buf);
 // gives 5109 and -5138 with its first 1024 characters and is written as two
 // blanks.
 void WriteBuffer2File(ConverterState& state, FILE* stream, const char* text);
+// The same for a text that holds no zero byte.
+void WriteBuffer2File(ConverterState& state, FILE* stream, std::string_view text);
 
 // ---- white space: blank, line feed, carriage return, 26 and tab ----
 bool isWhitespace(int ch);

@@ -65,17 +65,23 @@ void reallocBuffer(buffer* buf) {
 
 void bufferPutString(const char* text, buffer* buf) {
   requireBuffer(buf);
-  if (text >= buf->bufferPtr && text < buf->bufferPtr + buf->size) {
+  bufferPutText(text, buf);
+}
+
+void bufferPutText(std::string_view text, buffer* buf) {
+  requireBuffer(buf);
+  if (text.data() >= buf->bufferPtr && text.data() < buf->bufferPtr + buf->size) {
     // Text of the buffer itself would move away when the buffer grows.
     const std::string copy(text);
-    bufferPutString(copy.c_str(), buf);
+    bufferPutText(copy, buf);
     return;
   }
-  const size_t add = std::strlen(text);
+  const size_t add = text.size();
   if (add > UINT32_MAX - 1 - buf->length) q7bFail(sinkOf(buf), msgno::kThereIsNotEnoughMemoryToEnlargeText);
   while (buf->length + add + 1 > buf->size) reallocBuffer(buf);
-  std::memcpy(buf->bufferPtr + buf->length, text, add + 1);
+  std::memcpy(buf->bufferPtr + buf->length, text.data(), add);
   buf->length += static_cast<uint32_t>(add);
+  buf->bufferPtr[buf->length] = '\0';
 }
 
 void bufferPutc(int ch, buffer* buf) {
@@ -105,20 +111,23 @@ void WriteBuffer2File(ConverterState& state, FILE* stream, const char* text) {
     convMessage(state.sink, kCompDriver, -msgno::kBookBuildWasStopped);
     Q7Abort(-msgno::kBookBuildWasStopped);
   }
+  WriteBuffer2File(state, stream, std::string_view(text));
+}
+
+void WriteBuffer2File(ConverterState& state, FILE* stream, std::string_view text) {
   constexpr size_t kLongLine = 1024;
-  const char* line = text;
-  while (*line != '\0') {
-    const char* end = std::strchr(line, '\n');
-    size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const size_t length = std::min(end, text.size());
     if (length >= kLongLine) {
       convMessage(state.sink, kCompDriver, msgno::kTextLineOf1024CharactersOrMoreIs);
-      convMessage(state.sink, kCompDriver, -msgno::kRecordInQuestion, "%s", std::string(line, kLongLine).c_str());
+      convMessage(state.sink, kCompDriver, -msgno::kRecordInQuestion, "%s", std::string(text.substr(0, kLongLine)).c_str());
       PutLine(state, "  ", 2, stream);
     } else {
-      PutLineRun(state, line, length, stream);
+      PutLineRun(state, text.data(), length, stream);
     }
-    if (end == nullptr) break;
-    line = end + 1;
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
   }
 }
 

@@ -45,6 +45,12 @@ struct IndexStateDeleter {
   void operator()(IndexState* index) const;
 };
 
+// Pass 0's BIF reader and its buffer.
+class BifInput;
+struct BifInputDeleter {
+  void operator()(BifInput* input) const;
+};
+
 // The text formatter's strings, kept from one paragraph to the next.
 struct FormatterRoom;
 struct FormatterRoomDeleter {
@@ -160,6 +166,8 @@ struct Pass0Context {
   int nestingDepth = 0;
   // The symbol table of the book's code page (built when pass 0 starts).
   SymbolTable symbols = emptySymbolTable();
+  // The reader of the input, from its first read until pass 0 ends.
+  std::unique_ptr<BifInput, BifInputDeleter> input;
 };
 
 struct ConverterState {

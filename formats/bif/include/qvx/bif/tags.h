@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace qvx::bif {
 
@@ -348,6 +349,10 @@ extern const BifAttrRow _attr[NUM_BIF_ATTRS + 1];
 // just past the first tag end character outside a quoted stretch, or at the
 // text's end.
 int16_t isBIFTag(const unsigned char*& text, unsigned char tagStart, unsigned char tagEnd);
+
+// The code of a tag's whole name (what follows the tag start character,
+// compared without regard to case), or TOK_TEXT when no tag has that name.
+int16_t bifTagOfName(std::string_view name);
 
 // The code of an attribute name (compared without regard to case), or TOK_TEXT.
 int32_t isBIFAttribute(const unsigned char* name);
