@@ -4,9 +4,19 @@
 #include <cstring>
 #include <strings.h>
 
+#include "ground/words/tagindex.h"
+
 namespace qvx::conv {
 
+void AttribLists::add(int i, int16_t offset, int16_t length) {
+  AttribLocNode*& head = list[static_cast<size_t>(i)];
+  head = AddAttribTree(head, offset, length);
+  ++nodes;
+}
+
 void AttribLists::AttribFree(AttribLists& lists) {
+  if (lists.nodes == 0) return;
+  lists.nodes = 0;
   for (AttribLocNode*& head : lists.list) {
     while (head != nullptr) {
       AttribLocNode* next = head->pNextNode;
@@ -64,8 +74,10 @@ Span unknown(const unsigned char* line, size_t at, size_t end, unsigned char tag
 }
 
 int matchingName(const char* at, const Q7UniStrings& uni) {
-  for (int i = 0; i < uni.sNumUAttrib && i < attr::kCount; ++i)
-    if (strncasecmp(at, uni.ppuzUAttrib[i], std::strlen(uni.ppuzUAttrib[i])) == 0) return i;
+  for (int i = 0; i < uni.sNumUAttrib && i < attr::kCount; ++i) {
+    const char* name = uni.ppuzUAttrib[i];
+    if (mayBeginWith(at, name) && strncasecmp(at, name, std::strlen(name)) == 0) return i;
+  }
   return -1;
 }
 
@@ -87,7 +99,7 @@ int16_t ParseAttrib(const char* line, int16_t offset, AttribLists& lists, const 
     Span span = name >= 0 ? value(text, pos + std::strlen(uni.ppuzUAttrib[name]), end, tagEnd)
                           : unknown(text, pos, end, tagEnd);
     const int listNo = name >= 0 ? name : kOtherAttribList;
-    lists[listNo] = AddAttribTree(lists[listNo], static_cast<int16_t>(span.begin), static_cast<int16_t>(span.length));
+    lists.add(listNo, static_cast<int16_t>(span.begin), static_cast<int16_t>(span.length));
     pos = span.next;
   }
   return static_cast<int16_t>(end);

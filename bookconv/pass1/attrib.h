@@ -24,12 +24,15 @@ inline constexpr int kOtherAttribList = attr::kCount;
 // they own their nodes (not the run pool).
 struct AttribLists {
   std::array<AttribLocNode*, kAttribLocLists> list{};
+  int nodes = 0;  // on all lists: most tags have none, and their free walks no list
   AttribLists() = default;
   AttribLists(const AttribLists&) = delete;
   AttribLists& operator=(const AttribLists&) = delete;
   ~AttribLists() { AttribFree(*this); }
   AttribLocNode*& operator[](int i) { return list[static_cast<size_t>(i)]; }
   const AttribLocNode* operator[](int i) const { return list[static_cast<size_t>(i)]; }
+  // Puts a node for a value at offset in front of list i.
+  void add(int i, int16_t offset, int16_t length);
   static void AttribFree(AttribLists& lists);
 };
 

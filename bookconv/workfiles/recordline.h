@@ -29,6 +29,17 @@ int16_t PutLineRun(ConverterState& state, const char* text, size_t length, FILE*
 // or -1 at the end of the file.
 int16_t GetLine(ConverterState& state, char* buffer, int16_t limit, FILE* stream);
 
+// Whether the length bytes at record (which need not end there) pass a test.
+using RecordTest = bool (*)(const ConverterState& state, const char* record, size_t length);
+
+// Copies the next record of `from` with its CR LF to `to` when it stands
+// whole in the stream's buffer, ends with its only carriage return, holds no
+// zero byte, is at most limit bytes long (and within state.g.sOutTruncLen)
+// and `unchanged` takes it: what GetLine and PutLine would make of it,
+// without reading it into a line. False, with nothing read or written,
+// otherwise (it is then read the usual way).
+bool CopyRecordAsItStands(ConverterState& state, FILE* from, FILE* to, int16_t limit, RecordTest unchanged);
+
 // A record read longer than its limit: writes -5108 and -5138 with the
 // record and ends the conversion with 5108.
 [[noreturn]] void recordTooLong(const MessageSink& sink, const char* record);

@@ -188,10 +188,22 @@ struct ConverterState {
   std::unique_ptr<FormatterRoom, FormatterRoomDeleter> formatterRoom;
   // Topics by key, for the key comparisons of pass 1.
   TopicKeyIndex topicKeys;
-  // Pass 1's text line and the book line made of it, lent to one text line
-  // at a time: their room is allocated once, not twice a line.
-  std::string textLineWork, textLineBook;
+  // The book line pass 1 makes of a text line, lent to one text line at a
+  // time: its room is allocated once, not once a line.
+  std::string textLineBook;
   bool textLineLent = false;
+  // Reflow blocks that have ended, for the next blocks to reuse: a block a
+  // paragraph, and each would otherwise take fresh room of the run pool.
+  ReflowNode* spareReflowNodes = nullptr;
+  // The last reflow record and what it was made of: a paragraph's record
+  // is the one before it as a rule, and is not made again.
+  struct ReflowRecord {
+    std::string text;
+    const char* name = nullptr;  // the block's name in the vocabulary; null: none made yet
+    bool end = false;
+    int16_t kind = 0;
+    int first = 0, second = 0;
+  } reflowRecord;
   // Today's date for an empty DATE; null: the system clock (tests fix it).
   std::time_t (*clock)() = nullptr;
   // The hooks of the common services and of the memory service that were in

@@ -28,6 +28,14 @@ inline unsigned char foldedLetter(unsigned char u) {
   return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
 }
 
+// Whether text may begin with name apart from case: its first byte folds as
+// the name's (or the name is empty). Every match of strncasecmp passes it,
+// so it is asked first, where most names do not match.
+inline bool mayBeginWith(const char* text, const char* name) {
+  return name[0] == '\0' ||
+         foldedLetter(static_cast<unsigned char>(text[0])) == foldedLetter(static_cast<unsigned char>(name[0]));
+}
+
 // The index of strings' block tag names, made again when it was made from
 // another table.
 const BlockTagIndex& blockTagIndex(BlockTagIndex& index, const Q7UniStrings& strings);
