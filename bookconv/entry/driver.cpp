@@ -165,9 +165,10 @@ void runPass2(ConverterState& state) {
     // Limit 255 without a length check: a longer pass-1 record arrives in
     // pieces, and its writer has already refused it.
     for (;;) {
-      // Most records go on as they stand: straight from buffer to buffer.
+      // Most records go on as they stand: straight from buffer to buffer,
+      // as many at a time as the buffers hold.
       if (unchanged != nullptr &&
-          CopyRecordAsItStands(state, state.io.fhInFile, state.io.fhOutFile, kIntRecordLimit, unchanged)) {
+          CopyRecordsAsTheyStand(state, state.io.fhInFile, state.io.fhOutFile, kIntRecordLimit, unchanged)) {
         cancelCheck(state);
         continue;
       }

@@ -178,19 +178,49 @@ int16_t getWideLine(char* buffer, int16_t limit, FILE* stream) {
 
 }  // namespace
 
-bool CopyRecordAsItStands(ConverterState& state, FILE* from, FILE* to, int16_t limit, RecordTest unchanged) {
+namespace {
+
+constexpr size_t kNotCopyable = static_cast<size_t>(-1);
+
+// The length of the record at the front of the n bytes at `at` when it may
+// be copied as it stands: whole there with its CR LF, its only carriage
+// return, no zero byte, at most limit bytes long (and within
+// state.g.sOutTruncLen), taken by `unchanged`; else kNotCopyable.
+size_t copyableRecord(const ConverterState& state, const char* at, size_t n, int16_t limit, RecordTest unchanged) {
+  const size_t window = std::min(n, static_cast<size_t>(limit) + 2);  // record, CR, LF
+  // The first byte of the window that is no text must be the CR of its CR LF.
+  const size_t length = recordStop(at, window);
+  if (length + 2 > window || at[length] != '\r' || at[length + 1] != '\n') return kNotCopyable;
+  const int16_t outLimit = state.g.sOutTruncLen;
+  if (outLimit != 0 && length > static_cast<size_t>(outLimit)) return kNotCopyable;
+  return unchanged(state, at, length) ? length : kNotCopyable;
+}
+
+}  // namespace
+
+bool CopyRecordsAsTheyStand(ConverterState& state, FILE* from, FILE* to, int16_t limit, RecordTest unchanged) {
   // A closed string service and 16-bit records are the usual reading's to handle.
   if (state.lToken == 0 || state.g.bUniIn != 0 || limit < 0) return false;
   const char* at = nullptr;
-  const size_t window = std::min(bufferedRun(from, at), static_cast<size_t>(limit) + 2);  // record, CR, LF
-  // The first byte of the window that is no text must be the CR of its CR LF.
-  const size_t length = recordStop(at, window);
-  if (length + 2 > window || at[length] != '\r' || at[length + 1] != '\n') return false;
-  const int16_t outLimit = state.g.sOutTruncLen;
-  if (outLimit != 0 && length > static_cast<size_t>(outLimit)) return false;
-  if (!unchanged(state, at, length)) return false;
-  if (!putRun(to, at, length + 2)) writeWorkFile(state, to, at, length + 2);
-  consumeRun(from, length + 2);
+  const size_t run = bufferedRun(from, at);
+  char* room = nullptr;
+  const size_t space = writeRoom(to, room);
+  size_t taken = 0;
+  for (size_t length; (length = copyableRecord(state, at + taken, run - taken, limit, unchanged)) != kNotCopyable;) {
+    if (taken + length + 2 <= space) {
+      taken += length + 2;
+      continue;
+    }
+    if (taken > 0) break;
+    // No room left for the first: it goes through the write that empties the buffer.
+    writeWorkFile(state, to, at, length + 2);
+    consumeRun(from, length + 2);
+    return true;
+  }
+  if (taken == 0) return false;
+  std::memcpy(room, at, taken);
+  fillRoom(to, taken);
+  consumeRun(from, taken);
   return true;
 }
 

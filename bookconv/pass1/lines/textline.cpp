@@ -122,7 +122,9 @@ class TextLine {
 
   // The book line never passes its limit: one allocation holds it, not a
   // growth step every few words.
-  void reserveBookLine() { book_.reserve(limit_ + 1); }
+  void reserveBookLine() {
+    if (book_.capacity() <= limit_) book_.reserve(limit_ + 1);
+  }
 
   // A byte of the line, its end's zero byte included.
   char byteAt(size_t i) const { return work_.data()[i]; }
