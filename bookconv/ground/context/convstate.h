@@ -144,8 +144,13 @@ struct Q7Global {
 
 // The tag end and start characters of the book (">" and "<" until the
 // input declares them).
-unsigned char tagEndChar(const Q7Global& g);
-unsigned char tagStartChar(const Q7Global& g);
+inline unsigned char tagEndChar(const Q7Global& g) {
+  return g.puzTagEndChar != nullptr && g.puzTagEndChar[0] != '\0' ? static_cast<unsigned char>(g.puzTagEndChar[0]) : '>';
+}
+inline unsigned char tagStartChar(const Q7Global& g) {
+  return g.puzTagStartChar != nullptr && g.puzTagStartChar[0] != '\0' ? static_cast<unsigned char>(g.puzTagStartChar[0])
+                                                                        : '<';
+}
 
 // Pass 0's reader and layout state, which lives exactly as long as the
 // conversion.

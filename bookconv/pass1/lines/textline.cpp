@@ -578,7 +578,7 @@ class TextLine {
 
   void writeRunRecords() {
     for (const SelectNode* run = selects_; run != nullptr; run = run->pNextNode) putRecord(s_, selectRecord(*run));
-    writeFontRecords();
+    if (fonts_ != nullptr) writeFontRecords();  // most lines have no runs
   }
 
   // The revision in force marks the line and lists the topic.
@@ -627,7 +627,6 @@ class TextLine {
   }
 
   void writeFontRecords() {
-    if (fonts_ == nullptr) return;  // most lines have no runs
     std::string record = "cfont ";
     bool pending = false;
     for (const FontNode* run = fonts_; run != nullptr; run = run->pNextNode) {
