@@ -1,6 +1,7 @@
 // Finding attribute values in a tag, and the ordered attribute text lists.
 #include "attrib.h"
 
+#include <bit>
 #include <cstring>
 #include <strings.h>
 
@@ -9,21 +10,23 @@
 namespace qvx::conv {
 
 void AttribLists::add(int i, int16_t offset, int16_t length) {
+  const uint64_t bit = uint64_t{1} << i;
   AttribLocNode*& head = list[static_cast<size_t>(i)];
-  head = AddAttribTree(head, offset, length);
-  ++nodes;
+  head = AddAttribTree((used & bit) != 0 ? head : nullptr, offset, length);
+  used |= bit;
 }
 
 void AttribLists::AttribFree(AttribLists& lists) {
-  if (lists.nodes == 0) return;
-  lists.nodes = 0;
-  for (AttribLocNode*& head : lists.list) {
+  // The lists in use only, by their bits.
+  for (uint64_t used = lists.used; used != 0; used &= used - 1) {
+    AttribLocNode*& head = lists.list[static_cast<size_t>(std::countr_zero(used))];
     while (head != nullptr) {
       AttribLocNode* next = head->pNextNode;
       delete head;
       head = next;
     }
   }
+  lists.used = 0;
 }
 
 AttribLocNode* AddAttribTree(AttribLocNode* list, int16_t offset, int16_t length) {

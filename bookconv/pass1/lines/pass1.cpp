@@ -77,8 +77,7 @@ void putRecord(ConverterState& state, const std::string& record) {
   PutLineRun(state, record.data(), record.size(), state.io.fhOutFile);
 }
 
-void openPendingTopic(ConverterState& state) {
-  if (!state.g.bForceTopic) return;
+void openForcedTopic(ConverterState& state) {
   AttribLists none;
   NewTopic(state, "", 0, none, 1, kTopicFront, -1, nullptr);
 }
