@@ -16,7 +16,7 @@ namespace qvx::tools {
 // all back when it ends.
 inline void keepFreedMemoryForReuse() {
 #ifdef __GLIBC__
-  constexpr int kMappedBlock = 64 << 20;  // only a block this large gets a mapping of its own
+  constexpr int kMappedBlock = 1 << 20;   // only a block this large gets a mapping of its own
   constexpr int kKeptTop = 128 << 20;     // free room at the heap's top kept up to this size
   mallopt(M_MMAP_THRESHOLD, kMappedBlock);
   mallopt(M_TRIM_THRESHOLD, kKeptTop);
