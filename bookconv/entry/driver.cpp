@@ -160,10 +160,19 @@ void runPass2(ConverterState& state) {
       buildTopic(state, state.lineBuffer, topic);
     }
   } else {
-    auto pass2Line = require(state, state.stages.pass2Line, "pass 2");
+    auto pass2Line = require(state, state.stages.pass2.line, "pass 2");
+    const RecordTest unchanged = state.stages.pass2.unchanged;
     // Limit 255 without a length check: a longer pass-1 record arrives in
     // pieces, and its writer has already refused it.
-    while (GetLine(state, state.lineBuffer, kIntRecordLimit, state.io.fhInFile) != -1) {
+    for (;;) {
+      // Most records go on as they stand: straight from buffer to buffer,
+      // as many at a time as the buffers hold.
+      if (unchanged != nullptr &&
+          CopyRecordsAsTheyStand(state, state.io.fhInFile, state.io.fhOutFile, kIntRecordLimit, unchanged)) {
+        cancelCheck(state);
+        continue;
+      }
+      if (GetLine(state, state.lineBuffer, kIntRecordLimit, state.io.fhInFile) == -1) break;
       cancelCheck(state);
       pass2Line(state, state.lineBuffer);
     }

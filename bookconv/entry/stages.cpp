@@ -25,7 +25,7 @@ ConverterStages defaultConverterStages() {
   stages.checkTopicLines = CheckLineLength;
   stages.writeHeader = [](ConverterState& state) { WriteHeader(state); };
   stages.buildTopic = BuildTopic;
-  stages.pass2Line = [](ConverterState& state, char* line) { Pass2Line(state, line); };
+  stages.pass2 = {[](ConverterState& state, char* line) { Pass2Line(state, line); }, Pass2Unchanged};
   stages.printDebugCounters = Q7PrintDebugInfo;
   stages.buildBook = BuildBook;
   return stages;

@@ -1,19 +1,32 @@
 // Finding attribute values in a tag, and the ordered attribute text lists.
 #include "attrib.h"
 
+#include <bit>
 #include <cstring>
 #include <strings.h>
 
+#include "ground/words/tagindex.h"
+
 namespace qvx::conv {
 
+void AttribLists::add(int i, int16_t offset, int16_t length) {
+  const uint64_t bit = uint64_t{1} << i;
+  AttribLocNode*& head = list[static_cast<size_t>(i)];
+  head = AddAttribTree((used & bit) != 0 ? head : nullptr, offset, length);
+  used |= bit;
+}
+
 void AttribLists::AttribFree(AttribLists& lists) {
-  for (AttribLocNode*& head : lists.list) {
+  // The lists in use only, by their bits.
+  for (uint64_t used = lists.used; used != 0; used &= used - 1) {
+    AttribLocNode*& head = lists.list[static_cast<size_t>(std::countr_zero(used))];
     while (head != nullptr) {
       AttribLocNode* next = head->pNextNode;
       delete head;
       head = next;
     }
   }
+  lists.used = 0;
 }
 
 AttribLocNode* AddAttribTree(AttribLocNode* list, int16_t offset, int16_t length) {
@@ -64,8 +77,10 @@ Span unknown(const unsigned char* line, size_t at, size_t end, unsigned char tag
 }
 
 int matchingName(const char* at, const Q7UniStrings& uni) {
-  for (int i = 0; i < uni.sNumUAttrib && i < attr::kCount; ++i)
-    if (strncasecmp(at, uni.ppuzUAttrib[i], std::strlen(uni.ppuzUAttrib[i])) == 0) return i;
+  for (int i = 0; i < uni.sNumUAttrib && i < attr::kCount; ++i) {
+    const char* name = uni.ppuzUAttrib[i];
+    if (mayBeginWith(at, name) && strncasecmp(at, name, std::strlen(name)) == 0) return i;
+  }
   return -1;
 }
 
@@ -87,7 +102,7 @@ int16_t ParseAttrib(const char* line, int16_t offset, AttribLists& lists, const 
     Span span = name >= 0 ? value(text, pos + std::strlen(uni.ppuzUAttrib[name]), end, tagEnd)
                           : unknown(text, pos, end, tagEnd);
     const int listNo = name >= 0 ? name : kOtherAttribList;
-    lists[listNo] = AddAttribTree(lists[listNo], static_cast<int16_t>(span.begin), static_cast<int16_t>(span.length));
+    lists.add(listNo, static_cast<int16_t>(span.begin), static_cast<int16_t>(span.length));
     pos = span.next;
   }
   return static_cast<int16_t>(end);

@@ -23,13 +23,20 @@ inline constexpr int kOtherAttribList = attr::kCount;
 // The location lists of one tag; they live only while the tag is read, so
 // they own their nodes (not the run pool).
 struct AttribLists {
-  std::array<AttribLocNode*, kAttribLocLists> list{};
+  // A list is empty until its bit in `used` is set: most tags have no
+  // attributes, and a tag line then clears and frees nothing.
+  std::array<AttribLocNode*, kAttribLocLists> list;
+  uint64_t used = 0;
+  static_assert(kAttribLocLists <= 64, "one bit a list");
   AttribLists() = default;
   AttribLists(const AttribLists&) = delete;
   AttribLists& operator=(const AttribLists&) = delete;
   ~AttribLists() { AttribFree(*this); }
-  AttribLocNode*& operator[](int i) { return list[static_cast<size_t>(i)]; }
-  const AttribLocNode* operator[](int i) const { return list[static_cast<size_t>(i)]; }
+  const AttribLocNode* operator[](int i) const {
+    return (used >> i & 1) != 0 ? list[static_cast<size_t>(i)] : nullptr;
+  }
+  // Puts a node for a value at offset in front of list i.
+  void add(int i, int16_t offset, int16_t length);
   static void AttribFree(AttribLists& lists);
 };
 

@@ -1,5 +1,5 @@
-// What pass 1 finishes with: the line width the generated topics need, the
-// book-line prefix, and the tag statistics of debug mode.
+// What pass 1 finishes with: the line width the generated topics need and
+// the tag statistics of debug mode.
 #include <algorithm>
 #include <cstring>
 
@@ -46,7 +46,6 @@ void CheckLineLength(ConverterState& state) {
   if (g.puzTitleComment != nullptr) raise(g, std::strlen(g.puzTitleComment) + 4);
 }
 
-void StartBookLine(std::string& buffer) { buffer.assign(3, ' '); }
 
 void Q7PrintDebugInfo(ConverterState& state) {
   Q7Global& g = state.g;

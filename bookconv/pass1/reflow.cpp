@@ -14,34 +14,61 @@ const char* blockName(const ConverterState& state, int16_t index) {
   return index >= 0 && index < state.uni.sNumNILVerb ? state.uni.ppuzUNILVerb[index] : "";
 }
 
-void put(ConverterState& state, const std::string& record, FILE* stream) {
-  PutLine(state, record.c_str(), static_cast<int>(record.size()), stream);
+const char* kindWords(int16_t kind) {
+  return kind == kReflowOn ? "cz ON " : kind == kReflowFlow ? "cz FLOW " : "cz OFF ";
+}
+
+// Writes a reflow record: a block's start (kind, name and, for a flowing
+// block, its two indents) or its end (its name and two zeros).
+void putReflowRecord(ConverterState& state, FILE* stream, bool end, int16_t kind, const char* name, int first,
+                     int second) {
+  ConverterState::ReflowRecord& last = state.reflowRecord;
+  if (end != last.end || kind != last.kind || name != last.name || first != last.first || second != last.second) {
+    last.text.assign(end ? "cz OFF E" : kindWords(kind));
+    last.text += name;
+    if (end) {
+      last.text += " 0 0";
+    } else if (kind == kReflowFlow) {
+      last.text += ' ';
+      appendNumber(last.text, first);
+      last.text += ' ';
+      appendNumber(last.text, second);
+    }
+    last.name = name;
+    last.end = end;
+    last.kind = kind;
+    last.first = first;
+    last.second = second;
+  }
+  PutLineRun(state, last.text.data(), last.text.size(), stream);
+}
+
+ReflowNode* makeNode(ConverterState& state, ReflowNode node) {
+  ReflowNode* spare = state.spareReflowNodes;
+  if (spare == nullptr) return state.pool.make<ReflowNode>(node);
+  state.spareReflowNodes = spare->pNextNode;
+  *spare = node;
+  return spare;
 }
 
 }  // namespace
 
 ReflowNode* BeginReflowState(ConverterState& state, FILE* stream, ReflowNode* stack, int16_t tagIndex, int16_t kind,
                              int first, int second) {
-  // Written for every paragraph: built in one string, short enough to need
-  // no allocation as a rule.
-  std::string record = "cz ";
-  record += kind == kReflowOn ? "ON" : kind == kReflowFlow ? "FLOW" : "OFF";
-  record += ' ';
-  record += blockName(state, tagIndex);
-  if (kind == kReflowFlow) {
-    record += ' ';
-    appendNumber(record, first);
-    record += ' ';
-    appendNumber(record, second);
-  }
-  put(state, record, stream);
-  return state.pool.make<ReflowNode>(ReflowNode{tagIndex, kind, stack});
+  // Only a flowing block's record holds its indents.
+  const bool flow = kind == kReflowFlow;
+  putReflowRecord(state, stream, false, kind, blockName(state, tagIndex), flow ? first : 0, flow ? second : 0);
+  return makeNode(state, ReflowNode{tagIndex, kind, stack});
 }
 
 ReflowNode* EndReflowState(ConverterState& state, FILE* stream, ReflowNode* stack) {
   if (stack == nullptr) return nullptr;
-  put(state, std::string("cz OFF E") + blockName(state, stack->sTagIndex) + " 0 0", stream);
-  return stack->pNextNode;  // the node stays in the run pool
+  putReflowRecord(state, stream, true, 0, blockName(state, stack->sTagIndex), 0, 0);
+  // Nothing else holds an ended block: the next one may take its node.
+  ReflowNode* next = stack->pNextNode;
+  stack->pNextNode = state.spareReflowNodes;
+  state.spareReflowNodes = stack;
+  return next;
 }
 
 }  // namespace qvx::conv

@@ -182,7 +182,7 @@ CaptionNode* AddFigTree(RunPool& pool, CaptionNode* list, const char* id, const 
 // title page) need.
 void CheckLineLength(ConverterState& state);
 // The book-line prefix: the buffer becomes three blanks.
-void StartBookLine(std::string& buffer);
+inline void StartBookLine(std::string& buffer) { buffer.assign(3, ' '); }
 // Writes the tag statistics of debug mode and frees them.
 void Q7PrintDebugInfo(ConverterState& state);
 

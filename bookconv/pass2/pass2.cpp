@@ -10,6 +10,7 @@
 #include "workfiles/recordline.h"
 #include "pass1/registries.h"
 #include "topics/topicrecords.h"
+#include "ground/words/tagindex.h"
 #include "ground/words/vocab.h"
 #include "qvx/msgnumbers.h"
 
@@ -21,17 +22,25 @@ constexpr char kApostrophe = '\'';
 constexpr char kXref[] = "XREF";
 
 void put(ConverterState& state, const char* record, size_t length) {
-  PutLine(state, record, static_cast<int>(length), state.io.fhOutFile);
+  PutLineRun(state, record, length, state.io.fhOutFile);
 }
 void put(ConverterState& state, const std::string& record) { put(state, record.c_str(), record.size()); }
-// Most lines pass through as they stand: with no string made of them.
 void put(ConverterState& state, const char* record) { put(state, record, std::strlen(record)); }
 
-// The pass-2 word record begins with (any case), or -1.
-int pass2Word(const ConverterState& state, const char* record) {
+// Whether record may begin with word apart from case, by its first two
+// bytes (most records begin with none of the words' letters); the bytes
+// after a record's end are its line end, so the second is there to look at.
+bool mayBegin(const char* record, const char* word) {
+  return mayBeginWith(record, word) && (word[0] == '\0' || mayBeginWith(record + 1, word + 1));
+}
+
+// The pass-2 word the record of length bytes begins with (any case), or -1.
+int pass2Word(const ConverterState& state, const char* record, size_t length) {
   for (int i = 0; i < state.uni.sNumP2Verb; ++i) {
     const char* word = state.uni.ppuzUP2Verb[i];
-    if (strncasecmp(record, word, std::strlen(word)) == 0) return i;
+    if (!mayBegin(record, word)) continue;
+    const size_t n = std::strlen(word);
+    if (length >= n && strncasecmp(record, word, n) == 0) return i;
   }
   return -1;
 }
@@ -140,10 +149,15 @@ std::string GetRealRefType(const ConverterState& state, const char* record, int 
 
 const char* GetHdrType(const char* id, const Q7Global& g) { return GetIDType(id, g); }
 
+bool Pass2Unchanged(const ConverterState& state, const char* record, size_t length) {
+  return length == 0 || record[0] == ' ' || pass2Word(state, record, length) < 0;
+}
+
 int16_t Pass2Line(ConverterState& state, char* line) {
-  const int word = line[0] == ' ' ? -1 : pass2Word(state, line);
+  const size_t length = std::strlen(line);
+  const int word = length == 0 || line[0] == ' ' ? -1 : pass2Word(state, line, length);
   if (word < 0) {
-    put(state, line);
+    put(state, line, length);
     return 0;
   }
   if (state.info != nullptr && state.info->bDebugFlag == 1) Q7DebugInfo(state, 1, word);

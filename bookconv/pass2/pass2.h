@@ -2,6 +2,7 @@
 // Topic marks become the topics' records; the select records, whose targets
 // are known only now that pass 1 has seen the whole book, are resolved.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,6 +13,12 @@ namespace qvx::conv {
 
 // Handles one pass-1 record, writing to io.fhOutFile. Returns 0.
 int16_t Pass2Line(ConverterState& state, char* line);
+
+// Whether Pass2Line writes the record of length bytes (no zero byte among
+// them) as it stands and does nothing else: a record that begins with no
+// pass-2 word. A byte follows the record: its line end, or the zero byte
+// of a string.
+bool Pass2Unchanged(const ConverterState& state, const char* record, size_t length);
 
 // Whether record holds a cross-reference word (a prefix of "XREF" of at
 // least one character between a blank and an apostrophe); start and end

@@ -188,7 +188,7 @@ TEST_F(Conversion, Pass2GetsALongRecordInPieces) {
     PutLine(s, record.c_str(), 300, s.io.fhOutFile);
   };
   stages.pass0 = copyPass0;
-  stages.pass2Line = recordPass2;
+  stages.pass2 = {recordPass2};
   Job job(bif(convtest::bifHead()), work.path());
   EXPECT_EQ(job.run(stages), 0);
   EXPECT_EQ(pass2Lines, (std::vector<std::string>{std::string(256, 'z'), std::string(44, 'z')}));
@@ -216,7 +216,7 @@ TEST_F(Conversion, QuickBuildHandsEachTopicItsHeadingRecord) {
     }
     s.g.usLinesInTopic = 7;
   };
-  stages.pass2Line = recordPass2;
+  stages.pass2 = {recordPass2};
   stages.buildTopic = [](ConverterState& s, char* record, TopicNode* topic) {
     topicRecords.emplace_back(record);
     if (topic->pNextTopic == nullptr) {
@@ -255,7 +255,7 @@ void installWritingStages(ConverterStages& stages) {
   stages.pass1Line = [](ConverterState& s, char* line) {
     PutLine(s, line, static_cast<int>(std::strlen(line)), s.io.fhOutFile);
   };
-  stages.pass2Line = stages.pass1Line;
+  stages.pass2 = {stages.pass1Line};
 }
 
 TEST_F(Conversion, DebugModeKeepsEveryWorkFile) {

@@ -416,7 +416,7 @@ TEST_P(FromPass1, InterchangeFileObeysThePage) {
   job.stages.checkTopicLines = built.checkTopicLines;
   job.stages.writeHeader = built.writeHeader;
   job.stages.buildTopic = built.buildTopic;
-  job.stages.pass2Line = built.pass2Line;
+  job.stages.pass2 = built.pass2;
   job.stages.pass0 = [](ConverterState& state) { put(state, "<P> 0 0"); };
   job.stages.pass1Line = handMadePass1;
   ASSERT_EQ(job.run(), 0);

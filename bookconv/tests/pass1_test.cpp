@@ -181,6 +181,29 @@ TEST_F(Pass1, ReflowRecordsPushAndPop) {
                                                      "cz OFF EXMP 0 0", "cz OFF EP 0 0"}));
 }
 
+// A record like the one before is written from the one before; blocks
+// that have ended give their room to later ones. Neither may show.
+TEST_F(Pass1, ReflowRecordsRepeatAndChangeAsTheirBlocksDo) {
+  ReflowNode* stack = BeginReflowState(s, out, nullptr, blk::kP, kReflowFlow, 3, 3);
+  stack = EndReflowState(s, out, stack);
+  stack = BeginReflowState(s, out, stack, blk::kP, kReflowFlow, 3, 3);
+  stack = BeginReflowState(s, out, stack, blk::kXmp, kReflowOff, 3, 3);  // indents only where it flows
+  stack = BeginReflowState(s, out, stack, blk::kXmp, kReflowOn, 3, 3);
+  stack = EndReflowState(s, out, stack);
+  stack = EndReflowState(s, out, stack);
+  stack = BeginReflowState(s, out, stack, blk::kP, kReflowFlow, 3, 4);
+  stack = BeginReflowState(s, out, stack, blk::kP, kReflowFlow, 13, 4);
+  ASSERT_NE(stack, nullptr);
+  EXPECT_EQ(stack->sTagIndex, blk::kP);
+  EXPECT_EQ(stack->pNextNode->pNextNode->sTagIndex, blk::kP);
+  stack = EndReflowState(s, out, EndReflowState(s, out, EndReflowState(s, out, stack)));
+  EXPECT_EQ(stack, nullptr);
+  EXPECT_EQ(records(out), (std::vector<std::string>{"cz FLOW P 3 3", "cz OFF EP 0 0", "cz FLOW P 3 3", "cz OFF XMP",
+                                                     "cz ON XMP", "cz OFF EXMP 0 0", "cz OFF EXMP 0 0",
+                                                     "cz FLOW P 3 4", "cz FLOW P 13 4", "cz OFF EP 0 0",
+                                                     "cz OFF EP 0 0", "cz OFF EP 0 0"}));
+}
+
 // ---- registries ----
 
 TEST_F(Pass1, IdentifiersRegisterOnceWhateverTheirCase) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -485,6 +486,34 @@ TEST_F(Pass2, EachPass1RecordBecomesItsInterchangeRecords) {
     } else {
       EXPECT_EQ(log.size(), before);
     }
+  }
+}
+
+// The records pass 2 may copy without reading: those that begin with no
+// pass-2 word in any case, a word's letters alone not being enough. Each is
+// asked as it stands in the pass-1 file, followed by its CR LF, and one
+// that passes is written by Pass2Line as it stands.
+TEST_F(Pass2, RecordsThatBeginWithNoPass2WordGoOnAsTheyStand) {
+  const struct {
+    const char* record;
+    bool unchanged;
+  } cases[] = {
+      {"   A book line", true},       {"", true},
+      {"cz FLOW P 3 3", true},        {"SRHDRSETUP", true},
+      {"c", true},                    {"chdlevel", true},  // the word ends with its blank
+      {" cselect 3 5 XREF'X", true},  {"cselected", true},
+      {"chdlevel :H1", false},        {"CHDLEVEL :H1", false},
+      {"cselect 3 5 LNK <BOOK>", false}, {"CSelect 3 5 HDR'X", false},
+      {"sselect 3 5 HDR 'S1", false}, {"cselect ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    const std::string inFile = std::string(c.record) + "\r\n";
+    EXPECT_EQ(Pass2Unchanged(s, inFile.data(), std::strlen(c.record)), c.unchanged);
+    if (!c.unchanged) continue;
+    std::string line = c.record;
+    Pass2Line(s, line.data());
+    EXPECT_EQ(written(), Records{c.record});
   }
 }
 

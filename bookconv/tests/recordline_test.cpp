@@ -166,6 +166,8 @@ TEST_F(RecordLines, GetLineCases) {
       {"abcdef\n", false, {"abcdef", ""}},
       {"first\nlast", false, {"first", "last"}},   // the last line lacks its end
       {"\n", false, {""}},
+      {"abcde\r\nf\n", false, {"abcde", "f"}},  // the line feed just past the limit's room
+      {"abcdef\r\n", false, {"abcdef", ""}},
       {"", false, {}},
       {std::string("ab\r\n\0cd", 7), true, {"ab\r\n", "cd"}},  // 16-bit: stored as read
   };
@@ -240,6 +242,103 @@ TEST_F(RecordLines, GetLineAgreesWithTheByteWiseReadingAcrossBlocks) {
   const std::vector<std::string> want = referenceRecords(bytes, limit);
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "record " << i;
+}
+
+}  // namespace
+
+namespace {
+
+// Records the test lets through as they stand: all but those beginning with 'x'.
+bool allButX(const ConverterState&, const char* record, size_t) { return record[0] != 'x'; }
+
+// Reads from `in` and writes to `out` record by record, as pass 2 does:
+// with the copy of records as they stand first where `copy` is set, else
+// every record through GetLine and PutLine.
+std::string copiedRecordByRecord(ConverterState& state, const std::string& bytes, size_t limit, bool copy) {
+  FILE* in = std::tmpfile();
+  FILE* out = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), in);
+  std::rewind(in);
+  std::vector<char> buffer(limit + 2);
+  for (;;) {
+    if (copy && CopyRecordsAsTheyStand(state, in, out, static_cast<int16_t>(limit), allButX)) continue;
+    const int16_t length = GetLine(state, buffer.data(), static_cast<int16_t>(limit), in);
+    if (length == -1) break;
+    PutLine(state, buffer.data(), length, out);
+  }
+  std::fclose(in);
+  const std::string written = contents(out);
+  std::fclose(out);
+  return written;
+}
+
+// The copy of records as they stand writes what reading each record and
+// writing it again writes, whatever the bytes: records across the stream's
+// buffer, carriage returns and zero bytes anywhere, records over the limit
+// (read in pieces), lines without a carriage return, a last line without
+// its end.
+TEST_F(RecordLines, CopyingRecordsAsTheyStandWritesWhatReadingAndWritingThemWrites) {
+  std::string bytes;
+  unsigned seed = 11;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  while (bytes.size() < 60000) {
+    const size_t length = next() % 3 == 0 ? next() % 400 : next() % 60;
+    for (size_t i = 0; i < length; ++i) {
+      const unsigned pick = next() % 200;
+      bytes += pick == 0 ? '\r' : pick == 1 ? '\0' : pick == 2 ? 'x' : static_cast<char>('a' + pick % 26);
+    }
+    bytes += next() % 5 == 0 ? "\n" : "\r\n";
+  }
+  bytes += "tail";
+  const std::string expected = copiedRecordByRecord(scope.state(), bytes, 255, false);
+  EXPECT_EQ(copiedRecordByRecord(scope.state(), bytes, 255, true), expected);
+}
+
+TEST_F(RecordLines, CopyingAsTheyStandTakesTheRecordsUpToOneThatMustBeRead) {
+  const struct {
+    std::string bytes;
+    std::string copied;
+  } cases[] = {
+      {"plain\r\nnext\r\n", "plain\r\nnext\r\n"},
+      {"\r\n", "\r\n"},
+      {"ok\r\nx stops\r\nok\r\n", "ok\r\n"},  // the test refuses the second
+      {"x first\r\n", ""},
+      {"ok\r\nno return\n", "ok\r\n"},        // a line feed alone
+      {"a\rb\r\n", ""},                         // a carriage return inside
+      {std::string("a\0b\r\n", 5), ""},         // a zero byte
+      {std::string(256, 'a') + "\r\n", ""},      // over the limit
+      {std::string(255, 'a') + "\r\n", std::string(255, 'a') + "\r\n"},
+      {"ok\r\nno end", "ok\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    FILE* in = std::tmpfile();
+    FILE* out = std::tmpfile();
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), in);
+    std::rewind(in);
+    std::ungetc(std::getc(in), in);  // the stream's buffer filled
+    // Until it leaves a record to be read (the first call may copy one alone,
+    // through the write that sets the empty output's buffer up).
+    int calls = 0;
+    while (CopyRecordsAsTheyStand(scope.state(), in, out, 255, allButX)) ++calls;
+    EXPECT_EQ(calls > 0, !c.copied.empty());
+    std::string rest;
+    for (int ch; (ch = std::getc(in)) != EOF;) rest += static_cast<char>(ch);
+    EXPECT_EQ(contents(out), c.copied);
+    EXPECT_EQ(rest, c.bytes.substr(c.copied.size())) << "the rest left to read";
+    std::fclose(in);
+    std::fclose(out);
+  }
+  // Over the writer's own limit it is left for PutLine to refuse.
+  scope.g().sOutTruncLen = 10;
+  FILE* in = std::tmpfile();
+  FILE* out = std::tmpfile();
+  std::fputs("eleven char\r\n", in);
+  std::rewind(in);
+  std::ungetc(std::getc(in), in);
+  EXPECT_FALSE(CopyRecordsAsTheyStand(scope.state(), in, out, 255, allButX));
+  std::fclose(in);
+  std::fclose(out);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ int16_t convertTable(const TableCase& c, const convtest::TempFolder& source, con
   auto run = std::async(std::launch::async, [&] {
     convtest::Job job(bif, work.path());
     job.stages = defaultConverterStages();
-    job.stages.pass2Line = [](ConverterState&, char* line) { pass1Lines.emplace_back(line); };
+    job.stages.pass2 = {[](ConverterState&, char* line) { pass1Lines.emplace_back(line); }};
     job.stages.buildBook = [](ConverterState&) {};  // pictures and the book file are not the tables'
     return job.run();
   });

@@ -10,6 +10,7 @@
 #include "ground/words/unistr.h"
 #include "workfile.h"
 #include "qvx/msgnumbers.h"
+#include "recordscan.h"
 #include "streamrun.h"
 
 namespace qvx::conv {
@@ -25,9 +26,19 @@ void requireStringService(const ConverterState& state) {
 
 // Writes length bytes of record and CR LF.
 void putRecord(ConverterState& state, const char* record, size_t length, FILE* stream) {
-  // A usual record goes out with its line end in one write (the stream's
-  // call costs more than the copy); a long one as it stands, then the end,
-  // so a record of any length needs no line buffer of its own.
+  // A record and its line end go straight into the stream's buffer while
+  // they fit: all records but the one that fills a buffer.
+  char* at = nullptr;
+  if (writeRoom(stream, at) >= length + 2) {
+    std::memcpy(at, record, length);
+    at[length] = '\r';
+    at[length + 1] = '\n';
+    fillRoom(stream, length + 2);
+    return;
+  }
+  // The one that fills it goes out with its line end in one write (the
+  // stream's call costs more than the copy); a long one as it stands, then
+  // the end, so a record of any length needs no line buffer of its own.
   char line[kJoinedRecord];
   if (length + 2 <= sizeof line) {
     std::memcpy(line, record, length);
@@ -91,9 +102,32 @@ size_t storeWithoutReturns(char* to, const char* from, size_t n) {
   return stored;
 }
 
+// The usual 8-bit record: whole in the stream's buffer within room bytes,
+// ended by its line feed or CR LF, with no other carriage return and no
+// zero byte. It is copied in one piece; -1, with nothing read, for any
+// other (getTextLine reads it a run at a time).
+int16_t plainBufferedLine(char* buffer, size_t room, FILE* stream) {
+  const char* at = nullptr;
+  const size_t window = std::min(bufferedRun(stream, at), room);
+  const size_t length = recordStop(at, window);
+  if (length == window) return -1;
+  size_t taken = length + 1;
+  if (at[length] == '\r') {
+    if (length + 1 == window || at[length + 1] != '\n') return -1;
+    ++taken;
+  } else if (at[length] != '\n') {
+    return -1;  // a zero byte, which the record keeps
+  }
+  std::memcpy(buffer, at, length);
+  buffer[length] = '\0';
+  consumeRun(stream, taken);
+  return static_cast<int16_t>(length);
+}
+
 // 8-bit records: a line feed ends one, carriage returns are dropped.
 int16_t getTextLine(char* buffer, int16_t limit, FILE* stream) {
   const size_t room = static_cast<size_t>(limit) + 1;  // a byte past the limit shows the excess
+  if (const int16_t length = plainBufferedLine(buffer, room, stream); length >= 0) return length;
   size_t stored = 0;
   bool ended = false;
   while (stored < room) {
@@ -143,6 +177,52 @@ int16_t getWideLine(char* buffer, int16_t limit, FILE* stream) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr size_t kNotCopyable = static_cast<size_t>(-1);
+
+// The length of the record at the front of the n bytes at `at` when it may
+// be copied as it stands: whole there with its CR LF, its only carriage
+// return, no zero byte, at most limit bytes long (and within
+// state.g.sOutTruncLen), taken by `unchanged`; else kNotCopyable.
+size_t copyableRecord(const ConverterState& state, const char* at, size_t n, int16_t limit, RecordTest unchanged) {
+  const size_t window = std::min(n, static_cast<size_t>(limit) + 2);  // record, CR, LF
+  // The first byte of the window that is no text must be the CR of its CR LF.
+  const size_t length = recordStop(at, window);
+  if (length + 2 > window || at[length] != '\r' || at[length + 1] != '\n') return kNotCopyable;
+  const int16_t outLimit = state.g.sOutTruncLen;
+  if (outLimit != 0 && length > static_cast<size_t>(outLimit)) return kNotCopyable;
+  return unchanged(state, at, length) ? length : kNotCopyable;
+}
+
+}  // namespace
+
+bool CopyRecordsAsTheyStand(ConverterState& state, FILE* from, FILE* to, int16_t limit, RecordTest unchanged) {
+  // A closed string service and 16-bit records are the usual reading's to handle.
+  if (state.lToken == 0 || state.g.bUniIn != 0 || limit < 0) return false;
+  const char* at = nullptr;
+  const size_t run = bufferedRun(from, at);
+  char* room = nullptr;
+  const size_t space = writeRoom(to, room);
+  size_t taken = 0;
+  for (size_t length; (length = copyableRecord(state, at + taken, run - taken, limit, unchanged)) != kNotCopyable;) {
+    if (taken + length + 2 <= space) {
+      taken += length + 2;
+      continue;
+    }
+    if (taken > 0) break;
+    // No room left for the first: it goes through the write that empties the buffer.
+    writeWorkFile(state, to, at, length + 2);
+    consumeRun(from, length + 2);
+    return true;
+  }
+  if (taken == 0) return false;
+  std::memcpy(room, at, taken);
+  fillRoom(to, taken);
+  consumeRun(from, taken);
+  return true;
+}
 
 int16_t GetLine(ConverterState& state, char* buffer, int16_t limit, FILE* stream) {
   requireStringService(state);

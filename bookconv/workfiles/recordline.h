@@ -29,6 +29,18 @@ int16_t PutLineRun(ConverterState& state, const char* text, size_t length, FILE*
 // or -1 at the end of the file.
 int16_t GetLine(ConverterState& state, char* buffer, int16_t limit, FILE* stream);
 
+// Whether the length bytes at record (which need not end there) pass a test.
+using RecordTest = bool (*)(const ConverterState& state, const char* record, size_t length);
+
+// Copies the next records of `from` with their CR LF to `to` while each
+// stands whole in the stream's buffer, ends with its only carriage return,
+// holds no zero byte, is at most limit bytes long (and within
+// state.g.sOutTruncLen) and `unchanged` takes it: what GetLine and PutLine
+// would make of them one by one, in one copy from buffer to buffer. True
+// when it copied one at least; false, with nothing read or written, when the
+// next record is to be read the usual way.
+bool CopyRecordsAsTheyStand(ConverterState& state, FILE* from, FILE* to, int16_t limit, RecordTest unchanged);
+
 // A record read longer than its limit: writes -5108 and -5138 with the
 // record and ends the conversion with 5108.
 [[noreturn]] void recordTooLong(const MessageSink& sink, const char* record);

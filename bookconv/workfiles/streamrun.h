@@ -50,24 +50,41 @@ inline bool giveBackRun(FILE* stream, const char* bytes, size_t n) {
 #endif
 }
 
-// Stores n bytes in the room the stream's buffer has left, as n calls of
-// putc_unlocked would (the same test of the write pointers), without a call
-// of the C library; false, with nothing stored, where they do not fit or the
-// pointers are not known: the caller then writes them the usual way, which
-// empties the full buffer to the file. Only for streams one thread writes.
-inline bool putRun(FILE* stream, const void* bytes, size_t n) {
+// The room the stream's buffer has left for writing, through the C
+// library's write pointers (the test putc_unlocked makes); 0 when it has
+// none, or where those pointers are not known: the caller then writes the
+// usual way, which empties a full buffer to the file. Only for streams one
+// thread writes.
+inline size_t writeRoom(FILE* stream, char*& at) {
 #ifdef __GLIBC__
-  if (stream->_IO_write_end <= stream->_IO_write_ptr) return false;
-  if (static_cast<size_t>(stream->_IO_write_end - stream->_IO_write_ptr) < n) return false;
-  std::memcpy(stream->_IO_write_ptr, bytes, n);
-  stream->_IO_write_ptr += n;
-  return true;
+  at = stream->_IO_write_ptr;
+  return stream->_IO_write_end > at ? static_cast<size_t>(stream->_IO_write_end - at) : 0;
 #else
   (void)stream;
-  (void)bytes;
-  (void)n;
-  return false;
+  at = nullptr;
+  return 0;
 #endif
+}
+
+// Takes n bytes of the room writeRoom gave as written.
+inline void fillRoom(FILE* stream, size_t n) {
+#ifdef __GLIBC__
+  stream->_IO_write_ptr += n;
+#else
+  (void)stream;
+  (void)n;
+#endif
+}
+
+// Stores n bytes in the room the stream's buffer has left, as n calls of
+// putc_unlocked would, without a call of the C library; false, with nothing
+// stored, where they do not fit.
+inline bool putRun(FILE* stream, const void* bytes, size_t n) {
+  char* at = nullptr;
+  if (writeRoom(stream, at) < n) return false;
+  std::memcpy(at, bytes, n);
+  fillRoom(stream, n);
+  return true;
 }
 
 }  // namespace qvx::conv

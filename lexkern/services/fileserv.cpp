@@ -134,9 +134,20 @@ uint16_t NlpFileClose(int fd) { return os::closeFile(fd) == 0 ? kRcOk : NlpErrno
 uint16_t NlpReadBlocks(uint32_t blockCount, uint32_t firstBlock, void* buffer, uint32_t blockSize,
                        int fd, size_t* got) {
   if (got) *got = 0;
-  uint64_t offset = static_cast<uint64_t>(firstBlock) * blockSize;
-  if (uint16_t rc = NlpFileSeek(fd, static_cast<int64_t>(offset), 0); rc != kRcOk) return rc;
-  return NlpFileRead(fd, buffer, static_cast<size_t>(blockCount) * blockSize, got);
+  // Read where the blocks stand, without a seek first: a search reads a
+  // block at a time, a thousand of them in a book's build.
+  const uint64_t offset = static_cast<uint64_t>(firstBlock) * blockSize;
+  const size_t count = static_cast<size_t>(blockCount) * blockSize;
+  auto* at = static_cast<unsigned char*>(buffer);
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = os::readFileAt(fd, at + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0) return NlpErrnoCode(errno);
+    if (n == 0) break;  // end of file
+    done += static_cast<size_t>(n);
+  }
+  if (got) *got = done;
+  return kRcOk;
 }
 
 void* NlpAlloc(void*, const char*, size_t size, uint16_t* rc) {

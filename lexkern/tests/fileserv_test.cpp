@@ -96,9 +96,13 @@ TEST_F(FileServices, CreateOpenWriteRead) {
   ASSERT_GE(fd, 0);
   std::vector<unsigned char> blocks(3 * 32768);
   size_t got = 0;
+  EXPECT_EQ(NlpFileSeek(fd, 5, 0), 73);
   EXPECT_EQ(NlpReadBlocks(3, 2, blocks.data(), 32768, fd, &got), 73);
   ASSERT_EQ(got, blocks.size());
   EXPECT_TRUE(std::equal(blocks.begin(), blocks.end(), data.begin() + 65536));
+  unsigned char fifth = 0;
+  EXPECT_EQ(NlpFileRead(fd, &fifth, 1, &got), 73);  // the blocks' read moved nothing
+  EXPECT_EQ(fifth, data[5]);
   EXPECT_EQ(NlpFileSeek(fd, 199990, 0), 73);
   std::vector<unsigned char> tail(100);
   EXPECT_EQ(NlpFileRead(fd, tail.data(), tail.size(), &got), 73);

@@ -45,6 +45,14 @@ ssize_t readFile(int fd, void* buffer, size_t size) {
   return got;
 }
 
+ssize_t readFileAt(int fd, void* buffer, size_t size, off_t offset) {
+  if (injected(Call::Read)) return -1;
+  ssize_t got;
+  do got = ::pread(fd, buffer, size, offset);
+  while (got < 0 && errno == EINTR);
+  return got;
+}
+
 bool writeFile(int fd, const void* data, size_t size) {
   if (injected(Call::Write, ENOSPC)) return false;
   const auto* bytes = static_cast<const unsigned char*>(data);

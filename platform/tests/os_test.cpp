@@ -5,6 +5,7 @@
 #include <fcntl.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -105,6 +106,14 @@ TEST_F(OsSeam, ReadsAndTemporaryFilesFailOnTheirCall) {
   EXPECT_EQ(os::readFile(fd, buffer, 3), -1);
   EXPECT_EQ(os::readFile(fd, buffer, 3), 3);
   EXPECT_STREQ(buffer, "abc");
+  // A read at a place fails the same way, and leaves the file's position.
+  ASSERT_EQ(::lseek(fd, 1, SEEK_SET), 1);
+  char two[3] = {};
+  os::failCall(Call::Read, 1);
+  EXPECT_EQ(os::readFileAt(fd, two, 2, 0), -1);
+  EXPECT_EQ(os::readFileAt(fd, two, 2, 0), 2);
+  EXPECT_STREQ(two, "ab");
+  EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 1);
   os::closeFile(fd);
 
   std::string tmp = dir.str() + "/t.XXXXXX";

@@ -15,6 +15,7 @@
 #include "qvx/buildcmn/status.h"
 #include "qvx/buildcmn/workfiles.h"
 #include "qvx/msgnumbers.h"
+#include "heap.h"
 #include "shownmessage.h"
 
 namespace {
@@ -110,6 +111,7 @@ int usageError(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qvx::tools::keepFreedMemoryForReuse();
   const char* bif = nullptr;
   std::string work, instance, book, install = programFolder();
   bool haveInstance = false, haveBook = false;

@@ -18,6 +18,7 @@
 
 #include "closing.h"
 #include "display.h"
+#include "heap.h"
 #include "workfolder.h"
 #include "qvx/buildmgr.h"
 #include "qvx/buildcmn/messages.h"
@@ -467,6 +468,7 @@ void installEarly(int, char**, char**) { installSignalHandlers(); }
 __attribute__((section(".preinit_array"), used)) void (*const kEarlyHandlers)(int, char**, char**) = installEarly;
 
 int main(int argc, char** argv) {
+  qvx::tools::keepFreedMemoryForReuse();
   Options opt;
   int rc = parse(argc, argv, opt);
   if (rc != 0) return rc < 0 ? 0 : rc;

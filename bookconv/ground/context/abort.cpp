@@ -12,15 +12,24 @@ namespace qvx::conv {
 
 void Q7Abort(int16_t code) { throw qvx::StageExit(code); }
 
+namespace {
+// The code another thread asked for, taken; 0 when none is. Asked once a
+// record: a plain load first, as the locked exchange costs more than the
+// rest of the check.
+int takePendingAbort(ConverterState& state) {
+  return state.pendingAbort.load(std::memory_order_relaxed) != 0 ? state.pendingAbort.exchange(0) : 0;
+}
+}  // namespace
+
 void cancelCheck(ConverterState& state) {
-  if (int pending = state.pendingAbort.exchange(0)) Q7Abort(static_cast<int16_t>(pending));
+  if (int pending = takePendingAbort(state)) Q7Abort(static_cast<int16_t>(pending));
   BOOL32* cancel = state.info ? state.info->pfAbortFlag : nullptr;
   if (cancel != nullptr && qvx::loadWord(*cancel) != 0) Q7Abort(kCodeCancelled);
 }
 
 void reportStatus(ConverterState& state, int number, int percent) {
   SendStatus(state.sink.build, number, percent);
-  if (int pending = state.pendingAbort.exchange(0)) Q7Abort(static_cast<int16_t>(pending));
+  if (int pending = takePendingAbort(state)) Q7Abort(static_cast<int16_t>(pending));
 }
 
 }  // namespace qvx::conv

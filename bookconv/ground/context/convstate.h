@@ -150,8 +150,13 @@ struct Q7Global {
 
 // The tag end and start characters of the book (">" and "<" until the
 // input declares them).
-unsigned char tagEndChar(const Q7Global& g);
-unsigned char tagStartChar(const Q7Global& g);
+inline unsigned char tagEndChar(const Q7Global& g) {
+  return g.puzTagEndChar != nullptr && g.puzTagEndChar[0] != '\0' ? static_cast<unsigned char>(g.puzTagEndChar[0]) : '>';
+}
+inline unsigned char tagStartChar(const Q7Global& g) {
+  return g.puzTagStartChar != nullptr && g.puzTagStartChar[0] != '\0' ? static_cast<unsigned char>(g.puzTagStartChar[0])
+                                                                        : '<';
+}
 
 // Pass 0's reader and layout state, which lives exactly as long as the
 // conversion.
@@ -196,10 +201,22 @@ struct ConverterState {
   std::unique_ptr<FormatterRoom, FormatterRoomDeleter> formatterRoom;
   // Topics by key, for the key comparisons of pass 1.
   TopicKeyIndex topicKeys;
-  // Pass 1's text line and the book line made of it, lent to one text line
-  // at a time: their room is allocated once, not twice a line.
-  std::string textLineWork, textLineBook;
+  // The book line pass 1 makes of a text line, lent to one text line at a
+  // time: its room is allocated once, not once a line.
+  std::string textLineBook;
   bool textLineLent = false;
+  // Reflow blocks that have ended, for the next blocks to reuse: a block a
+  // paragraph, and each would otherwise take fresh room of the run pool.
+  ReflowNode* spareReflowNodes = nullptr;
+  // The last reflow record and what it was made of: a paragraph's record
+  // is the one before it as a rule, and is not made again.
+  struct ReflowRecord {
+    std::string text;
+    const char* name = nullptr;  // the block's name in the vocabulary; null: none made yet
+    bool end = false;
+    int16_t kind = 0;
+    int first = 0, second = 0;
+  } reflowRecord;
   // Today's date for an empty DATE; null: the system clock (tests fix it).
   std::time_t (*clock)() = nullptr;
   // The hooks of the common services and of the memory service that were in

@@ -4,6 +4,7 @@
 // conversion in front of it with message 5090 (naming the stage) and the
 // code 5090. Helpers of the clean-up that are null are skipped.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "topic.h"
@@ -34,8 +35,15 @@ struct ConverterStages {
   void (*writeHeader)(ConverterState& state) = nullptr;
   // Quick build: the records of one topic, from its heading record.
   void (*buildTopic)(ConverterState& state, char* record, TopicNode* topic) = nullptr;
-  // Pass 2: one line of the pass-1 file.
-  void (*pass2Line)(ConverterState& state, char* line) = nullptr;
+  // Pass 2: one line of the pass-1 file; and whether `line` would write a
+  // record (length bytes, followed by its line end) as it stands and do
+  // nothing else, so that such a record is copied without being read into
+  // a line (null: every record goes to `line`). One field for both: a pass
+  // 2 set with its line alone has no test that speaks for another line.
+  struct Pass2 {
+    void (*line)(ConverterState& state, char* line) = nullptr;
+    bool (*unchanged)(const ConverterState& state, const char* record, size_t length) = nullptr;
+  } pass2;
   // Book assembly: pictures, book file, the copy to the book path.
   void (*buildBook)(ConverterState& state) = nullptr;
   // Clean-up helper: the debug counters (debug mode). The registries of the

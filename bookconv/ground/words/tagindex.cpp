@@ -6,8 +6,7 @@
 
 namespace qvx::conv {
 
-const BlockTagIndex& blockTagIndex(BlockTagIndex& index, const Q7UniStrings& strings) {
-  if (index.names == strings.ppuzUNILVerb && index.count == strings.sNumNILVerb) return index;
+const BlockTagIndex& remakeBlockTagIndex(BlockTagIndex& index, const Q7UniStrings& strings) {
   index.names = strings.ppuzUNILVerb;
   index.count = strings.sNumNILVerb;
   index.order.clear();

@@ -28,8 +28,22 @@ inline unsigned char foldedLetter(unsigned char u) {
   return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
 }
 
+// Whether text may begin with name apart from case: its first byte folds as
+// the name's (or the name is empty). Every match of strncasecmp passes it,
+// so it is asked first, where most names do not match.
+inline bool mayBeginWith(const char* text, const char* name) {
+  return name[0] == '\0' ||
+         foldedLetter(static_cast<unsigned char>(text[0])) == foldedLetter(static_cast<unsigned char>(name[0]));
+}
+
+// Makes the index of strings' block tag names anew.
+const BlockTagIndex& remakeBlockTagIndex(BlockTagIndex& index, const Q7UniStrings& strings);
+
 // The index of strings' block tag names, made again when it was made from
-// another table.
-const BlockTagIndex& blockTagIndex(BlockTagIndex& index, const Q7UniStrings& strings);
+// another table (asked once a tag line: the check is inline).
+inline const BlockTagIndex& blockTagIndex(BlockTagIndex& index, const Q7UniStrings& strings) {
+  if (index.names == strings.ppuzUNILVerb && index.count == strings.sNumNILVerb) return index;
+  return remakeBlockTagIndex(index, strings);
+}
 
 }  // namespace qvx::conv

@@ -28,16 +28,23 @@ bool endsName(const ConverterState& state, unsigned char c) {
   return false;
 }
 
+// White space as isspace takes it in the C locale, without a call a byte.
+bool isWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 const char* firstNonBlank(const char* line) {
-  while (*line != '\0' && std::isspace(static_cast<unsigned char>(*line))) ++line;
+  while (isWhite(*line)) ++line;
   return line;
 }
 
-std::string stripped(const char* line) {
+// The line without its white space at either end: in place where it has
+// none at its end (a tag line as pass 0 writes it), else copied into room.
+const char* stripped(const char* line, std::string& room) {
   const char* begin = firstNonBlank(line);
   const char* end = begin + std::strlen(begin);
-  while (end > begin && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
-  return std::string(begin, static_cast<size_t>(end - begin));
+  if (end == begin || !isWhite(end[-1])) return begin;
+  while (end > begin && isWhite(end[-1])) --end;
+  room.assign(begin, static_cast<size_t>(end - begin));
+  return room.c_str();
 }
 
 }  // namespace
@@ -67,11 +74,10 @@ int16_t blockTagOf(const ConverterState& state, const char* line, bool& end, int
 }
 
 void putRecord(ConverterState& state, const std::string& record) {
-  PutLine(state, record.c_str(), static_cast<int>(record.size()), state.io.fhOutFile);
+  PutLineRun(state, record.data(), record.size(), state.io.fhOutFile);
 }
 
-void openPendingTopic(ConverterState& state) {
-  if (!state.g.bForceTopic) return;
+void openForcedTopic(ConverterState& state) {
   AttribLists none;
   NewTopic(state, "", 0, none, 1, kTopicFront, -1, nullptr);
 }
@@ -85,20 +91,20 @@ void Pass1Line(ConverterState& state, char* line) {
     textLine(state, line, first == '\0');
     return;
   }
-  const std::string work = stripped(line);
+  std::string room;
+  const char* work = stripped(line, room);
   bool end = false;
   int16_t nameEnd = 0;
-  const int16_t tag = blockTagOf(state, work.c_str(), end, nameEnd);
+  const int16_t tag = blockTagOf(state, work, end, nameEnd);
   if (tag < 0) {
     if (state.info != nullptr && state.info->bQuickBuild == 1) return;
-    textLine(state, line, work.empty());
+    textLine(state, line, *work == '\0');
     return;
   }
   AttribLists lists;
   // The table's own reader takes its attributes.
-  const int16_t tagEnd =
-      tag == blk::kTable ? nameEnd : ParseAttrib(work.c_str(), nameEnd, lists, state.uni, state.g);
-  BlockTag block{state, work.c_str(), tag, end, tagEnd, lists};
+  const int16_t tagEnd = tag == blk::kTable ? nameEnd : ParseAttrib(work, nameEnd, lists, state.uni, state.g);
+  BlockTag block{state, work, tag, end, tagEnd, lists};
   handleBlockTag(block);
   state.g.priorNoninlineTag = tag;
 }

@@ -32,7 +32,11 @@ struct BlockTag {
 void handleBlockTag(BlockTag& tag);
 
 // Opens the front-matter topic that text outside any topic needs.
-void openPendingTopic(ConverterState& state);
+void openForcedTopic(ConverterState& state);
+// openForcedTopic when one is due (asked once a line: the check is inline).
+inline void openPendingTopic(ConverterState& state) {
+  if (state.g.bForceTopic) openForcedTopic(state);
+}
 // Writes record to the pass's output.
 void putRecord(ConverterState& state, const std::string& record);
 

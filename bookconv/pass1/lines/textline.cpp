@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "pass1/nlv.h"
 #include "pass1.h"
 #include "pictures.h"
+#include "ground/words/tagindex.h"
 #include "qvx/msgnumbers.h"
 #include "workfiles/recordline.h"
 #include "pass1/registries.h"
@@ -61,10 +63,9 @@ std::string selectKind(int16_t level, const SelectNode& run) {
 class TextLine {
  public:
   TextLine(ConverterState& state, const char* line, bool emptySource)
-      : s_(state), g_(state.g), lent_(!state.textLineLent), work_(lent_ ? state.textLineWork : ownWork_),
-        emptySource_(emptySource), book_(lent_ ? state.textLineBook : ownBook_) {
+      : s_(state), g_(state.g), lent_(!state.textLineLent), work_(line), emptySource_(emptySource),
+        book_(lent_ ? state.textLineBook : ownBook_) {
     if (lent_) state.textLineLent = true;
-    work_.assign(line);
     book_.clear();
     reserveBookLine();
   }
@@ -72,9 +73,8 @@ class TextLine {
   // A line of a table cell: the text goes in at book-line column base + 1;
   // the book line itself is the table ranger's to write.
   TextLine(ConverterState& state, const std::string& line, size_t base)
-      : s_(state), g_(state.g), work_(ownWork_), emptySource_(false), book_(ownBook_), cell_(true), base_(base),
+      : s_(state), g_(state.g), work_(line), emptySource_(false), book_(ownBook_), cell_(true), base_(base),
         limit_(base + kBookLineLimit) {
-    work_ = line;
     reserveBookLine();
   }
 
@@ -122,14 +122,19 @@ class TextLine {
 
   // The book line never passes its limit: one allocation holds it, not a
   // growth step every few words.
-  void reserveBookLine() { book_.reserve(limit_ + 1); }
+  void reserveBookLine() {
+    if (book_.capacity() <= limit_) book_.reserve(limit_ + 1);
+  }
+
+  // A byte of the line, its end's zero byte included.
+  char byteAt(size_t i) const { return work_.data()[i]; }
 
   // ---- the scan ----
 
   void scan() {
     const unsigned char start = tagStartChar(g_);
     while (pos_ < work_.size()) {
-      const auto c = static_cast<unsigned char>(work_[pos_]);
+      const auto c = static_cast<unsigned char>(byteAt(pos_));
       if (c == start) {
         tag();
       } else if (unhighlighted()) {
@@ -154,7 +159,7 @@ class TextLine {
     const size_t end = std::min(work_.find(static_cast<char>(start), pos_), work_.size());
     const size_t room = limit_ > book_.size() ? limit_ - book_.size() : 0;
     const size_t take = std::min(end - pos_, room);
-    book_.append(work_, pos_, take);
+    book_.append(work_.data() + pos_, take);
     if (take < end - pos_) cut_ = true;
     pos_ = end;
   }
@@ -165,13 +170,13 @@ class TextLine {
   void restOfWord(unsigned char start) {
     size_t end = pos_;
     while (end < work_.size()) {
-      const auto c = static_cast<unsigned char>(work_[end]);
+      const auto c = static_cast<unsigned char>(byteAt(end));
       if (c == ' ' || c == start) break;
       ++end;
     }
     const size_t room = limit_ > book_.size() ? limit_ - book_.size() : 0;
     const size_t take = std::min(end - pos_, room);
-    book_.append(work_, pos_, take);
+    book_.append(work_.data() + pos_, take);
     if (take < end - pos_) cut_ = true;
     pos_ = end;
   }
@@ -185,26 +190,27 @@ class TextLine {
 
   // The inline tag at pos_ (its tag start character).
   void tag() {
-    const char start = work_[pos_];
+    const char start = byteAt(pos_);
     const unsigned char end = tagEndChar(g_);
-    if (pos_ + 1 < work_.size() && work_[pos_ + 1] == start) {  // the literal tag start, doubled or as "<<>"
+    if (pos_ + 1 < work_.size() && byteAt(pos_ + 1) == start) {  // the literal tag start, doubled or as "<<>"
       pos_ += 2;
-      if (pos_ < work_.size() && static_cast<unsigned char>(work_[pos_]) == end) ++pos_;
+      if (pos_ < work_.size() && static_cast<unsigned char>(byteAt(pos_)) == end) ++pos_;
       literalStart(start);
       return;
     }
     size_t at = pos_ + 1;
     bool endTag = false;
-    if (s_.uni.sNumUETag > 0 && work_[at] == s_.uni.ppuzUETag[0][0]) {
+    if (s_.uni.sNumUETag > 0 && byteAt(at) == s_.uni.ppuzUETag[0][0]) {
       endTag = true;
       ++at;
     }
     int16_t found = -1;
+    const char* tagName = work_.data() + at;
     for (int16_t t = 1; t < s_.uni.sNumILVerb && found < 0; ++t) {
       const char* name = s_.uni.ppuzUILVerb[t];
+      if (!mayBeginWith(tagName, name)) continue;
       const size_t length = std::strlen(name);
-      if (strncasecmp(work_.c_str() + at, name, length) == 0 &&
-          endsName(static_cast<unsigned char>(work_[at + length])))
+      if (strncasecmp(tagName, name, length) == 0 && endsName(static_cast<unsigned char>(byteAt(at + length))))
         found = t;
     }
     if (found < 0) {
@@ -214,7 +220,7 @@ class TextLine {
     AttribLists lists;
     const size_t nameEnd = at + std::strlen(s_.uni.ppuzUILVerb[found]);
     const size_t tagStart = pos_;
-    pos_ = static_cast<size_t>(ParseAttrib(work_.c_str(), static_cast<int16_t>(nameEnd), lists, s_.uni, g_));
+    pos_ = static_cast<size_t>(ParseAttrib(work_.data(), static_cast<int16_t>(nameEnd), lists, s_.uni, g_));
     if (cell_ && passedOverInCell(found)) traceCellTag(tagStart, pos_);
     if (endTag) {
       inlineEnd(found);
@@ -228,13 +234,13 @@ class TextLine {
   void unknownTag() {
     const size_t close = work_.find(static_cast<char>(tagEndChar(g_)), pos_ + 1);
     if (close == std::string::npos) {
-      text(work_[pos_]);
+      text(byteAt(pos_));
       ++pos_;
       return;
     }
     if (cell_) traceCellTag(pos_, close + 1);
     else
-      convTrace(s_.sink, kCompDriver, msgno::kPass1DoesNotKnowInlineTagOf, "%s", work_.c_str());
+      convTrace(s_.sink, kCompDriver, msgno::kPass1DoesNotKnowInlineTagOf, "%s", work_.data());
     pos_ = close + 1;
   }
 
@@ -247,7 +253,7 @@ class TextLine {
     if (!s_.sink.debug) return;
     if (s_.lToken == 0)
       q7bFail(s_.sink, msgno::kStringServiceOfBookConverterIsNotOpen);  // the string service is closed
-    convTrace(s_.sink, kCompDriver, msgno::kTableCellLinePassesOverTag, "%s", work_.substr(from, to - from).c_str());
+    convTrace(s_.sink, kCompDriver, msgno::kTableCellLinePassesOverTag, "%s", std::string(work_.substr(from, to - from)).c_str());
   }
 
   void text(char c) {
@@ -339,7 +345,7 @@ class TextLine {
 
   void referenceByAttribute(const AttribLists& lists, int name, int16_t refLevel) {
     bool present = false;
-    const std::string id = attribValue(work_.c_str(), lists, name, &present);
+    const std::string id = attribValue(work_.data(), lists, name, &present);
     if (present) openReference(refLevel, id);
   }
 
@@ -362,8 +368,8 @@ class TextLine {
       case inl::kL: referenceByAttribute(lists, attr::kLid, kRefL); break;
       case inl::kIspotref: {
         bool hasId = false, hasType = false;
-        const std::string id = attribValue(work_.c_str(), lists, attr::kRefid, &hasId);
-        const std::string type = attribValue(work_.c_str(), lists, attr::kType, &hasType);
+        const std::string id = attribValue(work_.data(), lists, attr::kRefid, &hasId);
+        const std::string type = attribValue(work_.data(), lists, attr::kType, &hasType);
         if (hasId && hasType) openReference(kRefISpot, id, &type);
         break;
       }
@@ -377,7 +383,7 @@ class TextLine {
         // Its record goes out as the line is read, before the line's runs,
         // as a spot's target does.
         closeWord();
-        HandleIndexEntry(work_.c_str(), pos_, t - inl::kI1 + 1, s_, g_.pCurrentTopic, s_.io.fhOutFile);
+        HandleIndexEntry(work_.data(), pos_, t - inl::kI1 + 1, s_, g_.pCurrentTopic, s_.io.fhOutFile);
         break;
       case inl::kIspot: indexSpot(lists); break;
       case inl::kMd:
@@ -430,7 +436,7 @@ class TextLine {
 
   void indexSpot(const AttribLists& lists) {
     bool present = false;
-    const std::string id = attribValue(work_.c_str(), lists, attr::kId, &present);
+    const std::string id = attribValue(work_.data(), lists, attr::kId, &present);
     std::string real;
     if (present) {
       g_.pIDAnchor = AddIDTree(s_, g_.pIDAnchor, id.c_str(), static_cast<int>(id.size()), "SPT");
@@ -449,7 +455,7 @@ class TextLine {
   // identifier; the registry holds its mapped form.
   void revision(const AttribLists& lists, bool activate) {
     bool present = false;
-    const std::string id = attribValue(work_.c_str(), lists, attr::kRefid, &present);
+    const std::string id = attribValue(work_.data(), lists, attr::kRefid, &present);
     if (!present) return;
     const char* mapped = GetMappedID(id.c_str(), g_);
     const std::string key = mapped != nullptr ? mapped : id;
@@ -473,18 +479,20 @@ class TextLine {
 
   // ---- IGNORE ----
 
-  // Whether an IGNORE end tag begins at `at` of text (its tag start).
-  bool ignoreEndAt(const std::string& text, size_t at) const {
-    if (static_cast<unsigned char>(text[at]) != tagStartChar(g_) || at + 1 >= text.size()) return false;
-    if (s_.uni.sNumUETag == 0 || text[at + 1] != s_.uni.ppuzUETag[0][0]) return false;
+  // Whether an IGNORE end tag begins at `at` of text (which ends with a
+  // zero byte past its size).
+  bool ignoreEndAt(std::string_view text, size_t at) const {
+    const char* bytes = text.data();
+    if (static_cast<unsigned char>(bytes[at]) != tagStartChar(g_) || at + 1 >= text.size()) return false;
+    if (s_.uni.sNumUETag == 0 || bytes[at + 1] != s_.uni.ppuzUETag[0][0]) return false;
     const char* name = s_.uni.ppuzUILVerb[inl::kIgnore];
     const size_t length = std::strlen(name);
-    return strncasecmp(text.c_str() + at + 2, name, length) == 0 &&
-           endsName(static_cast<unsigned char>(text[at + 2 + length]));
+    return strncasecmp(bytes + at + 2, name, length) == 0 &&
+           endsName(static_cast<unsigned char>(bytes[at + 2 + length]));
   }
 
   // Where the text after an IGNORE end tag begins in text, or npos.
-  size_t afterIgnoreEnd(const std::string& text, size_t from) const {
+  size_t afterIgnoreEnd(std::string_view text, size_t from) const {
     for (size_t at = from; at < text.size(); ++at) {
       if (!ignoreEndAt(text, at)) continue;
       const size_t close = text.find(static_cast<char>(tagEndChar(g_)), at);
@@ -511,37 +519,39 @@ class TextLine {
       const int16_t length = GetLine(s_, buffer.data(), kLineLimit, in);
       if (length < 0) break;
       if (length > kLineLimit) recordTooLong(s_.sink, buffer.data());
-      std::string next(buffer.data(), static_cast<size_t>(length));
+      const std::string_view next(buffer.data(), static_cast<size_t>(length));
       if (startsBlock(next)) {
         std::fseek(in, mark, SEEK_SET);
         break;
       }
       after = afterIgnoreEnd(next, 0);
       if (after != std::string::npos) {
-        work_ = next;
+        later_.assign(next);
+        work_ = later_;
         pos_ = after;
         return;
       }
     }
-    convMessage(s_.sink, kCompDriver, msgno::kIGNOREHasNoEndTagBeforeNextBlock, "%s", work_.substr(0, 60).c_str());
+    convMessage(s_.sink, kCompDriver, msgno::kIGNOREHasNoEndTagBeforeNextBlock, "%s", std::string(work_.substr(0, 60)).c_str());
     pos_ = work_.size();
   }
 
-  bool startsBlock(const std::string& line) const {
+  // line: of a buffer that ends with a zero byte past its size.
+  bool startsBlock(std::string_view line) const {
     size_t begin = line.find_first_not_of(" \t\r");
     if (begin == std::string::npos) return false;
     bool end = false;
     int16_t nameEnd = 0;
-    return blockTagOf(s_, line.c_str() + begin, end, nameEnd) >= 0;
+    return blockTagOf(s_, line.data() + begin, end, nameEnd) >= 0;
   }
 
   // ---- pictures ----
 
   void picture(const AttribLists& lists) {
     bool hasName = false, hasType = false, hasSpec = false;
-    const std::string name = attribValue(work_.c_str(), lists, attr::kName, &hasName);
-    const std::string type = attribValue(work_.c_str(), lists, attr::kType, &hasType);
-    const std::string sizing = attribValue(work_.c_str(), lists, attr::kSpec, &hasSpec);
+    const std::string name = attribValue(work_.data(), lists, attr::kName, &hasName);
+    const std::string type = attribValue(work_.data(), lists, attr::kType, &hasType);
+    const std::string sizing = attribValue(work_.data(), lists, attr::kSpec, &hasSpec);
     if (!hasName || !hasType) return;
     closeWord();
     const uint32_t number = addPicture(s_, name, type);
@@ -568,7 +578,7 @@ class TextLine {
 
   void writeRunRecords() {
     for (const SelectNode* run = selects_; run != nullptr; run = run->pNextNode) putRecord(s_, selectRecord(*run));
-    writeFontRecords();
+    if (fonts_ != nullptr) writeFontRecords();  // most lines have no runs
   }
 
   // The revision in force marks the line and lists the topic.
@@ -636,8 +646,11 @@ class TextLine {
   // The strings live in the conversion's room when it is free (a text line
   // inside another has its own).
   bool lent_ = false;
-  std::string ownWork_, ownBook_;
-  std::string& work_;  // the line being read (a later line after an IGNORE)
+  std::string ownBook_;
+  // The line being read, which ends with a zero byte past its size: the
+  // caller's, or a later line of the input after an IGNORE, kept in later_.
+  std::string_view work_;
+  std::string later_;
   size_t pos_ = 0;
   bool emptySource_;
   std::string& book_;

@@ -65,7 +65,7 @@ qvx::conv::ConverterStages noOpStages() {
   stages.checkTopicLines = [](ConverterState&) {};
   stages.writeHeader = [](ConverterState&) {};
   stages.buildTopic = [](ConverterState&, char*, TopicNode*) {};
-  stages.pass2Line = [](ConverterState&, char*) {};
+  stages.pass2 = {[](ConverterState&, char*) {}};
   stages.buildBook = [](ConverterState&) {};
   return stages;
 }

@@ -71,6 +71,9 @@ QVX_VISIBLE int openFile(const char* path, int flags, mode_t mode = 0);
 QVX_VISIBLE int makeTempFile(char* pathTemplate);
 QVX_VISIBLE int closeFile(int fd);
 QVX_VISIBLE ssize_t readFile(int fd, void* buffer, size_t size);
+// pread: size bytes from offset, the file's position left as it stands (a
+// read at a place costs one call, not a seek and a read).
+QVX_VISIBLE ssize_t readFileAt(int fd, void* buffer, size_t size, off_t offset);
 // Writes all size bytes (resuming after short writes): true when done.
 QVX_VISIBLE bool writeFile(int fd, const void* data, size_t size);
 QVX_VISIBLE int syncFile(int fd);

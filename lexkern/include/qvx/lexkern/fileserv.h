@@ -30,8 +30,8 @@ uint16_t NlpFileSeek(int fd, int64_t offset, int origin);
 // Writes every byte (looping over partial writes).
 uint16_t NlpFileWrite(int fd, const void* buffer, size_t count);
 uint16_t NlpFileClose(int fd);
-// Reads blockCount blocks of blockSize bytes from block firstBlock on;
-// *got (when given) takes the bytes read.
+// Reads blockCount blocks of blockSize bytes from block firstBlock on, the
+// file's position left as it stands; *got (when given) takes the bytes read.
 uint16_t NlpReadBlocks(uint32_t blockCount, uint32_t firstBlock, void* buffer,
                        uint32_t blockSize, int fd, size_t* got = nullptr);
 // A zeroed block; *rc 73, 89 for size 0 (null answered), 47 no memory.
