@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
 set -euo pipefail
-need=(cmake g++ make python3 hunspell libgtest-dev libgmock-dev libjpeg62-turbo-dev hunspell-en-us hunspell-de-de wordnet-base mythes-en-us mythes-de
+need=(cmake g++ make ninja-build python3 hunspell libgtest-dev libgmock-dev libjpeg62-turbo-dev hunspell-en-us hunspell-de-de wordnet-base mythes-en-us mythes-de
       libtiff-tools netpbm python3-pil python3-olefile libjpeg-turbo-progs giflib-tools libgif-dev libpng-dev libtiff-dev)
 # The thesaurus's head words of several words make US.DIC's multi-word section.
 need+=(mythes-en-us)
