@@ -13,7 +13,7 @@
 namespace qvx::bookidx {
 
 namespace {
-constexpr const char* kModule = "BLDREAD";
+namespace reader { constexpr const char* kModule = "BLDREAD"; }
 constexpr unsigned char kEscape = 0x16;
 constexpr int32_t kLogEvery = 10000;
 constexpr size_t kOutSize = 9000;
@@ -80,7 +80,7 @@ struct Out {
 
 void flush(Out& out, XG& xg) {
   if (out.used != 0 && qvx::os::writeStream(out.buffer, out.used, xg.TSRC) != out.used)
-    bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
+    bldretn(reader::kModule, "error writing temp file", BLDX_WRITE, xg);
   out.used = 0;
 }
 
@@ -170,7 +170,7 @@ void tokenize(const unsigned char* r, size_t len, Out& out, XG& xg) {
       *number++ = piece.fixed;
     } else {
       const int32_t found = xg.words.findInRoom(piece.text, piece.len, TextOf{xg});
-      *number++ = counted(kModule, found, piece.text, piece.len, xg);
+      *number++ = counted(reader::kModule, found, piece.text, piece.len, xg);
     }
   }
   writeRecord(numbers, out, xg);
@@ -214,7 +214,7 @@ uint16_t bldlookup(const char* module, const unsigned char* text, size_t len, XG
 int32_t bldread(XG& xg) {
   xg.TSRC = xg.pTSRname != nullptr ? qvx::os::openStream(xg.pTSRname, "wb") : nullptr;
   if (xg.TSRC == nullptr)
-    bldretn(kModule, "Open of tokenized source file failed", BLDX_OPEN_WORK, xg);
+    bldretn(reader::kModule, "Open of tokenized source file failed", BLDX_OPEN_WORK, xg);
   Out out;
   out.buffer = static_cast<unsigned char*>(bldgstor("BLDREAD:outbuf", kOutSize, xg));
   xg.work4 = out.buffer;  // released with the record's buffers on any exit
@@ -226,12 +226,12 @@ int32_t bldread(XG& xg) {
     if (got == kEndOfSource) break;
     ++records;
     if (got == kRecordTooLong)
-      bldretn(kModule,
+      bldretn(reader::kModule,
               bldfmt("Maximum line length (%d) exceeded for record %d", 255, records),
               BLDX_LINE_TOO_LONG, xg);
     if (records > xg.max_recs) {
       if (xg.debug == 0)
-        bldretn(kModule, "Max number of Interchange records encountered", BLDX_MAX_RECORDS, xg);
+        bldretn(reader::kModule, "Max number of Interchange records encountered", BLDX_MAX_RECORDS, xg);
       bldmsg(bldfmt("BLDREAD: Max number of Interchange records encountered; debug build "
                     "stopped reading early, after record %d",
                     xg.max_recs),
@@ -241,7 +241,7 @@ int32_t bldread(XG& xg) {
     size_t len = static_cast<size_t>(got) - 1;  // without the line end
     std::memcpy(record, xg.line, len);
     if (!removeEscapes(record, len))
-      bldretn(kModule, bldfmt("hex 16 character in record %d", records), BLDX_HEX16, xg);
+      bldretn(reader::kModule, bldfmt("hex 16 character in record %d", records), BLDX_HEX16, xg);
     if (records % kLogEvery == 0) logProgress(records, xg);
     displayable = prepare(record, len, xg) || displayable;
     tokenize(record, len, out, xg);
@@ -251,8 +251,8 @@ int32_t bldread(XG& xg) {
   xg.work4 = nullptr;
   bool closed = qvx::os::closeStream(xg.TSRC) == 0;
   xg.TSRC = nullptr;
-  if (!closed) bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
-  if (!displayable) bldretn(kModule, "Source data has no displayable text", BLDX_NO_TEXT, xg);
+  if (!closed) bldretn(reader::kModule, "error writing temp file", BLDX_WRITE, xg);
+  if (!displayable) bldretn(reader::kModule, "Source data has no displayable text", BLDX_NO_TEXT, xg);
   logProgress(records, xg);
   return xg.unique;
 }
