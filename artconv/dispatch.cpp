@@ -18,6 +18,7 @@
 #include "probes/extent.h"
 #include "probes/sniff.h"
 #include "probes/tifgif.h"
+#include "ground/stream.h"
 #include "qvx/os.h"
 #include "qvx/piclist/piclist.h"
 #include "qvx/buildcmn/oswrap.h"
@@ -34,11 +35,6 @@ constexpr std::array<std::pair<const char*, const char*>, 16> kImportModules = {
 constexpr char kMetafileExport[] = "emmet2.flt";
 constexpr char kGraphicsExport[] = "emgdf2.flt";
 constexpr char kGifExport[] = "ebgif2.flt";
-
-struct StreamCloser {
-  void operator()(FILE* f) const { qvx::os::closeStream(f); }
-};
-using Stream = std::unique_ptr<FILE, StreamCloser>;
 
 // Types whose own file is already object data the book can hold.
 bool keptAsItStands(const std::string& type) {

@@ -264,6 +264,73 @@ function(qvx_test_batches exe)
   endif()
 endfunction()
 
+# The production code's C++ files are compiled together too, QVX_BATCH to
+# a translation unit, in every library, module and program the rooms make:
+# parsing the standard headers was more than half of a typical file's
+# compile at -O2 with debugging information, and these files were two
+# thirds of all compiling. 1 compiles each file alone. The same care holds
+# as for the test files: a file-local helper that another file of its
+# target names alike lives in a namespace named after its file, and a file
+# leaves no macro or using-directive behind. A file that cannot share a
+# unit is marked SKIP_UNITY_BUILD_INCLUSION with the reason beside it.
+set(QVX_BATCH 8 CACHE STRING "Production C++ files compiled together in one translation unit (1: each alone; 0: a target's all)")
+
+# qvx_batch_target(<target>): a production target's C++ files compiled
+# QVX_BATCH to a unit. Test code (which has its own batches), fuzz targets,
+# benchmarks and the precompiled-header makers are left as they are; C files
+# are compiled alone (the two there are are one to a target).
+function(qvx_batch_target target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(OBJECT_LIBRARY|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+    return()
+  endif()
+  get_target_property(imported ${target} IMPORTED)
+  # A target that sets UNITY_BUILD itself (the test code's batches, or OFF
+  # where its files cannot share a unit) keeps its setting.
+  get_target_property(batched ${target} UNITY_BUILD)
+  if(imported OR NOT batched STREQUAL "batched-NOTFOUND")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  if(NOT sources)
+    return()
+  endif()
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(cxx 0)
+  foreach(src ${sources})
+    if(src MATCHES "^\\$<")
+      continue()
+    endif()
+    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+    if(rel MATCHES "(^|/)(tests|fuzz|fuzzkit|bench|cmake)/")
+      return()
+    endif()
+    if(src MATCHES "\\.c$")
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    elseif(src MATCHES "\\.cpp$")
+      math(EXPR cxx "${cxx} + 1")
+    endif()
+  endforeach()
+  if(cxx GREATER 1)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+      UNITY_BUILD_BATCH_SIZE ${QVX_BATCH})
+  endif()
+endfunction()
+
+# qvx_batch_folder(<dir>): every production target of a folder and of the
+# folders below it.
+function(qvx_batch_folder dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    qvx_batch_target(${target})
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    qvx_batch_folder(${sub})
+  endforeach()
+endfunction()
+
 # qvx_add_tests(<prefix> LIBS <libs...> [DIR <dir>] [TIMEOUT <seconds>]
 #               [SEPARATE]): the GoogleTest cases of every <dir>/*_test.cpp
 # (default tests/), linked with the given libraries and with whatever

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ground/artstate.h"
+#include "ground/stream.h"
 #include "bmpobject.h"
 #include "qvx/os.h"
 #include "workname.h"
@@ -13,11 +14,6 @@
 
 namespace qvx::artconv {
 namespace {
-
-struct StreamCloser {
-  void operator()(FILE* f) const { qvx::os::closeStream(f); }
-};
-using Stream = std::unique_ptr<FILE, StreamCloser>;
 
 constexpr unsigned char kBinaryEps[4] = {0xC5, 0xD0, 0xD3, 0xC6};
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "ground/stream.h"
 #include "qvx/os.h"
 
 namespace qvx::artconv {
@@ -42,14 +43,10 @@ const char* typeOfHead(const Head& h) {
   return nullptr;
 }
 
-struct StreamCloser {
-  void operator()(FILE* f) const { qvx::os::closeStream(f); }
-};
-
 }  // namespace
 
 std::string qvxCheckUnknownID(const char* path) {
-  std::unique_ptr<FILE, StreamCloser> file(qvx::os::openStream(path, "rb"));
+  Stream file(qvx::os::openStream(path, "rb"));
   if (!file) return "UID";
   Head head;
   if (qvx::os::readStream(head, sizeof head, file.get()) != sizeof head) return "UID";

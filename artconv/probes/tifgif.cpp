@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "filters/byteorder.h"
+#include "ground/stream.h"
 #include "qvx/os.h"
 #include "workname.h"
 
@@ -18,11 +19,6 @@ namespace {
 
 constexpr uint16_t kShort = 3;
 constexpr uint16_t kLong = 4;
-
-struct StreamCloser {
-  void operator()(FILE* f) const { qvx::os::closeStream(f); }
-};
-using Stream = std::unique_ptr<FILE, StreamCloser>;
 
 bool readValue(FILE* file, size_t size, int order, uint32_t& value) {
   unsigned char b[4];

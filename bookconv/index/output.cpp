@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kDelimiter = 0x10;
 // Index records stay below the interchange file's record limit.
-constexpr size_t kIndexRecordLimit = kIntRecordLimit - 1;
+namespace output { constexpr size_t kIndexRecordLimit = kIntRecordLimit - 1; }
 
 // The language node for the headings' texts; released with the writer.
 class LanguageNode {
@@ -68,9 +68,9 @@ class IndexWriter {
     std::string head = std::string("citerm ") + kDelimiter;
     std::string tail = std::string(1, kDelimiter) + static_cast<char>('0' + level);
     std::string text = term.pszText;
-    if (head.size() + text.size() + tail.size() > kIndexRecordLimit) {
+    if (head.size() + text.size() + tail.size() > output::kIndexRecordLimit) {
       convMessage(state_.sink, kCompDriver, msgno::kIndexEntryIsEnteredOneLevelHigherLevel, "%s", text.c_str());
-      text.resize(kIndexRecordLimit - head.size() - tail.size());
+      text.resize(output::kIndexRecordLimit - head.size() - tail.size());
     }
     std::string record = head + text + tail;
     if (level > 1 || term.pixChildHead == nullptr) appendTopics(record, term);
@@ -85,7 +85,7 @@ class IndexWriter {
     for (const INDEXTOPIC* t = term.ptTopicHead; t != nullptr; t = t->ptNext) {
       const char* key = t->pTopicNode->puzTopicKey != nullptr ? t->pTopicNode->puzTopicKey : "";
       std::string piece = std::string(1, kDelimiter) + key;
-      if (record.size() + piece.size() > kIndexRecordLimit) {
+      if (record.size() + piece.size() > output::kIndexRecordLimit) {
         convMessage(state_.sink, kCompDriver, msgno::kIndexEntryIsEnteredOneLevelHigherLevel, "%s", term.pszText);
         return;
       }
@@ -94,7 +94,7 @@ class IndexWriter {
   }
 
   void put(std::string record) {
-    if (record.size() > kIndexRecordLimit) record.resize(kIndexRecordLimit);  // a book's long heading text
+    if (record.size() > output::kIndexRecordLimit) record.resize(output::kIndexRecordLimit);  // a book's long heading text
     PutLine(state_, record.c_str(), static_cast<int>(record.size()), out_);
   }
 

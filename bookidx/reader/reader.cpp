@@ -16,7 +16,7 @@
 namespace qvx::bookidx {
 
 namespace {
-constexpr const char* kModule = "BLDREAD";
+namespace reader { constexpr const char* kModule = "BLDREAD"; }
 constexpr unsigned char kEscape = 0x16;
 constexpr int32_t kLogEvery = 10000;
 constexpr size_t kOutSize = 9000;
@@ -85,7 +85,7 @@ struct Out {
 
 void flush(Out& out, XG& xg) {
   if (out.used != 0 && qvx::os::writeStream(out.buffer, out.used, xg.TSRC) != out.used)
-    bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
+    bldretn(reader::kModule, "error writing temp file", BLDX_WRITE, xg);
   out.used = 0;
 }
 
@@ -165,7 +165,7 @@ struct NumberSink {
   uint16_t* at;
   void word(const unsigned char* text, size_t size) {
     const int32_t found = xg.words.findInRoom(text, size, TextOf{xg});
-    *at++ = counted(kModule, found, text, size, xg);
+    *at++ = counted(reader::kModule, found, text, size, xg);
   }
   void fixed(uint16_t number) {
     ++xg.wordcnt[number];  // the fixed entries never leave positions 0 to 2
@@ -245,7 +245,7 @@ uint16_t bldlookup(const char* module, const unsigned char* text, size_t len, XG
 int32_t bldread(XG& xg) {
   xg.TSRC = xg.pTSRname != nullptr ? qvx::os::openStream(xg.pTSRname, "wb") : nullptr;
   if (xg.TSRC == nullptr)
-    bldretn(kModule, "Open of tokenized source file failed", BLDX_OPEN_WORK, xg);
+    bldretn(reader::kModule, "Open of tokenized source file failed", BLDX_OPEN_WORK, xg);
   Out out;
   out.buffer = static_cast<unsigned char*>(bldgstor("BLDREAD:outbuf", kOutSize, xg));
   xg.work4 = out.buffer;  // released with the record's buffers on any exit
@@ -259,12 +259,12 @@ int32_t bldread(XG& xg) {
     if (got == kEndOfSource) break;
     ++records;
     if (got == kRecordTooLong)
-      bldretn(kModule,
+      bldretn(reader::kModule,
               bldfmt("Maximum line length (%d) exceeded for record %d", 255, records),
               BLDX_LINE_TOO_LONG, xg);
     if (records > xg.max_recs) {
       if (xg.debug == 0)
-        bldretn(kModule, "Max number of Interchange records encountered", BLDX_MAX_RECORDS, xg);
+        bldretn(reader::kModule, "Max number of Interchange records encountered", BLDX_MAX_RECORDS, xg);
       bldmsg(bldfmt("BLDREAD: Max number of Interchange records encountered; debug build "
                     "stopped reading early, after record %d",
                     xg.max_recs),
@@ -276,7 +276,7 @@ int32_t bldread(XG& xg) {
     if (same == nullptr) {
       repeats->begin(record, len);
       if (!removeEscapes(record, len))
-        bldretn(kModule, bldfmt("hex 16 character in record %d", records), BLDX_HEX16, xg);
+        bldretn(reader::kModule, bldfmt("hex 16 character in record %d", records), BLDX_HEX16, xg);
     }
     if (records % kLogEvery == 0) logProgress(records, xg);
     if (same != nullptr) {
@@ -295,8 +295,8 @@ int32_t bldread(XG& xg) {
   xg.work4 = nullptr;
   bool closed = qvx::os::closeStream(xg.TSRC) == 0;
   xg.TSRC = nullptr;
-  if (!closed) bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
-  if (!displayable) bldretn(kModule, "Source data has no displayable text", BLDX_NO_TEXT, xg);
+  if (!closed) bldretn(reader::kModule, "error writing temp file", BLDX_WRITE, xg);
+  if (!displayable) bldretn(reader::kModule, "Source data has no displayable text", BLDX_NO_TEXT, xg);
   logProgress(records, xg);
   return xg.unique;
 }

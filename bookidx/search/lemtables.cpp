@@ -11,7 +11,7 @@
 namespace qvx::bookidx {
 
 namespace {
-constexpr const char* kModule = "BLDINDEX";
+namespace lemtables { constexpr const char* kModule = "BLDINDEX"; }
 // Each table: a pair count and a next-block number, then the pairs.
 constexpr size_t kHeaderPairs = 1592 / 4;                  // 1592 bytes of pairs
 constexpr size_t kBlockPairs = 4088 / 4;                    // 4088 bytes of pairs
@@ -47,7 +47,7 @@ void close(const Table& table, XG& xg) {
 
 void nextTable(Table& table, XG& xg) {
   close(table, xg);
-  bldlimit(kModule, Limit::LemmaBlocks, xg.lem_blks + 1, xg);
+  bldlimit(lemtables::kModule, Limit::LemmaBlocks, xg.lem_blks + 1, xg);
   table.block = xg.lem_blks;
   xg.lem_cblk[table.block] =
       static_cast<unsigned char*>(bldgstor("BLDINDEX:lem_cblk", book::kBlockSize, xg));
@@ -84,7 +84,7 @@ void bldlemtables(XG& xg) {
 void bldlemlink(uint16_t first, XG& xg) {
   xg.header.lem_num[1] = xg.lem_blks > 0 ? first : 0;
   for (int32_t b = 0; b < xg.lem_blks; ++b) {
-    uint16_t next = b + 1 < xg.lem_blks ? bldcount16(kModule, int64_t{first} + b + 1, xg) : 0;
+    uint16_t next = b + 1 < xg.lem_blks ? bldcount16(lemtables::kModule, int64_t{first} + b + 1, xg) : 0;
     book::put16(xg.lem_cblk[b] + 2, next);
   }
 }

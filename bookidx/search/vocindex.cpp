@@ -15,7 +15,7 @@ namespace qvx::bookidx {
 namespace {
 using book::kBlockSize;
 using Bytes = std::vector<unsigned char>;
-constexpr const char* kModule = "BLDINDEX";
+namespace vocindex { constexpr const char* kModule = "BLDINDEX"; }
 constexpr size_t kBlockHead = 4;
 constexpr int kGroupWords = 9;
 constexpr int kSuperGroups = 10;
@@ -105,7 +105,7 @@ class VocIndex {
       firstForm(word, xg_, form);
     }
     if (form.size() > kMaxGroup)
-      bldretn(kModule,
+      bldretn(vocindex::kModule,
               bldfmt("Book file limit exceeded: vocabulary index entry (%zu bytes, at most %zu)",
                      form.size(), kMaxGroup),
               BLDX_LIMIT, xg_);
@@ -173,7 +173,7 @@ class VocIndex {
   }
   // The block about to be written is the next index block.
   void noteFirstWord() {
-    uint16_t number = bldcount16(kModule, xg_.index_blks, xg_);
+    uint16_t number = bldcount16(vocindex::kModule, xg_.index_blks, xg_);
     Bytes entry;
     put16(entry, groupFirst_.code);
     putText(groupFirst_.folded, entry);
@@ -224,7 +224,7 @@ void placeFirstWords(const Bytes& entries, XG& xg) {
     return;
   }
   if (table.size() > kBlockSize)
-    bldretn(kModule,
+    bldretn(vocindex::kModule,
             bldfmt("Book file limit exceeded: first-word table (%zu bytes, at most %u)",
                    table.size(), kBlockSize),
             BLDX_LIMIT, xg);
@@ -238,7 +238,7 @@ void placeFirstWords(const Bytes& entries, XG& xg) {
 
 void bldvocindex(XG& xg) {
   book::BookIndexHeader& head = xg.header;
-  head.vhfl_blk = bldcount16(kModule, xg.index_blks, xg);
+  head.vhfl_blk = bldcount16(vocindex::kModule, xg.index_blks, xg);
   VocIndex index(xg);
   int32_t words = 0;
   Word word{};  // kept from word to word, with its text's room
@@ -253,9 +253,9 @@ void bldvocindex(XG& xg) {
     pos = word.end;
   }
   Bytes entries = index.finish();
-  head.v_groups = bldcount16(kModule, index.blocks(), xg);
-  head.v_unique = bldcount16(kModule, xg.unique, xg);
-  head.v_normal = bldcount16(kModule, words, xg);
+  head.v_groups = bldcount16(vocindex::kModule, index.blocks(), xg);
+  head.v_unique = bldcount16(vocindex::kModule, xg.unique, xg);
+  head.v_normal = bldcount16(vocindex::kModule, words, xg);
   placeFirstWords(entries, xg);
 }
 

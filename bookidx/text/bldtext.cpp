@@ -21,13 +21,13 @@
 namespace qvx::bookidx {
 
 namespace {
-constexpr const char* kModule = "BLDTEXT";
+namespace bldtext { constexpr const char* kModule = "BLDTEXT"; }
 constexpr int32_t kLogEvery = 10000;
 constexpr unsigned char kSmallS = 0xA2, kSmallH = 0x88;
 
 FILE* openWork(const char* name, const char* mode, const char* what, int32_t code, XG& xg) {
   FILE* file = name != nullptr ? qvx::os::openStream(name, mode) : nullptr;
-  if (file == nullptr) bldretn(kModule, what, code, xg);
+  if (file == nullptr) bldretn(bldtext::kModule, what, code, xg);
   return file;
 }
 
@@ -45,7 +45,7 @@ bool bldtok(TokenSource& source, std::vector<uint16_t>& numbers, XG& xg) {
   numbers.resize(count);
   const size_t size = sizeof(uint16_t) * count;
   if (got != sizeof count || source.take(numbers.data(), size) != size)
-    bldretn(kModule, "error reading temp file", BLDX_WRITE, xg);
+    bldretn(bldtext::kModule, "error reading temp file", BLDX_WRITE, xg);
   return true;
 }
 
@@ -55,7 +55,7 @@ TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
   xg.TSRC = openWork(xg.pTSRname, "rb", "Open of tokenized source file failed", BLDX_OPEN_WORK, xg);
   TextPacker packer(xg, [&](const unsigned char* block) {
     if (qvx::os::writeStream(block, book::kBlockSize, xg.TEXT) != book::kBlockSize)
-      bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
+      bldretn(bldtext::kModule, "error writing temp file", BLDX_WRITE, xg);
   });
   TokenSource source(xg.TSRC);
   // Kept from record to record and only ever grown: a record's codes and
@@ -80,7 +80,7 @@ TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
   closeWork(xg.TSRC, xg.pTSRname, xg);
   bldmsg(bldfmt(" BLDTEXT: BOOK text records built: %ld", static_cast<long>(records)), xg);
   packer.finish();
-  if (qvx::os::flushStream(xg.TEXT) != 0) bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
+  if (qvx::os::flushStream(xg.TEXT) != 0) bldretn(bldtext::kModule, "error writing temp file", BLDX_WRITE, xg);
   return packer;
 }
 
@@ -97,7 +97,7 @@ void copyWork(FILE* file, uint32_t blocks, const char* module, XG& xg) {
 
 void writePart(const unsigned char* chunkBlock, uint32_t textBlocks, XG& xg) {
   for (int32_t i = 0; i < xg.index_blks; ++i) bldputblock(xg.index + i * book::kBlockSize, xg);
-  copyWork(xg.TEXT, textBlocks, kModule, xg);
+  copyWork(xg.TEXT, textBlocks, bldtext::kModule, xg);
   closeWork(xg.TEXT, xg.pTXTname, xg);
   for (int32_t b = 0; b < xg.top_blks; ++b) bldputblock(xg.top_cblk[b], xg);
   for (int b = 0; b < xg.lem_blks; ++b) bldputblock(xg.lem_cblk[b], xg);
@@ -126,29 +126,29 @@ void bldtext(XG& xg) {
   xref::Occurrences occurrences(coder.indexTexts(), coder.lemmaPairs());
   TextPacker packer = codeText(coder, occurrences, xg);
   book::BookIndexHeader& head = xg.header;
-  head.chunk_M = bldcount16(kModule, packer.record(), xg);
-  head.txt_blks = bldcount16(kModule, packer.blocks(), xg);
-  head.tpmax = bldcount16(kModule, static_cast<int64_t>(packer.topics().size()), xg);
+  head.chunk_M = bldcount16(bldtext::kModule, packer.record(), xg);
+  head.txt_blks = bldcount16(bldtext::kModule, packer.blocks(), xg);
+  head.tpmax = bldcount16(bldtext::kModule, static_cast<int64_t>(packer.topics().size()), xg);
   std::vector<uint16_t> chunks = bldchunktable(packer.chunks(), xg);
   if (head.chunk_O == 0) head.chunk_O = static_cast<uint16_t>(book::kFrequentOffset + 2 * head.uhfl_wds);
   if (head.chunk_O + 4u > book::kBlockSize)
-    bldretn(kModule, "Book file limit exceeded: no room for the chunk table", BLDX_LIMIT, xg);
+    bldretn(bldtext::kModule, "Book file limit exceeded: no room for the chunk table", BLDX_LIMIT, xg);
   bool chunkBlock = !bldchunkfits(chunks, head.chunk_O);
   xg.top_blks = bldtopicblocks(packer.topics().size(), xg);
   PartLayout at = bldlayout(xg, packer.blocks(), chunkBlock);
   xg.top_blks = 0;  // counted again as bldtopics takes each block
-  bldtopics(packer.topics(), bldcount16(kModule, bldlink(at.topics), xg), xg);
-  bldlemlink(bldcount16(kModule, bldlink(at.lemmas), xg), xg);
+  bldtopics(packer.topics(), bldcount16(bldtext::kModule, bldlink(at.topics), xg), xg);
+  bldlemlink(bldcount16(bldtext::kModule, bldlink(at.lemmas), xg), xg);
   std::vector<xref::DirEntry> directory = bldxref(occurrences, packer.record(), xg);
   at = bldlayout(xg, packer.blocks(), chunkBlock);
-  head.text_blk = bldcount16(kModule, bldlink(at.text), xg);
-  head.srchblk = bldcount16(kModule, bldlink(at.xref), xg);
+  head.text_blk = bldcount16(bldtext::kModule, bldlink(at.text), xg);
+  head.srchblk = bldcount16(bldtext::kModule, bldlink(at.xref), xg);
   head.srch_off = xg.xrf_blks == 0 ? book::kXrefDirOffset : 0;
-  head.pagblks = bldcount16(kModule, at.end, xg);
+  head.pagblks = bldcount16(bldtext::kModule, at.end, xg);
   book::encodeIndexHeader(head, xg.index);
   xg.B_chunk = static_cast<uint16_t*>(bldgstor("BLDTEXT:B_chunk", book::kBlockSize, xg));
   auto* chunkBytes = reinterpret_cast<unsigned char*>(xg.B_chunk);
-  bldputchunks(chunks, bldcount16(kModule, bldlink(at.chunk), xg), xg.index, head.chunk_O, chunkBytes);
+  bldputchunks(chunks, bldcount16(bldtext::kModule, bldlink(at.chunk), xg), xg.index, head.chunk_O, chunkBytes);
   // The directory numbers the data blocks from 1; the blocks before them
   // move those numbers on.
   bldputdirectory(directory, at.data, xg.index, xg);

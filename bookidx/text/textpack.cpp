@@ -9,7 +9,7 @@
 namespace qvx::bookidx {
 
 namespace {
-constexpr const char* kModule = "BLDTEXT";
+namespace textpack { constexpr const char* kModule = "BLDTEXT"; }
 
 size_t prefixSize(size_t length) { return length < book::kOneByteLengthBound ? 1 : 2; }
 }  // namespace
@@ -41,7 +41,7 @@ void TextPacker::put(const unsigned char* bytes, size_t n) {
 }
 
 void TextPacker::openRecord() {
-  bldlimit(kModule, Limit::Count16, int64_t{records_} + 1, xg_);
+  bldlimit(textpack::kModule, Limit::Count16, int64_t{records_} + 1, xg_);
   ++records_;
   isOpen_ = true;
   words_ = 0;
@@ -50,7 +50,7 @@ void TextPacker::openRecord() {
 
 void TextPacker::closeRecord() {
   if (!isOpen_) return;
-  bldlimit(kModule, Limit::EntryLength, static_cast<int64_t>(openUsed_), xg_);
+  bldlimit(textpack::kModule, Limit::EntryLength, static_cast<int64_t>(openUsed_), xg_);
   unsigned char prefix[2];
   size_t n = book::putLengthPrefix(prefix, static_cast<unsigned>(openUsed_));
   put(prefix, n);
@@ -59,7 +59,7 @@ void TextPacker::closeRecord() {
 }
 
 void TextPacker::addLine(std::span<const unsigned char> codes, int words, bool topic) {
-  bldlimit(kModule, Limit::EntryLength, static_cast<int64_t>(codes.size()), xg_);
+  bldlimit(textpack::kModule, Limit::EntryLength, static_cast<int64_t>(codes.size()), xg_);
   size_t line = prefixSize(codes.size()) + codes.size();
   if (isOpen_) {
     size_t grown = openUsed_ + line;

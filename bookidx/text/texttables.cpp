@@ -8,7 +8,7 @@
 namespace qvx::bookidx {
 
 namespace {
-constexpr const char* kModule = "BLDTEXT";
+namespace texttables { constexpr const char* kModule = "BLDTEXT"; }
 
 void putWords(unsigned char* at, const std::vector<uint16_t>& words) {
   for (size_t i = 0; i < words.size(); ++i) book::put16(at + 2 * i, words[i]);
@@ -18,7 +18,7 @@ void putWords(unsigned char* at, const std::vector<uint16_t>& words) {
 int32_t bldtopicblocks(size_t topics, XG& xg) {
   size_t over = topics > kHeaderTopics ? topics - kHeaderTopics : 0;
   int64_t blocks = static_cast<int64_t>((over + kBlockTopics - 1) / kBlockTopics);
-  bldlimit(kModule, Limit::TopicBlocks, blocks, xg);
+  bldlimit(texttables::kModule, Limit::TopicBlocks, blocks, xg);
   return static_cast<int32_t>(blocks);
 }
 
@@ -44,7 +44,7 @@ void bldtopics(const std::vector<uint16_t>& topics, uint16_t firstBlock, XG& xg)
 }
 
 std::vector<uint16_t> bldchunktable(const std::vector<uint16_t>& chunks, XG& xg) {
-  bldlimit(kModule, Limit::ChunkEntries, static_cast<int64_t>(chunks.size()), xg);
+  bldlimit(texttables::kModule, Limit::ChunkEntries, static_cast<int64_t>(chunks.size()), xg);
   std::vector<uint16_t> table{static_cast<uint16_t>(chunks.size()), 0};
   table.insert(table.end(), chunks.begin(), chunks.end());
   return table;

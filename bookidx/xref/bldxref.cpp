@@ -10,13 +10,13 @@
 namespace qvx::bookidx {
 
 namespace {
-constexpr const char* kModule = "BLDXREF";
+namespace bldxref { constexpr const char* kModule = "BLDXREF"; }
 }
 
 uint16_t bldxrefblocks(size_t entries, XG& xg) {
   if (entries <= static_cast<size_t>(xref::kHeaderDirEntries)) return 0;
   size_t blocks = (entries + xref::kBlockDirEntries - 1) / xref::kBlockDirEntries;
-  bldlimit(kModule, Limit::XrefBlocks, static_cast<int64_t>(blocks), xg);
+  bldlimit(bldxref::kModule, Limit::XrefBlocks, static_cast<int64_t>(blocks), xg);
   return static_cast<uint16_t>(blocks);
 }
 
@@ -24,10 +24,10 @@ std::vector<xref::DirEntry> bldxref(const xref::Occurrences& occurrences, uint32
                                     XG& xg) {
   bldmsg("BLDXREF: Adding cross-reference data", xg);
   xg.XREF = xg.pXRFname != nullptr ? qvx::os::openStream(xg.pXRFname, "wb+") : nullptr;
-  if (xg.XREF == nullptr) bldretn(kModule, "Open of xref work file failed", BLDX_OPEN_XREF, xg);
+  if (xg.XREF == nullptr) bldretn(bldxref::kModule, "Open of xref work file failed", BLDX_OPEN_XREF, xg);
   xref::DataBlocks blocks(static_cast<uint32_t>(xg.max_uhfl), [&](const unsigned char* block) {
     if (qvx::os::writeStream(block, book::kBlockSize, xg.XREF) != book::kBlockSize)
-      bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
+      bldretn(bldxref::kModule, "error writing temp file", BLDX_WRITE, xg);
     bldabort(xg);
   });
   xref::Bytes data;
@@ -36,15 +36,15 @@ std::vector<xref::DirEntry> bldxref(const xref::Occurrences& occurrences, uint32
     if (list.empty()) continue;
     xref::occurrenceData(list, records, data);
     if (!blocks.add(word, data))
-      bldretn(kModule,
+      bldretn(bldxref::kModule,
               bldfmt("Book file limit exceeded: cross-reference entry of word %u (%zu records) "
                      "larger than a data block",
                      word, list.size()),
               BLDX_LIMIT, xg);
   }
   blocks.finish();
-  if (qvx::os::flushStream(xg.XREF) != 0) bldretn(kModule, "error writing temp file", BLDX_WRITE, xg);
-  xg.xrf_dbls = bldcount16(kModule, blocks.blocks(), xg);
+  if (qvx::os::flushStream(xg.XREF) != 0) bldretn(bldxref::kModule, "error writing temp file", BLDX_WRITE, xg);
+  xg.xrf_dbls = bldcount16(bldxref::kModule, blocks.blocks(), xg);
   xg.xrf_blks = bldxrefblocks(blocks.directory().size(), xg);
   return blocks.directory();
 }

@@ -13,10 +13,10 @@ constexpr unsigned char kKeyBlank = 0x20;
 constexpr unsigned char kPastLastLetter = 196;
 
 // Code page 500 characters the edits and special procedures look at.
-constexpr unsigned char kLowerA = 0x81, kUpperA = 0xC1;
+namespace sortkey { constexpr unsigned char kLowerA = 0x81, kUpperA = 0xC1; }
 constexpr unsigned char kLowerRingA = 0x47, kUpperRingA = 0x67;
 constexpr unsigned char kLowerH = 0x88, kUpperH = 0xC8;
-constexpr unsigned char kLowerL = 0x93, kUpperL = 0xD3;
+namespace sortkey { constexpr unsigned char kLowerL = 0x93, kUpperL = 0xD3; }
 constexpr unsigned char kLowerE = 0x85, kUpperE = 0xC5, kLowerS = 0xA2;
 constexpr unsigned char kLowerAe = 0x9C, kUpperAe = 0x9E, kSharpS = 0x59;
 constexpr unsigned char kLowerThorn = 0x8E, kUpperThorn = 0xAE;
@@ -31,8 +31,8 @@ constexpr Ligature kStdLigatures[] = {{kLowerAe, kLowerE},     {kUpperAe, kUpper
                                       {kSharpS, kLowerS},      {kLowerThorn, kLowerH},
                                       {kUpperThorn, kUpperH}};
 
-bool isA(unsigned char c) { return c == kLowerA || c == kUpperA; }
-bool isL(unsigned char c) { return c == kLowerL || c == kUpperL; }
+bool isA(unsigned char c) { return c == sortkey::kLowerA || c == sortkey::kUpperA; }
+bool isL(unsigned char c) { return c == sortkey::kLowerL || c == sortkey::kUpperL; }
 
 Text editIn(const unsigned char* text, size_t length, EditProc edit) {
   // The Nordic rules keep the ae ligature a letter of their alphabet.
@@ -89,7 +89,7 @@ class KeyBuilder {
         raise(kLowerH, kUpperH);
         break;
       case SpecialProc::DoLl:
-        if (i == 0 || !isL(text_[i - 1])) raise(kLowerL, kUpperL);
+        if (i == 0 || !isL(text_[i - 1])) raise(sortkey::kLowerL, sortkey::kUpperL);
         break;
       case SpecialProc::DoAa:
         // A letter already joined to the one before it starts no new pair.
@@ -106,8 +106,8 @@ class KeyBuilder {
   // "aa" sorts as the single letter a ring: the two letters' alphabetic and
   // diacritic weights become the ring's, their case weights one of four.
   void joinAa(size_t i) {
-    bool firstUpper = text_[i - 1] == kUpperA;
-    bool secondUpper = text_[i] == kUpperA;
+    bool firstUpper = text_[i - 1] == sortkey::kUpperA;
+    bool secondUpper = text_[i] == sortkey::kUpperA;
     unsigned char ring = firstUpper ? kUpperRingA : kLowerRingA;
     for (int k = 0; k < 3; ++k) {
       Key& w = parts_[k].weights;

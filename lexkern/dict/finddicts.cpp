@@ -15,7 +15,7 @@
 namespace qvx::lex {
 namespace {
 
-constexpr uint16_t kRcReplySize = 93;
+namespace finddicts { constexpr uint16_t kRcReplySize = 93; }
 constexpr size_t kRecordHead = 5;  // kind, content, level, language (u16, unaligned)
 
 struct Listing {
@@ -79,7 +79,7 @@ uint16_t listFiles(Context& ctx, const std::string& folder, Listing& l) {
       uint8_t head[kRecordHead] = {p.kind, p.content, p.level};
       std::memcpy(head + 3, &p.language, 2);
       size_t total = kRecordHead + path.size() + 1;
-      if (uint64_t{*l.used} + total > l.size) return kRcReplySize;
+      if (uint64_t{*l.used} + total > l.size) return finddicts::kRcReplySize;
       append(l, head, kRecordHead);
       append(l, path.c_str(), path.size() + 1);
       ++*l.count;
@@ -96,7 +96,7 @@ uint16_t listFolder(Context& ctx, const std::string& folder, Listing& l) {
       std::string path = joinPath(folder, name);
       if (!recognised(ctx, path, slot, p)) continue;
       std::string text = joinPath(folder, ";");
-      if (!append(l, text.data(), text.size())) return kRcReplySize;
+      if (!append(l, text.data(), text.size())) return finddicts::kRcReplySize;
       ++*l.count;
       return kRcOk;
     }

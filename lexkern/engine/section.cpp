@@ -55,7 +55,7 @@ bool openSection(Engine& e, Section& s) {
   size_t size = size_t{get16(header + dictfmt::kSections[kTablesSection].blocks)} * fileBlock;
   if (!at || !size || !within(at, size, d.imageSize)) return false;
   const uint8_t* b = d.image + at;
-  if (size < kHeaderSize || std::memcmp(b, kMark, 4) != 0) raiseDamaged(e, kFaultHeader);
+  if (size < kHeaderSize || std::memcmp(b, wordfmt::kMark, 4) != 0) raiseDamaged(e, kFaultHeader);
   s.base = b;
   s.size = size;
   s.dict = &d;

@@ -7,7 +7,7 @@
 namespace qvx::lex {
 namespace {
 
-constexpr uint8_t kNibbleMore = 15;
+namespace dictstream { constexpr uint8_t kNibbleMore = 15; }
 constexpr uint32_t kBlockHeadBytes = 2;  // not stream data
 constexpr uint32_t kPreloadReach = 3;
 
@@ -100,7 +100,7 @@ uint32_t readNibbleNumber(DictStream& s) {
     uint8_t n = readNibble(s);
     if (s.exhausted) return value;
     value += n;
-    if (n != kNibbleMore) return value;
+    if (n != dictstream::kNibbleMore) return value;
   }
 }
 
@@ -108,10 +108,10 @@ void readLetters(DictStream& s, size_t count, const uint8_t* table, uint8_t* out
   for (size_t i = 0; i < count; ++i) {
     uint8_t n = readNibble(s);
     uint8_t letter;
-    if (n < kNibbleMore) {
+    if (n < dictstream::kNibbleMore) {
       letter = table[n];
-    } else if (uint8_t m = readNibble(s); m < kNibbleMore) {
-      letter = table[kNibbleMore + m];
+    } else if (uint8_t m = readNibble(s); m < dictstream::kNibbleMore) {
+      letter = table[dictstream::kNibbleMore + m];
     } else {
       uint8_t high = readNibble(s);
       letter = static_cast<uint8_t>(high << 4 | readNibble(s));

@@ -7890,5 +7890,6 @@ const DbcsPage kDbcsPages[kDbcsPageCount] = {
       kLead, kLead, kLead, kLead, kLead, kLead, kLead, kLead,   256,   256,   256,   256,   256,   256,   256,   256,
      }, QVX_SPAN(kClasses_GB2312), nullptr, 0, nullptr, 0},
 };
+#undef QVX_SPAN
 
 }  // namespace qvx::lex

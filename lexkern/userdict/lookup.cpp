@@ -13,7 +13,7 @@
 namespace qvx::lex::userdict {
 namespace {
 
-constexpr size_t kMaxWord = 64;
+namespace lookup { constexpr size_t kMaxWord = 64; }
 
 bool isUserSlot(Context& ctx, int token) {
   Slot s;
@@ -80,7 +80,7 @@ uint16_t NlpLookupWords(LX_CB& cb, Context& ctx) {
   }
   const LX_ELEMENT& el = cb.lx_elements_p[0];
   Term word;
-  if (!el.lx_data_p || !codeWord(ctx, el.lx_data_p, el.lx_data_len, kMaxWord, word)) return kRcWordNotFound;
+  if (!el.lx_data_p || !codeWord(ctx, el.lx_data_p, el.lx_data_len, lookup::kMaxWord, word)) return kRcWordNotFound;
   for (int i = 0; i < cb.lx_dict_tkns_ct; ++i) {
     int token = cb.lx_dict_tkns[i];
     Entry found;

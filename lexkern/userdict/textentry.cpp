@@ -15,7 +15,7 @@ namespace qvx::lex::userdict {
 namespace {
 
 constexpr uint8_t kBlank = kLetterInvalid;  // the field separator's code
-constexpr uint8_t kHyphMark = 112;
+namespace textentry { constexpr uint8_t kHyphMark = 112; }
 constexpr size_t kMaxValue = 0xFFFF;
 
 enum Field { kEos, kHyph, kSyn, kDbpc, kMorp, kUser, kCont, kFields };
@@ -165,8 +165,8 @@ bool formatEntry(const Context& ctx, const Entry& entry, uint16_t language, std:
   Piece hyphBytes;
   Term hyphLetters;
   for (uint8_t c : entry.info.hyph) {
-    hyphBytes.push_back(c == kHyphMark ? hyphenByte(ctx) : page.byteOfCode(c));
-    if (c != kHyphMark) hyphLetters.push_back(c);
+    hyphBytes.push_back(c == textentry::kHyphMark ? hyphenByte(ctx) : page.byteOfCode(c));
+    if (c != textentry::kHyphMark) hyphLetters.push_back(c);
   }
   bool spelt = !entry.info.hyph.empty() && hyphLetters == entry.term;
   fold.term(spelt ? hyphBytes : valueBytes(page, entry.term));
@@ -207,7 +207,7 @@ bool parseEntry(const Context& ctx, const std::vector<std::vector<uint8_t>>& lin
   if (p.present[kHyph]) {
     info.hyph.clear();
     for (uint8_t b : p.values[kHyph]) {
-      uint16_t v = b == hyphenByte(ctx) ? kHyphMark : page.chars[b];
+      uint16_t v = b == hyphenByte(ctx) ? textentry::kHyphMark : page.chars[b];
       if (v == 0 || v >= 256) return false;
       info.hyph.push_back(static_cast<uint8_t>(v));
     }

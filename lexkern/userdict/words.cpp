@@ -10,13 +10,13 @@ namespace qvx::lex::userdict {
 namespace {
 
 constexpr uint16_t kRcBadWord = 37;  // also: no elements at all
-constexpr size_t kMaxWord = 64;
+namespace words { constexpr size_t kMaxWord = 64; }
 constexpr uint16_t kItalian = 9771;
 constexpr uint8_t kApostrophe = 27;
 constexpr uint8_t kFullStop = 63;
 constexpr uint8_t kPieceMark = 190;
 // First faults: the insertion's steps and the deletion.
-constexpr uint32_t kFaultInsert = 803, kFaultFind = 836, kFaultFetch = 902, kFaultUpdate = 949;
+namespace words { constexpr uint32_t kFaultInsert = 803, kFaultFind = 836, kFaultFetch = 902, kFaultUpdate = 949; }
 constexpr uint32_t kFaultDelete = 455;
 
 uint16_t moduleFailure(Context& ctx, uint16_t answer, uint32_t fault) {
@@ -40,10 +40,10 @@ uint16_t checkEdit(const LX_CB& cb, Context& ctx, Slot& s) {
 uint16_t resolveConflict(Context& ctx, const Slot& s, const Term& term, Info info, uint16_t confRes,
                          uint16_t& wordRc) {
   uint16_t answer = findTerm(ctx, s, kQvxDamAtOrAfter, term);
-  if (answer != kQvxDamOk) return moduleFailure(ctx, answer, kFaultFind);
+  if (answer != kQvxDamOk) return moduleFailure(ctx, answer, words::kFaultFind);
   Entry stored;
   answer = currentEntry(ctx, s, stored);
-  if (answer != kQvxDamOk || stored.term != term) return moduleFailure(ctx, answer, kFaultFetch);
+  if (answer != kQvxDamOk || stored.term != term) return moduleFailure(ctx, answer, words::kFaultFetch);
   bool derived = stored.flags & kInfoDerived;
   if (!derived && confRes == 0) {
     wordRc = kRcAlreadyThere;
@@ -52,7 +52,7 @@ uint16_t resolveConflict(Context& ctx, const Slot& s, const Term& term, Info inf
   if (!derived && confRes == 2) mergeMissing(info, stored.info);
   if (!storable(info)) return kRcBadWord;
   answer = updateTerm(ctx, s, term, info);
-  return answer == kQvxDamOk ? kRcOk : moduleFailure(ctx, answer, kFaultUpdate);
+  return answer == kQvxDamOk ? kRcOk : moduleFailure(ctx, answer, words::kFaultUpdate);
 }
 
 // Inserts a derived entry unless the term is there already.
@@ -61,7 +61,7 @@ uint16_t insertDerived(Context& ctx, const Slot& s, const Term& term) {
   derived.flags = kInfoDerived;
   uint16_t answer = insertTerm(ctx, s, term, derived);
   if (answer == kQvxDamOk || answer == kQvxDamTermThere) return kRcOk;
-  return moduleFailure(ctx, answer, kFaultInsert);
+  return moduleFailure(ctx, answer, words::kFaultInsert);
 }
 
 // An Italian elided word ("dell'") also stands without its apostrophe, its
@@ -99,7 +99,7 @@ uint16_t addWord(Context& ctx, const Slot& s, const Term& word, const Info& info
   uint16_t answer = insertTerm(ctx, s, word, info);
   uint16_t rc = kRcOk;
   if (answer == kQvxDamTermThere) rc = resolveConflict(ctx, s, word, info, confRes, wordRc);
-  else if (answer != kQvxDamOk) rc = moduleFailure(ctx, answer, kFaultInsert);
+  else if (answer != kQvxDamOk) rc = moduleFailure(ctx, answer, words::kFaultInsert);
   if (rc == kRcOk) rc = addElided(ctx, s, word);
   if (rc == kRcOk) rc = addPieces(ctx, s, word);
   return rc;
@@ -116,7 +116,7 @@ uint16_t eachWord(LX_CB& cb, Context& ctx, Edit edit) {
   for (uint16_t i = 0; i < cb.lx_elements_ct; ++i) {
     LX_ELEMENT& el = cb.lx_elements_p[i];
     Term word;
-    if (!el.lx_data_p || !codeWord(ctx, el.lx_data_p, el.lx_data_len, kMaxWord, word)) {
+    if (!el.lx_data_p || !codeWord(ctx, el.lx_data_p, el.lx_data_len, words::kMaxWord, word)) {
       el.lx_rc = kRcBadWord;
       result = kRcBadWord;
       continue;

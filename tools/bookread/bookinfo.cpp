@@ -4,7 +4,7 @@
 namespace qvx::bookread {
 
 namespace {
-constexpr size_t kBlock = 4096;
+namespace bookinfo { constexpr size_t kBlock = 4096; }
 // Header fields of the builder part (offsets in its first block).
 constexpr size_t kPagblks = 22, kVUnique = 44, kVNormal = 42, kVGroups = 46, kTxtBlks = 56,
                  kTpmax = 62, kBookCp = 76, kXrefEntries = 2204;
@@ -23,7 +23,7 @@ std::string headerValue(const Book& book, const std::string& name) {
 
 std::string blocks(uint32_t count) {
   return std::to_string(count) + (count == 1 ? " block, " : " blocks, ") +
-         std::to_string(count * kBlock) + " bytes";
+         std::to_string(count * bookinfo::kBlock) + " bytes";
 }
 }  // namespace
 

@@ -7,17 +7,17 @@
 namespace qvx::bookread {
 
 namespace {
-constexpr unsigned char kBlank = 0x40, kS = 0xE2, kT = 0xE3, kI = 0xC9;
+namespace search { constexpr unsigned char kBlank = 0x40, kS = 0xE2, kT = 0xE3, kI = 0xC9; }
 
 // Lines the cross-reference data counts: text, and records that begin with
 // "S" or "s"; of these the reader shows text lines, titles and index entries.
 bool shown(const Text& line) {
   if (line.empty()) return false;
   unsigned char first = static_cast<unsigned char>(line[0]);
-  if (first == kBlank) return true;
-  if (first != kS || line.size() < 3) return false;
+  if (first == search::kBlank) return true;
+  if (first != search::kS || line.size() < 3) return false;
   unsigned char second = static_cast<unsigned char>(line[1]);
-  return (second == kT || second == kI) && static_cast<unsigned char>(line[2]) == kBlank;
+  return (second == search::kT || second == search::kI) && static_cast<unsigned char>(line[2]) == search::kBlank;
 }
 
 bool countsFor(const Book& book, uint32_t index, const std::vector<uint32_t>& targets) {
@@ -45,8 +45,8 @@ std::string marked(const Book& book, const Line& line, const std::vector<uint32_
   if (!found) return {};
   out += toUtf8(text.substr(at));
   // A title or an index entry says what it is in place of its record word.
-  if (static_cast<unsigned char>(text[0]) == kS) {
-    const char* kind = static_cast<unsigned char>(text[1]) == kT ? "Title: " : "Index entry: ";
+  if (static_cast<unsigned char>(text[0]) == search::kS) {
+    const char* kind = static_cast<unsigned char>(text[1]) == search::kT ? "Title: " : "Index entry: ";
     return kind + out.substr(std::min(out.find_first_not_of(' ', 2), out.size()));
   }
   return out.substr(std::min(out.find_first_not_of(' '), out.size()));

@@ -9,10 +9,10 @@ namespace qvx::bookread {
 namespace {
 // "ST" in EBCDIC, and the blank.
 const Text kTitleMark = "\xE2\xE3";
-constexpr char kBlank = 0x40;
+namespace topics { constexpr char kBlank = 0x40; }
 
 Text afterMark(const Text& line) {
-  size_t at = line.find_first_not_of(kBlank, 2);
+  size_t at = line.find_first_not_of(topics::kBlank, 2);
   return at == Text::npos ? Text() : line.substr(at);
 }
 }  // namespace

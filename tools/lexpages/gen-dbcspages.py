@@ -206,7 +206,7 @@ def render():
         emit_chars(out, values)
         spans = [("QVX_SPAN(%s)" % x) if x else "nullptr, 0" for x in (classes, to_pc, to_host)]
         out.append("     }, %s}," % ", ".join(spans))
-    out += ["};", "", "}  // namespace qvx::lex", ""]
+    out += ["};", "#undef QVX_SPAN", "", "}  // namespace qvx::lex", ""]
     return "\n".join(out)
 
 

@@ -15,7 +15,7 @@ using namespace qvx::filt;
 namespace {
 
 constexpr int32_t kEmptyParagraphSpace = 144;
-constexpr const char* kSolid = "solid";
+namespace tagattrs { constexpr const char* kSolid = "solid"; }
 
 // Records that end the look-ahead as text of the paragraph.
 constexpr const char* kTextRecords[] = {"TAB", "HHC", "HNL", "BCM", "EFN", "APO", "NBR", "IGR",
@@ -65,21 +65,21 @@ void WriteBorders(WriterState& w, StateType& state, int inline_) {
   uint16_t code = state.ParagraphAttribute.BorderCodes;
   if (code == 0) {
     if (!state.ContinuingParagraphBorders) return;
-    WriteAttribute_CDATA(w, ATTR_LBORDER, kSolid, inline_);
-    WriteAttribute_CDATA(w, ATTR_RBORDER, kSolid, inline_);
+    WriteAttribute_CDATA(w, ATTR_LBORDER, tagattrs::kSolid, inline_);
+    WriteAttribute_CDATA(w, ATTR_RBORDER, tagattrs::kSolid, inline_);
     if (state.BorderOffOnEmptyParagraph || state.BorderOffBeforeHNL ||
         ParagraphBordersOffAhead()) {
-      WriteAttribute_CDATA(w, ATTR_BBORDER, kSolid, inline_);
+      WriteAttribute_CDATA(w, ATTR_BBORDER, tagattrs::kSolid, inline_);
       state.ContinuingParagraphBorders = 0;
       state.BorderOffBeforeHNL = 0;
     }
     return;
   }
-  if (code & 0xF000) WriteAttribute_CDATA(w, ATTR_TBORDER, kSolid, inline_);
-  if (code & 0x0F00) WriteAttribute_CDATA(w, ATTR_LBORDER, kSolid, inline_);
-  if (code & 0x000F) WriteAttribute_CDATA(w, ATTR_RBORDER, kSolid, inline_);
+  if (code & 0xF000) WriteAttribute_CDATA(w, ATTR_TBORDER, tagattrs::kSolid, inline_);
+  if (code & 0x0F00) WriteAttribute_CDATA(w, ATTR_LBORDER, tagattrs::kSolid, inline_);
+  if (code & 0x000F) WriteAttribute_CDATA(w, ATTR_RBORDER, tagattrs::kSolid, inline_);
   if (state.BorderOffBeforeHNL || ParagraphBordersOffAhead()) {
-    if (code & 0x00F0) WriteAttribute_CDATA(w, ATTR_BBORDER, kSolid, inline_);
+    if (code & 0x00F0) WriteAttribute_CDATA(w, ATTR_BBORDER, tagattrs::kSolid, inline_);
     state.BorderOffBeforeHNL = 0;
   } else {
     state.ContinuingParagraphBorders = 1;

@@ -14,7 +14,7 @@ constexpr int32_t kColumnPages[codepage::kExtendedCharColumns] = {437,  9999, 85
 
 bool IsSymbolLayout(int32_t page) { return page == 9997 || page == 9998; }
 
-int32_t Code(const char* text) { return StrToIcfCode(text); }
+namespace xchars { int32_t Code(const char* text) { return StrToIcfCode(text); } }
 
 // A code-page character is a byte: a number a record gives past one is no
 // character (-1), whatever the page.
@@ -48,12 +48,12 @@ int32_t TranCodePage(int32_t from, int32_t to, int32_t ch) {
 }
 
 void TrashAfterXCS() {
-  if (tst_icf(Code("UCS")) == 0) {
-    throwawy(Code("UCS"));
+  if (tst_icf(xchars::Code("UCS")) == 0) {
+    throwawy(xchars::Code("UCS"));
     return;
   }
-  if (tst_icf(Code("HEX")) == 0) {
-    throwawy(Code("HEX"));
+  if (tst_icf(xchars::Code("HEX")) == 0) {
+    throwawy(xchars::Code("HEX"));
     return;
   }
   int c = b_getc();
@@ -70,7 +70,7 @@ int32_t MapXCS(int32_t ch, int32_t from, int32_t target) {
     TrashAfterXCS();
     return result;
   }
-  if (tst_icf(Code("UCS")) == 0) {
+  if (tst_icf(xchars::Code("UCS")) == 0) {
     TakeHead();
     int32_t given = AsCharacter(get_hex());
     if (given > 0 && target != 437) given = TranCodePage(437, target, given);

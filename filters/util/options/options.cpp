@@ -49,14 +49,14 @@ std::string_view skipEquals(std::string_view text) {
   return text;
 }
 
-struct Number {
+struct ScannedNumber {
   int32_t value = 0;
   size_t length = 0;  // characters taken, 0 when there was no digit
 };
 
 // A number as atoi reads it (spaces, a sign, the leading digits; 0 when
 // there are none), held at the limits of 32 bits instead of overflowing.
-Number scanNumber(std::string_view text) {
+ScannedNumber scanNumber(std::string_view text) {
   size_t at = 0;
   while (at < text.size() && isSpace(text[at])) ++at;
   bool negative = false;
@@ -126,8 +126,8 @@ Result graphicsExtents(std::string_view rest, uint32_t) {
 }
 
 Result graphicsSize(std::string_view rest, uint32_t) {
-  Number width = scanNumber(rest);
-  Number height;
+  ScannedNumber width = scanNumber(rest);
+  ScannedNumber height;
   rest.remove_prefix(width.length);
   if (!rest.empty()) height = scanNumber(rest.substr(1));  // one separator character
   kernelSettings().graphicFrameWidth = width.value;

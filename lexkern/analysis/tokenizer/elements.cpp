@@ -13,8 +13,8 @@ namespace {
 
 constexpr uint16_t kSpellFlagChanged = 83;
 constexpr uint16_t kArticleFlagChanged = 2;
-constexpr uint16_t kOtherElement = 15;
-constexpr uint16_t kHyphenCode = 28;
+namespace elements { constexpr uint16_t kOtherElement = 15; }
+namespace elements { constexpr uint16_t kHyphenCode = 28; }
 constexpr uint16_t kSpecialCode = 112;
 constexpr uint16_t kLangHyphenAfterMark = 16077;
 constexpr uint8_t kWordClasses = 1 | 2 | 4;
@@ -115,7 +115,7 @@ uint16_t writeWords(Context& ctx, Writer& wr) {
     uint8_t type = NlpPeekElementType(ctx, rc);
     if (rc == kTokEnd || rc == kRcNoData) return rc;
     if (type != 1) {
-      if (type < 2 || type > kTypeElementMark) return kOtherElement;
+      if (type < 2 || type > kTypeElementMark) return elements::kOtherElement;
       NlpSkipElement(ctx);
       if (type == kTypeLineMark) wr.w.markState = afterLineMark(wr.w.markState);
       continue;
@@ -182,7 +182,7 @@ uint16_t NlpTokenizeElements(LX_CB& cb, Context& ctx) {
   w.capacity = cb.lx_reply_size / sizeof(LX_ELEMENT);
   w.count = 0;
   w.lastWord = w.lastInBreak = nullptr;
-  Writer wr{w, byteOfCode(ctx, kHyphenCode), byteOfCode(ctx, kSpecialCode),
+  Writer wr{w, byteOfCode(ctx, elements::kHyphenCode), byteOfCode(ctx, kSpecialCode),
             ctx.analysis->language.id};
   uint16_t rc = writeWords(ctx, wr);
   cb.lx_reply_used = static_cast<LX_UINT>(w.count * sizeof(LX_ELEMENT));

@@ -9,7 +9,7 @@ constexpr uint8_t kTolerance[kTableLength] = {0, 1, 1, 2, 2, 2, 2, 2, 2, 3, 3, 3
                                               3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5};
 constexpr uint8_t kBudget[kTableLength] = {2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4,
                                            5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
-constexpr uint8_t kLongWord = 5;  // tolerance and budget of 30 letters and more
+namespace tables { constexpr uint8_t kLongWord = 5; }  // tolerance and budget of 30 letters and more
 
 struct LetterPair {
   uint8_t candidate, word;
@@ -31,8 +31,8 @@ bool listed(const LetterPair (&pairs)[N], uint8_t candidate, uint8_t word) {
 
 }  // namespace
 
-uint8_t aidTolerance(size_t length) { return length < kTableLength ? kTolerance[length] : kLongWord; }
-uint8_t aidBudget(size_t length) { return length < kTableLength ? kBudget[length] : kLongWord; }
+uint8_t aidTolerance(size_t length) { return length < kTableLength ? kTolerance[length] : tables::kLongWord; }
+uint8_t aidBudget(size_t length) { return length < kTableLength ? kBudget[length] : tables::kLongWord; }
 
 bool firstLettersRuledOut(uint8_t content, uint8_t candidate, uint8_t word) {
   if (content == 9) return listed(kPairsKind9, candidate, word);

@@ -19,7 +19,7 @@ constexpr size_t kLeastPart = 2;   // one-letter dictionary words are no parts
 // The language kind (content byte, not a dictionary kind) whose compounds
 // join with a linking letter, and that letter (code of "s"): it stands as a
 // one-letter part of its own.
-constexpr uint8_t kContentLinking = 14;
+namespace candidates { constexpr uint8_t kContentLinking = 14; }
 constexpr uint8_t kLinkingLetter = 19;
 
 // What a dictionary's entries tell the search: in one without stem
@@ -168,7 +168,7 @@ int collectCandidates(Engine& e, uint8_t kind, const uint8_t* tail, size_t tailL
       c.closing = spelledWithCapital(plain ? &m : nullptr) && spelledWithCapital(other ? &sharp : nullptr);
     }
   }
-  if (kind == kContentLinking && count < kDecompCandidates && tailLength > 0 && folded[0] == kLinkingLetter)
+  if (kind == candidates::kContentLinking && count < kDecompCandidates && tailLength > 0 && folded[0] == kLinkingLetter)
     out[count++] = {1, kPartLetter, 0, 0};
   return count;
 }

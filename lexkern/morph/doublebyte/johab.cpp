@@ -9,7 +9,7 @@
 namespace qvx::lex {
 namespace {
 
-constexpr uint8_t kShiftOut = 14, kShiftIn = 15;
+namespace johab { constexpr uint8_t kShiftOut = 14, kShiftIn = 15; }
 constexpr uint8_t kLatinRow = 0x42;
 constexpr uint8_t kFirstSingle = 0x41;  // 933's single bytes below are blanks and controls
 
@@ -53,12 +53,12 @@ bool fromHost(const uint8_t* word, size_t length, Writer& w) {
   bool shifted = false;
   for (size_t i = 0; i < length; ++i) {
     uint8_t b = word[i];
-    if (b == kShiftOut || b == kShiftIn) {
-      shifted = b == kShiftOut;
+    if (b == johab::kShiftOut || b == johab::kShiftIn) {
+      shifted = b == johab::kShiftOut;
     } else if (!shifted) {
       if (!putSingle(b, w)) return false;
     } else {
-      if (i + 1 >= length || word[i + 1] == kShiftIn || word[i + 1] == kShiftOut || !w.put(b, word[i + 1]))
+      if (i + 1 >= length || word[i + 1] == johab::kShiftIn || word[i + 1] == johab::kShiftOut || !w.put(b, word[i + 1]))
         return false;
       ++i;
     }
@@ -73,12 +73,12 @@ bool toHost(const uint8_t* johab, size_t length, Writer& w) {
   for (size_t i = 0; i < length; i += 2) {
     bool single = johab[i] == kLatinRow && isSingle(johab[i + 1]);
     if (single == shifted) {  // the pair is on the other side of a shift
-      if (!w.putByte(single ? kShiftIn : kShiftOut)) return false;
+      if (!w.putByte(single ? johab::kShiftIn : johab::kShiftOut)) return false;
       shifted = !single;
     }
     if (!(single ? w.putByte(johab[i + 1]) : w.put(johab[i], johab[i + 1]))) return false;
   }
-  return !shifted || w.putByte(kShiftIn);
+  return !shifted || w.putByte(johab::kShiftIn);
 }
 
 bool fromWide(const DbcsPage& page, const uint8_t* word, size_t length, Writer& w) {

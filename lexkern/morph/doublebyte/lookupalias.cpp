@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint8_t kDigitZero = 64, kDigitNine = 73;
 constexpr uint8_t kIdSeparator = 155;
-constexpr uint8_t kNoClass = 255;
+namespace lookupalias { constexpr uint8_t kNoClass = 255; }
 constexpr size_t kMaxTerm = 255;  // the module keeps a term's length in a byte
 constexpr uint32_t kMaxId = 0xFFFF;
 
@@ -59,7 +59,7 @@ uint16_t lookupAliasIds(Context& ctx, uint8_t token, const uint8_t* word, size_t
     LookupRecord& rec = out.records[out.count++];
     rec = {};
     rec.posId = id;
-    rec.wordClass = kNoClass;
+    rec.wordClass = lookupalias::kNoClass;
   }
   return out.count ? kRcOk : kRcNoBaseForm;
 }

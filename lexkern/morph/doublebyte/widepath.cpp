@@ -17,11 +17,11 @@
 namespace qvx::lex {
 namespace {
 
-constexpr uint8_t kContinues = 128, kJoinsPlain = 8;
+namespace widepath { constexpr uint8_t kContinues = 128, kJoinsPlain = 8; }
 constexpr uint16_t kFoundPartly = 75;
-constexpr uint8_t kShiftOut = 14, kShiftIn = 15;
+namespace widepath { constexpr uint8_t kShiftOut = 14, kShiftIn = 15; }
 constexpr size_t kResultHead = 13;
-constexpr uint16_t kKorean = 11438;
+namespace widepath { constexpr uint16_t kKorean = 11438; }
 
 // A form as the reply shows it: its length byte and bytes, double-byte text
 // between shift codes.
@@ -29,16 +29,16 @@ uint16_t putForm(ReplyCursor& c, const uint8_t* bytes, size_t n, bool shifted) {
   size_t total = n + (shifted ? 2 : 0);
   if (total > 255 || total + 1 > c.remaining) return kRcWriterFull;
   putReplyByte(c, static_cast<uint8_t>(total));
-  if (shifted) putReplyByte(c, kShiftOut);
+  if (shifted) putReplyByte(c, widepath::kShiftOut);
   putReplyBytes(c, bytes, n);
-  if (shifted) putReplyByte(c, kShiftIn);
+  if (shifted) putReplyByte(c, widepath::kShiftIn);
   return kRcOk;
 }
 
 // A double-byte word as the reply shows it: its bytes, between shift codes
 // on a host page unless the caller's text brought its own.
 uint16_t putWideWord(ReplyCursor& c, const uint8_t* bytes, size_t n, uint32_t pageFlags) {
-  bool shifts = (pageFlags & kPageShiftCodes) != 0 && !std::memchr(bytes, kShiftOut, n);
+  bool shifts = (pageFlags & kPageShiftCodes) != 0 && !std::memchr(bytes, widepath::kShiftOut, n);
   return putForm(c, bytes, n, shifts);
 }
 
@@ -109,7 +109,7 @@ void fromLookup(const LookupResults& found, WideAnswer& out) {
 uint16_t lookUp(LX_CB& cb, Context& ctx, const CodedWord& w, uint16_t language, WideAnswer& out) {
   out = {};
   switch (language) {
-    case kKorean: return NlpMorphKorean(cb, ctx, w, out);
+    case widepath::kKorean: return NlpMorphKorean(cb, ctx, w, out);
     case 4030: case 4029: case 10564: {
       uint8_t token = cb.lx_dict_tkns[cb.lx_dict_tkns_ct - 1];
       LookupResults found;
@@ -158,13 +158,13 @@ uint16_t answerWord(LX_CB& cb, Context& ctx, const CodedWord& coded, uint16_t la
 uint16_t NlpMorphWidePath(LX_CB& cb, Context& ctx, uint16_t language) {
   LX_ELEMENT* elements = cb.lx_elements_p;
   size_t n = 0;
-  while (n + 1 < cb.lx_elements_ct && (elements[n].lx_input_f & (kContinues | kJoinsPlain))) ++n;
+  while (n + 1 < cb.lx_elements_ct && (elements[n].lx_input_f & (widepath::kContinues | widepath::kJoinsPlain))) ++n;
   cb.lx_dict_found_in = 0;
   cb.lx_reply_used = 0;
   uint16_t rc = kRcWordNotFound;
   size_t k = n;
   for (;; --k) {
-    elements[k].lx_input_f &= static_cast<uint8_t>(~(kContinues | kJoinsPlain));
+    elements[k].lx_input_f &= static_cast<uint8_t>(~(widepath::kContinues | widepath::kJoinsPlain));
     CodedWord w;
     rc = ctx.ops->morphEngine.code(ctx, elements, static_cast<uint16_t>(k + 1), w);
     if (rc == kRcOk) rc = answerWord(cb, ctx, w, language);
@@ -172,7 +172,7 @@ uint16_t NlpMorphWidePath(LX_CB& cb, Context& ctx, uint16_t language) {
     if (rc != kRcWordNotFound || k == 0) break;
   }
   for (size_t i = 0; i <= k; ++i) elements[i].lx_rc = rc;
-  for (size_t i = 0; i < n; ++i) elements[i].lx_input_f |= kContinues | kJoinsPlain;
+  for (size_t i = 0; i < n; ++i) elements[i].lx_input_f |= widepath::kContinues | widepath::kJoinsPlain;
   return rc;
 }
 

@@ -18,7 +18,7 @@ using namespace morphfmt;
 constexpr uint8_t kTypeVerb = 1;
 constexpr uint8_t kTypeNoun = 2;
 constexpr uint8_t kFoundClitic = 5;
-constexpr uint8_t kEbcdicZero = 240;
+namespace analyse { constexpr uint8_t kEbcdicZero = 240; }
 constexpr size_t kMaxCount = 255;
 
 // A count byte in the reply that is raised as its items are written; past
@@ -98,7 +98,7 @@ uint16_t writeEntry(EntryWriter& w, const BaseRef& ref, const Lemma& lemma, cons
     if (forms.value) continue;
     for (const Form& form : list) {
       if (form.codes[0] == kLetterInnerMark) continue;  // a word part, not a base form
-      if (row[0] == kEbcdicZero && (!sameWord(form, w.searched) || forms.value)) continue;
+      if (row[0] == analyse::kEbcdicZero && (!sameWord(form, w.searched) || forms.value)) continue;
       if ((rc = writeWord(w.c, form.codes, form.length, w.ctx, w.casing, w.md.content)) != kRcOk ||
           (rc = forms.raise()) != kRcOk)
         break;

@@ -22,9 +22,9 @@ using namespace qvx::filt;
 
 namespace {
 
-constexpr int32_t kTableFlag = 0x8;      // the record defines a table
+namespace tables { constexpr int32_t kTableFlag = 0x8; }  // the record defines a table
 constexpr int32_t kFixedColumns = 0x1;   // one width for every column, no per-column values
-constexpr int32_t kTwipsPerColumn = 144;
+namespace tables { constexpr int32_t kTwipsPerColumn = 144; }
 constexpr int32_t kNarrowestGutter = 73;  // narrower gutters are written as none
 constexpr int32_t kFixedGutter = 84;
 // A cell spans at most as many rows as a table can hold.
@@ -93,7 +93,7 @@ void ReadColumns(TableDefinitionType& table) {
   table.GutterWidths.assign(columns, 0);
   table.BorderCodes.assign(columns, 0);
   table.TableDataAllocated = 1;
-  ReadColumnSet(table, kTwipsPerColumn);
+  ReadColumnSet(table, tables::kTwipsPerColumn);
   // A second set, in twips already, is the more exact one.
   if (FieldFollows()) ReadColumnSet(table, 1);
   table.Fixed.ColumnWidth = Average(table.ColumnWidths);
@@ -103,7 +103,7 @@ void ReadColumns(TableDefinitionType& table) {
 void ReadFixedColumns(TableDefinitionType& table) {
   int64_t first = std::max(get_dec(), 0);
   int64_t second = std::max(get_dec(), 0);
-  table.Fixed.ColumnWidth = Scaled(second - first, kTwipsPerColumn);
+  table.Fixed.ColumnWidth = Scaled(second - first, tables::kTwipsPerColumn);
   if (FieldFollows()) {
     int32_t third = get_dec();
     int32_t fourth = get_dec();
@@ -368,7 +368,7 @@ int tt_CDS(WriterState& w) {
   int32_t flags = get_hex();
   int32_t columns = get_dec();
   table.Fixed.TableCDSSeen = 0;
-  if (flags < 0 || !(flags & kTableFlag) || columns < 1) {
+  if (flags < 0 || !(flags & tables::kTableFlag) || columns < 1) {
     x_icf();
     return 0;
   }

@@ -12,7 +12,7 @@ namespace {
 using namespace tok;
 
 constexpr uint16_t kS = 19, kD = 4, kM = 13, kT = 20, kN = 14, kR = 18, kE = 5, kV = 22, kL = 12;
-constexpr uint32_t kMaxDepth = 16;
+namespace englishstep { constexpr uint32_t kMaxDepth = 16; }
 
 bool isSingle(Frame& f, const TokenRecord* t, bool (*test)(uint16_t)) {
   return plainText(t) && t->length == 1 && test(codeOf(f, t->text[0]));
@@ -62,7 +62,7 @@ uint16_t joinPair(Frame& f, TokenRecord* a, TokenRecord* b,
 
 uint16_t stepContraction(Frame& f) {
   TokenRecord* t = f.current;
-  if (!plainText(t) || t->length <= 2 || f.depth >= kMaxDepth) return kNothing;
+  if (!plainText(t) || t->length <= 2 || f.depth >= englishstep::kMaxDepth) return kNothing;
   std::u16string w = codesOf(f, *t, true);
   size_t n = w.size();
   if (w[n - 2] == code::kApostrophe && w[n - 1] == kT && n > 3 && w[n - 3] == kN)

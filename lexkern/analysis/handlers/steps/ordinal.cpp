@@ -6,7 +6,7 @@ namespace qvx::lex::hand {
 
 namespace {
 
-constexpr uint16_t kS = 19, kT = 20, kN = 14, kD = 4, kR = 18, kH = 8;
+namespace ordinal { constexpr uint16_t kS = 19, kT = 20, kN = 14, kD = 4, kR = 18, kH = 8; }
 
 bool isLetter(const Frame& f, unsigned char b) {
   uint8_t c = classOf(f, b);
@@ -15,12 +15,12 @@ bool isLetter(const Frame& f, unsigned char b) {
 
 // The suffix a number takes by its last two digits.
 std::u16string expectedSuffix(uint16_t last, uint16_t tens) {
-  if (tens == 1) return {kT, kH};
+  if (tens == 1) return {ordinal::kT, ordinal::kH};
   switch (last) {
-    case 1: return {kS, kT};
-    case 2: return {kN, kD};
-    case 3: return {kR, kD};
-    default: return {kT, kH};
+    case 1: return {ordinal::kS, ordinal::kT};
+    case 2: return {ordinal::kN, ordinal::kD};
+    case 3: return {ordinal::kR, ordinal::kD};
+    default: return {ordinal::kT, ordinal::kH};
   }
 }
 
@@ -42,7 +42,7 @@ uint16_t stepOrdinal(Frame& f) {
   size_t lastDigit = n - suffix - 1;
   if (!isDigitCode(folded[lastDigit])) return kNothing;
   std::u16string ending = folded.substr(n - suffix);
-  if (suffix == 1 ? ending[0] != kD : !isOrdinalSuffix(ending)) return kNothing;
+  if (suffix == 1 ? ending[0] != ordinal::kD : !isOrdinalSuffix(ending)) return kNothing;
 
   std::u16string digits = folded.substr(0, n - suffix);
   NumberShape shape;

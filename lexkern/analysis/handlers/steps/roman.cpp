@@ -7,7 +7,7 @@ namespace qvx::lex::hand {
 namespace {
 
 constexpr uint8_t kReject = 255;
-constexpr uint16_t kC = 131, kD = 132, kI = 137, kL = 140, kM = 141, kV = 150, kX = 152;
+namespace roman { constexpr uint16_t kC = 131, kD = 132, kI = 137, kL = 140, kM = 141, kV = 150, kX = 152; }
 
 // The state after one more letter (read leftwards), or kReject.
 uint8_t nextState(uint8_t s, uint16_t letter) {
@@ -15,24 +15,24 @@ uint8_t nextState(uint8_t s, uint16_t letter) {
   static constexpr uint8_t kAfterI[] = {1, 2, 3, kReject, kReject, 4, 4};       // s = 0..6
   static constexpr uint8_t kAfterX[] = {6, 9, 9, 9, 9, 9, 8, 11, 10, 8, kReject, kReject, kReject, 11};
   switch (letter) {
-    case kC:
+    case roman::kC:
       if (s > 11) return s <= 18 ? kAfterC[s - 12] : kReject;
       return s < 6 ? 13 : 12;
-    case kD:
+    case roman::kD:
       if (s > 11) return s < 16 ? 18 : kReject;
       return 16;
-    case kI:
+    case roman::kI:
       return s < 7 ? kAfterI[s] : kReject;
-    case kL:
+    case roman::kL:
       if (s < 6) return 7;
       if (s <= 10) return s == 7 ? kReject : 11;
       return kReject;
-    case kM:
+    case roman::kM:
       return s < 12 ? 17 : 18;
-    case kV:
+    case roman::kV:
       if (s == 0) return 5;
       return s <= 3 ? 4 : kReject;
-    case kX:
+    case roman::kX:
       return s < 14 ? kAfterX[s] : kReject;
     default:
       return kReject;
