@@ -15,7 +15,6 @@ namespace qvx::conv {
 
 namespace {
 
-constexpr int32_t kTwipsPerColumn = 144;
 
 // The paragraph's tag line, blank lines before it and border state, and its
 // text. Returns the token after the paragraph.

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int32_t kDefaultTermSize = 1440;  // twips
 constexpr int32_t kDefaultTermHighlight = 2;
-constexpr int32_t kTwipsPerColumn = 144;
 
 // What a definition or glossary list reads from its tag.
 struct TermListAttributes : ListSpacing {

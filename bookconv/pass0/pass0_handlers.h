@@ -69,6 +69,9 @@ int16_t HandleGL(const BlockCall& call, uint16_t listOffset, int16_t blankLines,
 // Tables: reads the rest of the table from the input and writes its block.
 Pass0Handler CreateTable;
 
+// A character column of a list's offsets and term sizes, in twips.
+constexpr int32_t kTwipsPerColumn = 144;
+
 // The default style list of an ordered list and bullet list of an
 // unordered one.
 constexpr const char* kDefaultOLStyle = "'N. a. N) a) r. r)'";

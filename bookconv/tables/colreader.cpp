@@ -20,8 +20,6 @@ namespace {
 
 constexpr int16_t kEndOfCell = -2;
 
-[[noreturn]] void fail() { Q7Abort(kCodeStopped); }
-
 }  // namespace
 
 FifCol& FifCol::operator=(FifCol&& other) noexcept {
@@ -47,7 +45,7 @@ FifCol::~FifCol() {
 
 void FifCol::close(ConverterState& state) {
   FILE* f = std::exchange(fhCol_, nullptr);
-  if (f != nullptr && Q7Fclose(state, f) != 0) fail();
+  if (f != nullptr && Q7Fclose(state, f) != 0) failTable();
 }
 
 void FifCol::reset(ConverterState& state, const std::string& path) {
@@ -59,7 +57,7 @@ void FifCol::reset(ConverterState& state, const std::string& path) {
   state_ = &state;
   if (buffer_.empty()) buffer_.resize(kBufferSize);
   if (fhCol_ != nullptr) {
-    if (std::fseek(fhCol_, 0, SEEK_SET) != 0) fail();
+    if (std::fseek(fhCol_, 0, SEEK_SET) != 0) failTable();
     return;
   }
   fhCol_ = Q7Fopen(state, path.c_str(), "rb");
@@ -71,7 +69,7 @@ bool FifCol::fill(const TblNdxEntry& entry) {
   const size_t want = std::min<size_t>(entry.ulLenCellData - ulTallyRead, kBufferSize);
   if (want == 0) return false;
   const size_t got = std::fread(buffer_.data(), 1, want, fhCol_);
-  if (got == 0) fail();
+  if (got == 0) failTable();
   ulTallyRead += static_cast<uint32_t>(got);
   bufPos_ = 0;
   bufLen_ = got;
@@ -82,25 +80,25 @@ int16_t FifCol::getLine(const TblNdxEntry& entry, std::string& line) {
   ++usLine;
   line.clear();
   if (ulTallySeen >= entry.ulLenCellData) return kEndOfCell;
-  if (fhCol_ == nullptr) fail();
+  if (fhCol_ == nullptr) failTable();
   if (ulTallyRead == 0) {
-    if (entry.lStartCell < 0 || std::fseek(fhCol_, entry.lStartCell, SEEK_SET) != 0) fail();
-    if (!fill(entry)) fail();
+    if (entry.lStartCell < 0 || std::fseek(fhCol_, entry.lStartCell, SEEK_SET) != 0) failTable();
+    if (!fill(entry)) failTable();
   }
   while (true) {
     if (bufPos_ == bufLen_) {
       // The cell's data may end without a line feed: its last line ends there.
       if (ulTallyRead >= entry.ulLenCellData) break;
-      if (!fill(entry)) fail();
+      if (!fill(entry)) failTable();
     }
     const char c = buffer_[bufPos_++];
     ++ulTallySeen;
     if (c == '\n') break;
     if (c == '\r') continue;
-    if (line.size() >= static_cast<size_t>(kLineLimit)) fail();
+    if (line.size() >= static_cast<size_t>(kLineLimit)) failTable();
     line += c;
   }
-  if (ulTallyRead > entry.ulLenCellData) fail();
+  if (ulTallyRead > entry.ulLenCellData) failTable();
   return 0;
 }
 
@@ -111,24 +109,24 @@ TblNdx ReadTblNdx(uint32_t length, int32_t start, uint16_t rows, uint16_t cols, 
   ndx.cols = cols;
   ndx.entries.resize(static_cast<size_t>(rows) * cols);
   const long mark = std::ftell(file);
-  if (mark < 0 || start < 0 || std::fseek(file, start, SEEK_SET) != 0) fail();
+  if (mark < 0 || start < 0 || std::fseek(file, start, SEEK_SET) != 0) failTable();
   const std::string comment = bareTag(state.g, TAG_COMMENT);
   std::vector<char> buffer(kLineBufferSize);
   for (size_t i = 0; i < ndx.entries.size(); ++i) {
     const int16_t got = GetLine(state, buffer.data(), kLineLimit, file);
-    if (got < 0 || got > kLineLimit) fail();
+    if (got < 0 || got > kLineLimit) failTable();
     long row = 0, col = 0;
     unsigned long len = 0;
     long at = 0;
     char tag[32] = {};
     if (std::sscanf(buffer.data(), "%31s %ld %ld %lu %ld", tag, &row, &col, &len, &at) != 5 || strcasecmp(comment.c_str(), tag) != 0)
-      fail();
-    if (row < 1 || row > rows || col < 1 || col > cols || len > UINT32_MAX || at < 0 || at > INT32_MAX) fail();
+      failTable();
+    if (row < 1 || row > rows || col < 1 || col > cols || len > UINT32_MAX || at < 0 || at > INT32_MAX) failTable();
     TblNdxEntry& e = ndx.entries[static_cast<size_t>(col - 1) + static_cast<size_t>(cols) * static_cast<size_t>(row - 1)];
     e.ulLenCellData = static_cast<uint32_t>(len);
     e.lStartCell = static_cast<int32_t>(at);
   }
-  if (std::fseek(file, mark, SEEK_SET) != 0) fail();
+  if (std::fseek(file, mark, SEEK_SET) != 0) failTable();
   return ndx;
 }
 

@@ -28,8 +28,6 @@ constexpr char kCompQ7B[] = "Q7B";
 // offsets and the line's own margin.
 constexpr long kMaxTableWidth = 255;
 
-[[noreturn]] void fail() { Q7Abort(kCodeStopped); }
-
 std::vector<std::string> tokens(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> out;
@@ -53,7 +51,7 @@ uint32_t number(const MessageSink& sink, const std::string& token) {
 }
 
 uint16_t small(uint32_t value) {
-  if (value > UINT16_MAX) fail();
+  if (value > UINT16_MAX) failTable();
   return static_cast<uint16_t>(value);
 }
 
@@ -68,7 +66,7 @@ class Ranger {
     t_.usAtomicCols = small(head[1]);
     t_.usBLines = small(head[2]);
     t_.usLeftOff = small(head[3]);
-    if (t_.usAtomicRows == 0 || t_.usAtomicCols == 0) fail();
+    if (t_.usAtomicRows == 0 || t_.usAtomicCols == 0) failTable();
     t_.szTableId = readLine();
     t_.szTableId.erase(std::remove(t_.szTableId.begin(), t_.szTableId.end(), '\''), t_.szTableId.end());
     const std::vector<uint32_t> index = numbersOf(readLine(), TAG_COMMENT, 4);
@@ -80,7 +78,7 @@ class Ranger {
     referenceRecord();
     if (s_.info == nullptr || s_.info->bQuickBuild != 1) drawTable();
     for (FifCol& reader : readers_) reader.close(s_);
-    if (std::fseek(in(), static_cast<long>(t_.lNdxStart) + t_.ulNdxLen, SEEK_SET) != 0) fail();
+    if (std::fseek(in(), static_cast<long>(t_.lNdxStart) + t_.ulNdxLen, SEEK_SET) != 0) failTable();
   }
 
  private:
@@ -89,7 +87,7 @@ class Ranger {
   std::string readLine() {
     std::vector<char> buffer(kLineBufferSize);
     const int16_t got = GetLine(s_, buffer.data(), kLineLimit, in());
-    if (got < 0 || got > kLineLimit) fail();
+    if (got < 0 || got > kLineLimit) failTable();
     return std::string(buffer.data(), static_cast<size_t>(got));
   }
 
@@ -102,7 +100,7 @@ class Ranger {
 
   std::vector<uint32_t> numbersOf(const std::string& line, int tag, size_t count) const {
     const std::vector<std::string> words = tokens(line);
-    if (!isTag(line, tag) || words.size() < count + 1) fail();
+    if (!isTag(line, tag) || words.size() < count + 1) failTable();
     std::vector<uint32_t> values;
     for (size_t i = 1; i <= count; ++i) values.push_back(number(s_.sink, words[i]));
     return values;
@@ -127,7 +125,7 @@ class Ranger {
       if (isTag(line, TAG_TCAP)) kind = 2;
       if (isTag(line, TAG_TABLE, true)) kind = 3;
       if (kind == 0) continue;
-      if (std::fseek(in(), mark, SEEK_SET) != 0) fail();
+      if (std::fseek(in(), mark, SEEK_SET) != 0) failTable();
       return kind;
     }
   }
@@ -141,7 +139,7 @@ class Ranger {
     }
     if (width > kMaxTableWidth) {
       convMessage(s_.sink, kCompTbl, -msgno::kTableIsTooWideCharactersWithItsOffsets, "%ld", width);
-      fail();
+      failTable();
     }
     // One reader per column, each with a handle of its own.
     readers_.resize(cols_.size());
@@ -188,7 +186,7 @@ class Ranger {
       caption();
       next = readUntilRow();
     }
-    if (next != 1) fail();
+    if (next != 1) failTable();
     for (int r = 1; r <= t_.usAtomicRows; ++r) {
       draw_.row = r;
       readRow(r);
@@ -203,7 +201,7 @@ class Ranger {
       caption();
       next = readUntilRow();
     }
-    if (next != 3) fail();
+    if (next != 3) failTable();
     draw_.TblPutLine(draw_.boundaryLine(&prev_, nullptr, [this](const FTblCell& a) { return spanLine(a); }));
   }
 
@@ -238,12 +236,12 @@ class Ranger {
     if (entry.ulLenCellData == 0) {
       convMessage(s_.sink, kCompTbl, -msgno::kTablesCellIndexHasNoEntryForCell, "%d",
                   (r - 1) * t_.usAtomicCols + c + 1);
-      fail();
+      failTable();
     }
     FifCol& reader = readers_[static_cast<size_t>(c)];
     reader.reset(s_, path_);
     std::string first;
-    if (reader.getLine(entry, first) != 0) fail();
+    if (reader.getLine(entry, first) != 0) failTable();
     const std::vector<uint32_t> v = numbersOf(first, TAG_TBLENTRY, 6);
     FTblCell cell;
     cell.usMoreCols = small(std::min<uint32_t>(v[0], static_cast<uint32_t>(cols_.size()) - 1 - c));

@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "ground/context/abort.h"
 #include "ground/context/convstate.h"
 #include "pass1/lines/pass1.h"
 
 namespace qvx::conv {
+
+// A table block that does not read back as pass 0 wrote it stops the
+// conversion.
+[[noreturn]] inline void failTable() { Q7Abort(kCodeStopped); }
 
 // Where a cell's data lies in the pass-0 file: from its TBLENTRY line to
 // the end of its last text line. A covered position holds zeros.
