@@ -72,7 +72,7 @@ void TextPacker::addLine(std::span<const unsigned char> codes, int words, bool t
   }
   // Room checked above: the line fits with the record in a block, or opens it.
   openUsed_ += book::putLengthPrefix(open_ + openUsed_, static_cast<unsigned>(codes.size()));
-  std::memcpy(open_ + openUsed_, codes.data(), codes.size());
+  if (!codes.empty()) std::memcpy(open_ + openUsed_, codes.data(), codes.size());  // an empty line may have no bytes at all
   openUsed_ += codes.size();
   words_ += words;
 }

@@ -134,7 +134,7 @@ void EntryReader::keep(uint32_t number, uint32_t start, uint32_t take, const Ent
   const uint32_t at = d_.letterCount;
   if (at + entry.length > d_.letters.size())
     d_.letters.resize(std::max<size_t>(2 * d_.letters.size(), size_t{at} + entry.length + s_.blockSize));
-  std::memcpy(d_.letters.data() + at, entry.word, entry.length);
+  if (entry.length != 0) std::memcpy(d_.letters.data() + at, entry.word, entry.length);  // no room yet for nothing
   d_.letterCount = at + entry.length;
   d.letters = at;
   d.start = static_cast<uint16_t>(start);
