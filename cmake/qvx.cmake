@@ -318,16 +318,16 @@ function(qvx_batch_target target)
   endif()
 endfunction()
 
-# qvx_batch_folder(<dir>): every production target of a folder and of the
-# folders below it.
-function(qvx_batch_folder dir)
+# qvx_each_target(<dir> <function>): calls <function>(<target>) for every
+# target of a folder and of the folders below it.
+function(qvx_each_target dir fn)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target ${targets})
-    qvx_batch_target(${target})
+    cmake_language(CALL ${fn} ${target})
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub ${subdirs})
-    qvx_batch_folder(${sub})
+    qvx_each_target(${sub} ${fn})
   endforeach()
 endfunction()
 

@@ -73,16 +73,3 @@ function(qvx_std_pch_target target)
   endif()
   target_precompile_headers(${target} REUSE_FROM qvx_stdpch${index})
 endfunction()
-
-# qvx_std_pch_folder(<dir>): every target of a folder and of the folders
-# below it.
-function(qvx_std_pch_folder dir)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  foreach(target ${targets})
-    qvx_std_pch_target(${target})
-  endforeach()
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub ${subdirs})
-    qvx_std_pch_folder(${sub})
-  endforeach()
-endfunction()
