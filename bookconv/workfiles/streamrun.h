@@ -32,24 +32,6 @@ inline void consumeRun(FILE* stream, size_t n) {
 #endif
 }
 
-// Gives back the n bytes just read when they still stand, unchanged, right
-// before the read pointer (what n calls of ungetc would do, without a call
-// per byte); false, with nothing given back, where they do not.
-inline bool giveBackRun(FILE* stream, const char* bytes, size_t n) {
-#ifdef __GLIBC__
-  if (static_cast<size_t>(stream->_IO_read_ptr - stream->_IO_read_base) < n) return false;
-  if (std::memcmp(stream->_IO_read_ptr - n, bytes, n) != 0) return false;
-  stream->_IO_read_ptr -= n;
-  stream->_flags &= ~_IO_EOF_SEEN;
-  return true;
-#else
-  (void)stream;
-  (void)bytes;
-  (void)n;
-  return false;
-#endif
-}
-
 // The room the stream's buffer has left for writing, through the C
 // library's write pointers (the test putc_unlocked makes); 0 when it has
 // none, or where those pointers are not known: the caller then writes the
