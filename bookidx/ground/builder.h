@@ -86,7 +86,6 @@ struct XG {
   uint16_t new_lems;
   int32_t max_recs;
   int32_t morf_tot;
-  unsigned char line[kRecordBuffer];
   int32_t lem_refs;
   unsigned char* normflgs;
   uint16_t* wordnum;
