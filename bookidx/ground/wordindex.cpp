@@ -19,11 +19,12 @@ void WordIndex::setSize(size_t size) {
 }
 
 void WordIndex::reset(size_t capacity) {
-  slots_.assign(1, Slot{0, 0, -1});
+  slots_.assign(1, Slot{0, -1});
   setSize(1);
   sized_ = false;
   capacity_ = capacity;
   used_ = 0;
+  heads_.clear();
 }
 
 void WordIndex::add(const unsigned char* stored, size_t len, int32_t number) {
@@ -31,21 +32,25 @@ void WordIndex::add(const unsigned char* stored, size_t len, int32_t number) {
     // At most half full: a probe ends after a slot or two.
     size_t size = 16;
     while (size < 2 * capacity_) size *= 2;
-    slots_.assign(size, Slot{0, 0, -1});
+    slots_.assign(size, Slot{0, -1});
     setSize(size);
+    heads_.reserve(capacity_);
     sized_ = true;
   }
   if (2 * (used_ + 1) > slots_.size()) {
     // More words than the capacity given: grow, placing every word again.
     std::vector<Slot> old;
     old.swap(slots_);
-    slots_.assign(old.size() * 2, Slot{0, 0, -1});
+    slots_.assign(old.size() * 2, Slot{0, -1});
     setSize(slots_.size());
     for (const Slot& slot : old)
       if (slot.number >= 0) place(slot);
   }
   const Key key = keyOf(stored, len);
-  place(Slot{key.head, key.hash, number});
+  const auto at = static_cast<size_t>(number);
+  if (heads_.size() <= at) heads_.resize(at + 1);
+  heads_[at] = key.head;
+  place(Slot{key.hash, number});
   ++used_;
 }
 

@@ -9,12 +9,14 @@
 namespace qvx::bookidx {
 
 // Finds a word of the vocabulary by its text without comparing it with
-// others: open addressing on a hash of the text. A slot holds the word's
-// first eight bytes and its length beside the hash, so a word of up to
-// eight bytes (most of a text's) is told from the others in the slot
-// alone; only a longer one reads its stored text, from the ninth byte on.
-// The texts stay where the vocabulary keeps them (they never move); the
-// index holds only numbers.
+// others: open addressing on a hash of the text. A slot holds the hash
+// (with the length in its top byte) and the number, eight bytes, so the
+// table a book's words need is half the pages it would be with the text
+// beside them; each number's first eight bytes lie in a list of their own,
+// read once the hash matches. A word of up to eight bytes (most of a
+// text's) is told from the others by them alone; only a longer one reads
+// its stored text, from the ninth byte on. The texts stay where the
+// vocabulary keeps them (they never move); the index holds only numbers.
 class WordIndex {
  public:
   // Forgets every word; the next add sizes the table for `capacity` words.
@@ -53,14 +55,13 @@ class WordIndex {
     for (size_t at = slotOf(key.hash);; at = (at + 1) & mask_) {
       const Slot& slot = slots_[at];
       if (slot.number < 0) return -1;
-      if (slot.hash == key.hash && slot.head == key.head &&
+      if (slot.hash == key.hash && heads_[static_cast<size_t>(slot.number)] == key.head &&
           (len <= kHead || sameText(texts(slot.number) + kHead, text + kHead, len - kHead)))
         return slot.number;
     }
   }
-  // Sixteen bytes: four slots to a cache line.
+  // Eight bytes: eight slots to a cache line.
   struct Slot {
-    uint64_t head;
     uint32_t hash;
     int32_t number;  // -1: free
   };
@@ -109,7 +110,9 @@ class WordIndex {
   void setSize(size_t size);
   // Never empty, so a probe needs no test for it: one free slot until the
   // first word sizes the table.
-  std::vector<Slot> slots_ = std::vector<Slot>(1, Slot{0, 0, -1});
+  std::vector<Slot> slots_ = std::vector<Slot>(1, Slot{0, -1});
+  // Each number's head (Key::head), by number.
+  std::vector<uint64_t> heads_;
   bool sized_ = false;
   size_t mask_ = 0;
   int shift_ = kHashWidth;  // kHashWidth less the table's bits

@@ -1,9 +1,13 @@
 // The vocabulary's storage: entry texts in blocks, and its tables.
 #include "vocabulary.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "ground/booklimits.h"
+#include "qvx/os.h"
 
 namespace qvx::bookidx {
 
@@ -14,6 +18,9 @@ constexpr size_t kVocabFill = 0x7FBF;
 constexpr unsigned char kJoin = 0x01;
 constexpr int32_t kJoinCount = 500000;
 constexpr size_t kFirstIndexWords = 4096;
+// A book's vocabulary grows more slowly than its text: a book seldom has
+// more than one new word to this many bytes of its interchange file.
+constexpr size_t kSourceBytesPerWord = 256;
 
 void newVocabBlock(const char* module, const char* name, XG& xg) {
   bldlimit(module, Limit::VocabBlocks, xg.vocblks + 1, xg);
@@ -33,6 +40,19 @@ unsigned char* storeText(const char* module, const unsigned char* text, size_t l
   return at;
 }
 
+// The words the index is first sized for: enough for a book of the
+// interchange file's size, so that it is made once rather than grown (each
+// growth fills a table twice the last on fresh pages); never fewer than
+// kFirstIndexWords, and never more than the vocabulary holds. A book with
+// more words still grows it.
+size_t expectedWords(const XG& xg) {
+  struct stat info {};
+  if (xg.pSRCname == nullptr || qvx::os::fileStatus(xg.pSRCname, &info) != 0 || info.st_size <= 0)
+    return kFirstIndexWords;
+  const size_t words = static_cast<size_t>(info.st_size) / kSourceBytesPerWord;
+  return std::clamp(words, kFirstIndexWords, static_cast<size_t>(kMaxVocabulary));
+}
+
 template <class T>
 T* wordTable(const char* name, XG& xg) {
   return static_cast<T*>(bldgstor(name, sizeof(T) * kMaxVocabulary, xg));
@@ -50,6 +70,7 @@ int32_t bldvadd(const char* module, const unsigned char* text, size_t len, int32
   xg.wordocc[number] = static_cast<uint16_t>(number);
   xg.wordcnt[number] = count;
   xg.words.add(stored, len, number);
+  if (xg.placeOf.size() <= static_cast<size_t>(number)) xg.placeOf.resize(number + 1, -1);
   xg.placeOf[number] = number;
   return number;
 }
@@ -64,10 +85,13 @@ void bldvinit(XG& xg) {
   const unsigned char stop[] = {kJoin, xg.tr_table[static_cast<unsigned char>('.')]};
   const unsigned char comma[] = {kJoin, xg.tr_table[static_cast<unsigned char>(',')]};
   xg.unique = 0;
-  // Sized for a book's vocabulary, not the largest one: a small table keeps
-  // more of itself in the cache, and it grows when the words come.
-  xg.words.reset(kFirstIndexWords);
-  xg.placeOf.assign(kMaxVocabulary, -1);
+  // Sized for this book's vocabulary, not the largest one: a small table
+  // keeps more of itself in the cache, and it grows if more words come.
+  xg.words.reset(expectedWords(xg));
+  // Room for every number, filled as the words come: pages no number
+  // reaches are never touched.
+  xg.placeOf.clear();
+  xg.placeOf.reserve(kMaxVocabulary);
   bldvadd("HVBBUILD", join, sizeof join, kJoinCount, xg);
   bldvadd("HVBBUILD", stop, sizeof stop, 0, xg);
   bldvadd("HVBBUILD", comma, sizeof comma, 0, xg);

@@ -21,7 +21,8 @@ bool allBytes(const void* block, size_t size, unsigned char value) {
 
 TEST(BlockPool, BlocksGivenBackInAnyOrderLeaveTheOthersWhole) {
   BlockPool pool;
-  const size_t sizes[] = {1, 40, 4096, 17, 100000};
+  // The last two are large enough to be mapped alone.
+  const size_t sizes[] = {1, 40, 4096, 17, 100000, 300000};
   std::vector<void*> blocks;
   for (size_t i = 0; i < std::size(sizes); ++i) {
     void* block = pool.take(sizes[i]);
@@ -31,15 +32,16 @@ TEST(BlockPool, BlocksGivenBackInAnyOrderLeaveTheOthersWhole) {
     std::memset(block, static_cast<int>(i + 1), sizes[i]);
     blocks.push_back(block);
   }
-  EXPECT_EQ(pool.bytesHeld(), 1u + 40 + 4096 + 17 + 100000);
+  EXPECT_EQ(pool.bytesHeld(), 1u + 40 + 4096 + 17 + 100000 + 300000);
   // The middle, the newest and the oldest block go back.
   pool.give(blocks[2]);
-  pool.give(blocks[4]);
+  pool.give(blocks[5]);
   pool.give(blocks[0]);
   pool.give(nullptr);
-  EXPECT_EQ(pool.bytesHeld(), 40u + 17);
+  EXPECT_EQ(pool.bytesHeld(), 40u + 17 + 100000);
   EXPECT_TRUE(allBytes(blocks[1], 40, 2));
   EXPECT_TRUE(allBytes(blocks[3], 17, 4));
+  EXPECT_TRUE(allBytes(blocks[4], 100000, 5));
   void* again = pool.take(64);
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(allBytes(again, 64, 0));
