@@ -20,7 +20,6 @@ namespace reader { constexpr const char* kModule = "BLDREAD"; }
 constexpr unsigned char kEscape = 0x16;
 constexpr int32_t kLogEvery = 10000;
 constexpr size_t kOutSize = 9000;
-constexpr size_t kOutFlush = 8000;
 constexpr int32_t kLongRecord = 255;
 // Room for a 256-byte record and the three letters the language rewrite adds,
 // and the split's end marks.
@@ -80,7 +79,6 @@ struct Out {
   size_t used = 0;
   // Kept from record to record, so a record's pieces take no heap block.
   std::vector<Piece> pieces;
-  std::vector<uint16_t> numbers;
 };
 
 void flush(Out& out, XG& xg) {
@@ -96,7 +94,6 @@ void writeRecord(const uint16_t* numbers, size_t n, Out& out, XG& xg) {
   std::memcpy(out.buffer + out.used, &count, 2);
   std::memcpy(out.buffer + out.used + 2, numbers, 2 * n);
   out.used += size;
-  if (out.used > kOutFlush) flush(out, xg);
 }
 
 void logProgress(int32_t records, XG& xg) {
@@ -106,20 +103,33 @@ void logProgress(int32_t records, XG& xg) {
   bldabort(xg);
 }
 
-// Every byte of r through the table tr. Four bytes are loaded before any is
-// stored: a byte store may alias the table, so a plain loop reloads and
-// stores each byte on its own.
-void translate(unsigned char* r, size_t len, const unsigned char* tr) {
+// Every byte of from through the table tr into to (which may be from).
+// Four bytes are loaded before any is stored: a byte store may alias the
+// table, so a plain loop reloads and stores each byte on its own.
+void translate(const unsigned char* from, unsigned char* to, size_t len, const unsigned char* tr) {
   size_t i = 0;
   for (; i + 4 <= len; i += 4) {
-    const unsigned char a = r[i], b = r[i + 1], c = r[i + 2], d = r[i + 3];
+    const unsigned char a = from[i], b = from[i + 1], c = from[i + 2], d = from[i + 3];
     const unsigned char ta = tr[a], tb = tr[b], tc = tr[c], td = tr[d];
-    r[i] = ta;
-    r[i + 1] = tb;
-    r[i + 2] = tc;
-    r[i + 3] = td;
+    to[i] = ta;
+    to[i + 1] = tb;
+    to[i + 2] = tc;
+    to[i + 3] = td;
   }
-  for (; i < len; ++i) r[i] = tr[r[i]];
+  for (; i < len; ++i) to[i] = tr[from[i]];
+}
+
+// The record as read (raw, len bytes; raw may be r) into r, its escapes
+// removed, through the table tr: one pass over a record without escapes.
+// False on an escape that no blank follows.
+bool takeRecord(const unsigned char* raw, size_t& len, unsigned char* r, const unsigned char* tr) {
+  if (std::memchr(raw, kEscape, len) != nullptr) {
+    std::memmove(r, raw, len);
+    if (!removeEscapes(r, len)) return false;
+    raw = r;
+  }
+  translate(raw, r, len, tr);
+  return true;
 }
 
 // The stored text of a vocabulary number, for the word index.
@@ -147,10 +157,9 @@ uint16_t counted(const char* module, int32_t number, const unsigned char* text, 
   return static_cast<uint16_t>(number);
 }
 
-// Translates and rewrites one record; true when it is displayable text.
+// Rewrites one translated record; true when it is displayable text.
 bool prepare(unsigned char* r, size_t& len, XG& xg) {
   const unsigned char* tr = xg.tr_table;
-  translate(r, len, tr);
   if (startsWith(r, len, "SH", tr)) {
     for (size_t i = 0; i < len; ++i) r[i] = kFoldLower[r[i]];
     return true;
@@ -173,13 +182,16 @@ struct NumberSink {
   }
 };
 
-// The record's vocabulary numbers into out.numbers, counted; returns how
-// many. r has eight bytes of room past its end (kWordRoom), so that each
-// word's head is read in one load.
-size_t tokenize(unsigned char* r, size_t len, Out& out, XG& xg) {
-  std::vector<uint16_t>& numbers = out.numbers;
-  if (numbers.size() < split::mostPieces(len)) numbers.resize(split::mostPieces(len));
-  NumberSink sink{xg, numbers.data()};
+// The record's vocabulary numbers, counted, written as its record of the
+// work file straight into the output buffer (numbers points at them there);
+// returns how many. r has eight bytes of room past its end (kWordRoom), so
+// that each word's head is read in one load.
+size_t tokenize(unsigned char* r, size_t len, const uint16_t*& numbers, Out& out, XG& xg) {
+  if (out.used + 2 + 2 * split::mostPieces(len) > kOutSize) flush(out, xg);
+  // used is even and the buffer aligned, so the numbers are too.
+  auto* at = reinterpret_cast<uint16_t*>(out.buffer + out.used + 2);
+  numbers = at;
+  NumberSink sink{xg, at};
   size_t count;
   if (split::mostPieces(len) <= kLongRecord) {
     // Too short to make more pieces than a record keeps apart: each word is
@@ -197,6 +209,11 @@ size_t tokenize(unsigned char* r, size_t len, Out& out, XG& xg) {
       else
         sink.word(piece.text, piece.len);
     }
+  }
+  if (count != 0) {
+    const auto k = static_cast<uint16_t>(count);
+    std::memcpy(out.buffer + out.used, &k, 2);
+    out.used += 2 + 2 * count;
   }
   return count;
 }
@@ -254,8 +271,10 @@ int32_t bldread(XG& xg) {
   int32_t records = 0;
   bool displayable = false;
   for (;;) {
-    // Read straight into the record's room: it is rewritten in place.
-    int32_t got = bldfgets(record, kRecordBuffer, xg);
+    // Read where it stands in the input when it can be; it is translated
+    // into the record's room, where it is rewritten in place.
+    const unsigned char* raw = nullptr;
+    int32_t got = bldfnext(raw, record, kRecordBuffer, xg);
     if (got == kEndOfSource) break;
     ++records;
     if (got == kRecordTooLong)
@@ -272,10 +291,10 @@ int32_t bldread(XG& xg) {
       break;
     }
     size_t len = static_cast<size_t>(got) - 1;  // without the line end
-    const RepeatedRecords::Kept* same = repeats->find(record, len);
+    const RepeatedRecords::Kept* same = repeats->find(raw, len);
     if (same == nullptr) {
-      repeats->begin(record, len);
-      if (!removeEscapes(record, len))
+      repeats->begin(raw, len);
+      if (!takeRecord(raw, len, record, xg.tr_table))
         bldretn(reader::kModule, bldfmt("hex 16 character in record %d", records), BLDX_HEX16, xg);
     }
     if (records % kLogEvery == 0) logProgress(records, xg);
@@ -286,9 +305,9 @@ int32_t bldread(XG& xg) {
     }
     const bool shown = prepare(record, len, xg);
     displayable = shown || displayable;
-    const size_t count = tokenize(record, len, out, xg);
-    repeats->keep(out.numbers.data(), count, shown);
-    if (count != 0) writeRecord(out.numbers.data(), count, out, xg);
+    const uint16_t* numbers = nullptr;
+    const size_t count = tokenize(record, len, numbers, out, xg);
+    repeats->keep(numbers, count, shown);
   }
   flush(out, xg);
   bldgfree("BLDREAD:outbuf", out.buffer, kOutSize, xg);

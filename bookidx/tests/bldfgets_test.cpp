@@ -1,6 +1,7 @@
 // The interchange record reader: line ends, blanks for NUL bytes, records
 // that cross a portion boundary, and the difference between an empty record
-// and one that is too long.
+// and one that is too long; bldfnext, which leaves a record where it lies,
+// gives the same records.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,7 +20,8 @@ namespace {
 const std::string kEnd = "<end>";
 const std::string kTooLong = "<too long>";
 
-std::vector<std::string> readAll(const std::string& input, int32_t max) {
+// inPlace: through bldfnext, its view with the line end put back.
+std::vector<std::string> readWith(const std::string& input, int32_t max, bool inPlace) {
   test::ScratchDir dir;
   std::string path = dir.write("book.int", input);
   auto xg = std::make_unique<XG>();
@@ -28,16 +30,27 @@ std::vector<std::string> readAll(const std::string& input, int32_t max) {
   std::vector<std::string> records;
   std::vector<unsigned char> buffer(static_cast<size_t>(max));
   for (;;) {
-    int32_t n = bldfgets(buffer.data(), max, *xg);
+    const unsigned char* record = buffer.data();
+    int32_t n = inPlace ? bldfnext(record, buffer.data(), max, *xg) : bldfgets(buffer.data(), max, *xg);
     if (n == kEndOfSource) records.push_back(kEnd);
     if (n == kRecordTooLong) records.push_back(kTooLong);
     if (n <= 0) break;
-    records.emplace_back(buffer.begin(), buffer.begin() + n);
+    // A view leaves its line end, a line feed, in the input.
+    std::string text(reinterpret_cast<const char*>(record), static_cast<size_t>(n) - 1);
+    text.push_back(record == buffer.data() ? static_cast<char>(buffer[static_cast<size_t>(n) - 1]) : '\n');
+    records.push_back(text);
   }
   std::fclose(xg->SOURCE);
   xg->SOURCE = nullptr;
   bldfree(*xg);
   return records;
+}
+
+// What bldfgets gives, checked against bldfnext, which must give the same.
+std::vector<std::string> readAll(const std::string& input, int32_t max) {
+  std::vector<std::string> copied = readWith(input, max, false);
+  EXPECT_EQ(readWith(input, max, true), copied) << "bldfnext differs from bldfgets";
+  return copied;
 }
 
 struct Case {
