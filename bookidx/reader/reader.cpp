@@ -8,6 +8,7 @@
 
 #include "sort/collate.h"
 #include "sort/sorts.h"
+#include "inputwords.h"
 #include "repeats.h"
 #include "vocabulary.h"
 #include "wordsplit.h"
@@ -120,16 +121,10 @@ void translate(const unsigned char* from, unsigned char* to, size_t len, const u
 }
 
 // The record as read (raw, len bytes; raw may be r) into r, its escapes
-// removed, through the table tr: one pass over a record without escapes.
-// False on an escape that no blank follows.
-bool takeRecord(const unsigned char* raw, size_t& len, unsigned char* r, const unsigned char* tr) {
-  if (std::memchr(raw, kEscape, len) != nullptr) {
-    std::memmove(r, raw, len);
-    if (!removeEscapes(r, len)) return false;
-    raw = r;
-  }
-  translate(raw, r, len, tr);
-  return true;
+// removed; false on an escape that no blank follows.
+bool takeRecord(const unsigned char* raw, size_t& len, unsigned char* r) {
+  if (raw != r) std::memcpy(r, raw, len);
+  return removeEscapes(r, len);
 }
 
 // The stored text of a vocabulary number, for the word index.
@@ -182,14 +177,74 @@ struct NumberSink {
   }
 };
 
+// The same for a record still in the input's code page: a word it knows
+// by its bytes as read is only counted; any other is translated and found
+// (or added) as NumberSink does, and known from then on.
+struct InputSink {
+  NumberSink numbers;
+  InputWords& known;
+  const unsigned char* tr;
+  void word(const unsigned char* text, size_t size) {
+    XG& xg = numbers.xg;
+    const int32_t number = known.find(text, size);
+    if (number < 0) {
+      unsigned char word[split::kMaxWord + InputWords::kHead] = {};
+      translate(text, word, size, tr);
+      const auto at = numbers.at;
+      numbers.word(word, size);
+      known.keep(text, size, *at);
+      return;
+    }
+    ++xg.wordcnt[xg.placeOf[number]];
+    *numbers.at++ = static_cast<uint16_t>(number);
+  }
+  void fixed(uint16_t number) { numbers.fixed(number); }
+};
+
+// Room in the output buffer for the numbers of a record of len bytes,
+// after the count that closeNumbers writes in front of them.
+uint16_t* numbersRoom(size_t len, Out& out, XG& xg) {
+  if (out.used + 2 + 2 * split::mostPieces(len) > kOutSize) flush(out, xg);
+  // used is even and the buffer aligned, so the numbers are too.
+  return reinterpret_cast<uint16_t*>(out.buffer + out.used + 2);
+}
+
+// The record's count in front of its numbers; a record without any is not
+// written.
+void closeNumbers(size_t count, Out& out) {
+  if (count == 0) return;
+  const auto k = static_cast<uint16_t>(count);
+  std::memcpy(out.buffer + out.used, &k, 2);
+  out.used += 2 + 2 * count;
+}
+
+// A record of a kind split by the class of its characters and too short
+// to be split more finely can be split as it was read, through the
+// translation; the others are translated first.
+bool splitAsRead(const unsigned char* r, size_t len, const split::InputBytes& input) {
+  if (!input.usable() || split::mostPieces(len) > kLongRecord) return false;
+  const unsigned char lead[2] = {input.sym(r[0]), input.sym(r[1])};
+  return bldkind(lead, len).byClass;
+}
+
+// The numbers of such a record (still as read), counted, written as
+// tokenize writes them; returns how many.
+size_t tokenizeAsRead(unsigned char* r, size_t len, const uint16_t*& numbers, Out& out,
+                      const split::InputBytes& input, InputWords& known, XG& xg) {
+  uint16_t* at = numbersRoom(len, out, xg);
+  numbers = at;
+  InputSink sink{NumberSink{xg, at}, known, xg.tr_table};
+  const size_t count = split::splitRecord(input, r, len, false, sink);
+  closeNumbers(count, out);
+  return count;
+}
+
 // The record's vocabulary numbers, counted, written as its record of the
 // work file straight into the output buffer (numbers points at them there);
 // returns how many. r has eight bytes of room past its end (kWordRoom), so
 // that each word's head is read in one load.
 size_t tokenize(unsigned char* r, size_t len, const uint16_t*& numbers, Out& out, XG& xg) {
-  if (out.used + 2 + 2 * split::mostPieces(len) > kOutSize) flush(out, xg);
-  // used is even and the buffer aligned, so the numbers are too.
-  auto* at = reinterpret_cast<uint16_t*>(out.buffer + out.used + 2);
+  uint16_t* at = numbersRoom(len, out, xg);
   numbers = at;
   NumberSink sink{xg, at};
   size_t count;
@@ -210,11 +265,7 @@ size_t tokenize(unsigned char* r, size_t len, const uint16_t*& numbers, Out& out
         sink.word(piece.text, piece.len);
     }
   }
-  if (count != 0) {
-    const auto k = static_cast<uint16_t>(count);
-    std::memcpy(out.buffer + out.used, &k, 2);
-    out.used += 2 + 2 * count;
-  }
+  closeNumbers(count, out);
   return count;
 }
 
@@ -268,11 +319,13 @@ int32_t bldread(XG& xg) {
   xg.work4 = out.buffer;  // released with the record's buffers on any exit
   unsigned char record[kWordRoom] = {};
   auto repeats = std::make_unique<RepeatedRecords>();
+  const split::InputBytes input(xg.tr_table);
+  auto known = std::make_unique<InputWords>();
   int32_t records = 0;
   bool displayable = false;
   for (;;) {
-    // Read where it stands in the input when it can be; it is translated
-    // into the record's room, where it is rewritten in place.
+    // Read where it stands in the input when it can be; it is copied into
+    // the record's room, where it is rewritten in place.
     const unsigned char* raw = nullptr;
     int32_t got = bldfnext(raw, record, kRecordBuffer, xg);
     if (got == kEndOfSource) break;
@@ -294,7 +347,7 @@ int32_t bldread(XG& xg) {
     const RepeatedRecords::Kept* same = repeats->find(raw, len);
     if (same == nullptr) {
       repeats->begin(raw, len);
-      if (!takeRecord(raw, len, record, xg.tr_table))
+      if (!takeRecord(raw, len, record))
         bldretn(reader::kModule, bldfmt("hex 16 character in record %d", records), BLDX_HEX16, xg);
     }
     if (records % kLogEvery == 0) logProgress(records, xg);
@@ -303,10 +356,18 @@ int32_t bldread(XG& xg) {
       repeatRecord(*same, out, xg);
       continue;
     }
-    const bool shown = prepare(record, len, xg);
-    displayable = shown || displayable;
     const uint16_t* numbers = nullptr;
-    const size_t count = tokenize(record, len, numbers, out, xg);
+    bool shown;
+    size_t count;
+    if (splitAsRead(record, len, input)) {
+      shown = len > 0 && input.sym(record[0]) == split::kBlank;
+      count = tokenizeAsRead(record, len, numbers, out, input, *known, xg);
+    } else {
+      translate(record, record, len, xg.tr_table);
+      shown = prepare(record, len, xg);
+      count = tokenize(record, len, numbers, out, xg);
+    }
+    displayable = shown || displayable;
     repeats->keep(numbers, count, shown);
   }
   flush(out, xg);

@@ -2,6 +2,7 @@
 // each piece to a sink as it is found: the reader looks a word up the moment
 // its end is known, so a record is walked once, not split and walked again.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,49 +25,88 @@ inline bool isJoining(unsigned char c) {
   return c == 0x60 || c == 0x61 || c == 0x7D || c == 0x50 || c == 0x6D || c == 0x7C;
 }
 
+// How the split reads a record's bytes. Its rules are stated on the book's
+// code page; a record of the book's code page is read as it stands
+// (BookBytes), one still in the input's code page through the translation
+// (InputBytes), so that its words need not be translated first. sym gives
+// a byte of the book's code page, cls its class (kCharClass); the marks are
+// the bytes whose class is none (stopMark) and that read as a blank
+// (blankMark), which the split writes past a record's end.
+struct BookBytes {
+  static unsigned char sym(unsigned char c) { return c; }
+  static unsigned char cls(unsigned char c) { return kCharClass[c]; }
+  unsigned char stopMark = 0;
+  unsigned char blankMark = kBlank;
+};
+
+class InputBytes {
+ public:
+  // tr: the input's code page to the book's.
+  explicit InputBytes(const unsigned char* tr) : tr_(tr) {
+    for (size_t c = 0; c < 256; ++c) class_[c] = kCharClass[tr[c]];
+    for (size_t c = 256; c-- > 0;) {
+      if (class_[c] == 0 && tr[c] != kBlank) stopMark = static_cast<unsigned char>(c);
+      if (tr[c] == kBlank) blankMark = static_cast<unsigned char>(c);
+    }
+  }
+  // False when the translation has no byte for a mark.
+  bool usable() const { return class_[stopMark] == 0 && tr_[stopMark] != kBlank && tr_[blankMark] == kBlank; }
+  unsigned char sym(unsigned char c) const { return tr_[c]; }
+  unsigned char cls(unsigned char c) const { return class_[c]; }
+  unsigned char stopMark = 0;
+  unsigned char blankMark = 0;
+
+ private:
+  const unsigned char* tr_;
+  std::array<unsigned char, 256> class_{};
+};
+
 // Length of the word of a by-class record that starts at r[pos]. r[len] is
 // neither a letter, a digit nor a blank, so a run of letters stops there.
-inline size_t classWord(const unsigned char* r, size_t pos, size_t len, bool longRecord,
-                        RecordKind kind) {
+template <class Bytes>
+size_t classWord(const Bytes& bytes, const unsigned char* r, size_t pos, size_t len,
+                 bool longRecord, RecordKind kind) {
   size_t end = pos + 1;
-  unsigned char first = r[pos];
-  if (isLetterOrDigit(first)) {
+  const unsigned char first = bytes.sym(r[pos]);
+  if (bytes.cls(r[pos]) != 0) {
     // Letters and digits; in a "ci" record a number goes on over a full
     // stop between two digits.
-    while (isLetterOrDigit(r[end])) ++end;
+    while (bytes.cls(r[end]) != 0) ++end;
     if (!kind.ciNumbers || !isDigit(first)) return end - pos;
-    while (end + 1 < len && r[end] == kStop && isDigit(r[end - 1]) && isDigit(r[end + 1])) {
+    while (end + 1 < len && bytes.sym(r[end]) == kStop && isDigit(bytes.sym(r[end - 1])) &&
+           isDigit(bytes.sym(r[end + 1]))) {
       ++end;
-      while (isLetterOrDigit(r[end])) ++end;
+      while (bytes.cls(r[end]) != 0) ++end;
     }
     return end - pos;
   }
-  while (end < len && r[end] == first) ++end;
+  while (end < len && bytes.sym(r[end]) == first) ++end;
   if (!isJoining(first)) return end - pos;
   if (!longRecord)
-    while (end < len && !isLetter(r[end]) && r[end] != kBlank) ++end;
+    while (end < len && !isLetter(bytes.sym(r[end])) && bytes.sym(r[end]) != kBlank) ++end;
   else
-    while (end < len && !isLetterOrDigit(r[end]) && r[end] != kBlank) ++end;
+    while (end < len && !isLetterOrDigit(bytes.sym(r[end])) && bytes.sym(r[end]) != kBlank) ++end;
   return end - pos;
 }
 
 // The size of the next word of r[0, len) at pos (at most 63 bytes, the
 // record's own: nothing is copied); 0 at the end of the record. r[len] is a
 // blank in a record split at blanks, else an end mark; r[len + 1] an end mark.
-inline size_t nextWord(size_t pos, const unsigned char* r, size_t len, bool longRecord,
-                       RecordKind kind) {
+template <class Bytes>
+size_t nextWord(const Bytes& bytes, size_t pos, const unsigned char* r, size_t len,
+                bool longRecord, RecordKind kind) {
   if (pos >= len) return 0;
   size_t size;
-  if (r[pos] == kBlank) {
+  if (bytes.sym(r[pos]) == kBlank) {
     size_t end = pos + 1;
-    while (r[end] == kBlank) ++end;
+    while (bytes.sym(r[end]) == kBlank) ++end;
     if (end >= len) return 0;  // only blanks before the line end
     size = end - pos;
   } else if (kind.byClass) {
-    size = classWord(r, pos, len, longRecord, kind);
+    size = classWord(bytes, r, pos, len, longRecord, kind);
   } else {
     size_t end = pos + 1;
-    while (r[end] != kBlank) ++end;
+    while (bytes.sym(r[end]) != kBlank) ++end;
     size = end - pos;
   }
   return size > kMaxWord ? kMaxWord : size;
@@ -76,30 +116,31 @@ inline size_t nextWord(size_t pos, const unsigned char* r, size_t len, bool long
 // record's own bytes) and sink.fixed(number) for each join mark, full stop
 // or comma between them; returns how many pieces there were. r must have
 // kEndRoom bytes of room past len, which the split overwrites.
-template <class Sink>
-size_t splitRecord(unsigned char* r, size_t len, bool longRecord, Sink& sink) {
-  const RecordKind kind = bldkind(r, len);
+template <class Bytes, class Sink>
+size_t splitRecord(const Bytes& bytes, unsigned char* r, size_t len, bool longRecord, Sink& sink) {
+  const unsigned char lead[2] = {bytes.sym(r[0]), bytes.sym(r[1])};
+  const RecordKind kind = bldkind(lead, len);
   // End marks, so that the scans of a run need no test of the length: a
   // blank ends a word of a record split at blanks, a byte that is no
   // letter, digit or blank ends every other run.
-  r[len] = kind.byClass ? 0 : kBlank;
-  r[len + 1] = 0;
+  r[len] = kind.byClass ? bytes.stopMark : bytes.blankMark;
+  r[len + 1] = bytes.stopMark;
   size_t count = 0;
   size_t pos = 0;
-  while (size_t size = nextWord(pos, r, len, longRecord, kind)) {
+  while (size_t size = nextWord(bytes, pos, r, len, longRecord, kind)) {
     sink.word(r + pos, size);
     ++count;
-    const bool blanks = r[pos] == kBlank;
+    const bool blanks = bytes.sym(r[pos]) == kBlank;
     pos += size;
     if (blanks || pos >= len) continue;
-    const unsigned char next = r[pos];
+    const unsigned char next = bytes.sym(r[pos]);
     if (next == kBlank) {
       ++pos;
     } else if (next == kStop || next == kComma) {
       sink.fixed(next == kStop ? kStopNumber : kCommaNumber);
       ++count;
       ++pos;
-      if (pos < len && r[pos] == kBlank) {
+      if (pos < len && bytes.sym(r[pos]) == kBlank) {
         ++pos;
       } else if (pos < len) {
         sink.fixed(kJoinNumber);
@@ -111,6 +152,11 @@ size_t splitRecord(unsigned char* r, size_t len, bool longRecord, Sink& sink) {
     }
   }
   return count;
+}
+
+template <class Sink>
+size_t splitRecord(unsigned char* r, size_t len, bool longRecord, Sink& sink) {
+  return splitRecord(BookBytes{}, r, len, longRecord, sink);
 }
 
 // The most pieces a record of len bytes can make: a word takes at least a

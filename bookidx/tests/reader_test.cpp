@@ -14,6 +14,7 @@
 #include "qvx/codepage/codepage.h"
 #include "scratchdir.h"
 #include "reader/vocabulary.h"
+#include "reader/wordsplit.h"
 
 namespace {
 using namespace qvx::bookidx;
@@ -203,39 +204,97 @@ TEST(Reader, DebugBuildStopsAtTheRecordLimitAndSaysSo) {
   EXPECT_NE(reader.log().find("stopped reading early"), std::string::npos);
 }
 
+// Words of up to eight bytes and longer ones, more distinct short words
+// than the reader keeps by their bytes as read in the second case.
 TEST(Reader, ManyNewWordsAreEachNumberedOnce) {
-  std::mt19937 random(29);
-  std::vector<std::string> words;
-  std::map<std::string, int> expected;
-  for (int i = 0; i < 700; ++i) {
-    std::string word = "w" + std::to_string(random() % 400);
-    words.push_back(word);
-    ++expected[word];
+  struct Size {
+    int distinct, words;
+  };
+  for (const Size size : {Size{400, 700}, Size{20000, 40000}}) {
+    SCOPED_TRACE(size.distinct);
+    std::mt19937 random(29);
+    std::vector<std::string> words;
+    std::map<std::string, int> expected;
+    for (int i = 0; i < size.words; ++i) {
+      const auto n = random() % static_cast<unsigned>(size.distinct);
+      std::string word = (n % 5 == 4 ? "longword" : "w") + std::to_string(n);
+      words.push_back(word);
+      ++expected[word];
+    }
+    std::string source;
+    for (size_t i = 0; i < words.size(); i += 7) {
+      source += " ";
+      for (size_t k = i; k < i + 7 && k < words.size(); ++k) source += words[k] + " ";
+      source += "\r\n";
+    }
+    Reader reader;
+    ASSERT_EQ(reader.run(source), 0);
+    XG& xg = reader.xg();
+    // 3 fixed entries, the one-blank entry, the distinct words
+    ASSERT_EQ(xg.unique, static_cast<int32_t>(3 + 1 + expected.size()));
+    EXPECT_GT(xg.sorted, 150);
+    std::map<std::string, int> counted;
+    for (int32_t i = 0; i < xg.unique; ++i) {
+      std::string text = reader.text(xg.wordocc[i]);
+      EXPECT_EQ(counted.count(text), 0u) << text;
+      counted[text] = xg.wordcnt[i];
+    }
+    for (const auto& [word, count] : expected) EXPECT_EQ(counted[word], count) << word;
+    std::vector<std::string> read;
+    for (const Numbers& record : reader.records())
+      for (uint16_t n : record)
+        if (reader.text(n) != " ") read.push_back(reader.text(n));
+    EXPECT_EQ(read, words);
   }
-  std::string source;
-  for (size_t i = 0; i < words.size(); i += 7) {
-    source += " ";
-    for (size_t k = i; k < i + 7 && k < words.size(); ++k) source += words[k] + " ";
-    source += "\r\n";
+}
+
+// Where each piece of a split starts and how long it is, or its fixed number.
+struct PieceLog {
+  const unsigned char* start;
+  std::vector<std::pair<long, long>> pieces;
+  void word(const unsigned char* text, size_t size) {
+    pieces.emplace_back(text - start, static_cast<long>(size));
   }
-  Reader reader;
-  ASSERT_EQ(reader.run(source), 0);
-  XG& xg = reader.xg();
-  // 3 fixed entries, the one-blank entry, the distinct words
-  ASSERT_EQ(xg.unique, static_cast<int32_t>(3 + 1 + expected.size()));
-  EXPECT_GT(xg.sorted, 150);
-  std::map<std::string, int> counted;
-  for (int32_t i = 0; i < xg.unique; ++i) {
-    std::string text = reader.text(xg.wordocc[i]);
-    EXPECT_EQ(counted.count(text), 0u) << text;
-    counted[text] = xg.wordcnt[i];
+  void fixed(uint16_t number) { pieces.emplace_back(-1, number); }
+};
+
+// A record split as it was read, through the translation, gives the pieces
+// of the same record translated first: random records of every kind split
+// by class, of letters, digits, blanks, stops, commas, joining marks and
+// bytes that translate to the same byte as another, in both code pages.
+TEST(Reader, SplitAsReadGivesThePiecesOfTheTranslatedRecord) {
+  std::mt19937 random(83);
+  for (int cecp : {850, 437}) {
+    const unsigned char* tr = qvx::codepage::ebcdicTable(cecp);
+    std::string alphabet = "aZ9 0 .,-/'&_@x";
+    alphabet += "\x82\x9D\xE1";  // accented letters
+    // Bytes that share their translation with another byte: runs of "the
+    // same character" are judged translated.
+    for (int a = 1; a < 256; ++a)
+      for (int b = a + 1; b < 256; ++b)
+        if (tr[a] == tr[b] && alphabet.size() < 40) {
+          alphabet += static_cast<char>(a);
+          alphabet += static_cast<char>(b);
+        }
+    const split::InputBytes input(tr);
+    ASSERT_TRUE(input.usable());
+    const char* kinds[] = {" ", "ST", "SI", "SR", "ci", "cm", "xy"};
+    for (int i = 0; i < 3000; ++i) {
+      std::string record = kinds[random() % std::size(kinds)];
+      const size_t size = random() % 100;
+      for (size_t k = 0; k < size; ++k) record += alphabet[random() % alphabet.size()];
+      SCOPED_TRACE(cecp);
+      SCOPED_TRACE(record);
+      const size_t len = record.size();
+      std::vector<unsigned char> raw(record.begin(), record.end()), book(len + 16);
+      raw.resize(len + 16);
+      for (size_t k = 0; k < len; ++k) book[k] = tr[raw[k]];
+      PieceLog asRead{raw.data(), {}}, translated{book.data(), {}};
+      const size_t n = split::splitRecord(input, raw.data(), len, false, asRead);
+      EXPECT_EQ(split::splitRecord(book.data(), len, false, translated), n);
+      EXPECT_EQ(asRead.pieces, translated.pieces);
+    }
   }
-  for (const auto& [word, count] : expected) EXPECT_EQ(counted[word], count) << word;
-  std::vector<std::string> read;
-  for (const Numbers& record : reader.records())
-    for (uint16_t n : record)
-      if (reader.text(n) != " ") read.push_back(reader.text(n));
-  EXPECT_EQ(read, words);
 }
 
 TEST(Reader, CodePageDecidesTheTranslation) {

@@ -1,0 +1,53 @@
+// The vocabulary numbers of short words by their bytes as read, before any
+// translation: most of a book's words come again and again, and a word
+// found here is neither translated nor looked up in the word index.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace qvx::bookidx {
+
+// A cache, not a list: a slot keeps the last word that came to it, so a
+// word may have to be found in the word index again. A word's number never
+// changes while the interchange file is read.
+class InputWords {
+ public:
+  static constexpr size_t kHead = 8;
+  // The number of the word text[0, size) (eight bytes readable from text),
+  // or -1 when it is not kept.
+  int32_t find(const unsigned char* text, size_t size) const {
+    if (size > kHead) return -1;
+    const uint64_t head = headOf(text, size);
+    const Entry& entry = entries_[slotOf(head)];
+    return entry.head == head && entry.size == size ? entry.number : -1;
+  }
+  // Keeps number for the word text[0, size); nothing for one longer than
+  // eight bytes.
+  void keep(const unsigned char* text, size_t size, int32_t number) {
+    if (size > kHead) return;
+    const uint64_t head = headOf(text, size);
+    entries_[slotOf(head)] = Entry{head, number, static_cast<uint32_t>(size)};
+  }
+
+ private:
+  struct Entry {
+    uint64_t head = 0;
+    int32_t number = -1;
+    uint32_t size = 0;  // 0: nothing kept (no word is empty)
+  };
+  // 8192 slots of 16 bytes: the words that make most of a text.
+  static constexpr int kBits = 13;
+  static uint64_t headOf(const unsigned char* text, size_t size) {
+    uint64_t head;
+    std::memcpy(&head, text, kHead);
+    return size == kHead ? head : head & ((uint64_t{1} << (8 * size)) - 1);
+  }
+  static size_t slotOf(uint64_t head) {
+    return static_cast<size_t>((head * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+  }
+  std::vector<Entry> entries_ = std::vector<Entry>(size_t{1} << kBits);
+};
+
+}  // namespace qvx::bookidx
