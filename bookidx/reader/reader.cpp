@@ -234,7 +234,10 @@ size_t tokenizeAsRead(unsigned char* r, size_t len, const uint16_t*& numbers, Ou
   uint16_t* at = numbersRoom(len, out, xg);
   numbers = at;
   InputSink sink{NumberSink{xg, at}, known, xg.tr_table};
-  const size_t count = split::splitRecord(input, r, len, false, sink);
+  const unsigned char lead[2] = {input.sym(r[0]), input.sym(r[1])};
+  const RecordKind kind = bldkind(lead, len);
+  const size_t count = kind.ciNumbers ? split::splitRecord(input, r, len, false, sink)
+                                      : split::splitText(input, r, len, kind, sink);
   closeNumbers(count, out);
   return count;
 }

@@ -154,6 +154,66 @@ size_t splitRecord(const Bytes& bytes, unsigned char* r, size_t len, bool longRe
   return count;
 }
 
+// What follows a word that ends at pos < len: nothing for a blank (which
+// is skipped), else the full stop or comma and a join mark where no blank
+// follows that, or a join mark. Moves pos past what it took; returns how
+// many pieces it gave.
+template <class Bytes, class Sink>
+size_t separator(const Bytes& bytes, const unsigned char* r, size_t& pos, size_t len, Sink& sink) {
+  const unsigned char next = bytes.sym(r[pos]);
+  if (next == kBlank) {
+    ++pos;
+    return 0;
+  }
+  if (next != kStop && next != kComma) {
+    sink.fixed(kJoinNumber);
+    return 1;
+  }
+  sink.fixed(next == kStop ? kStopNumber : kCommaNumber);
+  if (++pos >= len) return 1;
+  if (bytes.sym(r[pos]) == kBlank) {
+    ++pos;
+    return 1;
+  }
+  sink.fixed(kJoinNumber);
+  return 2;
+}
+
+// The split of the records that make most of a book: split by class, no
+// "ci" record, and too short to be split more finely. It gives the pieces
+// splitRecord gives them, with the tests that cannot apply to them left out.
+template <class Bytes, class Sink>
+size_t splitText(const Bytes& bytes, unsigned char* r, size_t len, RecordKind kind, Sink& sink) {
+  r[len] = bytes.stopMark;
+  r[len + 1] = bytes.stopMark;
+  size_t count = 0;
+  size_t pos = 0;
+  while (pos < len) {
+    size_t end = pos + 1;
+    if (bytes.cls(r[pos]) != 0) {
+      while (bytes.cls(r[end]) != 0) ++end;
+    } else if (bytes.sym(r[pos]) == kBlank) {
+      // A run of blanks after the first is a word of its own, unless it
+      // ends the record; no separator follows it.
+      while (bytes.sym(r[end]) == kBlank) ++end;
+      if (end >= len) break;
+      const size_t size = end - pos > kMaxWord ? kMaxWord : end - pos;
+      sink.word(r + pos, size);
+      ++count;
+      pos += size;
+      continue;
+    } else {
+      end = pos + classWord(bytes, r, pos, len, false, kind);
+    }
+    const size_t size = end - pos > kMaxWord ? kMaxWord : end - pos;
+    sink.word(r + pos, size);
+    ++count;
+    pos += size;
+    if (pos < len) count += separator(bytes, r, pos, len, sink);
+  }
+  return count;
+}
+
 template <class Sink>
 size_t splitRecord(unsigned char* r, size_t len, bool longRecord, Sink& sink) {
   return splitRecord(BookBytes{}, r, len, longRecord, sink);

@@ -259,8 +259,8 @@ struct PieceLog {
 };
 
 // A record split as it was read, through the translation, gives the pieces
-// of the same record translated first: random records of every kind split
-// by class, of letters, digits, blanks, stops, commas, joining marks and
+// of the same record translated first, and so does the split of text
+// records where it applies: random records of every kind split by class, of letters, digits, blanks, stops, commas, joining marks and
 // bytes that translate to the same byte as another, in both code pages.
 TEST(Reader, SplitAsReadGivesThePiecesOfTheTranslatedRecord) {
   std::mt19937 random(83);
@@ -283,6 +283,8 @@ TEST(Reader, SplitAsReadGivesThePiecesOfTheTranslatedRecord) {
       std::string record = kinds[random() % std::size(kinds)];
       const size_t size = random() % 100;
       for (size_t k = 0; k < size; ++k) record += alphabet[random() % alphabet.size()];
+      // Now and then a run longer than a word may be.
+      if (random() % 8 == 0) record += std::string(60 + random() % 10, random() % 2 ? 'a' : ' ') + "b";
       SCOPED_TRACE(cecp);
       SCOPED_TRACE(record);
       const size_t len = record.size();
@@ -293,6 +295,13 @@ TEST(Reader, SplitAsReadGivesThePiecesOfTheTranslatedRecord) {
       const size_t n = split::splitRecord(input, raw.data(), len, false, asRead);
       EXPECT_EQ(split::splitRecord(book.data(), len, false, translated), n);
       EXPECT_EQ(asRead.pieces, translated.pieces);
+      // The text records' own split gives the same, where it applies.
+      const RecordKind kind = bldkind(book.data(), len);
+      if (kind.byClass && !kind.ciNumbers) {
+        PieceLog text{raw.data(), {}};
+        EXPECT_EQ(split::splitText(input, raw.data(), len, kind, text), n);
+        EXPECT_EQ(text.pieces, translated.pieces);
+      }
     }
   }
 }
