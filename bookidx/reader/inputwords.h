@@ -39,10 +39,13 @@ class InputWords {
   };
   // 8192 slots of 16 bytes: the words that make most of a text.
   static constexpr int kBits = 13;
+  // The bytes of a head of each size up to kHead.
+  static constexpr uint64_t kMask[kHead + 1] = {
+      0, 0xFF, 0xFFFF, 0xFFFFFF, 0xFFFFFFFF, 0xFFFFFFFFFFull, 0xFFFFFFFFFFFFull, 0xFFFFFFFFFFFFFFull, ~0ull};
   static uint64_t headOf(const unsigned char* text, size_t size) {
     uint64_t head;
     std::memcpy(&head, text, kHead);
-    return size == kHead ? head : head & ((uint64_t{1} << (8 * size)) - 1);
+    return head & kMask[size];
   }
   static size_t slotOf(uint64_t head) {
     return static_cast<size_t>((head * 0x9E3779B97F4A7C15ull) >> (64 - kBits));

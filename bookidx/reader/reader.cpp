@@ -220,22 +220,21 @@ void closeNumbers(size_t count, Out& out) {
 
 // A record of a kind split by the class of its characters and too short
 // to be split more finely can be split as it was read, through the
-// translation; the others are translated first.
-bool splitAsRead(const unsigned char* r, size_t len, const split::InputBytes& input) {
-  if (!input.usable() || split::mostPieces(len) > kLongRecord) return false;
+// translation: its kind, read so; the others (byClass false) are
+// translated first.
+RecordKind kindAsRead(const unsigned char* r, size_t len, const split::InputBytes& input) {
+  if (!input.usable() || split::mostPieces(len) > kLongRecord) return RecordKind{};
   const unsigned char lead[2] = {input.sym(r[0]), input.sym(r[1])};
-  return bldkind(lead, len).byClass;
+  return bldkind(lead, len);
 }
 
-// The numbers of such a record (still as read), counted, written as
-// tokenize writes them; returns how many.
-size_t tokenizeAsRead(unsigned char* r, size_t len, const uint16_t*& numbers, Out& out,
-                      const split::InputBytes& input, InputWords& known, XG& xg) {
+// The numbers of such a record (still as read, of that kind), counted,
+// written as tokenize writes them; returns how many.
+size_t tokenizeAsRead(unsigned char* r, size_t len, RecordKind kind, const uint16_t*& numbers,
+                      Out& out, const split::InputBytes& input, InputWords& known, XG& xg) {
   uint16_t* at = numbersRoom(len, out, xg);
   numbers = at;
   InputSink sink{NumberSink{xg, at}, known, xg.tr_table};
-  const unsigned char lead[2] = {input.sym(r[0]), input.sym(r[1])};
-  const RecordKind kind = bldkind(lead, len);
   const size_t count = kind.ciNumbers ? split::splitRecord(input, r, len, false, sink)
                                       : split::splitText(input, r, len, kind, sink);
   closeNumbers(count, out);
@@ -362,9 +361,9 @@ int32_t bldread(XG& xg) {
     const uint16_t* numbers = nullptr;
     bool shown;
     size_t count;
-    if (splitAsRead(record, len, input)) {
+    if (const RecordKind kind = kindAsRead(record, len, input); kind.byClass) {
       shown = len > 0 && input.sym(record[0]) == split::kBlank;
-      count = tokenizeAsRead(record, len, numbers, out, input, *known, xg);
+      count = tokenizeAsRead(record, len, kind, numbers, out, input, *known, xg);
     } else {
       translate(record, record, len, xg.tr_table);
       shown = prepare(record, len, xg);
