@@ -5,30 +5,36 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace qvx::bookidx {
 
-// A cache, not a list: a slot keeps the last word that came to it, so a
-// word may have to be found in the word index again. A word's number never
-// changes while the interchange file is read.
+// A cache, not a list: a pair of slots keeps the last two words that came
+// to it, the later first, so a word may have to be found in the word index
+// again. A word's number never changes while the interchange file is read.
 class InputWords {
  public:
   static constexpr size_t kHead = 8;
   // The number of the word text[0, size) (eight bytes readable from text),
   // or -1 when it is not kept.
-  int32_t find(const unsigned char* text, size_t size) const {
+  int32_t find(const unsigned char* text, size_t size) {
     if (size > kHead) return -1;
     const uint64_t head = headOf(text, size);
-    const Entry& entry = entries_[slotOf(head)];
-    return entry.head == head && entry.size == size ? entry.number : -1;
+    Entry* pair = &entries_[slotOf(head)];
+    if (pair[0].head == head && pair[0].size == size) return pair[0].number;
+    if (pair[1].head != head || pair[1].size != size) return -1;
+    std::swap(pair[0], pair[1]);
+    return pair[0].number;
   }
-  // Keeps number for the word text[0, size); nothing for one longer than
-  // eight bytes.
+  // Keeps number for the word text[0, size), in front of its pair; nothing
+  // for one longer than eight bytes.
   void keep(const unsigned char* text, size_t size, int32_t number) {
     if (size > kHead) return;
     const uint64_t head = headOf(text, size);
-    entries_[slotOf(head)] = Entry{head, number, static_cast<uint32_t>(size)};
+    Entry* pair = &entries_[slotOf(head)];
+    pair[1] = pair[0];
+    pair[0] = Entry{head, number, static_cast<uint32_t>(size)};
   }
 
  private:
@@ -47,8 +53,9 @@ class InputWords {
     std::memcpy(&head, text, kHead);
     return head & kMask[size];
   }
+  // The first slot of the head's pair.
   static size_t slotOf(uint64_t head) {
-    return static_cast<size_t>((head * 0x9E3779B97F4A7C15ull) >> (64 - kBits));
+    return static_cast<size_t>((head * 0x9E3779B97F4A7C15ull) >> (64 - kBits)) & ~size_t{1};
   }
   std::vector<Entry> entries_ = std::vector<Entry>(size_t{1} << kBits);
 };
