@@ -48,8 +48,13 @@ void WordIndex::add(const unsigned char* stored, size_t len, int32_t number) {
   }
   const Key key = keyOf(stored, len);
   const auto at = static_cast<size_t>(number);
-  if (heads_.size() <= at) heads_.resize(at + 1);
-  heads_[at] = key.head;
+  // Numbers mostly come in order: appended then.
+  if (heads_.size() == at) {
+    heads_.push_back(key.head);
+  } else {
+    if (heads_.size() < at) heads_.resize(at + 1);
+    heads_[at] = key.head;
+  }
   place(Slot{key.hash, number});
   ++used_;
 }

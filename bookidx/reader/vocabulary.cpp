@@ -70,8 +70,14 @@ int32_t bldvadd(const char* module, const unsigned char* text, size_t len, int32
   xg.wordocc[number] = static_cast<uint16_t>(number);
   xg.wordcnt[number] = count;
   xg.words.add(stored, len, number);
-  if (xg.placeOf.size() <= static_cast<size_t>(number)) xg.placeOf.resize(number + 1, -1);
-  xg.placeOf[number] = number;
+  // Numbers come in order: each is appended (into the room bldvinit made).
+  const auto at = static_cast<size_t>(number);
+  if (xg.placeOf.size() == at) {
+    xg.placeOf.push_back(number);
+  } else {
+    if (xg.placeOf.size() < at) xg.placeOf.resize(at + 1, -1);
+    xg.placeOf[at] = number;
+  }
   return number;
 }
 
