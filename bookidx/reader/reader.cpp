@@ -177,25 +177,29 @@ struct NumberSink {
   }
 };
 
+// The counts a word kept by its bytes as read gathered, onto its position.
+void settleCounts(const InputWords::Entry& entry, XG& xg) {
+  xg.wordcnt[xg.placeOf[entry.number]] += static_cast<int32_t>(entry.uncounted);
+}
+
 // The same for a record still in the input's code page: a word it knows
-// by its bytes as read is only counted; any other is translated and found
+// by its bytes as read is counted there; any other is translated and found
 // (or added) as NumberSink does, and known from then on.
 struct InputSink {
   NumberSink numbers;
   InputWords& known;
   const unsigned char* tr;
   void word(const unsigned char* text, size_t size) {
-    XG& xg = numbers.xg;
-    const int32_t number = known.find(text, size);
+    const int32_t number = known.count(text, size);
     if (number < 0) {
       unsigned char word[split::kMaxWord + InputWords::kHead] = {};
       translate(text, word, size, tr);
       const auto at = numbers.at;
       numbers.word(word, size);
-      known.keep(text, size, *at);
+      XG& xg = numbers.xg;
+      known.keep(text, size, *at, [&xg](const InputWords::Entry& entry) { settleCounts(entry, xg); });
       return;
     }
-    ++xg.wordcnt[xg.placeOf[number]];
     *numbers.at++ = static_cast<uint16_t>(number);
   }
   void fixed(uint16_t number) { numbers.fixed(number); }
@@ -372,6 +376,7 @@ int32_t bldread(XG& xg) {
     displayable = shown || displayable;
     repeats->keep(numbers, count, shown);
   }
+  known->settleAll([&xg](const InputWords::Entry& entry) { settleCounts(entry, xg); });
   flush(out, xg);
   bldgfree("BLDREAD:outbuf", out.buffer, kOutSize, xg);
   xg.work4 = nullptr;
