@@ -191,9 +191,5 @@ inline constexpr int32_t kRecordTooLong = -1;
 // feed alone), kEndOfSource at the end (an unfinished last line is dropped),
 // or kRecordTooLong when max bytes were stored before the record ended.
 int32_t bldfgets(unsigned char* buffer, int32_t max, XG& xg);
-// The same record without a copy where it lies whole in the input's buffer:
-// record points at its bytes there (without the line end; valid until the
-// next call), else at spare, which bldfgets filled. Returns as bldfgets.
-int32_t bldfnext(const unsigned char*& record, unsigned char* spare, int32_t max, XG& xg);
 
 }  // namespace qvx::bookidx

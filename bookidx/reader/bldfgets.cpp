@@ -1,5 +1,4 @@
-// Reader of the interchange file: 8192-byte portions, one record at a time,
-// where it stands in its portion or copied out.
+// Reader of the interchange file: 8192-byte portions, one record at a time.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -79,24 +78,6 @@ int32_t bldfgets(unsigned char* buffer, int32_t max, XG& xg) {
     }
     buffer[stored++] = kCR;
   }
-}
-
-int32_t bldfnext(const unsigned char*& record, unsigned char* spare, int32_t max, XG& xg) {
-  // Most records lie whole in the portion, their CR LF in it too: a view of
-  // them there needs no copy. Any other is assembled in spare.
-  const int32_t room = std::min(xg.bf_bytes, max);
-  const void* cr = std::memchr(xg.xbuf, kCR, static_cast<size_t>(room));
-  if (cr != nullptr) {
-    const auto at = static_cast<int32_t>(static_cast<const unsigned char*>(cr) - xg.xbuf);
-    if (at + 1 < xg.bf_bytes && xg.xbuf[at + 1] == kLF) {
-      record = xg.xbuf;
-      xg.xbuf += at + 2;
-      xg.bf_bytes -= at + 2;
-      return at + 1;
-    }
-  }
-  record = spare;
-  return bldfgets(spare, max, xg);
 }
 
 }  // namespace qvx::bookidx

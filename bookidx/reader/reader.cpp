@@ -9,6 +9,7 @@
 #include "sort/collate.h"
 #include "sort/sorts.h"
 #include "inputwords.h"
+#include "recordview.h"
 #include "repeats.h"
 #include "vocabulary.h"
 #include "wordsplit.h"

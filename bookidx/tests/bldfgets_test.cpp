@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ground/builder.h"
+#include "reader/recordview.h"
 #include "qvx/os.h"
 #include "qvx/buildcmn/stage.h"
 #include "scratchdir.h"
