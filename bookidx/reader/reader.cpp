@@ -2,6 +2,7 @@
 // tokenized source work file.
 #include "reader.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -21,7 +22,10 @@ namespace {
 namespace reader { constexpr const char* kModule = "BLDREAD"; }
 constexpr unsigned char kEscape = 0x16;
 constexpr int32_t kLogEvery = 10000;
-constexpr size_t kOutSize = 9000;
+// The work file is written in pieces of up to this size, straight from the
+// reader's buffer (the stream keeps none of its own): a write call each, as
+// many as a stream's buffer of its own would make, without copying into it.
+constexpr size_t kOutSize = 60 * 1024;
 constexpr int32_t kLongRecord = 255;
 // Room for a 256-byte record and the three letters the language rewrite adds,
 // and the split's end marks.
@@ -321,6 +325,7 @@ int32_t bldread(XG& xg) {
   xg.TSRC = xg.pTSRname != nullptr ? qvx::os::openStream(xg.pTSRname, "wb") : nullptr;
   if (xg.TSRC == nullptr)
     bldretn(reader::kModule, "Open of tokenized source file failed", BLDX_OPEN_WORK, xg);
+  std::setvbuf(xg.TSRC, nullptr, _IONBF, 0);
   Out out;
   out.buffer = static_cast<unsigned char*>(bldgstor("BLDREAD:outbuf", kOutSize, xg));
   xg.work4 = out.buffer;  // released with the record's buffers on any exit
