@@ -18,6 +18,18 @@ const LimitInfo kLimits[] = {
     {"16-bit count", 0xFFFF, BLDX_LIMIT},
     {"entry length", book::kMaxPrefixedLength, BLDX_LIMIT},
 };
+// The exit of a value past its limit, apart from the check: the check runs
+// for every new word and block, and this message's strings would cost it a
+// frame of their own each time.
+[[noreturn, gnu::noinline, gnu::cold]] void exceeded(const char* module, Limit limit,
+                                                     int64_t value, XG& xg) {
+  const LimitInfo& info = kLimits[static_cast<int>(limit)];
+  if (limit == Limit::VocabEntries) bldretn(module, "LFWL support required", info.code, xg);
+  bldretn(module,
+          bldfmt("Book file limit exceeded: %s (%" PRId64 ", at most %" PRId64 ")", info.what,
+                 value, info.max),
+          info.code, xg);
+}
 }  // namespace
 
 const LimitInfo& limitInfo(Limit limit) { return kLimits[static_cast<int>(limit)]; }
@@ -25,11 +37,7 @@ const LimitInfo& limitInfo(Limit limit) { return kLimits[static_cast<int>(limit)
 void bldlimit(const char* module, Limit limit, int64_t value, XG& xg) {
   const LimitInfo& info = limitInfo(limit);
   if (value >= 0 && value <= info.max) return;
-  if (limit == Limit::VocabEntries) bldretn(module, "LFWL support required", info.code, xg);
-  bldretn(module,
-          bldfmt("Book file limit exceeded: %s (%" PRId64 ", at most %" PRId64 ")", info.what,
-                 value, info.max),
-          info.code, xg);
+  exceeded(module, limit, value, xg);
 }
 
 uint16_t bldcount16(const char* module, int64_t value, XG& xg) {
