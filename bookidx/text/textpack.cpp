@@ -10,8 +10,6 @@ namespace qvx::bookidx {
 
 namespace {
 namespace textpack { constexpr const char* kModule = "BLDTEXT"; }
-
-size_t prefixSize(size_t length) { return length < book::kOneByteLengthBound ? 1 : 2; }
 }  // namespace
 
 TextPacker::TextPacker(XG& xg, Emit emit) : xg_(xg), emit_(std::move(emit)) {
@@ -40,8 +38,10 @@ void TextPacker::put(const unsigned char* bytes, size_t n) {
   }
 }
 
+// The limits are checked here before bldlimit is called: it is a call for
+// every line otherwise.
 void TextPacker::openRecord() {
-  bldlimit(textpack::kModule, Limit::Count16, int64_t{records_} + 1, xg_);
+  if (records_ >= UINT16_MAX) bldlimit(textpack::kModule, Limit::Count16, int64_t{records_} + 1, xg_);
   ++records_;
   isOpen_ = true;
   words_ = 0;
@@ -50,7 +50,8 @@ void TextPacker::openRecord() {
 
 void TextPacker::closeRecord() {
   if (!isOpen_) return;
-  bldlimit(textpack::kModule, Limit::EntryLength, static_cast<int64_t>(openUsed_), xg_);
+  if (openUsed_ > book::kMaxPrefixedLength)
+    bldlimit(textpack::kModule, Limit::EntryLength, static_cast<int64_t>(openUsed_), xg_);
   unsigned char prefix[2];
   size_t n = book::putLengthPrefix(prefix, static_cast<unsigned>(openUsed_));
   put(prefix, n);
@@ -59,7 +60,8 @@ void TextPacker::closeRecord() {
 }
 
 void TextPacker::addLine(std::span<const unsigned char> codes, int words, bool topic) {
-  bldlimit(textpack::kModule, Limit::EntryLength, static_cast<int64_t>(codes.size()), xg_);
+  if (codes.size() > book::kMaxPrefixedLength)
+    bldlimit(textpack::kModule, Limit::EntryLength, static_cast<int64_t>(codes.size()), xg_);
   size_t line = prefixSize(codes.size()) + codes.size();
   if (isOpen_) {
     size_t grown = openUsed_ + line;

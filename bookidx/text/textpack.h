@@ -22,6 +22,14 @@ class TextPacker {
   // One line: its word codes, how many of them count as words, and whether
   // it starts a topic (it then starts a text record of its own).
   void addLine(std::span<const unsigned char> codes, int words, bool topic);
+  // The record a line of at most `most` code bytes would go into, or 0 when
+  // that depends on its exact size: the text phase notes a line's words as
+  // it codes them, before addLine places it.
+  uint32_t recordFor(size_t most, bool topic) const {
+    if (!isOpen_ || topic || words_ >= kRecordWords) return records_ + 1;
+    const size_t grown = openUsed_ + prefixSize(most) + most;
+    return used_ + prefixSize(grown) + grown <= sizeof block_ ? records_ : 0;
+  }
   // Writes the open record and the last block.
   void finish();
   // Number of the record the last line went into (from 1), 0 before any.
@@ -33,6 +41,7 @@ class TextPacker {
   const std::vector<uint16_t>& topics() const { return topics_; }
 
  private:
+  static size_t prefixSize(size_t length) { return length < book::kOneByteLengthBound ? 1 : 2; }
   void openRecord();
   void closeRecord();
   void put(const unsigned char* bytes, size_t n);
