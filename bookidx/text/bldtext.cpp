@@ -55,22 +55,19 @@ TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
   });
   TokenSource source(xg.TSRC);
   std::span<const uint16_t> numbers;
-  // Kept from record to record and only ever grown: a record's codes are
-  // written in place, not pushed one by one.
-  std::vector<unsigned char> codes;
   int32_t records = 0;
   while (bldtok(source, numbers, xg)) {
     if (++records % kLogEvery == 0)
       bldmsg(bldfmt(" BLDTEXT: BOOK text records built: %ld", static_cast<long>(records)), xg);
     const size_t n = numbers.size();
-    if (codes.size() < 2 * n) codes.resize(2 * n);
     int counted = 0;
     const bool topic = coder.startsTopic(numbers);
     // The words are noted as they are coded while the line's record is
     // sure whatever its coded size; else once the packer has placed it.
     const uint32_t record = packer.recordFor(2 * n, topic);
-    const size_t bytes = coder.codeLine(numbers, codes.data(), counted, occurrences, record);
-    packer.addLine({codes.data(), bytes}, counted, topic);
+    unsigned char* const codes = packer.lineRoom(2 * n);
+    const size_t bytes = coder.codeLine(numbers, codes, counted, occurrences, record);
+    packer.addLine({codes, bytes}, counted, topic);
     if (record == 0) coder.noteLine(numbers, occurrences, packer.record());
   }
   closeWork(xg.TSRC, xg.pTSRname, xg);

@@ -72,11 +72,25 @@ void TextPacker::addLine(std::span<const unsigned char> codes, int words, bool t
     openRecord();
     if (topic) topics_.push_back(static_cast<uint16_t>(records_));
   }
-  // Room checked above: the line fits with the record in a block, or opens it.
-  openUsed_ += book::putLengthPrefix(open_ + openUsed_, static_cast<unsigned>(codes.size()));
-  if (!codes.empty()) std::memcpy(open_ + openUsed_, codes.data(), codes.size());  // an empty line may have no bytes at all
-  openUsed_ += codes.size();
+  // Room checked above: the line fits with the record in a block, or opens
+  // it. Codes coded at lineRoom() stay where they are unless the record was
+  // closed or the prefix takes two bytes; moved before the prefix is
+  // written, as they may start where it goes.
+  const size_t prefix = prefixSize(codes.size());
+  unsigned char* const to = open_ + openUsed_ + prefix;
+  if (!codes.empty() && to != codes.data()) std::memmove(to, codes.data(), codes.size());
+  if (prefix == 1)
+    open_[openUsed_] = static_cast<unsigned char>(codes.size());
+  else
+    book::putLengthPrefix(open_ + openUsed_, static_cast<unsigned>(codes.size()));
+  openUsed_ += prefix + codes.size();
   words_ += words;
+}
+
+unsigned char* TextPacker::lineRoom(size_t most) {
+  if (openUsed_ + 1 + most <= sizeof open_) return open_ + openUsed_ + 1;
+  if (spare_.size() < most) spare_.resize(most);
+  return spare_.data();
 }
 
 void TextPacker::finish() {

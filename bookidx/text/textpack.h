@@ -22,6 +22,10 @@ class TextPacker {
   // One line: its word codes, how many of them count as words, and whether
   // it starts a topic (it then starts a text record of its own).
   void addLine(std::span<const unsigned char> codes, int words, bool topic);
+  // Where a line of at most `most` code bytes is best coded before addLine
+  // takes it: behind the open record's lines, so that it is not copied
+  // unless it starts a record. Valid until the next addLine.
+  unsigned char* lineRoom(size_t most);
   // The record a line of at most `most` code bytes would go into, or 0 when
   // that depends on its exact size: the text phase notes a line's words as
   // it codes them, before addLine places it.
@@ -55,6 +59,7 @@ class TextPacker {
   // a block, so it never needs more room than this.
   unsigned char open_[book::kMaxPrefixedLength + 2];
   size_t openUsed_ = 0;
+  std::vector<unsigned char> spare_;  // room for a line too long for open_
   bool isOpen_ = false;
   int words_ = 0;
   uint32_t records_ = 0;

@@ -42,6 +42,7 @@ Occurrences::Occurrences(const std::vector<const unsigned char*>& texts,
   // than on every line it stands in; a run of blanks has none.
   indexed_.resize(n);
   firstTarget_.resize(n + 1);
+  targets_.reserve(n + lemmas.size());
   uint32_t base = 0;
   for (uint32_t word = 0; word < n; ++word) {
     const unsigned char first = texts[word][0];
