@@ -31,8 +31,8 @@ class TextPacker {
   // it codes them, before addLine places it.
   uint32_t recordFor(size_t most, bool topic) const {
     if (!isOpen_ || topic || words_ >= kRecordWords) return records_ + 1;
-    const size_t grown = openUsed_ + prefixSize(most) + most;
-    return used_ + prefixSize(grown) + grown <= sizeof block_ ? records_ : 0;
+    // Both prefixes taken at two bytes: a bound that costs no test.
+    return used_ + openUsed_ + most + 4 <= sizeof block_ ? records_ : 0;
   }
   // Writes the open record and the last block.
   void finish();
