@@ -116,7 +116,7 @@ PartLayout bldlayout(const XG& xg, uint32_t textBlocks, bool chunkBlock) {
 void bldtext(XG& xg) {
   bldmsg("BLDTEXT: Adding compressed text", xg);
   WordCoder coder(xg);
-  xref::Occurrences occurrences(coder.indexTexts(), coder.lemmaPairs());
+  xref::Occurrences occurrences(coder.indexTexts(), coder.lemmaPairs(), xg.runEnd);
   coder.noteWith(occurrences);
   TextPacker packer = codeText(coder, occurrences, xg);
   book::BookIndexHeader& head = xg.header;

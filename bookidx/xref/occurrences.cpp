@@ -24,7 +24,8 @@ bool onlyBlanks(const unsigned char* text) {
 }  // namespace
 
 Occurrences::Occurrences(const std::vector<const unsigned char*>& texts,
-                         const std::vector<std::pair<uint32_t, uint32_t>>& lemmaPairs) {
+                         const std::vector<std::pair<uint32_t, uint32_t>>& lemmaPairs,
+                         std::span<const int32_t> runEnds) {
   const size_t n = texts.size() < kMaxIndexed ? texts.size() : kMaxIndexed;
   // Each word's first kMaxLemmaLinks lemmas in the order given, in one flat
   // array: counted, then placed.
@@ -44,10 +45,12 @@ Occurrences::Occurrences(const std::vector<const unsigned char*>& texts,
   firstTarget_.resize(n + 1);
   targets_.reserve(n + lemmas.size());
   uint32_t base = 0;
+  const bool runs = runEnds.size() >= n;
   for (uint32_t word = 0; word < n; ++word) {
     const unsigned char first = texts[word][0];
     indexed_[word] = first == kBlank || first == kCapitalS || first == kSmallS;
-    if (word == 0 || strcmpn(texts[word - 1], texts[word]) != 0) base = word;
+    if (word == 0 || (runs ? runEnds[word - 1] != runEnds[word] : strcmpn(texts[word - 1], texts[word]) != 0))
+      base = word;
     firstTarget_[word] = static_cast<uint32_t>(targets_.size());
     if (onlyBlanks(texts[word])) continue;
     if (lemmaStart[base] == lemmaStart[base + 1])

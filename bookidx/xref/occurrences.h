@@ -23,9 +23,12 @@ class Occurrences {
  public:
   // texts: the NUL-ended text of each index number, in index order (case
   // variants of a word stand together, the word in small letters first);
-  // lemmaPairs: (word, lemma) as index numbers.
+  // lemmaPairs: (word, lemma) as index numbers; runEnds, when given, each
+  // index number's end of its run of case variants (the number after its
+  // last), else found from the texts.
   Occurrences(const std::vector<const unsigned char*>& texts,
-              const std::vector<std::pair<uint32_t, uint32_t>>& lemmaPairs);
+              const std::vector<std::pair<uint32_t, uint32_t>>& lemmaPairs,
+              std::span<const int32_t> runEnds = {});
 
   // What a word notes, in one number, so the text phase can keep it beside
   // the word's code: its one target (below kSeveral), kSeveral plus the
