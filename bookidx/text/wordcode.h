@@ -81,8 +81,7 @@ class WordCoder {
     const size_t size = codes_.size();
     xref::Occurrences::Line line;
     if constexpr (kNoting) line = *notes;
-    size_t bytes = 0;
-    uint64_t sums = 0;  // counts and codeless of the whole line
+    size_t bytes = 0, words = 0, missing = 0;  // of the whole line
     for (size_t from = 0; from < numbers.size(); from += kPiece) {
       const size_t to = std::min(numbers.size(), from + kPiece);
       unsigned char* const at = out + bytes;
@@ -98,12 +97,13 @@ class WordCoder {
         if constexpr (kNoting) line.note(noteOf[v]);
       }
       bytes += sum & 0xFFFF;
-      sums += sum >> 16;
+      words += (sum >> 16) & 0xFFFF;
+      missing += sum >> 32;
     }
-    if ((sums >> 32) != 0) [[unlikely]]
+    if (missing != 0) [[unlikely]]
       firstCodeless(numbers);
     if constexpr (kNoting) *notes = line;
-    counted += static_cast<int>(sums & 0xFFFFFFFF);
+    counted += static_cast<int>(words);
     return bytes;
   }
   // Makes every number's code at once (none for a number without an index
