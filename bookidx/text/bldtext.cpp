@@ -3,6 +3,8 @@
 // phase, fills the header record and writes the builder part in its order.
 #include "bldtext.h"
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -53,6 +55,12 @@ TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
     if (qvx::os::writeStream(block, book::kBlockSize, xg.TEXT) != book::kBlockSize)
       bldretn(bldtext::kModule, "error writing temp file", BLDX_WRITE, xg);
   });
+  // The tokenized source holds two bytes a word and a few a line.
+  if (fseeko(xg.TSRC, 0, SEEK_END) == 0) {
+    const off_t size = ftello(xg.TSRC);
+    if (size > 0) occurrences.expect(static_cast<size_t>(size) / 2);
+  }
+  std::rewind(xg.TSRC);
   TokenSource source(xg.TSRC);
   std::span<const uint16_t> numbers;
   int32_t records = 0;

@@ -82,6 +82,11 @@ class Occurrences {
     return line;
   }
   void close(const Line& line) { notesUsed_ = static_cast<size_t>(line.out_ - noted_.get()); }
+  // Makes room at once for the notes of a text of about `words` words (most
+  // words are noted at most once), so the notes are not copied as they grow.
+  void expect(size_t words) {
+    if (words > notesRoom_) growNotes(words - notesUsed_);
+  }
 
   // One line of text record `record` as index numbers; only an indexed line
   // (see indexes) is noted.
