@@ -51,9 +51,9 @@ void WordCoder::noteWith(const xref::Occurrences& occurrences) {
 void WordCoder::noteLine(std::span<const uint16_t> numbers, xref::Occurrences& occurrences,
                          uint32_t record) {
   if (numbers.empty() || (flagsOf(numbers[0]) & kIndexes) == 0) return;
-  xref::Occurrences::Line line = occurrences.open(static_cast<uint16_t>(record), numbers.size());
+  xref::Occurrences::Line line = occurrences.beginLine(static_cast<uint16_t>(record), numbers.size());
   for (uint16_t v : numbers) line.note(v < notes_.size() ? notes_[v] : xref::Occurrences::kNoTarget);
-  occurrences.close(line);
+  occurrences.endLine(line);
 }
 
 void WordCoder::codeless(uint16_t v) {

@@ -37,9 +37,9 @@ class WordCoder {
                   xref::Occurrences& occurrences, uint32_t record) {
     if (record == 0 || numbers.empty() || (flagsOf(numbers[0]) & kIndexes) == 0)
       return codeWords<false>(numbers, out, counted, nullptr);
-    xref::Occurrences::Line line = occurrences.open(static_cast<uint16_t>(record), numbers.size());
+    xref::Occurrences::Line line = occurrences.beginLine(static_cast<uint16_t>(record), numbers.size());
     const size_t bytes = codeWords<true>(numbers, out, counted, &line);
-    occurrences.close(line);
+    occurrences.endLine(line);
     return bytes;
   }
   // Notes a line coded before (codeLine with record 0), once its record is

@@ -85,9 +85,9 @@ void Occurrences::growNotes(size_t more) {
 
 void Occurrences::line(std::span<const uint32_t> words, uint16_t record) {
   if (words.empty() || !indexes(words[0])) return;
-  Line notes = open(record, words.size());
+  Line notes = beginLine(record, words.size());
   for (uint32_t word : words) notes.note(noteOf(word));
-  close(notes);
+  endLine(notes);
 }
 
 void Occurrences::settle() const {

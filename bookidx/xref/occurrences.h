@@ -40,7 +40,7 @@ class Occurrences {
   bool indexes(uint32_t word) const { return word < indexed_.size() && indexed_[word]; }
 
   // The notes of one indexed line, taken word by word with note(noteOf(w)).
-  // Made by open(), handed back to close(); nothing else may touch the
+  // Made by beginLine(), handed back to endLine(); nothing else may touch the
   // Occurrences meanwhile.
   class Line {
    public:
@@ -69,7 +69,7 @@ class Occurrences {
   };
   // Opens a line of at most `words` words of text record `record` (never
   // lower than the record of the line before).
-  Line open(uint16_t record, size_t words) {
+  Line beginLine(uint16_t record, size_t words) {
     if (record != noting_) startRecord(record);
     if (notesRoom_ - notesUsed_ < words * kMaxLemmaLinks) growNotes(words * kMaxLemmaLinks);
     Line line;
@@ -81,7 +81,7 @@ class Occurrences {
     line.record_ = record;
     return line;
   }
-  void close(const Line& line) { notesUsed_ = static_cast<size_t>(line.out_ - noted_.get()); }
+  void endLine(const Line& line) { notesUsed_ = static_cast<size_t>(line.out_ - noted_.get()); }
   // Makes room at once for the notes of a text of about `words` words (most
   // words are noted at most once), so the notes are not copied as they grow.
   void expect(size_t words) {
