@@ -36,11 +36,8 @@ class WordCoder {
   size_t codeLine(std::span<const uint16_t> numbers, unsigned char* out, int& counted,
                   xref::Occurrences& occurrences, uint32_t record) {
     if (record == 0 || numbers.empty() || (flagsOf(numbers[0]) & kIndexes) == 0)
-      return codeWords<false>(numbers, out, counted, nullptr);
-    xref::Occurrences::Line line = occurrences.beginLine(static_cast<uint16_t>(record), numbers.size());
-    const size_t bytes = codeWords<true>(numbers, out, counted, &line);
-    occurrences.endLine(line);
-    return bytes;
+      return codeWords<false>(numbers, out, counted, nullptr, 0);
+    return codeWords<true>(numbers, out, counted, &occurrences, static_cast<uint16_t>(record));
   }
   // Notes a line coded before (codeLine with record 0), once its record is
   // known.
@@ -75,12 +72,12 @@ class WordCoder {
   // they would be read again after every byte.
   template <bool kNoting>
   size_t codeWords(std::span<const uint16_t> numbers, unsigned char* out, int& counted,
-                   xref::Occurrences::Line* notes) {
+                   xref::Occurrences* occurrences, uint16_t record) {
     const uint64_t* const table = codes_.data();
     const uint32_t* const noteOf = notes_.data();
     const size_t size = codes_.size();
     xref::Occurrences::Line line;
-    if constexpr (kNoting) line = *notes;
+    if constexpr (kNoting) line = occurrences->beginLine(record, numbers.size());
     size_t bytes = 0, words = 0, missing = 0;  // of the whole line
     for (size_t from = 0; from < numbers.size(); from += kPiece) {
       const size_t to = std::min(numbers.size(), from + kPiece);
@@ -102,7 +99,7 @@ class WordCoder {
     }
     if (missing != 0) [[unlikely]]
       firstCodeless(numbers);
-    if constexpr (kNoting) *notes = line;
+    if constexpr (kNoting) occurrences->endLine(line);
     counted += static_cast<int>(words);
     return bytes;
   }
