@@ -24,7 +24,7 @@ TokenSource::Got TokenSource::nextAcross(std::span<const uint16_t>& record) {
   if (got != sizeof count) return Got::kShort;
   across_.resize(count);
   const size_t size = sizeof(uint16_t) * count;
-  if (take(across_.data(), size) != size) return Got::kShort;
+  if (size != 0 && take(across_.data(), size) != size) return Got::kShort;
   record = {across_.data(), count};
   return Got::kRecord;
 }
