@@ -59,15 +59,11 @@ void TextPacker::closeRecord() {
   isOpen_ = false;
 }
 
-void TextPacker::addLine(std::span<const unsigned char> codes, int words, bool topic) {
+void TextPacker::addAnyLine(std::span<const unsigned char> codes, int words, bool topic) {
   if (codes.size() > book::kMaxPrefixedLength)
     bldlimit(textpack::kModule, Limit::EntryLength, static_cast<int64_t>(codes.size()), xg_);
-  size_t line = prefixSize(codes.size()) + codes.size();
-  if (isOpen_) {
-    size_t grown = openUsed_ + line;
-    bool fits = used_ + prefixSize(grown) + grown <= sizeof block_;
-    if (topic || words_ >= kRecordWords || !fits) closeRecord();
-  }
+  if (isOpen_ && (topic || words_ >= kRecordWords || !joins(prefixSize(codes.size()) + codes.size())))
+    closeRecord();
   if (!isOpen_) {
     openRecord();
     if (topic) topics_.push_back(static_cast<uint16_t>(records_));
@@ -87,8 +83,7 @@ void TextPacker::addLine(std::span<const unsigned char> codes, int words, bool t
   words_ += words;
 }
 
-unsigned char* TextPacker::lineRoom(size_t most) {
-  if (openUsed_ + 1 + most <= sizeof open_) return open_ + openUsed_ + 1;
+unsigned char* TextPacker::spareRoom(size_t most) {
   if (spare_.size() < most) spare_.resize(most);
   return spare_.data();
 }
