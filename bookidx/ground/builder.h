@@ -135,6 +135,9 @@ struct XG {
   // The texts lie in the vocabulary blocks, which never move.
   WordIndex words;
   std::vector<int32_t> placeOf;
+  // Left by the index phase: for each index position, the position after
+  // the last of its case variants, found once for the phases that walk them.
+  std::vector<int32_t> runEnd;
   // The list's re-sort every `limit` additions is only noted (bldsortlater)
   // and made when the order is read: its first `sortDue` entries are then
   // sorted as they would have been (0: none due).

@@ -26,7 +26,8 @@ void numberWords(XG& xg) {
   xg.anptr = table<uint16_t>("BLDINDEX:anptr", n, xg);
   xg.wordnum = table<uint16_t>("BLDINDEX:wordnum", n, xg);
   xg.normflgs = table<unsigned char>("BLDINDEX:normflgs", n, xg);
-  bldsortn(xg.wordptr, n, xg.anptr, xg.normflgs, xg.wordnum);
+  xg.runEnd.assign(static_cast<size_t>(std::max(n, 0)), 0);
+  bldsortn(xg.wordptr, n, xg.anptr, xg.normflgs, xg.wordnum, xg.runEnd.data());
   int32_t codeN1 = bldcoden1(n);
   xg.header.code_n1 = static_cast<unsigned char>(codeN1);
   xg.uhfl_max = codeN1;

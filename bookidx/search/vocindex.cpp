@@ -197,8 +197,10 @@ class VocIndex {
 };
 
 // The index order keeps a word's case variants together: its positions run
-// up to the first text that differs from its own apart from case.
+// up to the first text that differs from its own apart from case (as the
+// index order's sort found, when it left its runs).
 int32_t runEnd(int32_t pos, const XG& xg) {
+  if (static_cast<size_t>(pos) < xg.runEnd.size()) return xg.runEnd[pos];
   const unsigned char* text = xg.wordptr[xg.anptr[pos]];
   int32_t end = pos + 1;
   while (end < xg.unique && strcmpn(text, xg.wordptr[xg.anptr[end]]) == 0) ++end;

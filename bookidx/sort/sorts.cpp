@@ -155,7 +155,7 @@ void bldsortf(int32_t n, uint16_t* index, XG& xg) {
 }
 
 void bldsortn(unsigned char* const* list, int32_t n, uint16_t* index, unsigned char* flags,
-              uint16_t* values) {
+              uint16_t* values, int32_t* runEnds) {
   std::iota(index, index + n, uint16_t{0});
   std::vector<uint64_t> keys(static_cast<size_t>(std::max(n, 0)));
   for (int32_t i = 0; i < n; ++i) keys[i] = leadKey(list[i], &kFoldLower);
@@ -172,6 +172,7 @@ void bldsortn(unsigned char* const* list, int32_t n, uint16_t* index, unsigned c
            strcmpn(list[index[first]], list[index[end]]) == 0)
       ++end;
     flags[first] = end - first > 1 ? arrangeRun(list, index, first, end) : 0;
+    if (runEnds != nullptr) std::fill(runEnds + first, runEnds + end, end);
     first = end;
   }
   for (int32_t pos = 0; pos < n; ++pos) values[index[pos]] = static_cast<uint16_t>(pos);

@@ -29,8 +29,9 @@ void bldsortf(int32_t n, uint16_t* index, XG& xg);
 // order, and the run's first flag byte says which of these exist (0x40
 // capitals, 0x80 first capital, low six bits the count of the rest, 63
 // when there are more: the run stays one word, its extent is the run); values
-// gets each list entry's position in index.
+// gets each list entry's position in index; runEnds, when given, each
+// position's end of its run (the position after its last case variant).
 void bldsortn(unsigned char* const* list, int32_t n, uint16_t* index, unsigned char* flags,
-              uint16_t* values);
+              uint16_t* values, int32_t* runEnds = nullptr);
 
 }  // namespace qvx::bookidx

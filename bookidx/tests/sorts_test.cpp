@@ -40,7 +40,8 @@ TEST(Sorts, CaseVariantsAreArrangedWithTheirFlags) {
   int32_t n = static_cast<int32_t>(t.ptrs.size());
   std::vector<uint16_t> index(n), values(n);
   std::vector<unsigned char> flags(n, 0xEE);
-  bldsortn(t.ptrs.data(), n, index.data(), flags.data(), values.data());
+  std::vector<int32_t> runEnds(n, -1);
+  bldsortn(t.ptrs.data(), n, index.data(), flags.data(), values.data(), runEnds.data());
   std::vector<std::string> order;
   for (uint16_t i : index) order.push_back(
       std::vector<std::string>{"pear", "ApPlE", "aPPle", "APPLE", "apple", "Apple", "fig", "Fig"}[i]);
@@ -52,6 +53,8 @@ TEST(Sorts, CaseVariantsAreArrangedWithTheirFlags) {
   EXPECT_EQ(flags[5], 0x80);  // "Fig" is the first-capital form, not the capitals one
   EXPECT_EQ(flags[7], 0);
   for (int32_t pos = 0; pos < n; ++pos) EXPECT_EQ(values[index[pos]], pos);
+  // every position knows where its run of case variants ends
+  EXPECT_EQ(runEnds, (std::vector<int32_t>{5, 5, 5, 5, 5, 7, 7, 8}));
 }
 
 TEST(Sorts, MoreCaseVariantsThanTheFlagByteCountsStayOneWord) {

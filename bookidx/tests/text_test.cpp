@@ -5,9 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include <random>
+
 #include "xgptr.h"
 #include "text/textpack.h"
 #include "text/texttables.h"
+#include "text/wordcode.h"
+#include "xref/occurrences.h"
 
 namespace qvx::bookidx {
 namespace {
@@ -154,6 +158,133 @@ TEST(TopicTables, PastTheHeadersTableTopicsGoIntoChainedBlocks) {
   auto full = newXG();
   EXPECT_EQ(codeOf([&] { bldtopics(topicRecords(248 + 8 * 2046), 50, *full); }), 0);
   EXPECT_EQ(codeOf([&] { bldtopicblocks(248 + 8 * 2046 + 1, *full); }), BLDX_LIMIT);
+}
+
+
+// A line coded where lineRoom() puts it lands in the blocks exactly as the
+// same line handed over from a buffer of its own, through records that
+// close, two-byte prefixes and lines too long for the room; and a line's
+// record, when recordFor() tells it before the line is placed, is the one
+// the line goes into.
+TEST(TextRecords, LinesCodedInPlaceLandAsLinesHandedOver) {
+  Packed inPlace, handed;
+  std::mt19937 random(83);
+  for (int i = 0; i < 3000; ++i) {
+    const size_t size = random() % 7 == 0 ? 240 + random() % 300 : random() % 60;
+    const int words = static_cast<int>(random() % 40);
+    const bool topic = random() % 50 == 0;
+    Bytes line(size);
+    for (unsigned char& b : line) b = static_cast<unsigned char>(random());
+    const uint32_t told = inPlace.packer.recordFor(size, topic);
+    unsigned char* room = inPlace.packer.lineRoom(size);
+    std::copy(line.begin(), line.end(), room);
+    inPlace.packer.addLine({room, size}, words, topic);
+    handed.packer.addLine(line, words, topic);
+    if (told != 0) {
+      ASSERT_EQ(told, inPlace.packer.record()) << "line " << i;
+    }
+  }
+  inPlace.packer.finish();
+  handed.packer.finish();
+  EXPECT_GT(inPlace.blocks.size(), 20u);
+  EXPECT_EQ(inPlace.blocks, handed.blocks);
+  EXPECT_EQ(inPlace.packer.chunks(), handed.packer.chunks());
+  EXPECT_EQ(inPlace.packer.topics(), handed.packer.topics());
+}
+
+// A small vocabulary for the word coder: vocabulary number v has index
+// number kIndex[v]; a blank, "sh" (a topic's first word), "Sa" (starts an
+// indexed line), "x", and the join mark, which is coded but not counted.
+struct Vocabulary {
+  static constexpr uint16_t kBlank = 0, kSh = 1, kSa = 2, kX = 3, kJoin = 4;
+  XgPtr xg = newXG();
+  std::vector<std::basic_string<unsigned char>> texts = {{0x40}, {0xA2, 0x88}, {0xE2, 0x81}, {0xA7}, {0x01}};
+  std::vector<unsigned char*> byNumber;
+  std::vector<uint16_t> occ = {0, 1, 2, 3, 4}, num = {4, 2, 1, 3, 0};
+  std::vector<int16_t> shortcode = {0, -1, -1, 7, -1};  // the blank and "x" have one-byte codes
+  explicit Vocabulary(int32_t maxUhfl = 0x100) {
+    for (auto& t : texts) byNumber.push_back(t.data());
+    xg->unique = 5;
+    xg->wordocc = occ.data();
+    xg->wordnum = num.data();
+    xg->occptr = byNumber.data();
+    xg->shortcode = shortcode.data();
+    xg->max_uhfl = maxUhfl;
+  }
+  // The texts in index order, for the occurrences.
+  std::vector<const unsigned char*> indexTexts() const {
+    std::vector<const unsigned char*> out(5);
+    for (size_t v = 0; v < 5; ++v) out[num[v]] = texts[v].c_str();
+    return out;
+  }
+};
+
+// Lines long enough to be added up in several pieces are coded, counted and
+// noted as word by word: the codes' bytes, the words that count, and the
+// records noted, whether a line is noted as it is coded or afterwards.
+TEST(WordCodes, LongLinesAreCodedCountedAndNotedAsWordByWord) {
+  Vocabulary voc;
+  WordCoder coder(*voc.xg);
+  const std::vector<std::pair<uint32_t, uint32_t>> noLemmas;
+  xref::Occurrences asCoded(voc.indexTexts(), noLemmas), afterwards(voc.indexTexts(), noLemmas),
+      reference(voc.indexTexts(), noLemmas);
+  coder.noteWith(asCoded);
+  std::mt19937 random(7);
+  for (uint32_t record = 1; record <= 3; ++record) {
+    std::vector<uint16_t> line(record == 2 ? 40000 : 17);
+    for (uint16_t& v : line) v = static_cast<uint16_t>(random() % 5);
+    line[0] = record == 3 ? Vocabulary::kX : Vocabulary::kBlank;  // the third is not indexed
+    Bytes expected;
+    int words = 0;
+    std::vector<uint32_t> indexNumbers;
+    for (uint16_t v : line) {
+      const uint32_t code = voc.shortcode[v] >= 0 ? uint32_t(voc.shortcode[v]) : 0x100u + voc.num[v];
+      if (voc.shortcode[v] < 0) expected.push_back(static_cast<unsigned char>(code >> 8));
+      expected.push_back(static_cast<unsigned char>(code));
+      words += v == Vocabulary::kJoin ? 0 : 1;
+      indexNumbers.push_back(voc.num[v]);
+    }
+    Bytes out(2 * line.size()), again(2 * line.size());
+    int counted = 0, countedAgain = 0;
+    const size_t bytes = coder.codeLine(line, out.data(), counted, asCoded, record);
+    ASSERT_EQ(coder.codeLine(line, again.data(), countedAgain, afterwards, 0), bytes);
+    coder.noteLine(line, afterwards, record);
+    reference.line(indexNumbers, static_cast<uint16_t>(record));
+    out.resize(bytes);
+    again.resize(bytes);
+    EXPECT_EQ(out, expected) << "record " << record;
+    EXPECT_EQ(again, expected);
+    EXPECT_EQ(counted, words);
+    EXPECT_EQ(countedAgain, words);
+  }
+  for (uint32_t i = 0; i < 5; ++i) {
+    const auto want = reference.of(i);
+    const std::vector<uint16_t> expected(want.begin(), want.end());
+    EXPECT_EQ(std::vector<uint16_t>(asCoded.of(i).begin(), asCoded.of(i).end()), expected) << i;
+    EXPECT_EQ(std::vector<uint16_t>(afterwards.of(i).begin(), afterwards.of(i).end()), expected) << i;
+  }
+  EXPECT_EQ(std::vector<uint16_t>(asCoded.of(voc.num[Vocabulary::kSa]).begin(),
+                                  asCoded.of(voc.num[Vocabulary::kSa]).end()),
+            (std::vector<uint16_t>{1, 2}));
+  EXPECT_TRUE(coder.startsTopic(std::vector<uint16_t>{Vocabulary::kSh, Vocabulary::kX}));
+  EXPECT_FALSE(coder.startsTopic(std::vector<uint16_t>{Vocabulary::kSa}));
+}
+
+// A number without a code ends the build wherever it stands in a long line:
+// 92 for a number in no table, the 16-bit limit's code for a code past it.
+TEST(WordCodes, ANumberWithoutACodeEndsTheBuild) {
+  for (const bool pastSixteenBits : {false, true}) {
+    Vocabulary voc(pastSixteenBits ? 0xFFFE : 0x100);
+    WordCoder coder(*voc.xg);
+    xref::Occurrences occurrences(voc.indexTexts(), {});
+    coder.noteWith(occurrences);
+    std::vector<uint16_t> line(20000, Vocabulary::kBlank);
+    line[18000] = pastSixteenBits ? Vocabulary::kSh : 5;  // "sh": 0xFFFE + 2 does not fit
+    Bytes out(2 * line.size());
+    int counted = 0;
+    EXPECT_EQ(codeOf([&] { coder.codeLine(line, out.data(), counted, occurrences, 1); }),
+              pastSixteenBits ? BLDX_LIMIT : BLDX_WORD_NOT_FOUND);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <numeric>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,44 @@ TEST(TokenSource, AFailedReadIsNoEndOfTheFile) {
   qvx::os::clearFaults();
   EXPECT_EQ(got, 0u);
   EXPECT_FALSE(std::feof(open.file));
+}
+
+
+// Records come back whole and in order whatever the buffer's size: in place
+// or across its edge (an odd size leaves records at odd places too), then
+// the file's end; a record cut short by the file's end is told apart.
+TEST(TokenSource, GivesTheRecordsBackWhole) {
+  std::vector<std::vector<uint16_t>> records;
+  Bytes file;
+  for (uint16_t count : {0, 1, 5, 40, 2, 0, 17, 3}) {
+    std::vector<uint16_t> record(count);
+    for (uint16_t i = 0; i < count; ++i) record[i] = static_cast<uint16_t>(count * 1000 + i);
+    const auto put = [&](uint16_t value) {
+      file.insert(file.end(), reinterpret_cast<unsigned char*>(&value),
+                  reinterpret_cast<unsigned char*>(&value) + 2);
+    };
+    put(count);
+    for (uint16_t v : record) put(v);
+    records.push_back(record);
+  }
+  for (size_t buffer : {size_t{7}, size_t{8}, size_t{30}, size_t{4096}}) {
+    SCOPED_TRACE(buffer);
+    OpenFile open(file);
+    ASSERT_NE(open.file, nullptr);
+    TokenSource source(open.file, buffer);
+    std::span<const uint16_t> got;
+    for (const auto& record : records) {
+      ASSERT_EQ(source.next(got), TokenSource::Got::kRecord);
+      EXPECT_EQ(std::vector<uint16_t>(got.begin(), got.end()), record);
+    }
+    EXPECT_EQ(source.next(got), TokenSource::Got::kEnd);
+  }
+  Bytes cut(file.begin(), file.end() - 3);
+  OpenFile open(cut);
+  TokenSource source(open.file, 16);
+  std::span<const uint16_t> got;
+  for (size_t r = 0; r + 1 < records.size(); ++r) ASSERT_EQ(source.next(got), TokenSource::Got::kRecord);
+  EXPECT_EQ(source.next(got), TokenSource::Got::kShort);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 
 #include "xgptr.h"
@@ -194,6 +195,62 @@ TEST(XrefDirectory, AHundredEntriesStayInTheHeaderMoreMoveIntoBlocks) {
 
   EXPECT_EQ(place(20 * 818).code, 0);
   EXPECT_EQ(place(20 * 818 + 1).code, BLDX_LIMIT);
+}
+
+
+// The occurrence data of any list, in any of its three forms, stays within
+// the room the phase gives it and reads back as the list.
+TEST(XrefForms, EveryListReadsBackWithinItsRoom) {
+  // Reads the three forms back: differences (0xFD adds 3328, a length form
+  // ends one), 0xFE and the records left out, 0xFF and a bitmap.
+  const auto readBack = [](const Bytes& data, uint32_t n) {
+    std::vector<uint16_t> out;
+    if (!data.empty() && data[0] == xref::kBitmapMark) {
+      for (uint32_t r = 1; r <= n; ++r)
+        if (data[1 + r / 8] & (0x80 >> (r % 8))) out.push_back(static_cast<uint16_t>(r));
+      return out;
+    }
+    const bool dense = !data.empty() && data[0] == xref::kDenseMark;
+    std::vector<uint16_t> listed;
+    uint32_t record = 0, step = 0;
+    for (size_t i = dense ? 1 : 0; i < data.size();) {
+      if (data[i] == xref::kBigStep) {
+        step += xref::kBigStepValue;
+        ++i;
+        continue;
+      }
+      const bool two = data[i] >= book::kOneByteLengthBound;
+      step += two ? (book::get16(&data[i]) & 0x0FFF) : data[i];
+      i += two ? 2 : 1;
+      record += step;
+      step = 0;
+      listed.push_back(static_cast<uint16_t>(record));
+    }
+    if (!dense) return listed;
+    for (uint32_t r = 1, k = 0; r <= n; ++r) {
+      if (k < listed.size() && listed[k] == r) {
+        ++k;
+        continue;
+      }
+      out.push_back(static_cast<uint16_t>(r));
+    }
+    return out;
+  };
+  std::mt19937 random(5);
+  for (int round = 0; round < 400; ++round) {
+    const uint32_t n = 1 + random() % (round < 200 ? 300 : 60000);
+    const uint32_t every = 1 + random() % 9;  // 1 in `every` records, or all but
+    const bool inverse = random() % 2 == 0;
+    std::vector<uint16_t> list;
+    for (uint32_t r = 1; r <= n; ++r)
+      if ((random() % every == 0) != inverse) list.push_back(static_cast<uint16_t>(r));
+    Bytes room(xref::occurrenceRoom(n) + 8, 0xAA);
+    const size_t size = xref::occurrenceData(list, n, room.data());
+    ASSERT_LE(size, xref::occurrenceRoom(n)) << "n " << n << ", " << list.size() << " records";
+    ASSERT_EQ(room[xref::occurrenceRoom(n)], 0xAA);
+    EXPECT_EQ(readBack(Bytes(room.begin(), room.begin() + static_cast<long>(size)), n), list)
+        << "n " << n << ", " << list.size() << " records";
+  }
 }
 
 }  // namespace

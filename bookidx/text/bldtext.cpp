@@ -3,8 +3,11 @@
 // phase, fills the header record and writes the builder part in its order.
 #include "bldtext.h"
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "xref/bldxref.h"
@@ -23,7 +26,6 @@ namespace qvx::bookidx {
 namespace {
 namespace bldtext { constexpr const char* kModule = "BLDTEXT"; }
 constexpr int32_t kLogEvery = 10000;
-constexpr unsigned char kSmallS = 0xA2, kSmallH = 0x88;
 
 FILE* openWork(const char* name, const char* mode, const char* what, int32_t code, XG& xg) {
   FILE* file = name != nullptr ? qvx::os::openStream(name, mode) : nullptr;
@@ -38,18 +40,14 @@ void closeWork(FILE*& file, const char* name, XG& xg) {
 }
 
 // The next record of the tokenized source: false at its end.
-bool bldtok(TokenSource& source, std::vector<uint16_t>& numbers, XG& xg) {
-  uint16_t count;
-  size_t got = source.take(&count, sizeof count);
-  if (got == 0 && std::feof(xg.TSRC)) return false;
-  numbers.resize(count);
-  const size_t size = sizeof(uint16_t) * count;
-  if (got != sizeof count || source.take(numbers.data(), size) != size)
-    bldretn(bldtext::kModule, "error reading temp file", BLDX_WRITE, xg);
-  return true;
+bool bldtok(TokenSource& source, std::span<const uint16_t>& numbers, XG& xg) {
+  const TokenSource::Got got = source.next(numbers);
+  if (got == TokenSource::Got::kShort) bldretn(bldtext::kModule, "error reading temp file", BLDX_WRITE, xg);
+  return got == TokenSource::Got::kRecord;
 }
 
-// Codes every record of the tokenized source into the text work file.
+// Codes every record of the tokenized source into the text work file and
+// notes its words' occurrences.
 TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
   xg.TEXT = openWork(xg.pTXTname, "wb+", "Open of text work file failed", BLDX_OPEN_WORK, xg);
   xg.TSRC = openWork(xg.pTSRname, "rb", "Open of tokenized source file failed", BLDX_OPEN_WORK, xg);
@@ -57,25 +55,28 @@ TextPacker codeText(WordCoder& coder, xref::Occurrences& occurrences, XG& xg) {
     if (qvx::os::writeStream(block, book::kBlockSize, xg.TEXT) != book::kBlockSize)
       bldretn(bldtext::kModule, "error writing temp file", BLDX_WRITE, xg);
   });
+  // The tokenized source holds two bytes a word and a few a line.
+  if (fseeko(xg.TSRC, 0, SEEK_END) == 0) {
+    const off_t size = ftello(xg.TSRC);
+    if (size > 0) occurrences.expect(static_cast<size_t>(size) / 2);
+  }
+  std::rewind(xg.TSRC);
   TokenSource source(xg.TSRC);
-  // Kept from record to record and only ever grown: a record's codes and
-  // index numbers are written in place, not pushed one by one.
-  std::vector<uint16_t> numbers;
-  std::vector<unsigned char> codes;
-  std::vector<uint32_t> words;
+  std::span<const uint16_t> numbers;
   int32_t records = 0;
   while (bldtok(source, numbers, xg)) {
     if (++records % kLogEvery == 0)
       bldmsg(bldfmt(" BLDTEXT: BOOK text records built: %ld", static_cast<long>(records)), xg);
     const size_t n = numbers.size();
-    if (codes.size() < 2 * n) codes.resize(2 * n);
-    if (words.size() < n) words.resize(n);
     int counted = 0;
-    const size_t bytes = coder.codeLine(numbers, codes.data(), words.data(), counted);
-    const unsigned char* first = numbers.empty() ? nullptr : xg.occptr[numbers[0]];
-    bool topic = first != nullptr && first[0] == kSmallS && first[1] == kSmallH;
-    packer.addLine({codes.data(), bytes}, counted, topic);
-    occurrences.line({words.data(), n}, static_cast<uint16_t>(packer.record()));
+    const bool topic = coder.startsTopic(numbers);
+    // The words are noted as they are coded while the line's record is
+    // sure whatever its coded size; else once the packer has placed it.
+    const uint32_t record = packer.recordFor(2 * n, topic);
+    unsigned char* const codes = packer.lineRoom(2 * n);
+    const size_t bytes = coder.codeLine(numbers, codes, counted, occurrences, record);
+    packer.addLine({codes, bytes}, counted, topic);
+    if (record == 0) coder.noteLine(numbers, occurrences, packer.record());
   }
   closeWork(xg.TSRC, xg.pTSRname, xg);
   bldmsg(bldfmt(" BLDTEXT: BOOK text records built: %ld", static_cast<long>(records)), xg);
@@ -123,7 +124,8 @@ PartLayout bldlayout(const XG& xg, uint32_t textBlocks, bool chunkBlock) {
 void bldtext(XG& xg) {
   bldmsg("BLDTEXT: Adding compressed text", xg);
   WordCoder coder(xg);
-  xref::Occurrences occurrences(coder.indexTexts(), coder.lemmaPairs());
+  xref::Occurrences occurrences(coder.indexTexts(), coder.lemmaPairs(), xg.runEnd);
+  coder.noteWith(occurrences);
   TextPacker packer = codeText(coder, occurrences, xg);
   book::BookIndexHeader& head = xg.header;
   head.chunk_M = bldcount16(bldtext::kModule, packer.record(), xg);

@@ -10,8 +10,6 @@ namespace qvx::bookidx {
 
 namespace {
 namespace textpack { constexpr const char* kModule = "BLDTEXT"; }
-
-size_t prefixSize(size_t length) { return length < book::kOneByteLengthBound ? 1 : 2; }
 }  // namespace
 
 TextPacker::TextPacker(XG& xg, Emit emit) : xg_(xg), emit_(std::move(emit)) {
@@ -40,8 +38,10 @@ void TextPacker::put(const unsigned char* bytes, size_t n) {
   }
 }
 
+// The limits are checked here before bldlimit is called: it is a call for
+// every line otherwise.
 void TextPacker::openRecord() {
-  bldlimit(textpack::kModule, Limit::Count16, int64_t{records_} + 1, xg_);
+  if (records_ >= UINT16_MAX) bldlimit(textpack::kModule, Limit::Count16, int64_t{records_} + 1, xg_);
   ++records_;
   isOpen_ = true;
   words_ = 0;
@@ -50,7 +50,8 @@ void TextPacker::openRecord() {
 
 void TextPacker::closeRecord() {
   if (!isOpen_) return;
-  bldlimit(textpack::kModule, Limit::EntryLength, static_cast<int64_t>(openUsed_), xg_);
+  if (openUsed_ > book::kMaxPrefixedLength)
+    bldlimit(textpack::kModule, Limit::EntryLength, static_cast<int64_t>(openUsed_), xg_);
   unsigned char prefix[2];
   size_t n = book::putLengthPrefix(prefix, static_cast<unsigned>(openUsed_));
   put(prefix, n);
@@ -58,23 +59,33 @@ void TextPacker::closeRecord() {
   isOpen_ = false;
 }
 
-void TextPacker::addLine(std::span<const unsigned char> codes, int words, bool topic) {
-  bldlimit(textpack::kModule, Limit::EntryLength, static_cast<int64_t>(codes.size()), xg_);
-  size_t line = prefixSize(codes.size()) + codes.size();
-  if (isOpen_) {
-    size_t grown = openUsed_ + line;
-    bool fits = used_ + prefixSize(grown) + grown <= sizeof block_;
-    if (topic || words_ >= kRecordWords || !fits) closeRecord();
-  }
+void TextPacker::addAnyLine(std::span<const unsigned char> codes, int words, bool topic) {
+  if (codes.size() > book::kMaxPrefixedLength)
+    bldlimit(textpack::kModule, Limit::EntryLength, static_cast<int64_t>(codes.size()), xg_);
+  if (isOpen_ && (topic || words_ >= kRecordWords || !joins(prefixSize(codes.size()) + codes.size())))
+    closeRecord();
   if (!isOpen_) {
     openRecord();
     if (topic) topics_.push_back(static_cast<uint16_t>(records_));
   }
-  // Room checked above: the line fits with the record in a block, or opens it.
-  openUsed_ += book::putLengthPrefix(open_ + openUsed_, static_cast<unsigned>(codes.size()));
-  if (!codes.empty()) std::memcpy(open_ + openUsed_, codes.data(), codes.size());  // an empty line may have no bytes at all
-  openUsed_ += codes.size();
+  // Room checked above: the line fits with the record in a block, or opens
+  // it. Codes coded at lineRoom() stay where they are unless the record was
+  // closed or the prefix takes two bytes; moved before the prefix is
+  // written, as they may start where it goes.
+  const size_t prefix = prefixSize(codes.size());
+  unsigned char* const to = open_ + openUsed_ + prefix;
+  if (!codes.empty() && to != codes.data()) std::memmove(to, codes.data(), codes.size());
+  if (prefix == 1)
+    open_[openUsed_] = static_cast<unsigned char>(codes.size());
+  else
+    book::putLengthPrefix(open_ + openUsed_, static_cast<unsigned>(codes.size()));
+  openUsed_ += prefix + codes.size();
   words_ += words;
+}
+
+unsigned char* TextPacker::spareRoom(size_t most) {
+  if (spare_.size() < most) spare_.resize(most);
+  return spare_.data();
 }
 
 void TextPacker::finish() {

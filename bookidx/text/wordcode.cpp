@@ -8,12 +8,15 @@ namespace qvx::bookidx {
 
 namespace {
 constexpr unsigned char kJoinMark = 0x01;
+constexpr unsigned char kSmallS = 0xA2, kSmallH = 0x88;
 }
 
 WordCoder::WordCoder(XG& xg) : xg_(xg) {
   size_t n = xg.unique > 0 ? static_cast<size_t>(xg.unique) : 0;
   index_.assign(n, -1);
-  codes_.assign(n, WordCode{});
+  codes_.assign(n, kCodelessOne);
+  notes_.assign(n, xref::Occurrences::kNoTarget);
+  flags_.assign(n, 0);
   for (size_t i = 0; i < n; ++i)
     if (xg.wordocc[i] < n) index_[xg.wordocc[i]] = xg.wordnum[i];
   makeCodes();
@@ -22,27 +25,47 @@ WordCoder::WordCoder(XG& xg) : xg_(xg) {
 void WordCoder::makeCodes() {
   for (size_t v = 0; v < codes_.size(); ++v) {
     if (index_[v] < 0) continue;
-    WordCode& known = codes_[v];
-    known.index = static_cast<uint32_t>(index_[v]);
-    known.counts = xg_.occptr[v][0] == kJoinMark ? 0 : 1;
+    const unsigned char* text = xg_.occptr[v];
+    if (text[0] == kSmallS && text[1] == kSmallH) flags_[v] |= kTopic;
+    const uint64_t counts = text[0] == kJoinMark ? 0 : kCountsOne;
     // The index phase numbered the frequent words' one-byte codes.
     const int32_t frequent = xg_.shortcode != nullptr ? xg_.shortcode[v] : -1;
     const int64_t code = int64_t{xg_.max_uhfl} + index_[v];
-    if (frequent >= 0) {
-      known.bytes[0] = static_cast<unsigned char>(frequent);
-      known.size = 1;
-    } else if (code <= UINT16_MAX) {
-      known.bytes[0] = static_cast<unsigned char>(code >> 8);
-      known.bytes[1] = static_cast<unsigned char>(code);
-      known.size = 2;
-    }
+    if (frequent >= 0)
+      codes_[v] = static_cast<unsigned char>(frequent) | kSizeOne | counts;
+    else if (code <= UINT16_MAX)  // the high byte first
+      codes_[v] = static_cast<uint64_t>(code >> 8) | static_cast<uint64_t>(code & 0xFF) << 8 |
+                  2 * kSizeOne | counts;
   }
+}
+
+void WordCoder::noteWith(const xref::Occurrences& occurrences) {
+  for (size_t v = 0; v < codes_.size(); ++v) {
+    if (index_[v] < 0) continue;
+    const auto i = static_cast<uint32_t>(index_[v]);
+    notes_[v] = occurrences.noteOf(i);
+    if (occurrences.indexes(i)) flags_[v] |= kIndexes;
+  }
+}
+
+void WordCoder::noteLine(std::span<const uint16_t> numbers, xref::Occurrences& occurrences,
+                         uint32_t record) {
+  if (numbers.empty() || (flagsOf(numbers[0]) & kIndexes) == 0) return;
+  xref::Occurrences::Line line = occurrences.beginLine(static_cast<uint16_t>(record), numbers.size());
+  for (uint16_t v : numbers) line.note(v < notes_.size() ? notes_[v] : xref::Occurrences::kNoTarget);
+  occurrences.endLine(line);
 }
 
 void WordCoder::codeless(uint16_t v) {
   if (v >= codes_.size() || index_[v] < 0) bldretn("BLDTEXT", "word not found", BLDX_WORD_NOT_FOUND, xg_);
   // Only a code past the 16-bit limit is left: ended here as the limit says.
   bldcount16("BLDTEXT", int64_t{xg_.max_uhfl} + index_[v], xg_);
+  bldretn("BLDTEXT", "word not found", BLDX_WORD_NOT_FOUND, xg_);
+}
+
+void WordCoder::firstCodeless(std::span<const uint16_t> numbers) {
+  for (uint16_t v : numbers)
+    if (v >= codes_.size() || (codes_[v] & ~(kCodelessOne - 1)) != 0) codeless(v);
   bldretn("BLDTEXT", "word not found", BLDX_WORD_NOT_FOUND, xg_);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "ground/booklimits.h"
 #include "qvx/os.h"
@@ -30,12 +31,13 @@ std::vector<xref::DirEntry> bldxref(const xref::Occurrences& occurrences, uint32
       bldretn(bldxref::kModule, "error writing temp file", BLDX_WRITE, xg);
     bldabort(xg);
   });
-  xref::Bytes data;
+  // One buffer, with room for the data of any word.
+  const std::unique_ptr<unsigned char[]> data(new unsigned char[xref::occurrenceRoom(records)]);
   for (uint32_t word = 0; word < occurrences.size(); ++word) {
     const std::span<const uint16_t> list = occurrences.of(word);
     if (list.empty()) continue;
-    xref::occurrenceData(list, records, data);
-    if (!blocks.add(word, data))
+    const size_t size = xref::occurrenceData(list, records, data.get());
+    if (!blocks.add(word, {data.get(), size}))
       bldretn(bldxref::kModule,
               bldfmt("Book file limit exceeded: cross-reference entry of word %u (%zu records) "
                      "larger than a data block",

@@ -3,6 +3,7 @@
 #include "occurrences.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "sort/collate.h"
 
@@ -23,70 +24,70 @@ bool onlyBlanks(const unsigned char* text) {
 }  // namespace
 
 Occurrences::Occurrences(const std::vector<const unsigned char*>& texts,
-                         const std::vector<std::pair<uint32_t, uint32_t>>& lemmaPairs) {
+                         const std::vector<std::pair<uint32_t, uint32_t>>& lemmaPairs,
+                         std::span<const int32_t> runEnds) {
   const size_t n = texts.size() < kMaxIndexed ? texts.size() : kMaxIndexed;
-  std::vector<std::vector<uint32_t>> lemmas(n);
-  for (const auto& [word, lemma] : lemmaPairs) {
-    if (word >= n || lemma >= n) continue;
-    if (lemmas[word].size() < kMaxLemmaLinks) lemmas[word].push_back(lemma);
-  }
+  // Each word's first kMaxLemmaLinks lemmas in the order given, in one flat
+  // array: counted, then placed.
+  std::vector<uint32_t> lemmaStart(n + 1, 0);
+  for (const auto& pair : lemmaPairs)
+    if (pair.first < n && pair.second < n && lemmaStart[pair.first + 1] < kMaxLemmaLinks)
+      ++lemmaStart[pair.first + 1];
+  for (size_t w = 0; w < n; ++w) lemmaStart[w + 1] += lemmaStart[w];
+  std::vector<uint32_t> lemmas(lemmaStart[n]);
+  std::vector<uint32_t> lemmaEnd(lemmaStart.begin(), lemmaStart.end() - 1);
+  for (const auto& pair : lemmaPairs)
+    if (pair.first < n && pair.second < n && lemmaEnd[pair.first] < lemmaStart[pair.first + 1])
+      lemmas[lemmaEnd[pair.first]++] = pair.second;
   // Each word's first case variant, and so its targets, found once rather
   // than on every line it stands in; a run of blanks has none.
   indexed_.resize(n);
   firstTarget_.resize(n + 1);
+  targets_.reserve(n + lemmas.size());
   uint32_t base = 0;
+  const bool runs = runEnds.size() >= n;
   for (uint32_t word = 0; word < n; ++word) {
     const unsigned char first = texts[word][0];
     indexed_[word] = first == kBlank || first == kCapitalS || first == kSmallS;
-    if (word == 0 || strcmpn(texts[word - 1], texts[word]) != 0) base = word;
+    if (word == 0 || (runs ? runEnds[word - 1] != runEnds[word] : strcmpn(texts[word - 1], texts[word]) != 0))
+      base = word;
     firstTarget_[word] = static_cast<uint32_t>(targets_.size());
     if (onlyBlanks(texts[word])) continue;
-    if (lemmas[base].empty())
+    if (lemmaStart[base] == lemmaStart[base + 1])
       targets_.push_back(base);
     else
-      targets_.insert(targets_.end(), lemmas[base].begin(), lemmas[base].end());
+      targets_.insert(targets_.end(), lemmas.begin() + lemmaStart[base], lemmas.begin() + lemmaStart[base + 1]);
   }
   firstTarget_[n] = static_cast<uint32_t>(targets_.size());
-  onlyTarget_.resize(n);
+  notes_.resize(n);
   for (uint32_t word = 0; word < n; ++word) {
     const uint32_t count = firstTarget_[word + 1] - firstTarget_[word];
-    onlyTarget_[word] = count == 0 ? kNoTarget : count == 1 ? targets_[firstTarget_[word]] : kSeveral;
+    notes_[word] = count == 0 ? kNoTarget : count == 1 ? targets_[firstTarget_[word]] : kSeveral + word;
   }
   lastRecord_.assign(n, kNoRecord);
   counts_.assign(n, 0);
 }
 
+void Occurrences::startRecord(uint16_t record) {
+  recordStarts_.emplace_back(record, notesUsed_);
+  noting_ = record;
+}
+
+void Occurrences::growNotes(size_t more) {
+  // Grown by doubling: grown only to what a line needs, it would be copied
+  // anew for every line.
+  const size_t room = std::max(notesUsed_ + more, 2 * notesRoom_);
+  std::unique_ptr<uint16_t[]> grown(new uint16_t[room]);
+  if (notesUsed_ != 0) std::memcpy(grown.get(), noted_.get(), notesUsed_ * sizeof(uint16_t));
+  noted_ = std::move(grown);
+  notesRoom_ = room;
+}
+
 void Occurrences::line(std::span<const uint32_t> words, uint16_t record) {
-  const size_t n = indexed_.size();
-  if (words.empty() || words[0] >= n || !indexed_[words[0]]) return;
-  if (recordStarts_.empty() || recordStarts_.back().first != record)
-    recordStarts_.emplace_back(record, notesUsed_);
-  const size_t most = notesUsed_ + words.size() * kMaxLemmaLinks;
-  // Grown by doubling: grown only to `most`, it would be filled anew for
-  // every line.
-  if (notes_.size() < most) notes_.resize(std::max(most, 2 * notes_.size()));
-  uint16_t* out = notes_.data() + notesUsed_;
-  // The arrays in locals: a store through out may alias the vectors' own
-  // fields, which would be read again after every note.
-  const uint32_t* const only = onlyTarget_.data();
-  uint32_t* const last = lastRecord_.data();
-  uint32_t* const counts = counts_.data();
-  auto note = [&](uint32_t target) {
-    if (last[target] == record) return;
-    last[target] = record;
-    ++counts[target];
-    *out++ = static_cast<uint16_t>(target);
-  };
-  for (uint32_t word : words) {
-    if (word >= n) continue;
-    const uint32_t target = only[word];
-    if (target < kSeveral) {
-      note(target);
-    } else if (target == kSeveral) {
-      for (uint32_t k = firstTarget_[word]; k < firstTarget_[word + 1]; ++k) note(targets_[k]);
-    }
-  }
-  notesUsed_ = static_cast<size_t>(out - notes_.data());
+  if (words.empty() || !indexes(words[0])) return;
+  Line notes = beginLine(record, words.size());
+  for (uint32_t word : words) notes.note(noteOf(word));
+  endLine(notes);
 }
 
 void Occurrences::settle() const {
@@ -96,12 +97,17 @@ void Occurrences::settle() const {
   listStart_.assign(n + 1, 0);
   for (size_t t = 0; t < n; ++t) listStart_[t + 1] = listStart_[t] + counts_[t];
   std::vector<uint32_t> next(listStart_.begin(), listStart_.end() - 1);
-  lists_.resize(notesUsed_);
+  lists_.reset(new uint16_t[notesUsed_ > 0 ? notesUsed_ : 1]);
+  const uint16_t* const noted = noted_.get();
+  uint16_t* const lists = lists_.get();
+  uint32_t* const place = next.data();
   for (size_t r = 0; r < recordStarts_.size(); ++r) {
     const size_t end = r + 1 < recordStarts_.size() ? recordStarts_[r + 1].second : notesUsed_;
-    for (size_t k = recordStarts_[r].second; k < end; ++k) lists_[next[notes_[k]]++] = recordStarts_[r].first;
+    const uint16_t record = recordStarts_[r].first;
+    for (size_t k = recordStarts_[r].second; k < end; ++k) lists[place[noted[k]]++] = record;
   }
-  std::vector<uint16_t>().swap(notes_);
+  noted_.reset();
+  notesRoom_ = 0;
   notesUsed_ = 0;
   std::vector<std::pair<uint16_t, size_t>>().swap(recordStarts_);
   settled_ = true;
@@ -109,7 +115,7 @@ void Occurrences::settle() const {
 
 std::span<const uint16_t> Occurrences::of(uint32_t i) const {
   if (!settled_) settle();
-  return {lists_.data() + listStart_[i], listStart_[i + 1] - listStart_[i]};
+  return {lists_.get() + listStart_[i], listStart_[i + 1] - listStart_[i]};
 }
 
 }  // namespace qvx::bookidx::xref

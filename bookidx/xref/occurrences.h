@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -13,21 +14,82 @@ namespace qvx::bookidx::xref {
 // A word may carry at most this many lemmas; later ones are dropped.
 inline constexpr int kMaxLemmaLinks = 4;
 
-// Every word of the text passes through line(), so it is one pass over flat
-// arrays: each index number's targets (its base, or the base's lemmas) are
-// found once, a target met again in the same record is not noted again, and
-// the notes of all targets go into one array in record order. The lists are
-// made from it once, when the first is asked for.
+// Every word of the text is noted, so it is one pass over flat arrays: each
+// index number's targets (its base, or the base's lemmas) are found once, a
+// target met again in the same record is not noted again, and the notes of
+// all targets go into one array in record order. The lists are made from it
+// once, when the first is asked for.
 class Occurrences {
  public:
   // texts: the NUL-ended text of each index number, in index order (case
   // variants of a word stand together, the word in small letters first);
-  // lemmaPairs: (word, lemma) as index numbers.
+  // lemmaPairs: (word, lemma) as index numbers; runEnds, when given, each
+  // index number's end of its run of case variants (the number after its
+  // last), else found from the texts.
   Occurrences(const std::vector<const unsigned char*>& texts,
-              const std::vector<std::pair<uint32_t, uint32_t>>& lemmaPairs);
-  // One line of text record `record` (never lower than the record of the
-  // line before), as index numbers. Only a line whose first word begins
-  // with a blank, "S" or "s" is indexed; runs of blanks are not.
+              const std::vector<std::pair<uint32_t, uint32_t>>& lemmaPairs,
+              std::span<const int32_t> runEnds = {});
+
+  // What a word notes, in one number, so the text phase can keep it beside
+  // the word's code: its one target (below kSeveral), kSeveral plus the
+  // word for a word with several, or kNoTarget.
+  static constexpr uint32_t kSeveral = 0x80000000u, kNoTarget = UINT32_MAX;
+  uint32_t noteOf(uint32_t word) const { return word < notes_.size() ? notes_[word] : kNoTarget; }
+  // A line whose first word is `word` is indexed: the word begins with a
+  // blank, "S" or "s" (runs of blanks are not indexed).
+  bool indexes(uint32_t word) const { return word < indexed_.size() && indexed_[word]; }
+
+  // The notes of one indexed line, taken word by word with note(noteOf(w)).
+  // Made by beginLine(), handed back to endLine(); nothing else may touch the
+  // Occurrences meanwhile.
+  class Line {
+   public:
+    void note(uint32_t code) {
+      if (code < kSeveral) [[likely]]
+        target(code);
+      else if (code != kNoTarget)
+        for (uint32_t k = firstTarget_[code - kSeveral]; k < firstTarget_[code - kSeveral + 1]; ++k)
+          target(targets_[k]);
+    }
+
+   private:
+    friend class Occurrences;
+    void target(uint32_t t) {
+      if (last_[t] == record_) return;
+      last_[t] = record_;
+      ++counts_[t];
+      *out_++ = static_cast<uint16_t>(t);
+    }
+    uint32_t* last_ = nullptr;
+    uint32_t* counts_ = nullptr;
+    uint16_t* out_ = nullptr;
+    const uint32_t* firstTarget_ = nullptr;
+    const uint32_t* targets_ = nullptr;
+    uint32_t record_ = 0;
+  };
+  // Opens a line of at most `words` words of text record `record` (never
+  // lower than the record of the line before).
+  Line beginLine(uint16_t record, size_t words) {
+    if (record != noting_) startRecord(record);
+    if (notesRoom_ - notesUsed_ < words * kMaxLemmaLinks) growNotes(words * kMaxLemmaLinks);
+    Line line;
+    line.last_ = lastRecord_.data();
+    line.counts_ = counts_.data();
+    line.out_ = noted_.get() + notesUsed_;
+    line.firstTarget_ = firstTarget_.data();
+    line.targets_ = targets_.data();
+    line.record_ = record;
+    return line;
+  }
+  void endLine(const Line& line) { notesUsed_ = static_cast<size_t>(line.out_ - noted_.get()); }
+  // Makes room at once for the notes of a text of about `words` words (most
+  // words are noted at most once), so the notes are not copied as they grow.
+  void expect(size_t words) {
+    if (words > notesRoom_) growNotes(words - notesUsed_);
+  }
+
+  // One line of text record `record` as index numbers; only an indexed line
+  // (see indexes) is noted.
   void line(std::span<const uint32_t> words, uint16_t record);
   void line(std::initializer_list<uint32_t> words, uint16_t record) {
     line(std::span(words.begin(), words.size()), record);
@@ -38,14 +100,11 @@ class Occurrences {
   std::span<const uint16_t> of(uint32_t i) const;
 
  private:
+  void startRecord(uint16_t record);
+  void growNotes(size_t more);
   void settle() const;
-  // onlyTarget_ of a word with no target, and of one with several.
-  static constexpr uint32_t kNoTarget = UINT32_MAX, kSeveral = UINT32_MAX - 1;
   std::vector<bool> indexed_;         // a line that starts with the word is indexed
-  // Index number -> its one target (most words have one: themselves, or a
-  // single lemma), read in one load; kSeveral sends to its targets in
-  // targets_, from firstTarget_.
-  std::vector<uint32_t> onlyTarget_;
+  std::vector<uint32_t> notes_;       // index number -> noteOf
   std::vector<uint32_t> firstTarget_; // index number -> its targets in targets_
   std::vector<uint32_t> targets_;
   std::vector<uint32_t> lastRecord_;  // target -> the record it was last noted in
@@ -55,16 +114,19 @@ class Occurrences {
   // numbers past kMaxIndexed (never met: a vocabulary holds at most 61,440
   // words) are left out. The array is grown before a line to room for the
   // most notes it can make, so a note is one store; notesUsed_ of it hold
-  // notes.
+  // notes. Not a vector: its growth would fill with zeros what the notes
+  // then overwrite.
   static constexpr size_t kMaxIndexed = 65536;
-  mutable std::vector<uint16_t> notes_;
+  mutable std::unique_ptr<uint16_t[]> noted_;
+  mutable size_t notesRoom_ = 0;
   mutable size_t notesUsed_ = 0;
   mutable std::vector<std::pair<uint16_t, size_t>> recordStarts_;
+  uint32_t noting_ = UINT32_MAX;  // the record of the last line noted
   // The lists, made from the notes by settle(): each target's records from
   // listStart_[t] to listStart_[t + 1].
   mutable bool settled_ = false;
   mutable std::vector<uint32_t> listStart_;
-  mutable std::vector<uint16_t> lists_;
+  mutable std::unique_ptr<uint16_t[]> lists_;
 };
 
 }  // namespace qvx::bookidx::xref

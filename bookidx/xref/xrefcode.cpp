@@ -8,36 +8,46 @@
 namespace qvx::bookidx::xref {
 
 namespace {
-// A byte or two per record number: push_back, as a range insert costs
-// several times the bytes it places.
-void putPrefixed(Bytes& out, uint32_t value) {
+// A value below 4096 in the one-or-two-byte length form.
+unsigned char* putPrefixed(unsigned char* out, uint32_t value) {
   if (value < book::kOneByteLengthBound) {
-    out.push_back(static_cast<unsigned char>(value));
-    return;
+    *out = static_cast<unsigned char>(value);
+    return out + 1;
   }
-  unsigned char prefix[2];
-  size_t n = book::putLengthPrefix(prefix, value);
-  for (size_t i = 0; i < n; ++i) out.push_back(prefix[i]);
+  return out + book::putLengthPrefix(out, value);
 }
 
 size_t prefixSize(uint32_t value) { return value < book::kOneByteLengthBound ? 1 : 2; }
 
-void sparse(std::span<const uint16_t> records, Bytes& out) {
-  static_assert(book::kOneByteLengthBound <= kBigStepValue, "a one-byte difference takes no big step");
-  uint32_t previous = 0;
-  for (uint16_t r : records) {
-    const uint32_t difference = r - previous;
-    // Most differences are one byte: pushed here, without the calls.
-    if (difference < book::kOneByteLengthBound)
-      out.push_back(static_cast<unsigned char>(difference));
-    else
-      putDifference(out, difference);
-    previous = r;
+unsigned char* putBigDifference(unsigned char* out, uint32_t difference) {
+  while (difference > kBigStepValue - 1) {
+    *out++ = kBigStep;
+    difference -= kBigStepValue;
   }
+  return putPrefixed(out, difference);
 }
 
-void dense(std::span<const uint16_t> records, uint32_t n, Bytes& out) {
-  out.push_back(kDenseMark);
+// Most differences are one byte: written here, without the calls.
+unsigned char* putSmallDifference(unsigned char* out, uint32_t difference) {
+  static_assert(book::kOneByteLengthBound <= kBigStepValue, "a one-byte difference takes no big step");
+  if (difference < book::kOneByteLengthBound) {
+    *out = static_cast<unsigned char>(difference);
+    return out + 1;
+  }
+  return putBigDifference(out, difference);
+}
+
+unsigned char* sparse(std::span<const uint16_t> records, unsigned char* out) {
+  uint32_t previous = 0;
+  for (uint16_t r : records) {
+    out = putSmallDifference(out, r - previous);
+    previous = r;
+  }
+  return out;
+}
+
+unsigned char* dense(std::span<const uint16_t> records, uint32_t n, unsigned char* out) {
+  *out++ = kDenseMark;
   uint32_t previous = 0;
   size_t next = 0;
   for (uint32_t r = 1; r <= n; ++r) {
@@ -45,35 +55,40 @@ void dense(std::span<const uint16_t> records, uint32_t n, Bytes& out) {
       ++next;
       continue;
     }
-    putDifference(out, r - previous);
+    out = putSmallDifference(out, r - previous);
     previous = r;
   }
+  return out;
 }
 
-void bitmap(std::span<const uint16_t> records, uint32_t n, Bytes& out) {
-  out.assign(n / 8 + 2, 0);
+unsigned char* bitmap(std::span<const uint16_t> records, uint32_t n, unsigned char* out) {
+  std::memset(out, 0, n / 8 + 2);
   out[0] = kBitmapMark;
   for (uint16_t r : records) out[1 + r / 8] |= static_cast<unsigned char>(0x80 >> (r % 8));
+  return out + n / 8 + 2;
 }
 }  // namespace
 
 void putDifference(Bytes& out, uint32_t difference) {
-  while (difference > kBigStepValue - 1) {
-    out.push_back(kBigStep);
-    difference -= kBigStepValue;
-  }
-  putPrefixed(out, difference);
+  unsigned char bytes[2 + 0x10000 / kBigStepValue];
+  out.insert(out.end(), bytes, putBigDifference(bytes, difference));
+}
+
+size_t occurrenceData(std::span<const uint16_t> records, uint32_t n, unsigned char* out) {
+  const auto count = static_cast<uint32_t>(records.size());
+  unsigned char* end;
+  if (count < n / 8)
+    end = sparse(records, out);
+  else if (count > n - n / 8)
+    end = dense(records, n, out);
+  else
+    end = bitmap(records, n, out);
+  return static_cast<size_t>(end - out);
 }
 
 void occurrenceData(std::span<const uint16_t> records, uint32_t n, Bytes& out) {
-  out.clear();
-  uint32_t count = static_cast<uint32_t>(records.size());
-  if (count < n / 8)
-    sparse(records, out);
-  else if (count > n - n / 8)
-    dense(records, n, out);
-  else
-    bitmap(records, n, out);
+  out.resize(occurrenceRoom(n));
+  out.resize(occurrenceData(records, n, out.data()));
 }
 
 Bytes occurrenceData(std::span<const uint16_t> records, uint32_t n) {
@@ -82,15 +97,29 @@ Bytes occurrenceData(std::span<const uint16_t> records, uint32_t n) {
   return out;
 }
 
+size_t entrySize(uint32_t step, size_t dataSize) {
+  const size_t fillers = step > kMaxWordStep ? (step - 1) / kMaxWordStep : 0;
+  const uint32_t rest = step - static_cast<uint32_t>(fillers) * kMaxWordStep;
+  const size_t length = prefixSize(rest) + dataSize;
+  if (length > book::kMaxPrefixedLength) return 0;
+  return fillers * sizeof kFiller + prefixSize(static_cast<uint32_t>(length)) + length;
+}
+
+void putEntry(unsigned char* out, uint32_t step, std::span<const unsigned char> data) {
+  const size_t fillers = step > kMaxWordStep ? (step - 1) / kMaxWordStep : 0;
+  const uint32_t rest = step - static_cast<uint32_t>(fillers) * kMaxWordStep;
+  for (size_t i = 0; i < fillers; ++i, out += sizeof kFiller) std::memcpy(out, kFiller, sizeof kFiller);
+  out = putPrefixed(out, static_cast<uint32_t>(prefixSize(rest) + data.size()));
+  out = putPrefixed(out, rest);
+  if (!data.empty()) std::memcpy(out, data.data(), data.size());
+}
+
 bool appendEntry(Bytes& out, uint32_t step, const Bytes& data) {
-  size_t fillers = step > kMaxWordStep ? (step - 1) / kMaxWordStep : 0;
-  uint32_t rest = step - static_cast<uint32_t>(fillers) * kMaxWordStep;
-  size_t length = prefixSize(rest) + data.size();
-  if (length > book::kMaxPrefixedLength) return false;
-  for (size_t i = 0; i < fillers; ++i) out.insert(out.end(), kFiller, kFiller + sizeof kFiller);
-  putPrefixed(out, static_cast<uint32_t>(length));
-  putPrefixed(out, rest);
-  out.insert(out.end(), data.begin(), data.end());
+  const size_t size = entrySize(step, data.size());
+  if (size == 0) return false;
+  const size_t at = out.size();
+  out.resize(at + size);
+  putEntry(out.data() + at, step, data);
   return true;
 }
 
@@ -111,21 +140,24 @@ void DataBlocks::emitBlock() {
   used_ = 0;
 }
 
-bool DataBlocks::add(uint32_t word, const Bytes& data) {
-  Bytes& entry = entry_;
-  entry.clear();
+bool DataBlocks::add(uint32_t word, std::span<const unsigned char> data) {
+  uint32_t step = 0;
+  size_t size = 0;
   if (used_ != 0) {
-    if (!appendEntry(entry, word - lastWord_, data)) return false;
-    if (used_ + entry.size() > sizeof block_) emitBlock();
+    step = word - lastWord_;
+    size = entrySize(step, data.size());
+    if (size == 0) return false;
+    if (used_ + size > sizeof block_) emitBlock();
   }
   if (used_ == 0) {
     // The first entry of a block has step 0: the directory names its word.
-    entry.clear();
-    if (!appendEntry(entry, 0, data) || kDataHead + entry.size() > sizeof block_) return false;
+    step = 0;
+    size = entrySize(0, data.size());
+    if (size == 0 || kDataHead + size > sizeof block_) return false;
     startBlock(word);
   }
-  std::memcpy(block_ + used_, entry.data(), entry.size());
-  used_ += entry.size();
+  putEntry(block_ + used_, step, data);
+  used_ += size;
   lastWord_ = word;
   return true;
 }

@@ -35,11 +35,20 @@ void putDifference(Bytes& out, uint32_t difference);
 // one buffer serves every word.
 void occurrenceData(std::span<const uint16_t> records, uint32_t n, Bytes& out);
 Bytes occurrenceData(std::span<const uint16_t> records, uint32_t n);
+// The same written at out, which has room for occurrenceRoom(n) bytes;
+// returns the bytes written. One buffer serves every word of a book.
+size_t occurrenceData(std::span<const uint16_t> records, uint32_t n, unsigned char* out);
+inline size_t occurrenceRoom(uint32_t n) { return 2 * size_t{n} + n / kBigStepValue + 4; }
 
 // Appends a word entry (length, word step, data), preceded by filler entries
 // while the step is above 4095. False (nothing appended) when the entry's
 // length cannot be written.
 bool appendEntry(Bytes& out, uint32_t step, const Bytes& data);
+// Bytes of that entry, its fillers included; 0 when its length cannot be
+// written.
+size_t entrySize(uint32_t step, size_t dataSize);
+// Writes the entry at out, which has room for entrySize of it.
+void putEntry(unsigned char* out, uint32_t step, std::span<const unsigned char> data);
 
 struct DirEntry {
   uint32_t block;     // data block, 1 for the first; made absolute on output
@@ -54,7 +63,8 @@ class DataBlocks {
   DataBlocks(uint32_t maxUhfl, Emit emit);
   // Adds the entry of index number `word` (ascending between calls). False
   // when the entry could never fit a data block.
-  bool add(uint32_t word, const Bytes& data);
+  bool add(uint32_t word, std::span<const unsigned char> data);
+  bool add(uint32_t word, const Bytes& data) { return add(word, std::span<const unsigned char>(data)); }
   // Emits the last block.
   void finish();
   const std::vector<DirEntry>& directory() const { return directory_; }
@@ -66,7 +76,6 @@ class DataBlocks {
   uint32_t maxUhfl_;
   Emit emit_;
   unsigned char block_[4096];
-  Bytes entry_;      // the entry being added, kept for the next
   size_t used_ = 0;  // 0: no block open
   uint32_t lastWord_ = 0;
   uint32_t blocks_ = 0;
