@@ -108,6 +108,19 @@ void choose(const Record& r, int subNumber, std::vector<BaseRef>& out) {
 
 uint32_t get24(const uint8_t* p) { return getBe24(p); }
 
+// References in rising lemma number, those of one number in the order read.
+// An entry has a handful: sorted in place by insertion, where a stable sort
+// would take and free a buffer for every look-up.
+void sortByNumber(std::vector<BaseRef>& refs) {
+  for (size_t i = 1; i < refs.size(); ++i) {
+    if (refs[i - 1].number <= refs[i].number) continue;
+    BaseRef moving = refs[i];
+    size_t j = i;
+    for (; j > 0 && refs[j - 1].number > moving.number; --j) refs[j] = refs[j - 1];
+    refs[j] = moving;
+  }
+}
+
 // One list of values: a nibble number that is the single value, or 0, a
 // count of at most five and the values.
 bool readValues(DictStream& s, RefValues& out) {
@@ -282,7 +295,7 @@ uint16_t entryReferences(const MorphData& md, uint32_t position, int subNumber,
   if (!readMarkedRecord(s, s.at, first, position, subNumber, out, marks) || out.empty()) return kRcNoBaseForm;
   if (md.valuePart) {
     if (withValues) attachValues(md, position, subNumber, out);
-    std::stable_sort(out.begin(), out.end(), [](const BaseRef& a, const BaseRef& b) { return a.number < b.number; });
+    sortByNumber(out);
   }
   return kRcOk;
 }
