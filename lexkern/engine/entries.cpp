@@ -131,10 +131,15 @@ void EntryReader::keep(uint32_t number, uint32_t start, uint32_t take, const Ent
   // small enough that a block touches little more memory than it uses.
   if (number >= d_.entries.size()) d_.entries.resize(std::max<size_t>(number + 1, d_.entries.size() + 32));
   DecodedEntry& d = d_.entries[number];
+  // The whole word buffer is copied, a fixed size the compiler copies in a
+  // few moves rather than a call for a few letters: the store keeps a
+  // buffer's room past its last word, and the letters past this word are
+  // the next word's room.
+  constexpr size_t kWordRoom = sizeof entry.word;
   const uint32_t at = d_.letterCount;
-  if (at + entry.length > d_.letters.size())
-    d_.letters.resize(std::max<size_t>(2 * d_.letters.size(), size_t{at} + entry.length + s_.blockSize));
-  if (entry.length != 0) std::memcpy(d_.letters.data() + at, entry.word, entry.length);  // no room yet for nothing
+  if (at + kWordRoom > d_.letters.size())
+    d_.letters.resize(std::max<size_t>(2 * d_.letters.size(), size_t{at} + kWordRoom + s_.blockSize));
+  std::memcpy(d_.letters.data() + at, entry.word, kWordRoom);
   d_.letterCount = at + entry.length;
   d.letters = at;
   d.start = static_cast<uint16_t>(start);
@@ -229,6 +234,7 @@ void EntryReader::skipBefore(Entry& entry, const uint8_t* alpha, size_t n, bool 
     m.number = number_;
     m.length = static_cast<uint8_t>(n);
     std::memcpy(m.alpha, alpha, n);
+    marking_ = true;
   }
 }
 

@@ -50,6 +50,20 @@ class EntryReader {
   // them, and need not copy them out one by one. `entry` is then left as
   // next() would have left it.
   void skipBefore(Entry& entry, const uint8_t* alpha, size_t n, bool stems);
+  // The walk after skipBefore read an entry: `before` when it sorts before
+  // the skip's word and is no stem. While every entry read so far did and
+  // is kept, the block's skip mark reaches past them, so the next search
+  // from the same place passes them at once, not one by one. Inline: the
+  // walk calls it for every entry.
+  void notePassed(bool before) {
+    if (!marking_) return;
+    if (!before || !chained_) {
+      marking_ = false;  // the mark covers an unbroken run of kept entries only
+      return;
+    }
+    d_.skip.at = static_cast<uint16_t>(at_);
+    d_.skip.number = number_;
+  }
 
  private:
   struct Cursor;
@@ -90,6 +104,8 @@ class EntryReader {
   uint32_t firstPosition_;
   // The entry the caller holds is the stored entry before the next one.
   bool chained_ = false;
+  // This reader set the block's skip mark and may still move its end.
+  bool marking_ = false;
 };
 
 // Compares a word with the input's alphabet form through the dictionary's
