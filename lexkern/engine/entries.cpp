@@ -164,14 +164,14 @@ void EntryReader::copyStored(const DecodedEntry& d, uint32_t number, Entry& entr
   entry.position = firstPosition_ + number;
 }
 
-void EntryReader::load(Entry& entry) {
-  if (const DecodedEntry* d = stored()) {
-    // After the entry before it, only the letters it does not keep differ.
-    copyStored(*d, number_++, entry, chained_ ? d->kept : 0);
-    at_ = d->next;
-    chained_ = true;
-    return;
-  }
+void EntryReader::takeStored(const DecodedEntry& d, Entry& entry) {
+  // After the entry before it, only the letters it does not keep differ.
+  copyStored(d, number_++, entry, chained_ ? d.kept : 0);
+  at_ = d.next;
+  chained_ = true;
+}
+
+void EntryReader::decodeNext(Entry& entry) {
   // After an empty word (a run's start) an entry decodes the same whatever
   // came before it: one that takes over letters is a fault there.
   const bool known = chained_ || entry.length == 0;
@@ -179,6 +179,11 @@ void EntryReader::load(Entry& entry) {
   const uint32_t take = decodeAt(at_, entry);
   chained_ = known && (number >= d_.entries.size() || !d_.entries[number].decoded);
   if (chained_) keep(number, start, take, entry);
+}
+
+void EntryReader::load(Entry& entry) {
+  if (const DecodedEntry* d = stored()) takeStored(*d, entry);
+  else decodeNext(entry);
 }
 
 namespace {
@@ -239,14 +244,16 @@ void EntryReader::skipBefore(Entry& entry, const uint8_t* alpha, size_t n, bool 
 }
 
 bool EntryReader::next(Entry& entry) {
-  if (!stored()) {
-    if (end_ - at_ < 2) return false;
-    uint8_t byte = block_[at_ / 2];
-    uint8_t first = (at_ & 1) ? byte & 0x0F : byte >> 4;
-    uint8_t second = (at_ & 1) ? block_[at_ / 2 + 1] >> 4 : byte & 0x0F;
-    if (first == 0 && second == 0) return false;  // the end of the block's entries
+  if (const DecodedEntry* d = stored()) {
+    takeStored(*d, entry);
+    return true;
   }
-  load(entry);
+  if (end_ - at_ < 2) return false;
+  uint8_t byte = block_[at_ / 2];
+  uint8_t first = (at_ & 1) ? byte & 0x0F : byte >> 4;
+  uint8_t second = (at_ & 1) ? block_[at_ / 2 + 1] >> 4 : byte & 0x0F;
+  if (first == 0 && second == 0) return false;  // the end of the block's entries
+  decodeNext(entry);
   return true;
 }
 

@@ -91,6 +91,8 @@ class EntryReader {
   }
   // The next entry into `entry`, from the store or decoded (and kept).
   void load(Entry& entry);
+  void takeStored(const DecodedEntry& d, Entry& entry);
+  void decodeNext(Entry& entry);
   void copyStored(const DecodedEntry& d, uint32_t number, Entry& entry, size_t from) const;
   void keep(uint32_t number, uint32_t start, uint32_t take, const Entry& entry);
 

@@ -64,6 +64,20 @@ inline uint8_t readNibble(DictStream& s) {
 uint32_t readNibbleNumber(DictStream& s);
 // count letters through a 30-entry letter table.
 void readLetters(DictStream& s, size_t count, const uint8_t* table, uint8_t* out);
-uint32_t readByteNumber(DictStream& s);
+// A byte number (bytes added up while they are 0xFF; 24 bits in profile 2).
+uint32_t readByteNumberAnyhow(DictStream& s);
+// The same; inline for a one-byte number well inside the stream, which is
+// what most reference records hold.
+inline uint32_t readByteNumber(DictStream& s) {
+  if (!s.wideNumbers && !s.exhausted && s.remaining >= 2) {
+    const uint8_t byte = s.half == 0 ? s.at[0] : static_cast<uint8_t>(s.at[0] << 4 | s.at[1] >> 4);
+    if (byte != 0xFF) {
+      ++s.at;
+      --s.remaining;
+      return byte;
+    }
+  }
+  return readByteNumberAnyhow(s);
+}
 
 }  // namespace qvx::lex
