@@ -142,7 +142,7 @@ TEST(DictStream, DecodeTable) {
 // stream and at its end: the value, and the stream going on with the nibble
 // after it; one cut short by the end is 0.
 TEST(DictStream, OneByteNumbers) {
-  const std::vector<uint8_t> bytes = {0x12, 0x34, 0x56};
+  const std::vector<uint8_t> bytes = {0x12, 0x34, 0x56, 0x78, 0x9A};
   struct Case {
     const char* what;
     size_t skip;  // nibbles read before the number
@@ -152,9 +152,10 @@ TEST(DictStream, OneByteNumbers) {
   const Case cases[] = {
       {"on the grid", 0, 0x12, false},
       {"off the grid", 1, 0x23, false},
-      {"off the grid before the last byte", 3, 0x45, false},
-      {"on the grid at the end", 4, 0x56, false},
-      {"cut short off the grid", 5, 0, true},
+      {"off the grid, four bytes left", 3, 0x45, false},
+      {"on the grid, two bytes left", 6, 0x78, false},
+      {"on the grid at the end", 8, 0x9A, false},
+      {"cut short off the grid", 9, 0, true},
   };
   for (const Case& c : cases) {
     DictStream s;
