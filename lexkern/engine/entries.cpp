@@ -39,10 +39,29 @@ struct EntryReader::Cursor {
   uint32_t at, end;
   Engine& e;
 
+  // Unchecked where the caller made sure that the nibbles are there.
+  template <bool kChecked = true>
   uint8_t nibble() {
-    if (at >= end) raiseDamaged(e, kFaultPastBlock);
+    if (kChecked && at >= end) raiseDamaged(e, kFaultPastBlock);
     const uint8_t byte = block[at / 2];
     return (at++ & 1) ? byte & 0x0F : byte >> 4;
+  }
+  // `count` letters (at most four nibbles each) through the section's
+  // letter table into word[from...]; a letter 0 is damage.
+  template <bool kChecked>
+  void letters(const uint8_t* table, uint8_t* word, uint32_t from, uint32_t count) {
+    for (uint32_t i = from; i < from + count; ++i) {
+      const uint8_t n = nibble<kChecked>();
+      uint8_t letter;
+      if (n < kMore) letter = table[n];
+      else if (const uint8_t m = nibble<kChecked>(); m < kMore) letter = table[kMore + m];
+      else {
+        const uint8_t high = nibble<kChecked>();
+        letter = static_cast<uint8_t>(high << 4 | nibble<kChecked>());
+      }
+      if (letter == 0) raiseDamaged(e, kFaultLetter);
+      word[i] = letter;
+    }
   }
   uint32_t count(uint8_t bits) {
     uint32_t value = bits & 7;
@@ -99,20 +118,10 @@ uint32_t EntryReader::decodeAt(uint32_t nibbleOffset, Entry& entry) {
   }
   if (second & 8) {
     if (take + own > kMaxCodes) raiseDamaged(e_, kFaultTooLong);
-    const uint8_t* const letters = s_.letters;
-    uint8_t* const word = entry.word;
-    for (uint32_t i = take; i < take + own; ++i) {
-      const uint8_t n = c.nibble();
-      uint8_t letter;
-      if (n < kMore) letter = letters[n];
-      else if (const uint8_t m = c.nibble(); m < kMore) letter = letters[kMore + m];
-      else {
-        const uint8_t high = c.nibble();
-        letter = static_cast<uint8_t>(high << 4 | c.nibble());
-      }
-      if (letter == 0) raiseDamaged(e_, kFaultLetter);
-      word[i] = letter;
-    }
+    // Far from the entry area's end the letters' nibbles are not checked
+    // one by one: a letter takes four at most.
+    if (c.end - c.at >= 4 * own) c.letters<false>(s_.letters, entry.word, take, own);
+    else c.letters<true>(s_.letters, entry.word, take, own);
     entry.length = static_cast<uint8_t>(take + own);
   } else {
     entry.length = static_cast<uint8_t>(take);
