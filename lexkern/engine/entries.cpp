@@ -296,10 +296,21 @@ int EntryReader::pointEntryCompare(const uint8_t* alpha, size_t n) {
 }
 
 void EntryReader::seekClosestPoint(const uint8_t* alpha, size_t n) {
+  SeekMark& m = d_.seek;
   uint32_t lastNumber = 0;
-  for (size_t k = 1; k <= kIndexPoints; ++k) {
+  size_t k = 1;
+  if (m.valid && n <= kMaxCodes && notAfter(m.alpha, m.length, alpha, n)) {
+    // The points the last seek passed hold words before its word, so
+    // before this one: they are passed without a look.
+    k = m.point + 1u;
+    at_ = m.at;
+    number_ = m.number;
+    lastNumber = m.number;
+    chained_ = false;
+  }
+  for (; k <= kIndexPoints; ++k) {
     uint32_t offset = 0, number = 0;
-    if (!point(k, lastNumber, offset, number)) return;
+    if (!point(k, lastNumber, offset, number)) break;
     uint32_t savedAt = at_, savedNumber = number_;
     at_ = offset;
     number_ = number;
@@ -309,12 +320,19 @@ void EntryReader::seekClosestPoint(const uint8_t* alpha, size_t n) {
     if (pointEntryCompare(alpha, n) >= 0) {
       at_ = savedAt;
       number_ = savedNumber;
-      return;
+      break;
     }
     at_ = offset;
     number_ = number;
     lastNumber = number;
   }
+  if (n > kMaxCodes) return;
+  m.valid = true;
+  m.point = static_cast<uint8_t>(k - 1);
+  m.at = static_cast<uint16_t>(at_);
+  m.number = number_;
+  m.length = static_cast<uint8_t>(n);
+  std::memcpy(m.alpha, alpha, n);
 }
 
 }  // namespace qvx::lex::engine
