@@ -68,8 +68,10 @@ class EntryReader {
  private:
   struct Cursor;
   // Decodes the entry at `nibbleOffset` into `entry` (holding the previous
-  // word); answers how many letters it took over.
-  uint32_t decodeAt(uint32_t nibbleOffset, Entry& entry);
+  // word); answers how many letters it took over. Inlined, as keep and
+  // decodeNext are, into the few places that decode: they run for every
+  // entry a walk decodes, where a call costs a fair share of the work.
+  [[gnu::always_inline]] inline uint32_t decodeAt(uint32_t nibbleOffset, Entry& entry);
   void applyEnding(uint32_t number, Entry& entry);
   // Index point k (from 1): false when there is none (its number is not
   // above `lastNumber`); a point outside the entries is a fault.
@@ -92,9 +94,9 @@ class EntryReader {
   // The next entry into `entry`, from the store or decoded (and kept).
   void load(Entry& entry);
   void takeStored(const DecodedEntry& d, Entry& entry);
-  void decodeNext(Entry& entry);
+  [[gnu::always_inline]] inline void decodeNext(Entry& entry);
   void copyStored(const DecodedEntry& d, uint32_t number, Entry& entry, size_t from) const;
-  void keep(uint32_t number, uint32_t start, uint32_t take, const Entry& entry);
+  [[gnu::always_inline]] inline void keep(uint32_t number, uint32_t start, uint32_t take, const Entry& entry);
 
   Engine& e_;
   const Section& s_;

@@ -45,8 +45,10 @@ constexpr uint8_t kNibbleMore = 15;
 constexpr size_t kMarkEvery = 4;
 
 // One list of references in the coding of the default list; with `out`
-// null the list is read over (and still checked), keeping nothing.
-bool readList(DictStream& s, uint8_t flag, std::vector<BaseRef>* out) {
+// null the list is read over (and still checked), keeping nothing. Inlined
+// into the record reader: a book's look-ups read about one list a word
+// entry of the dictionary.
+[[gnu::always_inline]] inline bool readList(DictStream& s, uint8_t flag, std::vector<BaseRef>* out) {
   for (size_t count = 0;; ++count) {
     uint8_t code = readNibble(s);
     uint32_t value = code & kRefValueMask;
