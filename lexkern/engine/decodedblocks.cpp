@@ -58,6 +58,7 @@ size_t roomFor(DecodedBlocks& store, const Section& s) {
   old.entries.clear();
   old.letterCount = 0;
   old.skip = {};
+  old.seek = {};
   return victim;
 }
 

@@ -45,6 +45,19 @@ struct SkipMark {
   uint8_t alpha[kMaxWordCodes + 1] = {};
 };
 
+// Where the last seek for an index point in the block stopped: the points
+// up to `point` (from 1; 0 for none) hold words that sort before `alpha`,
+// so before any word that does not sort before it; the reader stood at
+// `at` (nibbles), entry `number`, after them.
+struct SeekMark {
+  bool valid = false;
+  uint8_t point = 0;
+  uint16_t at = 0;
+  uint32_t number = 0;
+  uint8_t length = 0;
+  uint8_t alpha[kMaxWordCodes + 1] = {};
+};
+
 struct DecodedBlock {
   uint32_t block = 0;  // file block; valid while `used` is not 0
   uint64_t used = 0;   // last use, for replacement
@@ -54,6 +67,7 @@ struct DecodedBlock {
   std::vector<uint8_t> letters;         // the decoded words, one after another
   uint32_t letterCount = 0;             // letters in use at the start of `letters`
   SkipMark skip;
+  SeekMark seek;
 };
 
 // The block's record, its bytes read on first use (file failures raised as

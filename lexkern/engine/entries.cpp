@@ -39,10 +39,29 @@ struct EntryReader::Cursor {
   uint32_t at, end;
   Engine& e;
 
+  // Unchecked where the caller made sure that the nibbles are there.
+  template <bool kChecked = true>
   uint8_t nibble() {
-    if (at >= end) raiseDamaged(e, kFaultPastBlock);
+    if (kChecked && at >= end) raiseDamaged(e, kFaultPastBlock);
     const uint8_t byte = block[at / 2];
     return (at++ & 1) ? byte & 0x0F : byte >> 4;
+  }
+  // `count` letters (at most four nibbles each) through the section's
+  // letter table into word[from...]; a letter 0 is damage.
+  template <bool kChecked>
+  void letters(const uint8_t* table, uint8_t* word, uint32_t from, uint32_t count) {
+    for (uint32_t i = from; i < from + count; ++i) {
+      const uint8_t n = nibble<kChecked>();
+      uint8_t letter;
+      if (n < kMore) letter = table[n];
+      else if (const uint8_t m = nibble<kChecked>(); m < kMore) letter = table[kMore + m];
+      else {
+        const uint8_t high = nibble<kChecked>();
+        letter = static_cast<uint8_t>(high << 4 | nibble<kChecked>());
+      }
+      if (letter == 0) raiseDamaged(e, kFaultLetter);
+      word[i] = letter;
+    }
   }
   uint32_t count(uint8_t bits) {
     uint32_t value = bits & 7;
@@ -99,20 +118,10 @@ uint32_t EntryReader::decodeAt(uint32_t nibbleOffset, Entry& entry) {
   }
   if (second & 8) {
     if (take + own > kMaxCodes) raiseDamaged(e_, kFaultTooLong);
-    const uint8_t* const letters = s_.letters;
-    uint8_t* const word = entry.word;
-    for (uint32_t i = take; i < take + own; ++i) {
-      const uint8_t n = c.nibble();
-      uint8_t letter;
-      if (n < kMore) letter = letters[n];
-      else if (const uint8_t m = c.nibble(); m < kMore) letter = letters[kMore + m];
-      else {
-        const uint8_t high = c.nibble();
-        letter = static_cast<uint8_t>(high << 4 | c.nibble());
-      }
-      if (letter == 0) raiseDamaged(e_, kFaultLetter);
-      word[i] = letter;
-    }
+    // Far from the entry area's end the letters' nibbles are not checked
+    // one by one: a letter takes four at most.
+    if (c.end - c.at >= 4 * own) c.letters<false>(s_.letters, entry.word, take, own);
+    else c.letters<true>(s_.letters, entry.word, take, own);
     entry.length = static_cast<uint8_t>(take + own);
   } else {
     entry.length = static_cast<uint8_t>(take);
@@ -131,10 +140,15 @@ void EntryReader::keep(uint32_t number, uint32_t start, uint32_t take, const Ent
   // small enough that a block touches little more memory than it uses.
   if (number >= d_.entries.size()) d_.entries.resize(std::max<size_t>(number + 1, d_.entries.size() + 32));
   DecodedEntry& d = d_.entries[number];
+  // The whole word buffer is copied, a fixed size the compiler copies in a
+  // few moves rather than a call for a few letters: the store keeps a
+  // buffer's room past its last word, and the letters past this word are
+  // the next word's room.
+  constexpr size_t kWordRoom = sizeof entry.word;
   const uint32_t at = d_.letterCount;
-  if (at + entry.length > d_.letters.size())
-    d_.letters.resize(std::max<size_t>(2 * d_.letters.size(), size_t{at} + entry.length + s_.blockSize));
-  if (entry.length != 0) std::memcpy(d_.letters.data() + at, entry.word, entry.length);  // no room yet for nothing
+  if (at + kWordRoom > d_.letters.size())
+    d_.letters.resize(std::max<size_t>(2 * d_.letters.size(), size_t{at} + kWordRoom + s_.blockSize));
+  std::memcpy(d_.letters.data() + at, entry.word, kWordRoom);
   d_.letterCount = at + entry.length;
   d.letters = at;
   d.start = static_cast<uint16_t>(start);
@@ -159,14 +173,14 @@ void EntryReader::copyStored(const DecodedEntry& d, uint32_t number, Entry& entr
   entry.position = firstPosition_ + number;
 }
 
-void EntryReader::load(Entry& entry) {
-  if (const DecodedEntry* d = stored()) {
-    // After the entry before it, only the letters it does not keep differ.
-    copyStored(*d, number_++, entry, chained_ ? d->kept : 0);
-    at_ = d->next;
-    chained_ = true;
-    return;
-  }
+void EntryReader::takeStored(const DecodedEntry& d, Entry& entry) {
+  // After the entry before it, only the letters it does not keep differ.
+  copyStored(d, number_++, entry, chained_ ? d.kept : 0);
+  at_ = d.next;
+  chained_ = true;
+}
+
+void EntryReader::decodeNext(Entry& entry) {
   // After an empty word (a run's start) an entry decodes the same whatever
   // came before it: one that takes over letters is a fault there.
   const bool known = chained_ || entry.length == 0;
@@ -174,6 +188,11 @@ void EntryReader::load(Entry& entry) {
   const uint32_t take = decodeAt(at_, entry);
   chained_ = known && (number >= d_.entries.size() || !d_.entries[number].decoded);
   if (chained_) keep(number, start, take, entry);
+}
+
+void EntryReader::load(Entry& entry) {
+  if (const DecodedEntry* d = stored()) takeStored(*d, entry);
+  else decodeNext(entry);
 }
 
 namespace {
@@ -229,18 +248,21 @@ void EntryReader::skipBefore(Entry& entry, const uint8_t* alpha, size_t n, bool 
     m.number = number_;
     m.length = static_cast<uint8_t>(n);
     std::memcpy(m.alpha, alpha, n);
+    marking_ = true;
   }
 }
 
 bool EntryReader::next(Entry& entry) {
-  if (!stored()) {
-    if (end_ - at_ < 2) return false;
-    uint8_t byte = block_[at_ / 2];
-    uint8_t first = (at_ & 1) ? byte & 0x0F : byte >> 4;
-    uint8_t second = (at_ & 1) ? block_[at_ / 2 + 1] >> 4 : byte & 0x0F;
-    if (first == 0 && second == 0) return false;  // the end of the block's entries
+  if (const DecodedEntry* d = stored()) {
+    takeStored(*d, entry);
+    return true;
   }
-  load(entry);
+  if (end_ - at_ < 2) return false;
+  uint8_t byte = block_[at_ / 2];
+  uint8_t first = (at_ & 1) ? byte & 0x0F : byte >> 4;
+  uint8_t second = (at_ & 1) ? block_[at_ / 2 + 1] >> 4 : byte & 0x0F;
+  if (first == 0 && second == 0) return false;  // the end of the block's entries
+  decodeNext(entry);
   return true;
 }
 
@@ -274,10 +296,21 @@ int EntryReader::pointEntryCompare(const uint8_t* alpha, size_t n) {
 }
 
 void EntryReader::seekClosestPoint(const uint8_t* alpha, size_t n) {
+  SeekMark& m = d_.seek;
   uint32_t lastNumber = 0;
-  for (size_t k = 1; k <= kIndexPoints; ++k) {
+  size_t k = 1;
+  if (m.valid && n <= kMaxCodes && notAfter(m.alpha, m.length, alpha, n)) {
+    // The points the last seek passed hold words before its word, so
+    // before this one: they are passed without a look.
+    k = m.point + 1u;
+    at_ = m.at;
+    number_ = m.number;
+    lastNumber = m.number;
+    chained_ = false;
+  }
+  for (; k <= kIndexPoints; ++k) {
     uint32_t offset = 0, number = 0;
-    if (!point(k, lastNumber, offset, number)) return;
+    if (!point(k, lastNumber, offset, number)) break;
     uint32_t savedAt = at_, savedNumber = number_;
     at_ = offset;
     number_ = number;
@@ -287,12 +320,19 @@ void EntryReader::seekClosestPoint(const uint8_t* alpha, size_t n) {
     if (pointEntryCompare(alpha, n) >= 0) {
       at_ = savedAt;
       number_ = savedNumber;
-      return;
+      break;
     }
     at_ = offset;
     number_ = number;
     lastNumber = number;
   }
+  if (n > kMaxCodes) return;
+  m.valid = true;
+  m.point = static_cast<uint8_t>(k - 1);
+  m.at = static_cast<uint16_t>(at_);
+  m.number = number_;
+  m.length = static_cast<uint8_t>(n);
+  std::memcpy(m.alpha, alpha, n);
 }
 
 }  // namespace qvx::lex::engine

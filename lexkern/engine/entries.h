@@ -50,12 +50,28 @@ class EntryReader {
   // them, and need not copy them out one by one. `entry` is then left as
   // next() would have left it.
   void skipBefore(Entry& entry, const uint8_t* alpha, size_t n, bool stems);
+  // The walk after skipBefore read an entry: `before` when it sorts before
+  // the skip's word and is no stem. While every entry read so far did and
+  // is kept, the block's skip mark reaches past them, so the next search
+  // from the same place passes them at once, not one by one. Inline: the
+  // walk calls it for every entry.
+  void notePassed(bool before) {
+    if (!marking_) return;
+    if (!before || !chained_) {
+      marking_ = false;  // the mark covers an unbroken run of kept entries only
+      return;
+    }
+    d_.skip.at = static_cast<uint16_t>(at_);
+    d_.skip.number = number_;
+  }
 
  private:
   struct Cursor;
   // Decodes the entry at `nibbleOffset` into `entry` (holding the previous
-  // word); answers how many letters it took over.
-  uint32_t decodeAt(uint32_t nibbleOffset, Entry& entry);
+  // word); answers how many letters it took over. Inlined, as keep and
+  // decodeNext are, into the few places that decode: they run for every
+  // entry a walk decodes, where a call costs a fair share of the work.
+  [[gnu::always_inline]] inline uint32_t decodeAt(uint32_t nibbleOffset, Entry& entry);
   void applyEnding(uint32_t number, Entry& entry);
   // Index point k (from 1): false when there is none (its number is not
   // above `lastNumber`); a point outside the entries is a fault.
@@ -77,8 +93,10 @@ class EntryReader {
   }
   // The next entry into `entry`, from the store or decoded (and kept).
   void load(Entry& entry);
+  void takeStored(const DecodedEntry& d, Entry& entry);
+  [[gnu::always_inline]] inline void decodeNext(Entry& entry);
   void copyStored(const DecodedEntry& d, uint32_t number, Entry& entry, size_t from) const;
-  void keep(uint32_t number, uint32_t start, uint32_t take, const Entry& entry);
+  [[gnu::always_inline]] inline void keep(uint32_t number, uint32_t start, uint32_t take, const Entry& entry);
 
   Engine& e_;
   const Section& s_;
@@ -90,6 +108,8 @@ class EntryReader {
   uint32_t firstPosition_;
   // The entry the caller holds is the stored entry before the next one.
   bool chained_ = false;
+  // This reader set the block's skip mark and may still move its end.
+  bool marking_ = false;
 };
 
 // Compares a word with the input's alphabet form through the dictionary's

@@ -183,10 +183,12 @@ void walk(Engine& e, const Section& s, size_t prefix) {
     while (reader.next(entry)) {
       if (entry.kept < same) same = entry.kept;
       int c = compareAlphaFrom(s, entry.word, entry.length, e.alpha, e.length, same);
+      const bool stem = stems && entry.usable && entry.hasValue && entry.value > 0;
+      reader.notePassed(c < 0 && !stem);
       // After the input, a stem still counts while it begins with the prefix.
       if (c > 0 && !(stems && entry.length >= prefix && same >= prefix)) return;
       if (!entry.usable) continue;
-      if (entry.hasValue && entry.value > 0 && stems) {
+      if (stem) {
         if (offerStemForms(e, s, entry)) return;
       } else if (c == 0 && offer(e, entry.word, entry.length, entry)) {
         return;

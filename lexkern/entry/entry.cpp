@@ -1,6 +1,8 @@
 // NlpEntry: the single request entry. It checks the request, dispatches it to
 // its handler and keeps the continuation state; no exception leaves it.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "context/context.h"
@@ -83,7 +85,7 @@ uint16_t unknown(LX_CB&, Context&) { return kRcUnknownFunction; }
 // Every request function with what it needs; a code not listed is unknown.
 // Functions 6 and 7 have no handler but are still refused on a double-byte
 // page before they are found unknown.
-const Function kFunctions[] = {
+constexpr Function kFunctions[] = {
     {1, 1, Format::TextOrWord, verify, kSingleByte | kContinuable},
     {2, 2, Format::Word, aid, kSingleByte},
     {3, 3, Format::Word, WORDS(hyphenate), kSingleByte},
@@ -120,10 +122,22 @@ const Function kFunctions[] = {
 // An unknown code selects its code page and is answered by dispatch.
 constexpr Function kUnknown = {0, 0, Format::Any, nullptr, 0};
 
+// The table's ranges rise and do not overlap, so a code's row is found by
+// halving: a request asks for its row several times.
+constexpr bool rangesRise() {
+  for (size_t i = 0; i < std::size(kFunctions); ++i) {
+    if (kFunctions[i].first > kFunctions[i].last) return false;
+    if (i > 0 && kFunctions[i].first <= kFunctions[i - 1].last) return false;
+  }
+  return true;
+}
+static_assert(rangesRise());
+
 const Function& functionOf(uint16_t code) {
-  for (const Function& f : kFunctions)
-    if (code >= f.first && code <= f.last) return f;
-  return kUnknown;
+  const Function* after = std::upper_bound(std::begin(kFunctions), std::end(kFunctions), code,
+                                           [](uint16_t c, const Function& f) { return c < f.first; });
+  if (after == std::begin(kFunctions) || code > (after - 1)->last) return kUnknown;
+  return *(after - 1);
 }
 
 bool needs(uint16_t code, Needs what) { return (functionOf(code).needs & what) != 0; }

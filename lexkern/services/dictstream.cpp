@@ -121,7 +121,7 @@ void readLetters(DictStream& s, size_t count, const uint8_t* table, uint8_t* out
   }
 }
 
-uint32_t readByteNumber(DictStream& s) {
+uint32_t readByteNumberAnyhow(DictStream& s) {
   uint32_t value = 0;
   if (s.wideNumbers) {
     // Six nibbles: three whole bytes on the byte grid, or off it the low

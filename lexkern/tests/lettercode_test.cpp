@@ -138,6 +138,38 @@ TEST(DictStream, DecodeTable) {
   EXPECT_TRUE(s.exhausted);
 }
 
+// A byte number of one byte, on and off the byte grid, well inside the
+// stream and at its end: the value, and the stream going on with the nibble
+// after it; one cut short by the end is 0.
+TEST(DictStream, OneByteNumbers) {
+  const std::vector<uint8_t> bytes = {0x12, 0x34, 0x56, 0x78, 0x9A};
+  struct Case {
+    const char* what;
+    size_t skip;  // nibbles read before the number
+    uint32_t value;
+    bool exhausted;
+  };
+  const Case cases[] = {
+      {"on the grid", 0, 0x12, false},
+      {"off the grid", 1, 0x23, false},
+      {"off the grid, four bytes left", 3, 0x45, false},
+      {"on the grid, two bytes left", 6, 0x78, false},
+      {"on the grid at the end", 8, 0x9A, false},
+      {"cut short off the grid", 9, 0, true},
+  };
+  for (const Case& c : cases) {
+    DictStream s;
+    openMemoryStream(s, bytes.data(), bytes.size());
+    for (size_t i = 0; i < c.skip; ++i) readNibble(s);
+    EXPECT_EQ(readByteNumber(s), c.value) << c.what;
+    EXPECT_EQ(s.exhausted, c.exhausted) << c.what;
+    if (!c.exhausted && c.skip + 2 < 2 * bytes.size()) {
+      const uint8_t next = bytes[(c.skip + 2) / 2];
+      EXPECT_EQ(readNibble(s), (c.skip % 2) ? next & 0x0F : next >> 4) << c.what;
+    }
+  }
+}
+
 // Profile 2's byte numbers are six nibbles, read on and off the byte grid
 // and up to the stream's end; one cut short by the end is 0.
 TEST(DictStream, WideByteNumbers) {

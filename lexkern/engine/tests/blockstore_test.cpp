@@ -134,8 +134,13 @@ TEST_F(BlockStoreTest, DamagedBlocksAnswerAsAFreshDictionary) {
       bytes[at] = static_cast<uint8_t>(random());
     }
     load("d" + std::to_string(round) + "_", bytes);
+    // Sorted first (as the book builder asks: each search goes on from
+    // where the one before stopped), then shuffled.
     std::vector<std::string> order = queries;
-    std::shuffle(order.begin(), order.end(), random);
+    std::sort(order.begin(), order.end());
+    std::vector<std::string> shuffled = queries;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    order.insert(order.end(), shuffled.begin(), shuffled.end());
     expectSameAnswers(order);
     ctx_->faultNumber = 0;
     for (const std::string& w : words) find(cold_, w);

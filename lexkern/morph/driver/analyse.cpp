@@ -146,11 +146,9 @@ uint16_t writeAnalysis(LX_CB& cb, Context& ctx, DictRecord& r, const MorphWord& 
   if (!morphDataOf(r, md)) return kRcNoBaseForm;
   ReplyCursor c{static_cast<uint8_t*>(cb.lx_reply_p), cb.lx_reply_size, &cb.lx_reply_used};
   WordCasing casing = casingOf(word.shown.codes, word.shown.length);
-  // The caller's word as it came, trailing codes the search cut included.
-  const CodedWord& shown = word.alias ? word.shown : word.search;
-  const uint8_t* input = shown.codes;
-  size_t inputLength = shown.length;
-  uint16_t rc = writeWord(c, input, inputLength, ctx, casingOf(input, inputLength), md.content);
+  // The caller's word as it came, trailing codes the search cut included
+  // (without an alias the word searched is the word shown).
+  uint16_t rc = writeWord(c, word.shown.codes, word.shown.length, ctx, casing, md.content);
   CountByte entries;
   if (rc == kRcOk) rc = openCount(c, entries);
   EntryWriter w{md, ctx, searched, hit, casing, c};

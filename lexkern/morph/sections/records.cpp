@@ -17,9 +17,20 @@ struct RecordMark {
   uint8_t half;
 };
 
+// The record starts kept for one block of the part: one at every
+// kMarkEvery-th record, and the start of the record the last look-up
+// ended on (`last` record `lastRecord` of the block), where a look-up of
+// a later entry, as the book builder makes them in order, goes on.
+struct BlockMarks {
+  std::vector<RecordMark> every;
+  RecordMark last{};
+  size_t lastRecord = 0;
+  bool hasLast = false;
+};
+
 // The marks of the reference part's blocks, by block of the part.
 struct RecordMarks {
-  std::vector<std::vector<RecordMark>> blocks;
+  std::vector<BlockMarks> blocks;
 };
 
 RecordMarks* newRecordMarks() { return new RecordMarks; }
@@ -34,8 +45,10 @@ constexpr uint8_t kNibbleMore = 15;
 constexpr size_t kMarkEvery = 4;
 
 // One list of references in the coding of the default list; with `out`
-// null the list is read over (and still checked), keeping nothing.
-bool readList(DictStream& s, uint8_t flag, std::vector<BaseRef>* out) {
+// null the list is read over (and still checked), keeping nothing. Inlined
+// into the record reader: a book's look-ups read about one list a word
+// entry of the dictionary.
+[[gnu::always_inline]] inline bool readList(DictStream& s, uint8_t flag, std::vector<BaseRef>* out) {
   for (size_t count = 0;; ++count) {
     uint8_t code = readNibble(s);
     uint32_t value = code & kRefValueMask;
@@ -107,6 +120,19 @@ void choose(const Record& r, int subNumber, std::vector<BaseRef>& out) {
 }
 
 uint32_t get24(const uint8_t* p) { return getBe24(p); }
+
+// References in rising lemma number, those of one number in the order read.
+// An entry has a handful: sorted in place by insertion, where a stable sort
+// would take and free a buffer for every look-up.
+void sortByNumber(std::vector<BaseRef>& refs) {
+  for (size_t i = 1; i < refs.size(); ++i) {
+    if (refs[i - 1].number <= refs[i].number) continue;
+    BaseRef moving = refs[i];
+    size_t j = i;
+    for (; j > 0 && refs[j - 1].number > moving.number; --j) refs[j] = refs[j - 1];
+    refs[j] = moving;
+  }
+}
 
 // One list of values: a nibble number that is the single value, or 0, a
 // count of at most five and the values.
@@ -205,30 +231,41 @@ void attachValues(const MorphData& md, uint32_t position, int subNumber, std::ve
 // mark reads the very bytes that reading from the block's start would read
 // after it, so the answer is the same, damage included.
 bool readMarkedRecord(DictStream& s, const uint8_t* base, uint32_t first, uint32_t wanted, int subNumber,
-                      std::vector<BaseRef>& out, std::vector<RecordMark>* marks) {
+                      std::vector<BaseRef>& out, BlockMarks* marks) {
   out.clear();
   if (wanted < first) return false;
   uint32_t position = first;
   size_t record = 0;
+  auto goTo = [&](const RecordMark& m, size_t number) {
+    record = number;
+    position = m.position;
+    s.at = base + m.offset;
+    s.remaining = m.remaining;
+    s.half = m.half;
+  };
   if (marks) {
-    auto after = std::upper_bound(marks->begin(), marks->end(), wanted,
+    std::vector<RecordMark>& every = marks->every;
+    auto after = std::upper_bound(every.begin(), every.end(), wanted,
                                   [](uint32_t w, const RecordMark& m) { return w < m.position; });
-    if (after != marks->begin()) {
-      const RecordMark& m = *(after - 1);
-      record = static_cast<size_t>(after - marks->begin()) * kMarkEvery;
-      position = m.position;
-      s.at = base + m.offset;
-      s.remaining = m.remaining;
-      s.half = m.half;
-    }
+    if (after != every.begin()) goTo(*(after - 1), static_cast<size_t>(after - every.begin()) * kMarkEvery);
+    if (marks->hasLast && marks->last.position <= wanted && marks->last.position > position)
+      goTo(marks->last, marks->lastRecord);
   }
   Record r;
   for (;; ++record) {
-    if (marks && record && record % kMarkEvery == 0 && record / kMarkEvery == marks->size() + 1)
-      marks->push_back({position, static_cast<uint32_t>(s.at - base), s.remaining, s.half});
+    // Without marks there is no block start to count from.
+    const RecordMark start =
+        marks ? RecordMark{position, static_cast<uint32_t>(s.at - base), s.remaining, s.half} : RecordMark{};
+    if (marks && record && record % kMarkEvery == 0 && record / kMarkEvery == marks->every.size() + 1)
+      marks->every.push_back(start);
     if (!readRecord(s, wanted - position, r)) return false;
     if (wanted - position < r.span) {
       choose(r, subNumber, out);
+      if (marks) {
+        marks->last = start;
+        marks->lastRecord = record;
+        marks->hasLast = true;
+      }
       return true;
     }
     position += r.span;
@@ -274,7 +311,7 @@ uint16_t entryReferences(const MorphData& md, uint32_t position, int subNumber,
   DictStream s;
   uint32_t first = 0, block = 0;
   if (!openPartBlock(md, md.referencePart, position, 0, s, first, &block)) return kRcNoBaseForm;
-  std::vector<RecordMark>* marks = nullptr;
+  BlockMarks* marks = nullptr;
   if (md.marks) {
     if (md.marks->blocks.size() <= block) md.marks->blocks.resize(block + 1);
     marks = &md.marks->blocks[block];
@@ -282,7 +319,7 @@ uint16_t entryReferences(const MorphData& md, uint32_t position, int subNumber,
   if (!readMarkedRecord(s, s.at, first, position, subNumber, out, marks) || out.empty()) return kRcNoBaseForm;
   if (md.valuePart) {
     if (withValues) attachValues(md, position, subNumber, out);
-    std::stable_sort(out.begin(), out.end(), [](const BaseRef& a, const BaseRef& b) { return a.number < b.number; });
+    sortByNumber(out);
   }
   return kRcOk;
 }

@@ -259,6 +259,9 @@ TEST(ReferenceRecords, KeptRecordStartsAnswerAsReadingFromTheBlockStart) {
     for (uint32_t p = 0; p < entries + 4; ++p) order.push_back(p);
     std::shuffle(order.begin(), order.end(), std::mt19937(3));
     order.insert(order.end(), order.rbegin(), order.rend());
+    // Then in order, each look-up going on from the record the one before
+    // ended on, as the book builder asks.
+    for (uint32_t p = 0; p < entries + 4; ++p) order.push_back(p);
     int changed = 0;  // entries the damage reached
     for (uint32_t p : order) {
       const std::string fresh = referencesOf(h.md, p);

@@ -64,6 +64,28 @@ inline uint8_t readNibble(DictStream& s) {
 uint32_t readNibbleNumber(DictStream& s);
 // count letters through a 30-entry letter table.
 void readLetters(DictStream& s, size_t count, const uint8_t* table, uint8_t* out);
-uint32_t readByteNumber(DictStream& s);
+// A byte number (bytes added up while they are 0xFF; six nibbles in
+// profile 2).
+uint32_t readByteNumberAnyhow(DictStream& s);
+// The same; inline well inside the stream, for a six-nibble number or a
+// one-byte one, which is what reference records hold.
+inline uint32_t readByteNumber(DictStream& s) {
+  if (!s.exhausted && s.remaining >= 4) {
+    const uint8_t* p = s.at;
+    if (s.wideNumbers) {
+      s.at += 3;
+      s.remaining -= 3;
+      if (s.half == 0) return uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+      return uint32_t{p[0] & 0x0Fu} << 20 | uint32_t{p[1]} << 12 | uint32_t{p[2]} << 4 | p[3] >> 4;
+    }
+    const uint8_t byte = s.half == 0 ? p[0] : static_cast<uint8_t>(p[0] << 4 | p[1] >> 4);
+    if (byte != 0xFF) {
+      ++s.at;
+      --s.remaining;
+      return byte;
+    }
+  }
+  return readByteNumberAnyhow(s);
+}
 
 }  // namespace qvx::lex
