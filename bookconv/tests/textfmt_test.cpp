@@ -1,6 +1,7 @@
 // The text formatter on small inputs whose lines are worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -501,19 +502,30 @@ TEST(BlankOrStop, FindsTheFirstBlankOrStopAtEveryPosition) {
   EXPECT_EQ(blankOrStopFrom(plain.data(), 0, 10, '~'), 10u);
 }
 
-// The BIF reader's text run stops at a tag start, a line feed, a carriage
-// return or a zero byte, wherever it stands; a tab or other control passes.
-TEST(BlankOrStop, LineStopsAtEachOfItsFourBytes) {
-  for (const char hit : {'<', '\n', '\r', '\0'}) {
-    for (size_t at = 0; at < 20; ++at) {
-      std::string text(24, 'a');
+// The BIF reader's text run stops at a tag start, a carriage return or a
+// zero byte, wherever it stands, and counts the line feeds before it; a tab
+// or other control passes.
+TEST(BlankOrStop, TextStopsAtEachOfItsThreeBytesAndCountsFeeds) {
+  for (const char hit : {'<', '\r', '\0'}) {
+    for (size_t at = 0; at < 40; ++at) {
+      std::string text(48, 'a');
       for (size_t i = 1; i < text.size(); i += 4) text[i] = '\t';
       for (size_t i = 2; i < text.size(); i += 4) text[i] = '\x8D';
+      for (size_t i = 3; i < text.size(); i += 7) text[i] = '\n';
       text[at] = hit;
+      const auto feedsIn = [&text](size_t from, size_t to) {
+        return static_cast<size_t>(std::count(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(to), '\n'));
+      };
       SCOPED_TRACE(::testing::Message() << at << " byte " << static_cast<int>(hit));
-      EXPECT_EQ(lineStopFrom(text.data(), 0, text.size(), '<'), at);
-      EXPECT_EQ(lineStopFrom(text.data(), 0, at, '<'), at);
-      EXPECT_EQ(lineStopFrom(text.data(), at + 1, text.size(), '<'), text.size());
+      size_t feeds = 0;
+      EXPECT_EQ(textStopFrom(text.data(), 0, text.size(), '<', feeds), at);
+      EXPECT_EQ(feeds, feedsIn(0, at));
+      feeds = 0;
+      EXPECT_EQ(textStopFrom(text.data(), 0, at, '<', feeds), at);
+      EXPECT_EQ(feeds, feedsIn(0, at));
+      feeds = 1;
+      EXPECT_EQ(textStopFrom(text.data(), at + 1, text.size(), '<', feeds), text.size());
+      EXPECT_EQ(feeds, 1 + feedsIn(at + 1, text.size()));
     }
   }
 }

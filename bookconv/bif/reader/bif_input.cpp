@@ -38,6 +38,7 @@ bool BifInput::fill() {
 
 void BifInput::seek(long position) {
   endSeen_ = false;
+  givenBack_.at = -1;
   if (position >= base_ && position <= base_ + static_cast<long>(end_)) {
     pos_ = static_cast<size_t>(position - base_);
     keep_ = std::min(keep_, pos_);
@@ -53,6 +54,7 @@ void BifInput::startToken() {
   keep_ = pos_;
   owned_ = false;
   textFilled_ = false;
+  zeroTaken_ = false;
   viewStart_ = tell();
   viewLength_ = 0;
   text_.clear();
@@ -106,6 +108,7 @@ void BifInput::tokenDropFront(size_t n) {
 }
 
 void BifInput::tokenEnd() {
+  if (!owned_ && !zeroTaken_) return;
   const std::string_view t = token();
   const size_t zero = t.find('\0');
   if (zero != std::string_view::npos) tokenResize(zero);

@@ -51,6 +51,11 @@ class BifInput {
   }
   // Takes n bytes of the run as read; the caller counts their line feeds.
   void consume(size_t n) { pos_ += n; }
+  // Takes n bytes of the run as read, `feeds` line feeds among them.
+  void consume(size_t n, size_t feeds) {
+    pos_ += n;
+    lineNumber_ += static_cast<uint32_t>(feeds);
+  }
 
   // Where the read point stands in the file. Places are kept as file
   // positions: a read may move the buffer's bytes.
@@ -63,6 +68,24 @@ class BifInput {
   void backTo(long from) {
     pos_ = static_cast<size_t>(from - base_);
     endSeen_ = false;
+  }
+  // A block tag that ends a text goes back to the input (from `at`, its
+  // start character, to the read point) with its code: the read that meets
+  // it again takes the code rather than judging the name once more.
+  void giveBackTag(long at, int16_t code) {
+    givenBack_ = {at, tell(), code};
+    backTo(at);
+  }
+  // After the start character at `at` is read: when it starts the tag given
+  // back, its name joins the token, the read point passes it and `code`
+  // receives its code; false otherwise, with nothing read.
+  bool takeGivenBackTag(long at, int16_t& code) {
+    if (at != givenBack_.at || givenBack_.end > base_ + static_cast<long>(end_)) return false;
+    tokenTake(at, static_cast<size_t>(givenBack_.end - at));
+    pos_ = static_cast<size_t>(givenBack_.end - base_);
+    code = givenBack_.code;
+    givenBack_.at = -1;
+    return true;
   }
 
   // ---- the current token ---------------------------------------------------
@@ -81,6 +104,9 @@ class BifInput {
   void tokenClear();
   // Drops the first n characters.
   void tokenDropFront(size_t n);
+  // Bytes just taken into the token may hold a zero byte (a tag's name);
+  // the text runs never do.
+  void tokenMayHoldZero() { zeroTaken_ = true; }
   // The token's text stops at its first zero byte, as a C string does.
   void tokenEnd();
   std::string_view token() const {
@@ -107,6 +133,12 @@ class BifInput {
   size_t viewLength_ = 0;
   std::string text_;
   bool textFilled_ = false;  // text_ holds the view as a C string
+  bool zeroTaken_ = false;   // the view may hold a zero byte
+
+  struct GivenBackTag {
+    long at = -1, end = -1;  // its start character and the end of its name
+    int16_t code = 0;
+  } givenBack_;
 };
 
 }  // namespace qvx::conv

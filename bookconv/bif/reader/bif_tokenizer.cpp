@@ -237,7 +237,10 @@ void readTagText(Input& in, unsigned char tagEnd) {
   const auto endsTag = [tagEnd](unsigned char b) { return isWhitespace(b) || b == tagEnd; };
   while (true) {
     const long from = in.src.tell();
+    const char* at = nullptr;
+    in.src.run(at);
     const size_t n = runUntil(in, endsTag);
+    if (std::memchr(at, '\0', n) != nullptr) in.src.tokenMayHoldZero();
     in.src.consume(n);
     in.src.tokenTake(from, n);
     const int c = in.get();
@@ -245,29 +248,38 @@ void readTagText(Input& in, unsigned char tagEnd) {
       in.unget(c);
       return;
     }
+    if (c == '\0') in.src.tokenMayHoldZero();
     in.src.tokenTake(in.src.tell() - 1, 1);
   }
 }
 
-// Takes the bytes read ahead up to the next one the text loop must look at
-// alone (a tag start, a line feed, a carriage return, a zero byte) in one
-// run, as that loop would take them one by one.
-void takePlainRun(Input& in, unsigned char tagStart, bool comment, bool& onlyBlanks) {
-  const char* at = nullptr;
-  const size_t run = in.src.run(at);
-  const size_t n = lineStopFrom(at, 0, run, tagStart);
-  if (n == 0) return;
-  // Only a run of blanks right after a line feed matters; the first other
-  // byte settles it.
-  if (onlyBlanks) {
-    for (size_t i = 0; i < n; ++i)
-      if (at[i] != ' ') {
-        onlyBlanks = false;
-        break;
-      }
+// Takes the text up to the next tag start character into the token (into
+// nothing in a comment) in runs, a carriage return or zero byte dropped
+// between them: the line feeds in it only count.
+void takeText(Input& in, unsigned char tagStart, bool comment) {
+  BifInput& src = in.src;
+  while (true) {
+    const char* at = nullptr;
+    const size_t n = src.run(at);
+    if (n == 0) return;
+    size_t feeds = 0;
+    const size_t stop = textStopFrom(at, 0, n, tagStart, feeds);
+    if (!comment) src.tokenTake(src.tell(), stop);
+    src.consume(stop, feeds);
+    if (stop == n) continue;
+    if (static_cast<unsigned char>(at[stop]) == tagStart) return;
+    src.consume(1);  // a zero byte would end the text early
   }
-  if (!comment) in.src.tokenTake(in.src.tell(), n);
-  in.src.consume(n);
+}
+
+// Right after a hard return, the line feed that only blanks precede goes:
+// the hard return has ended that line already.
+void dropFeedAfterHrt(Input& in, bool comment) {
+  int c;
+  while ((c = in.get()) == ' ' || c == '\r' || c == '\0') {
+    if (c == ' ' && !comment) in.src.tokenTake(in.src.tell() - 1, 1);
+  }
+  if (c != '\n') in.unget(c);
 }
 
 // The code of the tag whose text (start character, then name) is `text`;
@@ -346,10 +358,13 @@ int16_t readToken(Input& in) {
     if (c == EOF) break;
     if (c == marks.start) {
       const long tagAt = src.tell() - 1;
-      src.tokenTake(tagAt, 1);
-      readTagText(in, marks.end);
-      refuseIfCutInsideTag(in);
-      const int16_t code = bifTagOfText(src.token().substr(length));
+      int16_t code = TOK_TEXT;
+      if (!src.takeGivenBackTag(tagAt, code)) {
+        src.tokenTake(tagAt, 1);
+        readTagText(in, marks.end);
+        refuseIfCutInsideTag(in);
+        code = bifTagOfText(src.token().substr(length));
+      }
       lastTag = code;
       if (code == TOK_TEXT) continue;
       if (isinline(code)) {
@@ -367,7 +382,7 @@ int16_t readToken(Input& in) {
       }
       if (!comment && hasText(src.token(), length)) {
         // The block tag ends this text; the next call reads it again.
-        src.backTo(tagAt);
+        src.giveBackTag(tagAt, code);
         src.tokenResize(length);
         break;
       }
@@ -385,21 +400,9 @@ int16_t readToken(Input& in) {
       continue;
     }
     // A run of text up to the next tag start character.
-    const bool afterHrt = lastTag == TAG_HRT;
-    bool onlyBlanks = true;
-    while (c != EOF && c != marks.start) {
-      if (c == '\n') {
-        const bool dropped = comment || (afterHrt && onlyBlanks);
-        onlyBlanks = false;
-        if (!dropped) src.tokenTake(src.tell() - 1, 1);
-      } else if (c != '\r' && c != '\0') {  // a zero byte would end the text early
-        if (c != ' ') onlyBlanks = false;
-        if (!comment) src.tokenTake(src.tell() - 1, 1);
-      }
-      takePlainRun(in, marks.start, comment, onlyBlanks);
-      c = in.get();
-    }
     in.unget(c);
+    if (lastTag == TAG_HRT) dropFeedAfterHrt(in, comment);
+    takeText(in, marks.start, comment);
   }
   src.tokenEnd();
   if (!done && src.tokenSize() == 0) result = TOK_EOF;
