@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace qvx::bif {
@@ -363,19 +365,54 @@ const unsigned char* pastTagEnd(const unsigned char* p, unsigned char tagEnd) {
   return p;
 }
 
+// A tag row as the lookups meet it: its index and its name's length.
+struct NamedRow {
+  int16_t row;
+  uint8_t length;
+};
+
 // The tag rows by the capital of their name's first character, each list in
-// table order: a tag is compared with the rows of its initial only, and the
-// first row that matches is the same one the whole table would give.
-const std::array<std::vector<int16_t>, 256>& rowsByInitial() {
-  static const std::array<std::vector<int16_t>, 256> rows = [] {
-    std::array<std::vector<int16_t>, 256> byInitial;
+// table order: a tag is compared with the rows of its initial and its
+// length only, and the first row that matches is the same one the whole
+// table would give.
+const std::array<std::vector<NamedRow>, 256>& rowsByInitial() {
+  static const std::array<std::vector<NamedRow>, 256> rows = [] {
+    std::array<std::vector<NamedRow>, 256> byInitial;
     for (int i = 0; i < NUM_BIF_TAGS; ++i) {
-      const unsigned char initial = upper(static_cast<unsigned char>(_tags[i].puzTagText[0]));
-      byInitial[initial].push_back(static_cast<int16_t>(i));
+      const char* name = _tags[i].puzTagText;
+      const unsigned char initial = upper(static_cast<unsigned char>(name[0]));
+      byInitial[initial].push_back({static_cast<int16_t>(i), static_cast<uint8_t>(std::strlen(name))});
     }
     return byInitial;
   }();
   return rows;
+}
+
+// The bytes that stand for a character of some tag name (either case of a
+// letter): a tag end character among them could end a name early.
+const std::array<bool, 256>& nameBytes() {
+  static const std::array<bool, 256> bytes = [] {
+    std::array<bool, 256> in{};
+    for (int i = 0; i < NUM_BIF_TAGS; ++i)
+      for (const char* c = _tags[i].puzTagText; *c != '\0'; ++c) in[static_cast<unsigned char>(*c)] = true;
+    for (int b = 'a'; b <= 'z'; ++b) in[static_cast<size_t>(b)] = in[upper(static_cast<unsigned char>(b))];
+    return in;
+  }();
+  return bytes;
+}
+
+// The first row named `name` whole, without regard to case: its index (its
+// code), or TOK_TEXT.
+int16_t rowNamed(const unsigned char* name, size_t length) {
+  if (length == 0) return TOK_TEXT;
+  for (const NamedRow& r : rowsByInitial()[upper(name[0])]) {
+    if (r.length != length) continue;
+    const char* row = _tags[r.row].puzTagText;
+    size_t k = 1;
+    while (k < length && upper(name[k]) == upper(static_cast<unsigned char>(row[k]))) ++k;
+    if (k == length) return r.row;
+  }
+  return TOK_TEXT;
 }
 
 }  // namespace
@@ -384,28 +421,28 @@ int16_t isBIFTag(const unsigned char*& text, unsigned char tagStart, unsigned ch
   static_assert(tagCodesInOrder(), "tag table out of order");
   if (text == nullptr || text[0] == '\0' || upper(text[0]) != upper(tagStart)) return TOK_TEXT;
   const unsigned char* name = text + 1;
-  for (int16_t i : rowsByInitial()[upper(name[0])]) {
+  if (!nameBytes()[tagEnd]) {
+    // A row matches where its name is followed by a blank, the tag end
+    // character or the text's end: the name up to the first of them, whole.
+    size_t length = 0;
+    while (name[length] != tagEnd && name[length] != ' ' && name[length] != '\0') ++length;
+    const int16_t row = rowNamed(name, length);
+    if (row != TOK_TEXT) text = pastTagEnd(name + length, tagEnd);
+    return row;  // a row's code is its index
+  }
+  for (const NamedRow& r : rowsByInitial()[upper(name[0])]) {
     size_t len = 0;
-    if (!startsWithName(name, _tags[i].puzTagText, len)) continue;
+    if (!startsWithName(name, _tags[r.row].puzTagText, len)) continue;
     unsigned char after = name[len];
     if (after != tagEnd && after != ' ' && after != '\0') continue;
     text = pastTagEnd(name + len, tagEnd);
-    return static_cast<int16_t>(_tags[i].iTagToken);
+    return static_cast<int16_t>(_tags[r.row].iTagToken);
   }
   return TOK_TEXT;
 }
 
 int16_t bifTagOfName(std::string_view name) {
-  if (name.empty()) return TOK_TEXT;
-  for (int16_t i : rowsByInitial()[upper(static_cast<unsigned char>(name[0]))]) {
-    const char* row = _tags[i].puzTagText;
-    size_t k = 0;
-    while (k < name.size() && row[k] != '\0' &&
-           upper(static_cast<unsigned char>(name[k])) == upper(static_cast<unsigned char>(row[k])))
-      ++k;
-    if (k == name.size() && row[k] == '\0') return static_cast<int16_t>(_tags[i].iTagToken);
-  }
-  return TOK_TEXT;
+  return rowNamed(reinterpret_cast<const unsigned char*>(name.data()), name.size());
 }
 
 int32_t isBIFAttribute(const unsigned char* name) {
