@@ -66,21 +66,27 @@ class Formatter {
  public:
   Formatter(TFSTRUCT& tf, ConverterState& conv, FormatterRoom& room)
       : tf_(tf), g_(conv.g), strings_(conv.uni), sink_(conv.sink), marks_(tagMarks(conv.g)), emph_(kNoEmphasisOpen),
-        room_(room), in_(room.in), out_(room.out), lineImage_(room.lineImage) {
+        room_(room), in_(room.in), out_(room.out), lineImage_(room.lineImage), feeds_(room.feeds) {
     // The tags' texts are spelled only where a border needs them: a
     // formatter is made for every paragraph.
   }
 
   int16_t run(std::string_view text) {
     if (tf_.usHeight == 0 && tf_.eSpace == EXACT) tf_.usHeight = 1;
-    const bool tagged = EditInBuffer(text, tf_, marks_, room_);
-    cutOverlongWords();
     if (tf_.eAlign == CENTER) {
       tf_.usFLOffset = 0;
       tf_.usOffset = 0;
     }
-    // Most paragraphs are words and blanks alone, between no side borders.
-    const bool plain = !tagged && !tf_.bHRT && !g_.bKeepLeadingBlanks && !lBorder() && !rBorder();
+    // Most paragraphs are words and blanks alone, between no side borders,
+    // and nearly all of those are laid out from the input as it stands.
+    bool plain = readsAsItStands(text);
+    if (!plain) {
+      const bool tagged = EditInBuffer(text, tf_, marks_, room_);
+      cutOverlongWords();
+      plain = !tagged && !tf_.bHRT && !g_.bKeepLeadingBlanks && !lBorder() && !rBorder();
+      plain_ = in_;
+      feeds_.clear();
+    }
     int16_t rc;
     do {
       rc = plain ? layoutPlain() : layout();
@@ -136,6 +142,31 @@ class Formatter {
     in_.swap(kept);
   }
 
+  // A text with no tag, laid out with no hard return, kept leading blank or
+  // side border, whose line feeds all become blanks in the edit (each stands
+  // between two characters that are neither blank nor line feed) and that
+  // holds no word too long to keep: the plain layout reads it where it
+  // stands, a line feed as a blank, and writes each line feed it copies as
+  // a blank, instead of editing it into a copy first. The blanks and line
+  // feeds round the text are left out, as the edit and the layout leave
+  // them out.
+  bool readsAsItStands(std::string_view text) {
+    if (tf_.bHRT || g_.bKeepLeadingBlanks || lBorder() || rBorder() || text.size() >= kMaxWord) return false;
+    if (text.find(static_cast<char>(marks_.start)) != std::string_view::npos) return false;
+    const auto blank = [](char c) { return c == ' ' || c == '\n'; };
+    size_t first = 0, end = text.size();
+    while (first < end && blank(text[first])) ++first;
+    while (end > first && blank(text[end - 1])) --end;
+    feeds_.clear();
+    for (size_t at = first; (at = text.find('\n', at)) < end; ++at) {
+      const char before = text[at - 1], after = text[at + 1];
+      if (before == ' ' || after == ' ' || after == '\n' || after == '\r') return false;
+      feeds_.push_back(at - first);
+    }
+    plain_ = text.substr(first, end - first);
+    return true;
+  }
+
   // ---- state of one layout attempt --------------------------------------
   void initVars() {
     out_.clear();
@@ -151,6 +182,7 @@ class Formatter {
     lastHposValue_ = 0;
     borderWidth_ = (tf_.eLBorder == SOLID ? 1 : 0) + (tf_.eRBorder == SOLID ? 1 : 0);
     firstLineOut_ = false;
+    nextFeed_ = 0;
   }
 
   void initLineVars() {
@@ -204,10 +236,10 @@ class Formatter {
   // word that fits on no line widens the text and the layout starts again.
   int16_t layoutPlain() {
     initVars();
-    const size_t size = in_.size();
+    const size_t size = plain_.size();
     size_t pos = 0;
     while (true) {
-      while (pos < size && in_[pos] == ' ') ++pos;  // blanks that begin a line
+      while (pos < size && isBlank(plain_[pos])) ++pos;  // blanks that begin a line
       if (pos >= size) break;
       const size_t lineStart = pos;
       // The first position past the width on this line.
@@ -215,18 +247,18 @@ class Formatter {
       size_t lineEnd = size;
       if (beyond < static_cast<long>(size)) {
         const size_t cut = std::max(static_cast<size_t>(std::max(beyond, 0L)), lineStart);
-        if (in_[cut] == ' ') {
+        if (isBlank(plain_[cut])) {
           lineEnd = cut + 1;
         } else {
           // The word that holds the cut goes to the next line, if it fits on one.
           size_t wordStart = cut;
-          while (wordStart > lineStart && in_[wordStart - 1] != ' ') --wordStart;
-          const size_t wordEnd = plainRunEnd(cut, size);  // its characters' end
+          while (wordStart > lineStart && !isBlank(plain_[wordStart - 1])) --wordStart;
+          const size_t wordEnd = plainWordEnd(cut, size);  // its characters' end
           checkPlainLine(lineStart, wordStart);
           const int alone = lineOffset_ + static_cast<int>(wordEnd - wordStart);
           if (alone > tf_.usWidth) {
             const size_t withBlank = wordEnd - wordStart + (wordEnd < size ? 1 : 0);
-            if (alone > UINT16_MAX) tooLong(in_.substr(wordStart, withBlank));
+            if (alone > UINT16_MAX) tooLong(plainPiece(wordStart, withBlank));
             tf_.usWidth = static_cast<uint16_t>(alone);
             return kRestart;
           }
@@ -248,19 +280,36 @@ class Formatter {
   void checkPlainLine(size_t lineStart, size_t placedEnd) {
     if (placedEnd - lineStart <= kMaxWord) return;
     size_t end = lineStart;
-    while (end - lineStart <= kMaxWord) end = in_[end] == ' ' ? end + 1 : std::min(plainRunEnd(end, in_.size()) + 1, in_.size());
-    tooLong(in_.substr(lineStart, end - lineStart));
+    while (end - lineStart <= kMaxWord) end = isBlank(plain_[end]) ? end + 1 : std::min(plainWordEnd(end, plain_.size()) + 1, plain_.size());
+    tooLong(plainPiece(lineStart, end - lineStart));
+  }
+
+  // A blank of the plain text: a line feed there stands for one.
+  static bool isBlank(char c) { return c == ' ' || c == '\n'; }
+
+  // The end of the word at pos of the plain text: its first blank, or end.
+  size_t plainWordEnd(size_t pos, size_t end) const { return blankOrStopFrom(plain_.data(), pos, end, '\n'); }
+
+  // A stretch of the plain text as the edit gives it, for a message.
+  std::string plainPiece(size_t from, size_t n) const {
+    std::string piece(plain_.substr(from, n));
+    std::replace(piece.begin(), piece.end(), '\n', ' ');
+    return piece;
   }
 
   // Writes a plain line: its indent and its text without the blanks that end it.
   int16_t putPlainLine(size_t lineStart, size_t lineEnd) {
     size_t textEnd = lineEnd;
-    while (textEnd > lineStart && in_[textEnd - 1] == ' ') --textEnd;
+    while (textEnd > lineStart && isBlank(plain_[textEnd - 1])) --textEnd;
     firstLineOut();
     const int indent = indentFor(static_cast<int>(textEnd - lineStart));
     lineOffset_ = offset_;
     out_.append(static_cast<size_t>(indent), ' ');
-    out_.append(in_, lineStart, textEnd - lineStart);
+    const size_t at = out_.size();
+    out_.append(plain_, lineStart, textEnd - lineStart);
+    // The line feeds copied are blanks; those before the line or at its end go.
+    for (; nextFeed_ < feeds_.size() && feeds_[nextFeed_] < textEnd; ++nextFeed_)
+      if (feeds_[nextFeed_] >= lineStart) out_[at + (feeds_[nextFeed_] - lineStart)] = ' ';
     return newLine();
   }
 
@@ -756,6 +805,9 @@ class Formatter {
   std::string& in_;
   std::string& out_;
   std::string& lineImage_;  // the words placed on the line, then the word being measured
+  std::string_view plain_;  // what the plain layout reads: in_, or the input as it stands
+  std::vector<size_t>& feeds_;  // where plain_ holds line feeds, in order
+  size_t nextFeed_ = 0;         // the first of them not yet behind a line written
   size_t placed_ = 0;       // the characters of lineImage_ placed on the line
   int16_t sRC_ = TXT_OK;
 

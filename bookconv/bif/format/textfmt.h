@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ground/context/convstate.h"
 #include "bif/services/text_services.h"
@@ -70,6 +71,7 @@ struct FormatterRoom {
   std::string in;         // the edited input
   std::string out;        // the lines laid out
   std::string lineImage;  // the words placed on the line so far, then the word being measured
+  std::vector<size_t> feeds;  // where a text laid out as it stands holds line feeds
 };
 
 // The conversion's formatter room, made at its first use.
