@@ -31,6 +31,14 @@ class BifInput {
     if (c == '\n') ++lineNumber_;
     return c;
   }
+  // Takes the next byte when it is c (which is no line feed); false at the
+  // end of input, which is then not marked as seen.
+  bool take(unsigned char c) {
+    if (pos_ == end_ && !fill()) return false;
+    if (static_cast<unsigned char>(buf_[pos_]) != c) return false;
+    ++pos_;
+    return true;
+  }
   // Gives back the byte just read; EOF gives nothing back and leaves the
   // end seen.
   void unget(int c) {

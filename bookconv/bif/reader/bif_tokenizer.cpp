@@ -126,6 +126,11 @@ void refuseIfCutInsideTag(Input& in) {
 // read (what a handler that refuses the attribute names in its message).
 int32_t readAttributeText(std::string& text, Input& in, std::string* name) {
   const TagMarks marks = tagMarks(in.conv.g);
+  // Most tags end right after their name.
+  if (!isWhitespace(marks.end) && in.src.take(marks.end)) {
+    text.assign(1, static_cast<char>(marks.end));
+    return TOK_TAG_END;
+  }
   text.clear();
   skipSpace(in);
   int c = in.get();
