@@ -365,27 +365,52 @@ const unsigned char* pastTagEnd(const unsigned char* p, unsigned char tagEnd) {
   return p;
 }
 
-// A tag row as the lookups meet it: its index and its name's length.
-struct NamedRow {
-  int16_t row;
-  uint8_t length;
+// The rows of a table by the capital of their name's first character, each
+// list in table order with the names' lengths: a name is compared with the
+// rows of its initial and length only, and the first that matches is the
+// same one the whole table would give.
+class NameIndex {
+ public:
+  template <typename NameOf>
+  NameIndex(int rows, NameOf nameOf) : names_(static_cast<size_t>(rows)) {
+    for (int i = 0; i < rows; ++i) {
+      const char* name = nameOf(i);
+      names_[static_cast<size_t>(i)] = name;
+      const size_t length = std::strlen(name);
+      if (length == 0) continue;
+      byInitial_[upper(static_cast<unsigned char>(name[0]))].push_back({static_cast<int16_t>(i), length});
+    }
+  }
+  // The first row named `name` whole, without regard to case; -1 for none.
+  int16_t find(const unsigned char* name, size_t length) const {
+    if (length == 0) return -1;
+    for (const Row& r : byInitial_[upper(name[0])]) {
+      if (r.length != length) continue;
+      const char* rowName = names_[static_cast<size_t>(r.index)];
+      size_t k = 1;
+      while (k < length && upper(name[k]) == upper(static_cast<unsigned char>(rowName[k]))) ++k;
+      if (k == length) return r.index;
+    }
+    return -1;
+  }
+
+ private:
+  struct Row {
+    int16_t index;
+    size_t length;
+  };
+  std::vector<const char*> names_;
+  std::array<std::vector<Row>, 256> byInitial_;
 };
 
-// The tag rows by the capital of their name's first character, each list in
-// table order: a tag is compared with the rows of its initial and its
-// length only, and the first row that matches is the same one the whole
-// table would give.
-const std::array<std::vector<NamedRow>, 256>& rowsByInitial() {
-  static const std::array<std::vector<NamedRow>, 256> rows = [] {
-    std::array<std::vector<NamedRow>, 256> byInitial;
-    for (int i = 0; i < NUM_BIF_TAGS; ++i) {
-      const char* name = _tags[i].puzTagText;
-      const unsigned char initial = upper(static_cast<unsigned char>(name[0]));
-      byInitial[initial].push_back({static_cast<int16_t>(i), static_cast<uint8_t>(std::strlen(name))});
-    }
-    return byInitial;
-  }();
-  return rows;
+const NameIndex& tagNames() {
+  static const NameIndex names(NUM_BIF_TAGS, [](int i) { return _tags[i].puzTagText; });
+  return names;
+}
+
+const NameIndex& attributeNames() {
+  static const NameIndex names(NUM_BIF_ATTRS, [](int i) { return _attr[i].puzAttrText; });
+  return names;
 }
 
 // The bytes that stand for a character of some tag name (either case of a
@@ -401,18 +426,10 @@ const std::array<bool, 256>& nameBytes() {
   return bytes;
 }
 
-// The first row named `name` whole, without regard to case: its index (its
-// code), or TOK_TEXT.
+// The tag named `name` whole, without regard to case, or TOK_TEXT.
 int16_t rowNamed(const unsigned char* name, size_t length) {
-  if (length == 0) return TOK_TEXT;
-  for (const NamedRow& r : rowsByInitial()[upper(name[0])]) {
-    if (r.length != length) continue;
-    const char* row = _tags[r.row].puzTagText;
-    size_t k = 1;
-    while (k < length && upper(name[k]) == upper(static_cast<unsigned char>(row[k]))) ++k;
-    if (k == length) return r.row;
-  }
-  return TOK_TEXT;
+  const int16_t row = tagNames().find(name, length);
+  return row < 0 ? static_cast<int16_t>(TOK_TEXT) : row;  // a row's code is its index
 }
 
 }  // namespace
@@ -430,13 +447,13 @@ int16_t isBIFTag(const unsigned char*& text, unsigned char tagStart, unsigned ch
     if (row != TOK_TEXT) text = pastTagEnd(name + length, tagEnd);
     return row;  // a row's code is its index
   }
-  for (const NamedRow& r : rowsByInitial()[upper(name[0])]) {
+  for (int i = 0; i < NUM_BIF_TAGS; ++i) {
     size_t len = 0;
-    if (!startsWithName(name, _tags[r.row].puzTagText, len)) continue;
+    if (!startsWithName(name, _tags[i].puzTagText, len)) continue;
     unsigned char after = name[len];
     if (after != tagEnd && after != ' ' && after != '\0') continue;
     text = pastTagEnd(name + len, tagEnd);
-    return static_cast<int16_t>(_tags[r.row].iTagToken);
+    return static_cast<int16_t>(_tags[i].iTagToken);
   }
   return TOK_TEXT;
 }
@@ -448,12 +465,8 @@ int16_t bifTagOfName(std::string_view name) {
 int32_t isBIFAttribute(const unsigned char* name) {
   static_assert(attrCodesInOrder(), "attribute table out of order");
   if (name == nullptr) return TOK_TEXT;
-  for (int i = 0; i < NUM_BIF_ATTRS; ++i) {
-    size_t len = 0;
-    if (startsWithName(name, _attr[i].puzAttrText, len) && name[len] == '\0')
-      return _attr[i].iAttrToken;
-  }
-  return TOK_TEXT;
+  const int16_t row = attributeNames().find(name, std::strlen(reinterpret_cast<const char*>(name)));
+  return row < 0 ? static_cast<int32_t>(TOK_TEXT) : row;  // a row's code is its index
 }
 
 int isinline(int code) {

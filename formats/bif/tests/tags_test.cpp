@@ -136,5 +136,27 @@ TEST(BifAttributeTable, NamesGiveCodes) {
   EXPECT_STREQ(bifAttrName(71), "");
 }
 
+// Every attribute's name, in either case, gives its own code; a name one
+// character short or long gives none (or the row that is named so).
+TEST(BifAttributeTable, EveryNameGivesItsCodeInEitherCase) {
+  const auto code = [](const std::string& name) {
+    return isBIFAttribute(reinterpret_cast<const unsigned char*>(name.c_str()));
+  };
+  const auto rowNamed = [](const std::string& name) {
+    for (int i = 0; i < NUM_BIF_ATTRS; ++i)
+      if (name == bifAttrName(i)) return i;
+    return static_cast<int>(TOK_TEXT);
+  };
+  for (int i = 0; i < NUM_BIF_ATTRS; ++i) {
+    const std::string name = bifAttrName(i);
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(code(name), i) << name;
+    EXPECT_EQ(code(lower), i) << lower;
+    EXPECT_EQ(code(name.substr(0, name.size() - 1)), rowNamed(name.substr(0, name.size() - 1))) << name;
+    EXPECT_EQ(code(name + "X"), rowNamed(name + "X")) << name;
+  }
+}
+
 }  // namespace
 }  // namespace qvx::bif
