@@ -104,7 +104,15 @@ class BifInput {
   // Appends the n bytes read from file position `from` on (bytes of the
   // current token): a token that is the input's own bytes in one stretch
   // stays a view of them.
-  void tokenTake(long from, size_t n);
+  void tokenTake(long from, size_t n) {
+    if (n == 0) return;
+    if (!owned_ && (viewLength_ == 0 || viewStart_ + static_cast<long>(viewLength_) == from)) {
+      if (viewLength_ == 0) viewStart_ = from;
+      viewLength_ += n;
+      return;
+    }
+    tokenCopy(from, n);
+  }
   // Appends other text (a rewritten inline tag, a symbol).
   void tokenAppend(std::string_view text);
   size_t tokenSize() const { return owned_ ? text_.size() : viewLength_; }
@@ -127,6 +135,8 @@ class BifInput {
   // Reads the next block behind what the buffer holds; false at the end of input.
   bool fill();
   void own();
+  // tokenTake for bytes that do not continue the view: the token becomes text of its own.
+  void tokenCopy(long from, size_t n);
 
   FILE* file_;
   uint32_t& lineNumber_;
