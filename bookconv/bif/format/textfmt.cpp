@@ -41,19 +41,6 @@ constexpr int16_t kEmphasis[][2] = {
     {TAG_HP5, TAG_E_HP5}, {TAG_HP6, TAG_E_HP6}, {TAG_HP7, TAG_E_HP7}, {TAG_HP8, TAG_E_HP8},
     {TAG_HP9, TAG_E_HP9}, {TAG_MD, TAG_E_MD}};
 
-struct EmphTag {
-  int16_t sBegTag;
-  int16_t sEndTag;
-  uint16_t usState;  // open count
-};
-
-// The pairs with none open, as every paragraph's layout starts: copied whole.
-constexpr auto kNoEmphasisOpen = [] {
-  std::array<EmphTag, std::size(kEmphasis)> pairs{};
-  for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = EmphTag{kEmphasis[i][0], kEmphasis[i][1], 0};
-  return pairs;
-}();
-
 // One tab tag whose blanks the word phase computed, by its input position.
 struct TabSlot {
   size_t tagPos;
@@ -65,7 +52,7 @@ enum class WordResult { Continue, LineDone, Restart };
 class Formatter {
  public:
   Formatter(TFSTRUCT& tf, ConverterState& conv, FormatterRoom& room)
-      : tf_(tf), g_(conv.g), strings_(conv.uni), sink_(conv.sink), marks_(tagMarks(conv.g)), emph_(kNoEmphasisOpen),
+      : tf_(tf), g_(conv.g), strings_(conv.uni), sink_(conv.sink), marks_(tagMarks(conv.g)),
         room_(room), in_(room.in), out_(room.out), lineImage_(room.lineImage), feeds_(room.feeds) {
     // The tags' texts are spelled only where a border needs them: a
     // formatter is made for every paragraph.
@@ -175,7 +162,7 @@ class Formatter {
     skipInvalid_ = false;
     lineOffset_ = tf_.usFLOffset;
     offset_ = tf_.usOffset;
-    emph_ = kNoEmphasisOpen;
+    emphasisOpen_.fill(0);
     linkOpen_ = false;
     frontTag_.clear();
     endTag_.clear();
@@ -595,11 +582,11 @@ class Formatter {
 
   // Border characters stand outside every open emphasis.
   void borderOut(const std::string& chars) {
-    for (const auto& e : emph_)
-      if (e.usState != 0) out_ += tagText(marks_, e.sEndTag);
+    for (size_t i = 0; i < std::size(kEmphasis); ++i)
+      if (emphasisOpen_[i] != 0) out_ += tagText(marks_, kEmphasis[i][1]);
     out_ += chars;
-    for (const auto& e : emph_)
-      if (e.usState != 0) out_ += tagText(marks_, e.sBegTag);
+    for (size_t i = 0; i < std::size(kEmphasis); ++i)
+      if (emphasisOpen_[i] != 0) out_ += tagText(marks_, kEmphasis[i][0]);
   }
 
   int indentFor(int imageLen) const {
@@ -775,9 +762,9 @@ class Formatter {
   // Copies a tag that takes no room and follows the emphasis and the hot link.
   void copyTag(int16_t code, size_t pos, size_t tagEnd) {
     out_.append(in_, pos, tagEnd - pos);
-    for (auto& e : emph_) {
-      if (code == e.sBegTag) ++e.usState;
-      if (code == e.sEndTag && e.usState > 0) --e.usState;
+    for (size_t i = 0; i < std::size(kEmphasis); ++i) {
+      if (code == kEmphasis[i][0]) ++emphasisOpen_[i];
+      if (code == kEmphasis[i][1] && emphasisOpen_[i] > 0) --emphasisOpen_[i];
     }
     if (isHotLinkStart(code)) {
       linkOpen_ = true;
@@ -799,7 +786,7 @@ class Formatter {
   Q7UniStrings& strings_;
   const MessageSink& sink_;
   TagMarks marks_;
-  std::array<EmphTag, std::size(kEmphasis)> emph_;
+  std::array<uint16_t, std::size(kEmphasis)> emphasisOpen_{};  // open count of each pair
   // The strings live in the conversion's room, so that their room is reused.
   FormatterRoom& room_;
   std::string& in_;

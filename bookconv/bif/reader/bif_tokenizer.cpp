@@ -417,10 +417,9 @@ int16_t readToken(Input& in) {
 
 }  // namespace
 
-BifInput& bifInput(ConverterState& conv, FILE* file) {
-  std::unique_ptr<BifInput, BifInputDeleter>& input = conv.pass0.input;
-  if (!input || input->file() != file) input.reset(new BifInput(file, conv.pass0.lineNumber));
-  return *input;
+BifInput& newBifInput(ConverterState& conv, FILE* file) {
+  conv.pass0.input.reset(new BifInput(file, conv.pass0.lineNumber));
+  return *conv.pass0.input;
 }
 
 void dropBifInput(ConverterState& conv) { conv.pass0.input.reset(); }
