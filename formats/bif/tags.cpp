@@ -469,10 +469,6 @@ int32_t isBIFAttribute(const unsigned char* name) {
   return row < 0 ? static_cast<int32_t>(TOK_TEXT) : row;  // a row's code is its index
 }
 
-int isinline(int code) {
-  return (code >= 0 && code < NUM_BIF_TAGS) ? _tags[code].inlineTag : 0;
-}
-
 const char* bifTagName(int code) {
   return (code >= 0 && code < NUM_BIF_TAGS) ? _tags[code].puzTagText : "";
 }

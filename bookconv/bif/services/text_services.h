@@ -52,7 +52,7 @@ void WriteBuffer2File(ConverterState& state, FILE* stream, const char* text);
 void WriteBuffer2File(ConverterState& state, FILE* stream, std::string_view text);
 
 // ---- white space: blank, line feed, carriage return, 26 and tab ----
-bool isWhitespace(int ch);
+inline bool isWhitespace(int ch) { return ch == ' ' || ch == '\n' || ch == '\r' || ch == 26 || ch == '\t'; }
 void stripPreceedingWhitespace(char* text);
 void stripTrailingWhitespace(char* text);
 void stripLeadingChar(char* text, char ch);
