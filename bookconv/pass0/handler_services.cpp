@@ -194,6 +194,10 @@ namespace {
 
 // Appends a number of at most five digits.
 char* putNumber(char* at, uint16_t number) {
+  if (number == 0) {  // most offsets
+    *at = '0';
+    return at + 1;
+  }
   char digits[5];
   int n = 0;
   do {

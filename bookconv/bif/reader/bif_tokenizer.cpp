@@ -240,12 +240,11 @@ long parseCodePoint(const std::string& value) {
 // whitespace, the tag end character or the end of input.
 void readTagText(Input& in, unsigned char tagEnd) {
   const auto endsTag = [tagEnd](unsigned char b) { return isWhitespace(b) || b == tagEnd; };
+  // A zero byte stops the run too, to be noted in the token.
+  const auto endsRun = [tagEnd](unsigned char b) { return isWhitespace(b) || b == tagEnd || b == '\0'; };
   while (true) {
     const long from = in.src.tell();
-    const char* at = nullptr;
-    in.src.run(at);
-    const size_t n = runUntil(in, endsTag);
-    if (std::memchr(at, '\0', n) != nullptr) in.src.tokenMayHoldZero();
+    const size_t n = runUntil(in, endsRun);
     in.src.consume(n);
     in.src.tokenTake(from, n);
     const int c = in.get();
@@ -290,8 +289,9 @@ void dropFeedAfterHrt(Input& in, bool comment) {
 // The code of the tag whose text (start character, then name) is `text`;
 // as in a C string, a zero byte ends the name.
 int16_t bifTagOfText(std::string_view text) {
-  std::string_view name = text.substr(1);
-  return bifTagOfName(name.substr(0, name.find('\0')));
+  size_t end = 1;
+  while (end < text.size() && text[end] != '\0') ++end;  // a short name: no call to find it
+  return bifTagOfName(text.substr(1, end - 1));
 }
 
 bool hasText(std::string_view s, size_t upTo) {
