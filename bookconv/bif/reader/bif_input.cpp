@@ -84,13 +84,6 @@ void BifInput::tokenAppend(std::string_view text) {
   text_ += text;
 }
 
-void BifInput::tokenResize(size_t n) {
-  if (owned_)
-    text_.resize(n);
-  else
-    viewLength_ = std::min(viewLength_, n);
-}
-
 void BifInput::tokenClear() {
   owned_ = false;
   textFilled_ = false;
@@ -107,8 +100,7 @@ void BifInput::tokenDropFront(size_t n) {
   viewLength_ -= n;
 }
 
-void BifInput::tokenEnd() {
-  if (!owned_ && !zeroTaken_) return;
+void BifInput::cutAtZero() {
   const std::string_view t = token();
   const size_t zero = t.find('\0');
   if (zero != std::string_view::npos) tokenResize(zero);

@@ -3,6 +3,7 @@
 // view of that buffer wherever it is the input's own bytes.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -116,7 +117,12 @@ class BifInput {
   // Appends other text (a rewritten inline tag, a symbol).
   void tokenAppend(std::string_view text);
   size_t tokenSize() const { return owned_ ? text_.size() : viewLength_; }
-  void tokenResize(size_t n);
+  void tokenResize(size_t n) {
+    if (owned_)
+      text_.resize(n);
+    else
+      viewLength_ = std::min(viewLength_, n);
+  }
   void tokenClear();
   // Drops the first n characters.
   void tokenDropFront(size_t n);
@@ -124,7 +130,9 @@ class BifInput {
   // the text runs never do.
   void tokenMayHoldZero() { zeroTaken_ = true; }
   // The token's text stops at its first zero byte, as a C string does.
-  void tokenEnd();
+  void tokenEnd() {
+    if (owned_ || zeroTaken_) cutAtZero();
+  }
   std::string_view token() const {
     return owned_ ? std::string_view(text_) : std::string_view(buf_.data() + (viewStart_ - base_), viewLength_);
   }
@@ -135,6 +143,7 @@ class BifInput {
   // Reads the next block behind what the buffer holds; false at the end of input.
   bool fill();
   void own();
+  void cutAtZero();
   // tokenTake for bytes that do not continue the view: the token becomes text of its own.
   void tokenCopy(long from, size_t n);
 
