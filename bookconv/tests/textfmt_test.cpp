@@ -381,13 +381,19 @@ TEST(TxtFmt, PlainTextLaysOutAsTheGeneralLayout) {
   for (int round = 0; round < 4000; ++round) {
     const bool huge = round % 50 == 0;  // words and lines past a record's limit
     std::string text(static_cast<size_t>(pick(0, 2)), ' ');
+    if (pick(0, 5) == 0) text.insert(0, "\n");
     for (int words = pick(1, 40); words > 0; --words) {
       const int length = huge && pick(0, 3) == 0 ? pick(300, 1200) : pick(1, 12);
       for (int i = 0; i < length; ++i) text += static_cast<char>('a' + pick(0, 25));
       if (words == 1) break;
-      const int gap = pick(0, 9);
-      text += gap == 0 ? std::string("\n") : gap == 1 ? std::string(" \n ") : std::string(gap < 7 ? 1 : gap - 5, ' ');
+      const int gap = pick(0, 11);
+      text += gap == 0    ? std::string("\n")
+              : gap == 1  ? std::string(" \n ")
+              : gap == 10 ? std::string("\n\n")
+              : gap == 11 ? std::string("\n ")
+                          : std::string(gap < 7 ? 1 : gap - 5, ' ');
     }
+    if (pick(0, 5) == 0) text += pick(0, 1) == 0 ? "\n" : " \n";
     TFSTRUCT tf = leftText(static_cast<uint16_t>(huge ? pick(1, 1400) : pick(1, 80)));
     tf.usFLOffset = static_cast<uint16_t>(pick(0, 12));
     tf.usOffset = static_cast<uint16_t>(pick(0, 12));
