@@ -12,6 +12,7 @@
 #include "bif/reader/bif_tokenizer.h"
 #include "ground/context/convmsg.h"
 #include "bif/format/textfmt_edit.h"
+#include "workfiles/streamrun.h"
 #include "workfiles/workfile.h"
 #include "qvx/msgnumbers.h"
 
@@ -161,7 +162,10 @@ std::string layoutText(const BlockCall& call, const Layout& layout, const char* 
   return std::string(laidOut(call, layout, text));
 }
 
-std::string_view laidOut(const BlockCall& call, const Layout& layout, std::string_view text) {
+namespace {
+
+// The formatter's parameters for a layout.
+TFSTRUCT parametersOf(const Layout& layout) {
   TFSTRUCT tf{};
   tf.usBLines = layout.blankLines;
   tf.bFlow = layout.flow ? 1 : 0;
@@ -176,8 +180,35 @@ std::string_view laidOut(const BlockCall& call, const Layout& layout, std::strin
   tf.eBBorder = layout.borders.bottom ? SOLID : NONE;
   tf.bHRT = layout.hardReturns ? 1 : 0;
   tf.bAllowBreak = layout.allowBreak ? 1 : 0;
+  return tf;
+}
+
+}  // namespace
+
+std::string_view laidOut(const BlockCall& call, const Layout& layout, std::string_view text) {
+  TFSTRUCT tf = parametersOf(layout);
   // A result other than 0 still leaves the lines laid out so far.
   return formatText(call.conv, tf, text);
+}
+
+void BlockSink::layOut(const Layout& layout, std::string_view text) const {
+  ConverterState& conv = call_.conv;
+  FILE* stream = conv.io.fhOutFile;
+  const int16_t limit = conv.g.sOutTruncLen;
+  RecordRoom room;
+  // Records the work file takes as they stand: shorter than a long line,
+  // within the record limit, with the string service open.
+  room.longest = limit > 0 ? std::min(kLongTextLine - 1, static_cast<size_t>(limit)) : kLongTextLine - 1;
+  if (into_ != nullptr || limit < 0 || conv.lToken == 0 || (room.size = writeRoom(stream, room.at)) == 0) {
+    formatted(laidOut(call_, layout, text));
+    return;
+  }
+  TFSTRUCT tf = parametersOf(layout);
+  const std::string_view lines = formatRecords(conv, tf, text, room);
+  if (room.used)
+    fillRoom(stream, room.written);
+  else
+    formatted(lines);
 }
 
 uint16_t paragraphWidth(ConverterState& conv) {

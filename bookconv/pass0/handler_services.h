@@ -49,6 +49,8 @@ struct BlockCall {
   BlockCall at(int16_t* tokenVar) const { return {conv, work, tokenVar}; }
 };
 
+struct Layout;
+
 // Where a block's lines go: the ".fif" (lines end with CR LF) or a buffer
 // (lines end with a line feed).
 class BlockSink {
@@ -64,6 +66,9 @@ class BlockSink {
   void line(std::string_view s) const;
   // The formatter's output, one record per line.
   void formatted(std::string_view lines) const;
+  // Text laid out into the block's lines; a plain text's lines go from the
+  // input straight into the work file's buffer where they can.
+  void layOut(const Layout& layout, std::string_view text) const;
   // n empty lines (CR LF into the file).
   void emptyLines(int n) const;
   // n line feeds alone (the blank lines of lists).

@@ -74,6 +74,10 @@ class Formatter {
       plain_ = in_;
       feeds_.clear();
     }
+    // Lines alone go into the records' room; anything else takes the usual way.
+    if (records_ != nullptr && !(plain && tf_.usBLines == 0 && tf_.eTBorder != SOLID && tf_.eBBorder != SOLID &&
+                                 tf_.eSpace != EXACT))
+      records_ = nullptr;
     int16_t rc;
     do {
       rc = plain ? layoutPlain() : layout();
@@ -87,6 +91,11 @@ class Formatter {
   }
 
   const std::string& output() const { return out_; }
+
+  // Lines to go into `room` as records where they can (see formatRecords).
+  void writeInto(RecordRoom& room) { records_ = &room; }
+  // Whether they went there.
+  bool wroteRecords() const { return records_ != nullptr; }
 
  private:
   static constexpr int16_t kRestart = 0x7FFF;
@@ -170,6 +179,7 @@ class Formatter {
     borderWidth_ = (tf_.eLBorder == SOLID ? 1 : 0) + (tf_.eRBorder == SOLID ? 1 : 0);
     firstLineOut_ = false;
     nextFeed_ = 0;
+    if (records_ != nullptr) records_->written = 0;
   }
 
   void initLineVars() {
@@ -290,14 +300,41 @@ class Formatter {
     while (textEnd > lineStart && isBlank(plain_[textEnd - 1])) --textEnd;
     firstLineOut();
     const int indent = indentFor(static_cast<int>(textEnd - lineStart));
+    if (records_ != nullptr) return putPlainRecord(static_cast<size_t>(indent), lineStart, textEnd);
     lineOffset_ = offset_;
     out_.append(static_cast<size_t>(indent), ' ');
     const size_t at = out_.size();
     out_.append(plain_, lineStart, textEnd - lineStart);
-    // The line feeds copied are blanks; those before the line or at its end go.
-    for (; nextFeed_ < feeds_.size() && feeds_[nextFeed_] < textEnd; ++nextFeed_)
-      if (feeds_[nextFeed_] >= lineStart) out_[at + (feeds_[nextFeed_] - lineStart)] = ' ';
+    blankFeeds(&out_[at], lineStart, textEnd);
     return newLine();
+  }
+
+  // The line feeds copied from the plain text's [lineStart, textEnd) to `to`
+  // become blanks; those before the line or at its end go.
+  void blankFeeds(char* to, size_t lineStart, size_t textEnd) {
+    for (; nextFeed_ < feeds_.size() && feeds_[nextFeed_] < textEnd; ++nextFeed_)
+      if (feeds_[nextFeed_] >= lineStart) to[feeds_[nextFeed_] - lineStart] = ' ';
+  }
+
+  // A plain line as a record in the records' room. A line that does not fit
+  // there, or is longer than a record may be, sends the whole text the
+  // usual way: its layout starts again, and the room keeps nothing.
+  int16_t putPlainRecord(size_t indent, size_t lineStart, size_t textEnd) {
+    const size_t length = indent + (textEnd - lineStart);
+    if (length > records_->longest || records_->written + length + 2 > records_->size) {
+      records_ = nullptr;
+      return kRestart;
+    }
+    lineOffset_ = offset_;
+    char* to = records_->at + records_->written;
+    std::memset(to, ' ', indent);
+    std::memcpy(to + indent, plain_.data() + lineStart, textEnd - lineStart);
+    blankFeeds(to + indent, lineStart, textEnd);
+    to[length] = '\r';
+    to[length + 1] = '\n';
+    records_->written += length + 2;
+    ++linesWritten_;
+    return TXT_OK;
   }
 
   // Tags after the last word (a closing highlight, say) join the last line.
@@ -795,6 +832,7 @@ class Formatter {
   std::string_view plain_;  // what the plain layout reads: in_, or the input as it stands
   std::vector<size_t>& feeds_;  // where plain_ holds line feeds, in order
   size_t nextFeed_ = 0;         // the first of them not yet behind a line written
+  RecordRoom* records_ = nullptr;  // where the lines go as records, if they can
   size_t placed_ = 0;       // the characters of lineImage_ placed on the line
   int16_t sRC_ = TXT_OK;
 
@@ -844,6 +882,19 @@ std::string_view formatText(ConverterState& conv, TFSTRUCT& tf, std::string_view
   tf.sRC = TXT_OK;
   Formatter f(tf, conv, formatterRoom(conv));
   tf.sRC = f.run(text);
+  return f.output();
+}
+
+std::string_view formatRecords(ConverterState& conv, TFSTRUCT& tf, std::string_view text, RecordRoom& room) {
+  tf.pBegInstream = nullptr;
+  tf.pBegOutstream = nullptr;
+  tf.sRC = TXT_OK;
+  Formatter f(tf, conv, formatterRoom(conv));
+  room.written = 0;
+  f.writeInto(room);
+  tf.sRC = f.run(text);
+  room.used = f.wroteRecords();
+  if (!room.used) room.written = 0;
   return f.output();
 }
 

@@ -62,6 +62,24 @@ int16_t TxtFmt(ConverterState& conv, TFSTRUCT* tf, buffer* in, buffer* out);
 // its next call (tf.pBegOutstream is left null: there is no buffer).
 std::string_view formatText(ConverterState& conv, TFSTRUCT& tf, std::string_view text);
 
+// Room for a text's lines as the records of a work file (each ended by CR
+// LF, none longer than `longest`): the free bytes of the file's buffer.
+struct RecordRoom {
+  char* at = nullptr;
+  size_t size = 0;
+  size_t longest = 0;
+  bool used = false;   // out: the lines went there
+  size_t written = 0;  // out: the bytes they take
+};
+
+// formatText for lines that go into a work file. A text laid out as a plain
+// text with nothing but its lines (no blank line before it, no border, no
+// line limit) goes from the input straight into room as records, when they
+// fit and none is longer than allowed: room.used is then set, and nothing
+// is returned. Otherwise the lines are returned as formatText returns them,
+// and room is left as it was.
+std::string_view formatRecords(ConverterState& conv, TFSTRUCT& tf, std::string_view text, RecordRoom& room);
+
 // The strings a formatter works in. Every paragraph of a book goes through
 // the formatter: reused, their room is allocated once per conversion
 // rather than a few times per paragraph.

@@ -117,15 +117,13 @@ void WriteBuffer2File(ConverterState& state, FILE* stream, const char* text) {
 
 namespace {
 
-constexpr size_t kLongLine = 1024;  // a line this long is not written
-
 // Lines that no record limit can refuse (the text is shorter than them)
 // go into the stream's buffer at once, each with its CR LF, where it has
 // room for them: as the records PutLineRun writes one by one. False, with
 // nothing written, otherwise.
 bool putShortLines(const ConverterState& state, FILE* stream, std::string_view text) {
   const int16_t limit = state.g.sOutTruncLen;
-  if (text.size() >= kLongLine || limit < 0 || (limit > 0 && text.size() > static_cast<size_t>(limit)) ||
+  if (text.size() >= kLongTextLine || limit < 0 || (limit > 0 && text.size() > static_cast<size_t>(limit)) ||
       state.lToken == 0)
     return false;
   char* at = nullptr;
@@ -152,9 +150,9 @@ void WriteBuffer2File(ConverterState& state, FILE* stream, std::string_view text
   while (!text.empty()) {
     const size_t end = text.find('\n');
     const size_t length = std::min(end, text.size());
-    if (length >= kLongLine) {
+    if (length >= kLongTextLine) {
       convMessage(state.sink, kCompDriver, msgno::kTextLineOf1024CharactersOrMoreIs);
-      convMessage(state.sink, kCompDriver, -msgno::kRecordInQuestion, "%s", std::string(text.substr(0, kLongLine)).c_str());
+      convMessage(state.sink, kCompDriver, -msgno::kRecordInQuestion, "%s", std::string(text.substr(0, kLongTextLine)).c_str());
       PutLine(state, "  ", 2, stream);
     } else {
       PutLineRun(state, text.data(), length, stream);
