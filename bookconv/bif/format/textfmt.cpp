@@ -250,7 +250,7 @@ class Formatter {
           // The word that holds the cut goes to the next line, if it fits on one.
           size_t wordStart = cut;
           while (wordStart > lineStart && !isBlank(plain_[wordStart - 1])) --wordStart;
-          const size_t wordEnd = plainWordEnd(cut, size);  // its characters' end
+          const size_t wordEnd = wordEndWithin(wordStart, cut, size);  // its characters' end
           checkPlainLine(lineStart, wordStart);
           const int alone = lineOffset_ + static_cast<int>(wordEnd - wordStart);
           if (alone > tf_.usWidth) {
@@ -286,6 +286,18 @@ class Formatter {
 
   // The end of the word at pos of the plain text: its first blank, or end.
   size_t plainWordEnd(size_t pos, size_t end) const { return blankOrStopFrom(plain_.data(), pos, end, '\n'); }
+
+  // The end of the word from wordStart that holds `cut`, as far as a line
+  // needs it: a word that fits on a line is nearly always short, and it is
+  // looked at a byte at a time up to where it would no longer fit; only a
+  // longer one is measured whole.
+  size_t wordEndWithin(size_t wordStart, size_t cut, size_t size) const {
+    const size_t fits = static_cast<size_t>(std::max(0, static_cast<int>(tf_.usWidth) - lineOffset_));
+    const size_t limit = std::min(size, wordStart + fits + 1);
+    size_t end = cut;
+    while (end < limit && !isBlank(plain_[end])) ++end;
+    return end < limit || end == size ? end : plainWordEnd(cut, size);
+  }
 
   // A stretch of the plain text as the edit gives it, for a message.
   std::string plainPiece(size_t from, size_t n) const {
@@ -327,7 +339,7 @@ class Formatter {
     }
     lineOffset_ = offset_;
     char* to = records_->at + records_->written;
-    std::memset(to, ' ', indent);
+    if (indent > 0) std::memset(to, ' ', indent);
     std::memcpy(to + indent, plain_.data() + lineStart, textEnd - lineStart);
     blankFeeds(to + indent, lineStart, textEnd);
     to[length] = '\r';
