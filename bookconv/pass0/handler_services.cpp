@@ -6,12 +6,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 
 #include "ground/context/abort.h"
 #include "bif/reader/bif_tokenizer.h"
 #include "ground/context/convmsg.h"
-#include "ground/words/numtext.h"
 #include "bif/format/textfmt_edit.h"
+#include "workfiles/streamrun.h"
 #include "workfiles/workfile.h"
 #include "qvx/msgnumbers.h"
 
@@ -25,15 +26,28 @@ constexpr size_t kMessageCopy = 175;  // characters of a token that messages quo
 
 // ---- sink -------------------------------------------------------------------
 
-void BlockSink::text(const std::string& s) const {
+void BlockSink::text(std::string_view s) const {
   if (into_ != nullptr) {
-    bufferPutString(s.c_str(), into_);
+    bufferPutText(s.substr(0, s.find('\0')), into_);
     return;
   }
   writeWorkFile(call_.conv, call_.conv.io.fhOutFile, s.data(), s.size());
 }
 
 void BlockSink::endLine() const { text(into_ != nullptr ? "\n" : "\r\n"); }
+
+void BlockSink::line(std::string_view s) const {
+  char joined[256];
+  if (into_ != nullptr || s.size() + 2 > sizeof joined) {
+    text(s);
+    endLine();
+    return;
+  }
+  std::memcpy(joined, s.data(), s.size());
+  joined[s.size()] = '\r';
+  joined[s.size() + 1] = '\n';
+  writeWorkFile(call_.conv, call_.conv.io.fhOutFile, joined, s.size() + 2);
+}
 
 void BlockSink::formatted(std::string_view lines) const {
   if (into_ != nullptr) {
@@ -148,7 +162,10 @@ std::string layoutText(const BlockCall& call, const Layout& layout, const char* 
   return std::string(laidOut(call, layout, text));
 }
 
-std::string_view laidOut(const BlockCall& call, const Layout& layout, std::string_view text) {
+namespace {
+
+// The formatter's parameters for a layout.
+TFSTRUCT parametersOf(const Layout& layout) {
   TFSTRUCT tf{};
   tf.usBLines = layout.blankLines;
   tf.bFlow = layout.flow ? 1 : 0;
@@ -163,8 +180,35 @@ std::string_view laidOut(const BlockCall& call, const Layout& layout, std::strin
   tf.eBBorder = layout.borders.bottom ? SOLID : NONE;
   tf.bHRT = layout.hardReturns ? 1 : 0;
   tf.bAllowBreak = layout.allowBreak ? 1 : 0;
+  return tf;
+}
+
+}  // namespace
+
+std::string_view laidOut(const BlockCall& call, const Layout& layout, std::string_view text) {
+  TFSTRUCT tf = parametersOf(layout);
   // A result other than 0 still leaves the lines laid out so far.
   return formatText(call.conv, tf, text);
+}
+
+void BlockSink::layOut(const Layout& layout, std::string_view text) const {
+  ConverterState& conv = call_.conv;
+  FILE* stream = conv.io.fhOutFile;
+  const int16_t limit = conv.g.sOutTruncLen;
+  RecordRoom room;
+  // Records the work file takes as they stand: shorter than a long line,
+  // within the record limit, with the string service open.
+  room.longest = limit > 0 ? std::min(kLongTextLine - 1, static_cast<size_t>(limit)) : kLongTextLine - 1;
+  if (into_ != nullptr || limit < 0 || conv.lToken == 0 || (room.size = writeRoom(stream, room.at)) == 0) {
+    formatted(laidOut(call_, layout, text));
+    return;
+  }
+  TFSTRUCT tf = parametersOf(layout);
+  const std::string_view lines = formatRecords(conv, tf, text, room);
+  if (room.used)
+    fillRoom(stream, room.written);
+  else
+    formatted(lines);
 }
 
 uint16_t paragraphWidth(ConverterState& conv) {
@@ -177,20 +221,40 @@ std::string tagStart(const Q7Global& g) { return std::string(1, static_cast<char
 std::string tagEnd(const Q7Global& g) { return std::string(1, static_cast<char>(tagMarks(g).end)); }
 std::string bareTag(const Q7Global& g, int tag) { return tagText(tagMarks(g), tag); }
 
-// Written once a paragraph: built in one string, with no string per part.
-std::string layoutTagLine(const Q7Global& g, int tag, uint16_t flOffset, uint16_t offset, bool keepLayout) {
+namespace {
+
+// Appends a number of at most five digits.
+char* putNumber(char* at, uint16_t number) {
+  if (number == 0) {  // most offsets
+    *at = '0';
+    return at + 1;
+  }
+  char digits[5];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + number % 10);
+    number = static_cast<uint16_t>(number / 10);
+  } while (number != 0);
+  while (n > 0) *at++ = digits[--n];
+  return at;
+}
+
+}  // namespace
+
+TagLine::TagLine(const Q7Global& g, int tag, uint16_t flOffset, uint16_t offset, bool keepLayout) {
   const TagMarks marks = tagMarks(g);
   const char* name = bifTagName(tag);
-  std::string line;  // short enough to need no allocation, as a rule
-  line += static_cast<char>(marks.start);
-  line += name;
-  line += static_cast<char>(marks.end);
-  line += ' ';
-  appendNumber(line, flOffset);
-  line += ' ';
-  appendNumber(line, offset);
-  if (keepLayout) line += " 1";
-  return line;
+  const size_t nameSize = std::min<size_t>(std::strlen(name), sizeof text_ - 20);  // names are short
+  char* at = text_;
+  *at++ = static_cast<char>(marks.start);
+  at = std::copy_n(name, nameSize, at);
+  *at++ = static_cast<char>(marks.end);
+  *at++ = ' ';
+  at = putNumber(at, flOffset);
+  *at++ = ' ';
+  at = putNumber(at, offset);
+  if (keepLayout) at = std::copy_n(" 1", 2, at);
+  size_ = static_cast<size_t>(at - text_);
 }
 
 void beginBorderedBlock(Q7Global& g, const Borders& borders) {

@@ -49,6 +49,8 @@ struct BlockCall {
   BlockCall at(int16_t* tokenVar) const { return {conv, work, tokenVar}; }
 };
 
+struct Layout;
+
 // Where a block's lines go: the ".fif" (lines end with CR LF) or a buffer
 // (lines end with a line feed).
 class BlockSink {
@@ -56,15 +58,17 @@ class BlockSink {
   BlockSink(const BlockCall& call, int16_t writeToFile)
       : call_(call), into_(writeToFile != 0 ? nullptr : call.work) {}
   bool toFile() const { return into_ == nullptr; }
-  // Text with no line end: what follows continues the line.
-  void text(const std::string& s) const;
+  // Text with no line end: what follows continues the line (into a
+  // buffer, up to its first zero byte).
+  void text(std::string_view s) const;
   void endLine() const;
-  void line(const std::string& s) const {
-    text(s);
-    endLine();
-  }
+  // A line with its line end, written to the file in one piece.
+  void line(std::string_view s) const;
   // The formatter's output, one record per line.
   void formatted(std::string_view lines) const;
+  // Text laid out into the block's lines; a plain text's lines go from the
+  // input straight into the work file's buffer where they can.
+  void layOut(const Layout& layout, std::string_view text) const;
   // n empty lines (CR LF into the file).
   void emptyLines(int n) const;
   // n line feeds alone (the blank lines of lists).
@@ -135,7 +139,19 @@ std::string layoutText(const BlockCall& call, const Layout& layout, const char* 
 uint16_t paragraphWidth(ConverterState& conv);
 // The layout tag line of a block: tag, first-line offset, offset, and a
 // third number 1 when the block keeps its lines as laid out.
-std::string layoutTagLine(const Q7Global& g, int tag, uint16_t flOffset, uint16_t offset, bool keepLayout);
+// Short enough for no allocation: a block's tag line is written once a block.
+class TagLine {
+ public:
+  TagLine(const Q7Global& g, int tag, uint16_t flOffset, uint16_t offset, bool keepLayout);
+  operator std::string_view() const { return {text_, size_}; }
+
+ private:
+  char text_[64];
+  size_t size_ = 0;
+};
+inline TagLine layoutTagLine(const Q7Global& g, int tag, uint16_t flOffset, uint16_t offset, bool keepLayout) {
+  return TagLine(g, tag, flOffset, offset, keepLayout);
+}
 // A bare tag: tag start character, name, tag end character.
 std::string bareTag(const Q7Global& g, int tag);
 std::string tagStart(const Q7Global& g);

@@ -38,7 +38,7 @@ int16_t paragraphBody(const BlockCall& call, const BlockSink& sink, const BlockA
   int16_t next = call.next();
   if (next == TOK_TEXT && hasText(call.view())) {
     layout.width = paragraphWidth(call.conv);
-    sink.formatted(laidOut(call, layout, call.view()));
+    sink.layOut(layout, call.view());
     return call.next();
   }
   if (a.borders.top || a.borders.bottom) {

@@ -1,6 +1,8 @@
 // The BIF readers: tokens, attributes, comments, inline tags and symbols.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -324,6 +326,28 @@ TEST(GetToken, ZeroBytesDoNotCutTheText) {
   EXPECT_EQ(r.attribute(), (Attribute{ATTR_ID, "'xy'"}));
 }
 
+// A long text is read in runs across many blocks of the input: every line
+// feed counts, in a text and in a comment, and the carriage returns and zero
+// bytes among them are dropped wherever they stand.
+TEST(GetToken, CountsEveryLineFeedOfALongText) {
+  std::string text, kept;
+  for (size_t i = 0; i < 300000; ++i) {
+    const char c = i % 37 == 36 ? '\n' : i % 101 == 100 ? '\r' : i % 997 == 996 ? '\0' : static_cast<char>('a' + i % 26);
+    text += c;
+    if (c != '\r' && c != '\0') kept += c;
+  }
+  const auto feeds = static_cast<uint32_t>(std::count(text.begin(), text.end(), '\n'));
+  Reader r(text + "<P>" + "<COMMENT>" + text + "<P>end");
+  EXPECT_EQ(r.token(), (Token{TOK_TEXT, kept}));
+  EXPECT_EQ(r.lineNumber(), 1 + feeds);
+  EXPECT_EQ(r.token().code, TAG_P);
+  EXPECT_EQ(r.attribute().code, TOK_TAG_END);
+  EXPECT_EQ(r.token().code, TAG_P);  // the comment keeps nothing
+  EXPECT_EQ(r.attribute().code, TOK_TAG_END);
+  EXPECT_EQ(r.lineNumber(), 1 + 2 * feeds);
+  EXPECT_EQ(r.token(), (Token{TOK_TEXT, "end"}));
+}
+
 TEST(GetToken, LongTextGrowsTheBuffer) {
   std::string text(5000, 'w');
   Reader r(text + "<P>");
@@ -336,7 +360,7 @@ TEST(GetToken, LongTextGrowsTheBuffer) {
 // the input's position (which the table readers mark) where they were.
 TEST(GetToken, BlockTagAfterTextIsReadAgainWholeAcrossTheInputBuffer) {
   for (size_t lead : {4090u, 4093u, 4095u, 4096u, 4097u, 8188u, 8191u, 8192u, 65533u, 65535u, 65536u, 65537u,
-                      98303u, 98304u}) {
+                      98303u, 98304u, 131071u, 131072u, 131073u, 196608u}) {
     SCOPED_TRACE("tag at byte " + std::to_string(lead));
     const std::string text = "a\n" + std::string(lead - 2, 'w');
     Reader r(text + "<NOTE ID=x>after\n");

@@ -1,6 +1,7 @@
 // The text formatter on small inputs whose lines are worked out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -380,13 +381,19 @@ TEST(TxtFmt, PlainTextLaysOutAsTheGeneralLayout) {
   for (int round = 0; round < 4000; ++round) {
     const bool huge = round % 50 == 0;  // words and lines past a record's limit
     std::string text(static_cast<size_t>(pick(0, 2)), ' ');
+    if (pick(0, 5) == 0) text.insert(0, "\n");
     for (int words = pick(1, 40); words > 0; --words) {
       const int length = huge && pick(0, 3) == 0 ? pick(300, 1200) : pick(1, 12);
       for (int i = 0; i < length; ++i) text += static_cast<char>('a' + pick(0, 25));
       if (words == 1) break;
-      const int gap = pick(0, 9);
-      text += gap == 0 ? std::string("\n") : gap == 1 ? std::string(" \n ") : std::string(gap < 7 ? 1 : gap - 5, ' ');
+      const int gap = pick(0, 11);
+      text += gap == 0    ? std::string("\n")
+              : gap == 1  ? std::string(" \n ")
+              : gap == 10 ? std::string("\n\n")
+              : gap == 11 ? std::string("\n ")
+                          : std::string(gap < 7 ? 1 : gap - 5, ' ');
     }
+    if (pick(0, 5) == 0) text += pick(0, 1) == 0 ? "\n" : " \n";
     TFSTRUCT tf = leftText(static_cast<uint16_t>(huge ? pick(1, 1400) : pick(1, 80)));
     tf.usFLOffset = static_cast<uint16_t>(pick(0, 12));
     tf.usOffset = static_cast<uint16_t>(pick(0, 12));
@@ -403,6 +410,82 @@ TEST(TxtFmt, PlainTextLaysOutAsTheGeneralLayout) {
     const size_t at = general.lines.rfind(spot);
     if (at != std::string::npos) general.lines.erase(at, spot.size());
     ASSERT_EQ(plain, general) << "round " << round << ": " << text;
+  }
+}
+
+// A plain text's lines go straight into a work file's buffer as records:
+// the lines formatText gives, each with CR LF, with the same width, height
+// and result written back (words wider than the line included, which widen
+// it and start the layout again). A text that is not plain (a tag, a blank
+// line before it, a border, a line limit), a room a byte too small and a
+// line longer than allowed take the usual way: the lines come back and the
+// room is not used.
+TEST(TxtFmt, RecordsGoIntoTheRoomAsTheLinesWouldBeWritten) {
+  Pass0State state;
+  std::mt19937 random(14);
+  const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const char* const gaps[] = {" ", "  ", "\n", " \n ", "\n\n"};
+  const auto asRecords = [](const std::string& lines) {
+    std::string records;
+    for (const char c : lines) records += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return lines.empty() ? records : records + "\r\n";
+  };
+  for (int round = 0; round < 2000; ++round) {
+    std::string text = pick(0, 3) == 0 ? "\n " : "";
+    for (int words = pick(1, 30); words > 0; --words) {
+      const int length = pick(0, 20) == 0 ? pick(30, 100) : pick(1, 10);
+      for (int i = 0; i < length; ++i) text += static_cast<char>('a' + pick(0, 25));
+      if (words > 1) text += gaps[pick(0, 4)];
+    }
+    TFSTRUCT tf = leftText(static_cast<uint16_t>(pick(8, 80)));
+    tf.usFLOffset = static_cast<uint16_t>(pick(0, 12));
+    tf.usOffset = static_cast<uint16_t>(pick(0, 12));
+    tf.eAlign = static_cast<HALIGN>(pick(0, 2));
+    const int kind = round % 6;  // 0 and 5: plain
+    if (kind == 1) tf.usBLines = 1;
+    if (kind == 2) tf.eTBorder = SOLID;
+    if (kind == 3) {
+      tf.eSpace = EXACT;
+      tf.usHeight = 2;
+    }
+    if (kind == 4) text += " <HP1>x</HP1>";
+    SCOPED_TRACE(::testing::Message() << "round " << round << ": " << text);
+
+    TFSTRUCT usual = tf;
+    const std::string lines(formatText(state.conv, usual, text));
+    const std::string records = asRecords(lines);
+    std::string buffer(records.size() + 16, '#');
+    RecordRoom room{buffer.data(), buffer.size(), kLongTextLine - 1};
+    TFSTRUCT direct = tf;
+    const std::string returned(formatRecords(state.conv, direct, text, room));
+    EXPECT_EQ(direct.usWidth, usual.usWidth);
+    EXPECT_EQ(direct.usHeight, usual.usHeight);
+    EXPECT_EQ(direct.sRC, usual.sRC);
+    const bool plain = kind == 0 || kind == 5;
+    ASSERT_EQ(room.used, plain);
+    if (!plain) {
+      EXPECT_EQ(returned, lines);
+      EXPECT_EQ(room.written, 0u);
+      continue;
+    }
+    EXPECT_EQ(buffer.substr(0, room.written), records);
+    if (records.empty()) continue;
+
+    size_t longest = 0;
+    for (size_t from = 0; from <= lines.size();) {
+      const size_t end = std::min(lines.find('\n', from), lines.size());
+      longest = std::max(longest, end - from);
+      from = end + 1;
+    }
+    RecordRoom tight{buffer.data(), records.size() - 1, kLongTextLine - 1};
+    RecordRoom strict{buffer.data(), buffer.size(), longest - 1};
+    for (RecordRoom* refused : {&tight, &strict}) {
+      TFSTRUCT again = tf;
+      EXPECT_EQ(std::string(formatRecords(state.conv, again, text, *refused)), lines);
+      EXPECT_FALSE(refused->used);
+      EXPECT_EQ(refused->written, 0u);
+      EXPECT_EQ(again.usHeight, usual.usHeight);
+    }
   }
 }
 
@@ -501,19 +584,30 @@ TEST(BlankOrStop, FindsTheFirstBlankOrStopAtEveryPosition) {
   EXPECT_EQ(blankOrStopFrom(plain.data(), 0, 10, '~'), 10u);
 }
 
-// The BIF reader's text run stops at a tag start, a line feed, a carriage
-// return or a zero byte, wherever it stands; a tab or other control passes.
-TEST(BlankOrStop, LineStopsAtEachOfItsFourBytes) {
-  for (const char hit : {'<', '\n', '\r', '\0'}) {
-    for (size_t at = 0; at < 20; ++at) {
-      std::string text(24, 'a');
+// The BIF reader's text run stops at a tag start, a carriage return or a
+// zero byte, wherever it stands, and counts the line feeds before it; a tab
+// or other control passes.
+TEST(BlankOrStop, TextStopsAtEachOfItsThreeBytesAndCountsFeeds) {
+  for (const char hit : {'<', '\r', '\0'}) {
+    for (size_t at = 0; at < 40; ++at) {
+      std::string text(48, 'a');
       for (size_t i = 1; i < text.size(); i += 4) text[i] = '\t';
       for (size_t i = 2; i < text.size(); i += 4) text[i] = '\x8D';
+      for (size_t i = 3; i < text.size(); i += 7) text[i] = '\n';
       text[at] = hit;
+      const auto feedsIn = [&text](size_t from, size_t to) {
+        return static_cast<size_t>(std::count(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(to), '\n'));
+      };
       SCOPED_TRACE(::testing::Message() << at << " byte " << static_cast<int>(hit));
-      EXPECT_EQ(lineStopFrom(text.data(), 0, text.size(), '<'), at);
-      EXPECT_EQ(lineStopFrom(text.data(), 0, at, '<'), at);
-      EXPECT_EQ(lineStopFrom(text.data(), at + 1, text.size(), '<'), text.size());
+      size_t feeds = 0;
+      EXPECT_EQ(textStopFrom(text.data(), 0, text.size(), '<', feeds), at);
+      EXPECT_EQ(feeds, feedsIn(0, at));
+      feeds = 0;
+      EXPECT_EQ(textStopFrom(text.data(), 0, at, '<', feeds), at);
+      EXPECT_EQ(feeds, feedsIn(0, at));
+      feeds = 1;
+      EXPECT_EQ(textStopFrom(text.data(), at + 1, text.size(), '<', feeds), text.size());
+      EXPECT_EQ(feeds, 1 + feedsIn(at + 1, text.size()));
     }
   }
 }

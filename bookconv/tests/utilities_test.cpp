@@ -11,6 +11,7 @@
 #include "qvx/qvxmem.h"
 #include "bif/format/symbols.h"
 #include "ground/words/vocab.h"
+#include "qvx/msgnumbers.h"
 
 using namespace qvx::conv;
 
@@ -115,6 +116,43 @@ TEST_F(Buffers, WriteBuffer2FileReplacesALineOf1024CharactersByTwoBlanks) {
   EXPECT_EQ(writeBuffer(scope.state(), text.c_str()), fits + "\r\n  \r\nend\r\n");
   ASSERT_EQ(log.numbers(), (std::vector<int>{5109, -5138}));
   EXPECT_EQ(log.find(-5138)->text, std::string(1024, 'l'));
+}
+
+// Texts written one after another into a stream whose buffer is in use:
+// most go into the buffer at once, some meet its end; every line becomes a
+// record with CR LF, whatever way it took. A line longer than the record
+// limit is refused there as well, not written.
+TEST_F(Buffers, WriteBuffer2FileWritesRecordsAcrossTheStreamsBuffer) {
+  ConverterState& state = scope.state();
+  FILE* f = std::tmpfile();
+  std::fputs("seed\r\n", f);  // the stream's buffer is made
+  std::string expected = "seed\r\n";
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int lines = round % 5 + 1;
+    for (int line = 0; line < lines; ++line) {
+      // An inner line may be empty; the first and last never are (a line
+      // feed at the end ends the last line).
+      const bool empty = line == 2 && line + 1 < lines && round % 3 == 0;
+      const size_t length = empty ? 0 : static_cast<size_t>(1 + (round * 37 + line * 11) % 90);
+      const std::string record(length, static_cast<char>('a' + round % 26));
+      text += (line > 0 ? "\n" : "") + record;
+      expected += record + "\r\n";
+    }
+    if (round % 7 == 0) text += '\n';  // a line feed at the end makes no empty record
+    WriteBuffer2File(state, f, text);
+  }
+  std::rewind(f);
+  std::string bytes;
+  for (int c; (c = std::getc(f)) != EOF;) bytes += static_cast<char>(c);
+  EXPECT_EQ(bytes, expected);
+  EXPECT_TRUE(log.written.empty());
+
+  state.g.sOutTruncLen = 10;
+  EXPECT_EQ(convtest::abortCodeOf([&] { WriteBuffer2File(state, f, "short\nlonger than ten"); }),
+            qvx::msgno::kRecordIsLongerThanItsLimit);
+  state.g.sOutTruncLen = 0;
+  std::fclose(f);
 }
 
 TEST(WhiteSpace, StripsBlanksLineEndsTabsAnd26) {

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace qvx::bif {
@@ -363,19 +365,71 @@ const unsigned char* pastTagEnd(const unsigned char* p, unsigned char tagEnd) {
   return p;
 }
 
-// The tag rows by the capital of their name's first character, each list in
-// table order: a tag is compared with the rows of its initial only, and the
-// first row that matches is the same one the whole table would give.
-const std::array<std::vector<int16_t>, 256>& rowsByInitial() {
-  static const std::array<std::vector<int16_t>, 256> rows = [] {
-    std::array<std::vector<int16_t>, 256> byInitial;
-    for (int i = 0; i < NUM_BIF_TAGS; ++i) {
-      const unsigned char initial = upper(static_cast<unsigned char>(_tags[i].puzTagText[0]));
-      byInitial[initial].push_back(static_cast<int16_t>(i));
+// The rows of a table by the capital of their name's first character, each
+// list in table order with the names' lengths: a name is compared with the
+// rows of its initial and length only, and the first that matches is the
+// same one the whole table would give.
+class NameIndex {
+ public:
+  template <typename NameOf>
+  NameIndex(int rows, NameOf nameOf) : names_(static_cast<size_t>(rows)) {
+    for (int i = 0; i < rows; ++i) {
+      const char* name = nameOf(i);
+      names_[static_cast<size_t>(i)] = name;
+      const size_t length = std::strlen(name);
+      if (length == 0) continue;
+      byInitial_[upper(static_cast<unsigned char>(name[0]))].push_back({static_cast<int16_t>(i), length});
     }
-    return byInitial;
+  }
+  // The first row named `name` whole, without regard to case; -1 for none.
+  int16_t find(const unsigned char* name, size_t length) const {
+    if (length == 0) return -1;
+    for (const Row& r : byInitial_[upper(name[0])]) {
+      if (r.length != length) continue;
+      const char* rowName = names_[static_cast<size_t>(r.index)];
+      size_t k = 1;
+      while (k < length && upper(name[k]) == upper(static_cast<unsigned char>(rowName[k]))) ++k;
+      if (k == length) return r.index;
+    }
+    return -1;
+  }
+
+ private:
+  struct Row {
+    int16_t index;
+    size_t length;
+  };
+  std::vector<const char*> names_;
+  std::array<std::vector<Row>, 256> byInitial_;
+};
+
+const NameIndex& tagNames() {
+  static const NameIndex names(NUM_BIF_TAGS, [](int i) { return _tags[i].puzTagText; });
+  return names;
+}
+
+const NameIndex& attributeNames() {
+  static const NameIndex names(NUM_BIF_ATTRS, [](int i) { return _attr[i].puzAttrText; });
+  return names;
+}
+
+// The bytes that stand for a character of some tag name (either case of a
+// letter): a tag end character among them could end a name early.
+const std::array<bool, 256>& nameBytes() {
+  static const std::array<bool, 256> bytes = [] {
+    std::array<bool, 256> in{};
+    for (int i = 0; i < NUM_BIF_TAGS; ++i)
+      for (const char* c = _tags[i].puzTagText; *c != '\0'; ++c) in[static_cast<unsigned char>(*c)] = true;
+    for (int b = 'a'; b <= 'z'; ++b) in[static_cast<size_t>(b)] = in[upper(static_cast<unsigned char>(b))];
+    return in;
   }();
-  return rows;
+  return bytes;
+}
+
+// The tag named `name` whole, without regard to case, or TOK_TEXT.
+int16_t rowNamed(const unsigned char* name, size_t length) {
+  const int16_t row = tagNames().find(name, length);
+  return row < 0 ? static_cast<int16_t>(TOK_TEXT) : row;  // a row's code is its index
 }
 
 }  // namespace
@@ -384,7 +438,16 @@ int16_t isBIFTag(const unsigned char*& text, unsigned char tagStart, unsigned ch
   static_assert(tagCodesInOrder(), "tag table out of order");
   if (text == nullptr || text[0] == '\0' || upper(text[0]) != upper(tagStart)) return TOK_TEXT;
   const unsigned char* name = text + 1;
-  for (int16_t i : rowsByInitial()[upper(name[0])]) {
+  if (!nameBytes()[tagEnd]) {
+    // A row matches where its name is followed by a blank, the tag end
+    // character or the text's end: the name up to the first of them, whole.
+    size_t length = 0;
+    while (name[length] != tagEnd && name[length] != ' ' && name[length] != '\0') ++length;
+    const int16_t row = rowNamed(name, length);
+    if (row != TOK_TEXT) text = pastTagEnd(name + length, tagEnd);
+    return row;  // a row's code is its index
+  }
+  for (int i = 0; i < NUM_BIF_TAGS; ++i) {
     size_t len = 0;
     if (!startsWithName(name, _tags[i].puzTagText, len)) continue;
     unsigned char after = name[len];
@@ -396,31 +459,14 @@ int16_t isBIFTag(const unsigned char*& text, unsigned char tagStart, unsigned ch
 }
 
 int16_t bifTagOfName(std::string_view name) {
-  if (name.empty()) return TOK_TEXT;
-  for (int16_t i : rowsByInitial()[upper(static_cast<unsigned char>(name[0]))]) {
-    const char* row = _tags[i].puzTagText;
-    size_t k = 0;
-    while (k < name.size() && row[k] != '\0' &&
-           upper(static_cast<unsigned char>(name[k])) == upper(static_cast<unsigned char>(row[k])))
-      ++k;
-    if (k == name.size() && row[k] == '\0') return static_cast<int16_t>(_tags[i].iTagToken);
-  }
-  return TOK_TEXT;
+  return rowNamed(reinterpret_cast<const unsigned char*>(name.data()), name.size());
 }
 
 int32_t isBIFAttribute(const unsigned char* name) {
   static_assert(attrCodesInOrder(), "attribute table out of order");
   if (name == nullptr) return TOK_TEXT;
-  for (int i = 0; i < NUM_BIF_ATTRS; ++i) {
-    size_t len = 0;
-    if (startsWithName(name, _attr[i].puzAttrText, len) && name[len] == '\0')
-      return _attr[i].iAttrToken;
-  }
-  return TOK_TEXT;
-}
-
-int isinline(int code) {
-  return (code >= 0 && code < NUM_BIF_TAGS) ? _tags[code].inlineTag : 0;
+  const int16_t row = attributeNames().find(name, std::strlen(reinterpret_cast<const char*>(name)));
+  return row < 0 ? static_cast<int32_t>(TOK_TEXT) : row;  // a row's code is its index
 }
 
 const char* bifTagName(int code) {

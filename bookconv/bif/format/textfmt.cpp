@@ -41,19 +41,6 @@ constexpr int16_t kEmphasis[][2] = {
     {TAG_HP5, TAG_E_HP5}, {TAG_HP6, TAG_E_HP6}, {TAG_HP7, TAG_E_HP7}, {TAG_HP8, TAG_E_HP8},
     {TAG_HP9, TAG_E_HP9}, {TAG_MD, TAG_E_MD}};
 
-struct EmphTag {
-  int16_t sBegTag;
-  int16_t sEndTag;
-  uint16_t usState;  // open count
-};
-
-// The pairs with none open, as every paragraph's layout starts: copied whole.
-constexpr auto kNoEmphasisOpen = [] {
-  std::array<EmphTag, std::size(kEmphasis)> pairs{};
-  for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = EmphTag{kEmphasis[i][0], kEmphasis[i][1], 0};
-  return pairs;
-}();
-
 // One tab tag whose blanks the word phase computed, by its input position.
 struct TabSlot {
   size_t tagPos;
@@ -65,22 +52,32 @@ enum class WordResult { Continue, LineDone, Restart };
 class Formatter {
  public:
   Formatter(TFSTRUCT& tf, ConverterState& conv, FormatterRoom& room)
-      : tf_(tf), g_(conv.g), strings_(conv.uni), sink_(conv.sink), marks_(tagMarks(conv.g)), emph_(kNoEmphasisOpen),
-        room_(room), in_(room.in), out_(room.out), lineImage_(room.lineImage) {
+      : tf_(tf), g_(conv.g), strings_(conv.uni), sink_(conv.sink), marks_(tagMarks(conv.g)),
+        room_(room), in_(room.in), out_(room.out), lineImage_(room.lineImage), feeds_(room.feeds) {
     // The tags' texts are spelled only where a border needs them: a
     // formatter is made for every paragraph.
   }
 
   int16_t run(std::string_view text) {
     if (tf_.usHeight == 0 && tf_.eSpace == EXACT) tf_.usHeight = 1;
-    const bool tagged = EditInBuffer(text, tf_, marks_, room_);
-    cutOverlongWords();
     if (tf_.eAlign == CENTER) {
       tf_.usFLOffset = 0;
       tf_.usOffset = 0;
     }
-    // Most paragraphs are words and blanks alone, between no side borders.
-    const bool plain = !tagged && !tf_.bHRT && !g_.bKeepLeadingBlanks && !lBorder() && !rBorder();
+    // Most paragraphs are words and blanks alone, between no side borders,
+    // and nearly all of those are laid out from the input as it stands.
+    bool plain = readsAsItStands(text);
+    if (!plain) {
+      const bool tagged = EditInBuffer(text, tf_, marks_, room_);
+      cutOverlongWords();
+      plain = !tagged && !tf_.bHRT && !g_.bKeepLeadingBlanks && !lBorder() && !rBorder();
+      plain_ = in_;
+      feeds_.clear();
+    }
+    // Lines alone go into the records' room; anything else takes the usual way.
+    if (records_ != nullptr && !(plain && tf_.usBLines == 0 && tf_.eTBorder != SOLID && tf_.eBBorder != SOLID &&
+                                 tf_.eSpace != EXACT))
+      records_ = nullptr;
     int16_t rc;
     do {
       rc = plain ? layoutPlain() : layout();
@@ -94,6 +91,11 @@ class Formatter {
   }
 
   const std::string& output() const { return out_; }
+
+  // Lines to go into `room` as records where they can (see formatRecords).
+  void writeInto(RecordRoom& room) { records_ = &room; }
+  // Whether they went there.
+  bool wroteRecords() const { return records_ != nullptr; }
 
  private:
   static constexpr int16_t kRestart = 0x7FFF;
@@ -136,6 +138,31 @@ class Formatter {
     in_.swap(kept);
   }
 
+  // A text with no tag, laid out with no hard return, kept leading blank or
+  // side border, whose line feeds all become blanks in the edit (each stands
+  // between two characters that are neither blank nor line feed) and that
+  // holds no word too long to keep: the plain layout reads it where it
+  // stands, a line feed as a blank, and writes each line feed it copies as
+  // a blank, instead of editing it into a copy first. The blanks and line
+  // feeds round the text are left out, as the edit and the layout leave
+  // them out.
+  bool readsAsItStands(std::string_view text) {
+    if (tf_.bHRT || g_.bKeepLeadingBlanks || lBorder() || rBorder() || text.size() >= kMaxWord) return false;
+    if (text.find(static_cast<char>(marks_.start)) != std::string_view::npos) return false;
+    const auto blank = [](char c) { return c == ' ' || c == '\n'; };
+    size_t first = 0, end = text.size();
+    while (first < end && blank(text[first])) ++first;
+    while (end > first && blank(text[end - 1])) --end;
+    feeds_.clear();
+    for (size_t at = first; (at = text.find('\n', at)) < end; ++at) {
+      const char before = text[at - 1], after = text[at + 1];
+      if (before == ' ' || after == ' ' || after == '\n' || after == '\r') return false;
+      feeds_.push_back(at - first);
+    }
+    plain_ = text.substr(first, end - first);
+    return true;
+  }
+
   // ---- state of one layout attempt --------------------------------------
   void initVars() {
     out_.clear();
@@ -144,13 +171,15 @@ class Formatter {
     skipInvalid_ = false;
     lineOffset_ = tf_.usFLOffset;
     offset_ = tf_.usOffset;
-    emph_ = kNoEmphasisOpen;
+    emphasisOpen_.fill(0);
     linkOpen_ = false;
     frontTag_.clear();
     endTag_.clear();
     lastHposValue_ = 0;
     borderWidth_ = (tf_.eLBorder == SOLID ? 1 : 0) + (tf_.eRBorder == SOLID ? 1 : 0);
     firstLineOut_ = false;
+    nextFeed_ = 0;
+    if (records_ != nullptr) records_->written = 0;
   }
 
   void initLineVars() {
@@ -204,10 +233,10 @@ class Formatter {
   // word that fits on no line widens the text and the layout starts again.
   int16_t layoutPlain() {
     initVars();
-    const size_t size = in_.size();
+    const size_t size = plain_.size();
     size_t pos = 0;
     while (true) {
-      while (pos < size && in_[pos] == ' ') ++pos;  // blanks that begin a line
+      while (pos < size && isBlank(plain_[pos])) ++pos;  // blanks that begin a line
       if (pos >= size) break;
       const size_t lineStart = pos;
       // The first position past the width on this line.
@@ -215,18 +244,18 @@ class Formatter {
       size_t lineEnd = size;
       if (beyond < static_cast<long>(size)) {
         const size_t cut = std::max(static_cast<size_t>(std::max(beyond, 0L)), lineStart);
-        if (in_[cut] == ' ') {
+        if (isBlank(plain_[cut])) {
           lineEnd = cut + 1;
         } else {
           // The word that holds the cut goes to the next line, if it fits on one.
           size_t wordStart = cut;
-          while (wordStart > lineStart && in_[wordStart - 1] != ' ') --wordStart;
-          const size_t wordEnd = plainRunEnd(cut, size);  // its characters' end
+          while (wordStart > lineStart && !isBlank(plain_[wordStart - 1])) --wordStart;
+          const size_t wordEnd = wordEndWithin(wordStart, cut, size);  // its characters' end
           checkPlainLine(lineStart, wordStart);
           const int alone = lineOffset_ + static_cast<int>(wordEnd - wordStart);
           if (alone > tf_.usWidth) {
             const size_t withBlank = wordEnd - wordStart + (wordEnd < size ? 1 : 0);
-            if (alone > UINT16_MAX) tooLong(in_.substr(wordStart, withBlank));
+            if (alone > UINT16_MAX) tooLong(plainPiece(wordStart, withBlank));
             tf_.usWidth = static_cast<uint16_t>(alone);
             return kRestart;
           }
@@ -248,20 +277,76 @@ class Formatter {
   void checkPlainLine(size_t lineStart, size_t placedEnd) {
     if (placedEnd - lineStart <= kMaxWord) return;
     size_t end = lineStart;
-    while (end - lineStart <= kMaxWord) end = in_[end] == ' ' ? end + 1 : std::min(plainRunEnd(end, in_.size()) + 1, in_.size());
-    tooLong(in_.substr(lineStart, end - lineStart));
+    while (end - lineStart <= kMaxWord) end = isBlank(plain_[end]) ? end + 1 : std::min(plainWordEnd(end, plain_.size()) + 1, plain_.size());
+    tooLong(plainPiece(lineStart, end - lineStart));
+  }
+
+  // A blank of the plain text: a line feed there stands for one.
+  static bool isBlank(char c) { return c == ' ' || c == '\n'; }
+
+  // The end of the word at pos of the plain text: its first blank, or end.
+  size_t plainWordEnd(size_t pos, size_t end) const { return blankOrStopFrom(plain_.data(), pos, end, '\n'); }
+
+  // The end of the word from wordStart that holds `cut`, as far as a line
+  // needs it: a word that fits on a line is nearly always short, and it is
+  // looked at a byte at a time up to where it would no longer fit; only a
+  // longer one is measured whole.
+  size_t wordEndWithin(size_t wordStart, size_t cut, size_t size) const {
+    const size_t fits = static_cast<size_t>(std::max(0, static_cast<int>(tf_.usWidth) - lineOffset_));
+    const size_t limit = std::min(size, wordStart + fits + 1);
+    size_t end = cut;
+    while (end < limit && !isBlank(plain_[end])) ++end;
+    return end < limit || end == size ? end : plainWordEnd(cut, size);
+  }
+
+  // A stretch of the plain text as the edit gives it, for a message.
+  std::string plainPiece(size_t from, size_t n) const {
+    std::string piece(plain_.substr(from, n));
+    std::replace(piece.begin(), piece.end(), '\n', ' ');
+    return piece;
   }
 
   // Writes a plain line: its indent and its text without the blanks that end it.
   int16_t putPlainLine(size_t lineStart, size_t lineEnd) {
     size_t textEnd = lineEnd;
-    while (textEnd > lineStart && in_[textEnd - 1] == ' ') --textEnd;
+    while (textEnd > lineStart && isBlank(plain_[textEnd - 1])) --textEnd;
     firstLineOut();
     const int indent = indentFor(static_cast<int>(textEnd - lineStart));
+    if (records_ != nullptr) return putPlainRecord(static_cast<size_t>(indent), lineStart, textEnd);
     lineOffset_ = offset_;
     out_.append(static_cast<size_t>(indent), ' ');
-    out_.append(in_, lineStart, textEnd - lineStart);
+    const size_t at = out_.size();
+    out_.append(plain_, lineStart, textEnd - lineStart);
+    blankFeeds(&out_[at], lineStart, textEnd);
     return newLine();
+  }
+
+  // The line feeds copied from the plain text's [lineStart, textEnd) to `to`
+  // become blanks; those before the line or at its end go.
+  void blankFeeds(char* to, size_t lineStart, size_t textEnd) {
+    for (; nextFeed_ < feeds_.size() && feeds_[nextFeed_] < textEnd; ++nextFeed_)
+      if (feeds_[nextFeed_] >= lineStart) to[feeds_[nextFeed_] - lineStart] = ' ';
+  }
+
+  // A plain line as a record in the records' room. A line that does not fit
+  // there, or is longer than a record may be, sends the whole text the
+  // usual way: its layout starts again, and the room keeps nothing.
+  int16_t putPlainRecord(size_t indent, size_t lineStart, size_t textEnd) {
+    const size_t length = indent + (textEnd - lineStart);
+    if (length > records_->longest || records_->written + length + 2 > records_->size) {
+      records_ = nullptr;
+      return kRestart;
+    }
+    lineOffset_ = offset_;
+    char* to = records_->at + records_->written;
+    if (indent > 0) std::memset(to, ' ', indent);
+    std::memcpy(to + indent, plain_.data() + lineStart, textEnd - lineStart);
+    blankFeeds(to + indent, lineStart, textEnd);
+    to[length] = '\r';
+    to[length + 1] = '\n';
+    records_->written += length + 2;
+    ++linesWritten_;
+    return TXT_OK;
   }
 
   // Tags after the last word (a closing highlight, say) join the last line.
@@ -546,11 +631,11 @@ class Formatter {
 
   // Border characters stand outside every open emphasis.
   void borderOut(const std::string& chars) {
-    for (const auto& e : emph_)
-      if (e.usState != 0) out_ += tagText(marks_, e.sEndTag);
+    for (size_t i = 0; i < std::size(kEmphasis); ++i)
+      if (emphasisOpen_[i] != 0) out_ += tagText(marks_, kEmphasis[i][1]);
     out_ += chars;
-    for (const auto& e : emph_)
-      if (e.usState != 0) out_ += tagText(marks_, e.sBegTag);
+    for (size_t i = 0; i < std::size(kEmphasis); ++i)
+      if (emphasisOpen_[i] != 0) out_ += tagText(marks_, kEmphasis[i][0]);
   }
 
   int indentFor(int imageLen) const {
@@ -726,9 +811,9 @@ class Formatter {
   // Copies a tag that takes no room and follows the emphasis and the hot link.
   void copyTag(int16_t code, size_t pos, size_t tagEnd) {
     out_.append(in_, pos, tagEnd - pos);
-    for (auto& e : emph_) {
-      if (code == e.sBegTag) ++e.usState;
-      if (code == e.sEndTag && e.usState > 0) --e.usState;
+    for (size_t i = 0; i < std::size(kEmphasis); ++i) {
+      if (code == kEmphasis[i][0]) ++emphasisOpen_[i];
+      if (code == kEmphasis[i][1] && emphasisOpen_[i] > 0) --emphasisOpen_[i];
     }
     if (isHotLinkStart(code)) {
       linkOpen_ = true;
@@ -750,12 +835,16 @@ class Formatter {
   Q7UniStrings& strings_;
   const MessageSink& sink_;
   TagMarks marks_;
-  std::array<EmphTag, std::size(kEmphasis)> emph_;
+  std::array<uint16_t, std::size(kEmphasis)> emphasisOpen_{};  // open count of each pair
   // The strings live in the conversion's room, so that their room is reused.
   FormatterRoom& room_;
   std::string& in_;
   std::string& out_;
   std::string& lineImage_;  // the words placed on the line, then the word being measured
+  std::string_view plain_;  // what the plain layout reads: in_, or the input as it stands
+  std::vector<size_t>& feeds_;  // where plain_ holds line feeds, in order
+  size_t nextFeed_ = 0;         // the first of them not yet behind a line written
+  RecordRoom* records_ = nullptr;  // where the lines go as records, if they can
   size_t placed_ = 0;       // the characters of lineImage_ placed on the line
   int16_t sRC_ = TXT_OK;
 
@@ -805,6 +894,19 @@ std::string_view formatText(ConverterState& conv, TFSTRUCT& tf, std::string_view
   tf.sRC = TXT_OK;
   Formatter f(tf, conv, formatterRoom(conv));
   tf.sRC = f.run(text);
+  return f.output();
+}
+
+std::string_view formatRecords(ConverterState& conv, TFSTRUCT& tf, std::string_view text, RecordRoom& room) {
+  tf.pBegInstream = nullptr;
+  tf.pBegOutstream = nullptr;
+  tf.sRC = TXT_OK;
+  Formatter f(tf, conv, formatterRoom(conv));
+  room.written = 0;
+  f.writeInto(room);
+  tf.sRC = f.run(text);
+  room.used = f.wroteRecords();
+  if (!room.used) room.written = 0;
   return f.output();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ground/context/convstate.h"
 #include "bif/services/text_services.h"
@@ -61,6 +62,24 @@ int16_t TxtFmt(ConverterState& conv, TFSTRUCT* tf, buffer* in, buffer* out);
 // its next call (tf.pBegOutstream is left null: there is no buffer).
 std::string_view formatText(ConverterState& conv, TFSTRUCT& tf, std::string_view text);
 
+// Room for a text's lines as the records of a work file (each ended by CR
+// LF, none longer than `longest`): the free bytes of the file's buffer.
+struct RecordRoom {
+  char* at = nullptr;
+  size_t size = 0;
+  size_t longest = 0;
+  bool used = false;   // out: the lines went there
+  size_t written = 0;  // out: the bytes they take
+};
+
+// formatText for lines that go into a work file. A text laid out as a plain
+// text with nothing but its lines (no blank line before it, no border, no
+// line limit) goes from the input straight into room as records, when they
+// fit and none is longer than allowed: room.used is then set, and nothing
+// is returned. Otherwise the lines are returned as formatText returns them,
+// and room is left as it was.
+std::string_view formatRecords(ConverterState& conv, TFSTRUCT& tf, std::string_view text, RecordRoom& room);
+
 // The strings a formatter works in. Every paragraph of a book goes through
 // the formatter: reused, their room is allocated once per conversion
 // rather than a few times per paragraph.
@@ -70,6 +89,7 @@ struct FormatterRoom {
   std::string in;         // the edited input
   std::string out;        // the lines laid out
   std::string lineImage;  // the words placed on the line so far, then the word being measured
+  std::vector<size_t> feeds;  // where a text laid out as it stands holds line feeds
 };
 
 // The conversion's formatter room, made at its first use.

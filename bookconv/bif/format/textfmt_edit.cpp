@@ -85,15 +85,6 @@ bool lineFeedBecomesBlank(std::string_view raw, size_t i, TagMarks marks) {
 
 }  // namespace
 
-TagMarks tagMarks(const Q7Global& g) {
-  TagMarks m{'<', '>'};
-  if (g.puzTagStartChar != nullptr && g.puzTagStartChar[0] != '\0')
-    m.start = static_cast<unsigned char>(g.puzTagStartChar[0]);
-  if (g.puzTagEndChar != nullptr && g.puzTagEndChar[0] != '\0')
-    m.end = static_cast<unsigned char>(g.puzTagEndChar[0]);
-  return m;
-}
-
 std::string tagText(TagMarks marks, int code) {
   std::string text(1, static_cast<char>(marks.start));
   text += bifTagName(code);

@@ -15,7 +15,14 @@ struct TagMarks {
   unsigned char start;
   unsigned char end;
 };
-TagMarks tagMarks(const Q7Global& g);
+inline TagMarks tagMarks(const Q7Global& g) {
+  TagMarks m{'<', '>'};
+  if (g.puzTagStartChar != nullptr && g.puzTagStartChar[0] != '\0')
+    m.start = static_cast<unsigned char>(g.puzTagStartChar[0]);
+  if (g.puzTagEndChar != nullptr && g.puzTagEndChar[0] != '\0')
+    m.end = static_cast<unsigned char>(g.puzTagEndChar[0]);
+  return m;
+}
 
 // The code of the BIF tag at `pos` (a tag start character) and, through
 // `end`, where it ends; an index tag ends past its end tag, so that its text

@@ -4,17 +4,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "workfiles/streamrun.h"
+
 namespace qvx::conv {
 
 namespace {
 
-// A block is read whole; the buffer grows only for a token longer than
-// half of it.
+// Reads ask for whole blocks of the stream's buffer size, which the C
+// library reads straight into ours instead of through its own buffer and a
+// copy; the buffer holds two, and grows only for a token longer than one.
 constexpr size_t kBlock = 64 * 1024;
 
 }  // namespace
 
-BifInput::BifInput(FILE* file, uint32_t& lineNumber) : file_(file), lineNumber_(lineNumber), buf_(kBlock) {
+BifInput::BifInput(FILE* file, uint32_t& lineNumber) : file_(file), lineNumber_(lineNumber), buf_(2 * kBlock) {
   const long at = std::ftell(file);
   base_ = at < 0 ? 0 : at;  // a stream that cannot tell counts from here
   viewStart_ = base_;
@@ -30,14 +33,20 @@ bool BifInput::fill() {
     base_ += static_cast<long>(keep_);
     keep_ = 0;
   }
-  if (buf_.size() - end_ < kBlock / 2) buf_.resize(std::max(buf_.size() * 2, end_ + kBlock));
-  const size_t n = std::fread(buf_.data() + end_, 1, buf_.size() - end_, file_);
+  if (buf_.size() - end_ < kBlock) buf_.resize(std::max(buf_.size() * 2, end_ + kBlock));
+  // What the stream holds already comes first, alone; then whole blocks.
+  const char* held = nullptr;
+  const size_t heldBytes = bufferedRun(file_, held);
+  const size_t room = buf_.size() - end_;
+  const size_t want = heldBytes > 0 ? std::min(room, heldBytes) : room - room % kBlock;
+  const size_t n = std::fread(buf_.data() + end_, 1, want, file_);
   end_ += n;
   return n > 0;
 }
 
 void BifInput::seek(long position) {
   endSeen_ = false;
+  givenBack_.at = -1;
   if (position >= base_ && position <= base_ + static_cast<long>(end_)) {
     pos_ = static_cast<size_t>(position - base_);
     keep_ = std::min(keep_, pos_);
@@ -53,6 +62,7 @@ void BifInput::startToken() {
   keep_ = pos_;
   owned_ = false;
   textFilled_ = false;
+  zeroTaken_ = false;
   viewStart_ = tell();
   viewLength_ = 0;
   text_.clear();
@@ -64,29 +74,14 @@ void BifInput::own() {
   owned_ = true;
 }
 
-void BifInput::tokenTake(long from, size_t n) {
-  if (n == 0) return;
-  if (!owned_) {
-    if (viewLength_ == 0) viewStart_ = from;
-    if (viewStart_ + static_cast<long>(viewLength_) == from) {
-      viewLength_ += n;
-      return;
-    }
-    own();
-  }
+void BifInput::tokenCopy(long from, size_t n) {
+  own();
   text_.append(buf_.data() + (from - base_), n);
 }
 
 void BifInput::tokenAppend(std::string_view text) {
   own();
   text_ += text;
-}
-
-void BifInput::tokenResize(size_t n) {
-  if (owned_)
-    text_.resize(n);
-  else
-    viewLength_ = std::min(viewLength_, n);
 }
 
 void BifInput::tokenClear() {
@@ -105,7 +100,7 @@ void BifInput::tokenDropFront(size_t n) {
   viewLength_ -= n;
 }
 
-void BifInput::tokenEnd() {
+void BifInput::cutAtZero() {
   const std::string_view t = token();
   const size_t zero = t.find('\0');
   if (zero != std::string_view::npos) tokenResize(zero);

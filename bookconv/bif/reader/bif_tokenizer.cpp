@@ -126,6 +126,11 @@ void refuseIfCutInsideTag(Input& in) {
 // read (what a handler that refuses the attribute names in its message).
 int32_t readAttributeText(std::string& text, Input& in, std::string* name) {
   const TagMarks marks = tagMarks(in.conv.g);
+  // Most tags end right after their name.
+  if (!isWhitespace(marks.end) && in.src.take(marks.end)) {
+    text.assign(1, static_cast<char>(marks.end));
+    return TOK_TAG_END;
+  }
   text.clear();
   skipSpace(in);
   int c = in.get();
@@ -235,9 +240,11 @@ long parseCodePoint(const std::string& value) {
 // whitespace, the tag end character or the end of input.
 void readTagText(Input& in, unsigned char tagEnd) {
   const auto endsTag = [tagEnd](unsigned char b) { return isWhitespace(b) || b == tagEnd; };
+  // A zero byte stops the run too, to be noted in the token.
+  const auto endsRun = [tagEnd](unsigned char b) { return isWhitespace(b) || b == tagEnd || b == '\0'; };
   while (true) {
     const long from = in.src.tell();
-    const size_t n = runUntil(in, endsTag);
+    const size_t n = runUntil(in, endsRun);
     in.src.consume(n);
     in.src.tokenTake(from, n);
     const int c = in.get();
@@ -245,36 +252,46 @@ void readTagText(Input& in, unsigned char tagEnd) {
       in.unget(c);
       return;
     }
+    if (c == '\0') in.src.tokenMayHoldZero();
     in.src.tokenTake(in.src.tell() - 1, 1);
   }
 }
 
-// Takes the bytes read ahead up to the next one the text loop must look at
-// alone (a tag start, a line feed, a carriage return, a zero byte) in one
-// run, as that loop would take them one by one.
-void takePlainRun(Input& in, unsigned char tagStart, bool comment, bool& onlyBlanks) {
-  const char* at = nullptr;
-  const size_t run = in.src.run(at);
-  const size_t n = lineStopFrom(at, 0, run, tagStart);
-  if (n == 0) return;
-  // Only a run of blanks right after a line feed matters; the first other
-  // byte settles it.
-  if (onlyBlanks) {
-    for (size_t i = 0; i < n; ++i)
-      if (at[i] != ' ') {
-        onlyBlanks = false;
-        break;
-      }
+// Takes the text up to the next tag start character into the token (into
+// nothing in a comment) in runs, a carriage return or zero byte dropped
+// between them: the line feeds in it only count.
+void takeText(Input& in, unsigned char tagStart, bool comment) {
+  BifInput& src = in.src;
+  while (true) {
+    const char* at = nullptr;
+    const size_t n = src.run(at);
+    if (n == 0) return;
+    size_t feeds = 0;
+    const size_t stop = textStopFrom(at, 0, n, tagStart, feeds);
+    if (!comment) src.tokenTake(src.tell(), stop);
+    src.consume(stop, feeds);
+    if (stop == n) continue;
+    if (static_cast<unsigned char>(at[stop]) == tagStart) return;
+    src.consume(1);  // a zero byte would end the text early
   }
-  if (!comment) in.src.tokenTake(in.src.tell(), n);
-  in.src.consume(n);
+}
+
+// Right after a hard return, the line feed that only blanks precede goes:
+// the hard return has ended that line already.
+void dropFeedAfterHrt(Input& in, bool comment) {
+  int c;
+  while ((c = in.get()) == ' ' || c == '\r' || c == '\0') {
+    if (c == ' ' && !comment) in.src.tokenTake(in.src.tell() - 1, 1);
+  }
+  if (c != '\n') in.unget(c);
 }
 
 // The code of the tag whose text (start character, then name) is `text`;
 // as in a C string, a zero byte ends the name.
 int16_t bifTagOfText(std::string_view text) {
-  std::string_view name = text.substr(1);
-  return bifTagOfName(name.substr(0, name.find('\0')));
+  size_t end = 1;
+  while (end < text.size() && text[end] != '\0') ++end;  // a short name: no call to find it
+  return bifTagOfName(text.substr(1, end - 1));
 }
 
 bool hasText(std::string_view s, size_t upTo) {
@@ -346,10 +363,13 @@ int16_t readToken(Input& in) {
     if (c == EOF) break;
     if (c == marks.start) {
       const long tagAt = src.tell() - 1;
-      src.tokenTake(tagAt, 1);
-      readTagText(in, marks.end);
-      refuseIfCutInsideTag(in);
-      const int16_t code = bifTagOfText(src.token().substr(length));
+      int16_t code = TOK_TEXT;
+      if (!src.takeGivenBackTag(tagAt, code)) {
+        src.tokenTake(tagAt, 1);
+        readTagText(in, marks.end);
+        refuseIfCutInsideTag(in);
+        code = bifTagOfText(src.token().substr(length));
+      }
       lastTag = code;
       if (code == TOK_TEXT) continue;
       if (isinline(code)) {
@@ -367,7 +387,7 @@ int16_t readToken(Input& in) {
       }
       if (!comment && hasText(src.token(), length)) {
         // The block tag ends this text; the next call reads it again.
-        src.backTo(tagAt);
+        src.giveBackTag(tagAt, code);
         src.tokenResize(length);
         break;
       }
@@ -385,21 +405,9 @@ int16_t readToken(Input& in) {
       continue;
     }
     // A run of text up to the next tag start character.
-    const bool afterHrt = lastTag == TAG_HRT;
-    bool onlyBlanks = true;
-    while (c != EOF && c != marks.start) {
-      if (c == '\n') {
-        const bool dropped = comment || (afterHrt && onlyBlanks);
-        onlyBlanks = false;
-        if (!dropped) src.tokenTake(src.tell() - 1, 1);
-      } else if (c != '\r' && c != '\0') {  // a zero byte would end the text early
-        if (c != ' ') onlyBlanks = false;
-        if (!comment) src.tokenTake(src.tell() - 1, 1);
-      }
-      takePlainRun(in, marks.start, comment, onlyBlanks);
-      c = in.get();
-    }
     in.unget(c);
+    if (lastTag == TAG_HRT) dropFeedAfterHrt(in, comment);
+    takeText(in, marks.start, comment);
   }
   src.tokenEnd();
   if (!done && src.tokenSize() == 0) result = TOK_EOF;
@@ -409,10 +417,9 @@ int16_t readToken(Input& in) {
 
 }  // namespace
 
-BifInput& bifInput(ConverterState& conv, FILE* file) {
-  std::unique_ptr<BifInput, BifInputDeleter>& input = conv.pass0.input;
-  if (!input || input->file() != file) input.reset(new BifInput(file, conv.pass0.lineNumber));
-  return *input;
+BifInput& newBifInput(ConverterState& conv, FILE* file) {
+  conv.pass0.input.reset(new BifInput(file, conv.pass0.lineNumber));
+  return *conv.pass0.input;
 }
 
 void dropBifInput(ConverterState& conv) { conv.pass0.input.reset(); }

@@ -17,7 +17,11 @@ inline constexpr char kCompTok[] = "TOK";
 
 // The conversion's reader of `file`, made at its first read (and again
 // for another file).
-BifInput& bifInput(ConverterState& conv, FILE* file);
+BifInput& newBifInput(ConverterState& conv, FILE* file);
+inline BifInput& bifInput(ConverterState& conv, FILE* file) {
+  BifInput* input = conv.pass0.input.get();
+  return input != nullptr && input->file() == file ? *input : newBifInput(conv, file);
+}
 // Forgets the reader, as pass 0 ends: the file may be closed after it.
 void dropBifInput(ConverterState& conv);
 

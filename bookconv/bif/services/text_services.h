@@ -1,6 +1,7 @@
 // Small services of the tag handlers, the list and table layout and the
 // text formatter: measures, a growable text buffer, white space.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -50,9 +51,11 @@ void freeBuffer(buffer* buf);
 void WriteBuffer2File(ConverterState& state, FILE* stream, const char* text);
 // The same for a text that holds no zero byte.
 void WriteBuffer2File(ConverterState& state, FILE* stream, std::string_view text);
+// A line this long is not written (two blanks stand for it).
+inline constexpr size_t kLongTextLine = 1024;
 
 // ---- white space: blank, line feed, carriage return, 26 and tab ----
-bool isWhitespace(int ch);
+inline bool isWhitespace(int ch) { return ch == ' ' || ch == '\n' || ch == '\r' || ch == 26 || ch == '\t'; }
 void stripPreceedingWhitespace(char* text);
 void stripTrailingWhitespace(char* text);
 void stripLeadingChar(char* text, char ch);

@@ -8,6 +8,7 @@
 #include "text_services.h"
 #include "qvx/qvxmem.h"
 #include "workfiles/recordline.h"
+#include "workfiles/streamrun.h"
 #include "qvx/msgnumbers.h"
 
 namespace qvx::conv {
@@ -114,14 +115,44 @@ void WriteBuffer2File(ConverterState& state, FILE* stream, const char* text) {
   WriteBuffer2File(state, stream, std::string_view(text));
 }
 
-void WriteBuffer2File(ConverterState& state, FILE* stream, std::string_view text) {
-  constexpr size_t kLongLine = 1024;
+namespace {
+
+// Lines that no record limit can refuse (the text is shorter than them)
+// go into the stream's buffer at once, each with its CR LF, where it has
+// room for them: as the records PutLineRun writes one by one. False, with
+// nothing written, otherwise.
+bool putShortLines(const ConverterState& state, FILE* stream, std::string_view text) {
+  const int16_t limit = state.g.sOutTruncLen;
+  if (text.size() >= kLongTextLine || limit < 0 || (limit > 0 && text.size() > static_cast<size_t>(limit)) ||
+      state.lToken == 0)
+    return false;
+  char* at = nullptr;
+  if (writeRoom(stream, at) < 3 * text.size()) return false;  // a line feed alone takes three
+  char* to = at;
   while (!text.empty()) {
     const size_t end = text.find('\n');
     const size_t length = std::min(end, text.size());
-    if (length >= kLongLine) {
+    std::memcpy(to, text.data(), length);
+    to[length] = '\r';
+    to[length + 1] = '\n';
+    to += length + 2;
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  fillRoom(stream, static_cast<size_t>(to - at));
+  return true;
+}
+
+}  // namespace
+
+void WriteBuffer2File(ConverterState& state, FILE* stream, std::string_view text) {
+  if (putShortLines(state, stream, text)) return;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const size_t length = std::min(end, text.size());
+    if (length >= kLongTextLine) {
       convMessage(state.sink, kCompDriver, msgno::kTextLineOf1024CharactersOrMoreIs);
-      convMessage(state.sink, kCompDriver, -msgno::kRecordInQuestion, "%s", std::string(text.substr(0, kLongLine)).c_str());
+      convMessage(state.sink, kCompDriver, -msgno::kRecordInQuestion, "%s", std::string(text.substr(0, kLongTextLine)).c_str());
       PutLine(state, "  ", 2, stream);
     } else {
       PutLineRun(state, text.data(), length, stream);

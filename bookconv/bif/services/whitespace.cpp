@@ -5,8 +5,6 @@
 
 namespace qvx::conv {
 
-bool isWhitespace(int ch) { return ch == ' ' || ch == '\n' || ch == '\r' || ch == 26 || ch == '\t'; }
-
 namespace {
 
 template <typename Pred>

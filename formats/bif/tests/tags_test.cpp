@@ -1,6 +1,8 @@
 // The BIF tag and attribute tables and their recognisers.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <random>
 #include <string>
 
 #include "qvx/bif/tags.h"
@@ -58,6 +60,44 @@ TEST(BifTagTable, OtherTagCharacters) {
   EXPECT_STREQ(reinterpret_cast<const char*>(p), "text");
 }
 
+// The tag a text starts with is the first row of the whole table whose name
+// (without regard to case) the text starts with, followed by a blank, the
+// tag end character or the text's end. Texts made of names, parts of names
+// and those followers, with tag end characters that are no name's and ones
+// that are ('X', 'x', '/', '<'), are judged as that scan judges them.
+TEST(BifTagTable, JudgesAsTheWholeTableInOrder) {
+  const auto byScan = [](const std::string& text, unsigned char end) {
+    for (int i = 0; i < NUM_BIF_TAGS; ++i) {
+      const std::string name = bifTagName(i);
+      if (text.size() < name.size() + 1) continue;
+      bool same = true;
+      for (size_t k = 0; k < name.size() && same; ++k)
+        same = std::toupper(static_cast<unsigned char>(text[k + 1])) == static_cast<unsigned char>(name[k]);
+      if (!same) continue;
+      const unsigned char after = text.size() > name.size() + 1 ? static_cast<unsigned char>(text[name.size() + 1]) : 0;
+      if (after == end || after == ' ' || after == 0) return i;
+    }
+    return static_cast<int>(TOK_TEXT);
+  };
+  std::mt19937 random(7);
+  const auto pick = [&random](int high) { return std::uniform_int_distribution<int>(0, high)(random); };
+  for (const unsigned char end : {'>', '.', 'X', 'x', '/', '<'}) {
+    for (int round = 0; round < 3000; ++round) {
+      std::string name = bifTagName(pick(NUM_BIF_TAGS - 1));
+      if (pick(3) == 0) name = name.substr(0, static_cast<size_t>(pick(static_cast<int>(name.size()))));
+      if (pick(3) == 0) name += bifTagName(pick(NUM_BIF_TAGS - 1));
+      for (char& c : name)
+        if (pick(1) == 0) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      const char followers[] = {static_cast<char>(end), ' ', 'x', 'X', '/'};
+      std::string text = "<" + name;
+      if (pick(4) != 0) text += followers[pick(4)];
+      const unsigned char* p = reinterpret_cast<const unsigned char*>(text.c_str());
+      EXPECT_EQ(isBIFTag(p, '<', end), byScan(text, end)) << text << " end " << end;
+      EXPECT_EQ(bifTagOfName(name), byScan("<" + name, '\0')) << name;  // a name is matched whole
+    }
+  }
+}
+
 TEST(BifTagTable, CodesNamesAndInlineFlags) {
   struct Row {
     int code;
@@ -94,6 +134,28 @@ TEST(BifAttributeTable, NamesGiveCodes) {
   EXPECT_EQ(_attr[NUM_BIF_ATTRS].iAttrToken, -1);
   EXPECT_STREQ(bifAttrName(ATTR_LID), "LID");
   EXPECT_STREQ(bifAttrName(71), "");
+}
+
+// Every attribute's name, in either case, gives its own code; a name one
+// character short or long gives none (or the row that is named so).
+TEST(BifAttributeTable, EveryNameGivesItsCodeInEitherCase) {
+  const auto code = [](const std::string& name) {
+    return isBIFAttribute(reinterpret_cast<const unsigned char*>(name.c_str()));
+  };
+  const auto rowNamed = [](const std::string& name) {
+    for (int i = 0; i < NUM_BIF_ATTRS; ++i)
+      if (name == bifAttrName(i)) return i;
+    return static_cast<int>(TOK_TEXT);
+  };
+  for (int i = 0; i < NUM_BIF_ATTRS; ++i) {
+    const std::string name = bifAttrName(i);
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(code(name), i) << name;
+    EXPECT_EQ(code(lower), i) << lower;
+    EXPECT_EQ(code(name.substr(0, name.size() - 1)), rowNamed(name.substr(0, name.size() - 1))) << name;
+    EXPECT_EQ(code(name + "X"), rowNamed(name + "X")) << name;
+  }
 }
 
 }  // namespace

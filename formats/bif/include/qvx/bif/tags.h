@@ -358,7 +358,7 @@ int16_t bifTagOfName(std::string_view name);
 int32_t isBIFAttribute(const unsigned char* name);
 
 // The table's inline flag for codes 0 to 229; 0 for any other code.
-int isinline(int code);
+inline int isinline(int code) { return (code >= 0 && code < NUM_BIF_TAGS) ? _tags[code].inlineTag : 0; }
 
 // The spelling of a tag or attribute as the tables hold it; "" for a code
 // outside the table.
