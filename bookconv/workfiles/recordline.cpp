@@ -66,7 +66,7 @@ int16_t PutLine(ConverterState& state, const char* record, int length, FILE* str
   return 0;
 }
 
-int16_t PutLineRun(ConverterState& state, const char* text, size_t length, FILE* stream) {
+int16_t PutLineRunChecked(ConverterState& state, const char* text, size_t length, FILE* stream) {
   const int16_t limit = state.g.sOutTruncLen;
   if (limit != 0 && static_cast<long long>(length) > limit) {
     // Refused: the messages quote the record, which needs its end byte.

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "ground/context/convstate.h"
+#include "streamrun.h"
 
 namespace qvx::conv {
 
@@ -16,9 +18,26 @@ namespace qvx::conv {
 // when the string service is closed, 5094 when the write fails. Returns 0.
 int16_t PutLine(ConverterState& state, const char* record, int length, FILE* stream);
 
+// PutLineRun with every check, for the record the inline path does not take.
+int16_t PutLineRunChecked(ConverterState& state, const char* text, size_t length, FILE* stream);
+
 // PutLine on the record of the length bytes at text, which need not end
-// there (a line of a larger text).
-int16_t PutLineRun(ConverterState& state, const char* text, size_t length, FILE* stream);
+// there (a line of a larger text). Inline: the usual record, within its
+// limit and the room the stream's buffer has left, is stored there with its
+// CR LF where it is written, with no call but the copy.
+inline int16_t PutLineRun(ConverterState& state, const char* text, size_t length, FILE* stream) {
+  const int16_t limit = state.g.sOutTruncLen;
+  char* at = nullptr;
+  if ((limit == 0 || static_cast<long long>(length) <= limit) && state.lToken != 0 &&
+      writeRoom(stream, at) >= length + 2) {
+    std::memcpy(at, text, length);
+    at[length] = '\r';
+    at[length + 1] = '\n';
+    fillRoom(stream, length + 2);
+    return 0;
+  }
+  return PutLineRunChecked(state, text, length, stream);
+}
 
 // Reads one record into buffer, which holds limit + 2 bytes. 8-bit input
 // (state.g.bUniIn 0): a line feed ends the record and is not stored, carriage
