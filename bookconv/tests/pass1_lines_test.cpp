@@ -157,6 +157,22 @@ TEST_F(Pass1Lines, BlockTagsMatchWithoutCaseAndOnlyBeforeTheirEnd) {
 // Names are looked up among those with the line's first letter: a longer
 // name behind a shorter one with the same start, the first and last names
 // of the table, and first bytes no name has.
+// A block-tag line the same as the last one is taken as that one was (a
+// book's paragraphs mostly are): only a line the same byte for byte, read
+// with the same tag characters.
+TEST_F(Pass1Lines, ARepeatedBlockTagLineIsReadAsItsFirstReading) {
+  feed({"<H1 ID='s1'>Setup"});
+  const size_t before = records().size();
+  feed({"<P> 0 0", "a", "<P> 0 0", "b", "<P> 2 4", "c", "<P> 2 4 x", "d", "<P> 2 4", "e"});
+  EXPECT_EQ(recordsAfter(before), (Records{"cz FLOW P 3 3", "   a", "cz FLOW P 3 3", "   b", "cz FLOW P 5 7", "   c",
+                                           "cz OFF P", "   d", "cz FLOW P 5 7", "   e"}));
+  const size_t kept = records().size();
+  static char bracket[] = "]";
+  s.g.puzTagEndChar = bracket;
+  feed({"<P> 2 4", "<P] 2 4"});
+  EXPECT_EQ(recordsAfter(kept), (Records{"   <P> 2 4", "cz FLOW P 5 7"}));
+}
+
 TEST_F(Pass1Lines, BlockTagLookUpFindsEachNameByItsFirstLetter) {
   struct Case {
     const char* line;
