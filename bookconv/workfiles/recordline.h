@@ -2,12 +2,14 @@
 // one line of 8-bit text in the book's code page, ended by CR LF, written
 // and read in binary mode.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "ground/context/convstate.h"
+#include "recordscan.h"
 #include "streamrun.h"
 
 namespace qvx::conv {
@@ -39,6 +41,31 @@ inline int16_t PutLineRun(ConverterState& state, const char* text, size_t length
   return PutLineRunChecked(state, text, length, stream);
 }
 
+// The usual 8-bit record: whole in the stream's buffer within room bytes,
+// ended by its line feed or CR LF, with no other carriage return and no
+// zero byte. It is copied in one piece; -1, with nothing read, for any
+// other (GetLine's checked path reads it a run at a time).
+inline int16_t plainBufferedLine(char* buffer, size_t room, FILE* stream) {
+  const char* at = nullptr;
+  const size_t window = std::min(bufferedRun(stream, at), room);
+  const size_t length = recordStop(at, window);
+  if (length == window) return -1;
+  size_t taken = length + 1;
+  if (at[length] == '\r') {
+    if (length + 1 == window || at[length + 1] != '\n') return -1;
+    ++taken;
+  } else if (at[length] != '\n') {
+    return -1;  // a zero byte, which the record keeps
+  }
+  std::memcpy(buffer, at, length);
+  buffer[length] = '\0';
+  consumeRun(stream, taken);
+  return static_cast<int16_t>(length);
+}
+
+// GetLine with every check, for the record the inline path does not take.
+int16_t GetLineChecked(ConverterState& state, char* buffer, int16_t limit, FILE* stream);
+
 // Reads one record into buffer, which holds limit + 2 bytes. 8-bit input
 // (state.g.bUniIn 0): a line feed ends the record and is not stored, carriage
 // returns are dropped; 16-bit input: bytes are stored as read and a zero
@@ -46,7 +73,14 @@ inline int16_t PutLineRun(ConverterState& state, const char* text, size_t length
 // caller sees that a record was longer; the rest stays for the next call.
 // A last record without its end is returned as it is. Returns the length,
 // or -1 at the end of the file.
-int16_t GetLine(ConverterState& state, char* buffer, int16_t limit, FILE* stream);
+// Inline: the usual record is copied from the stream's buffer where it is
+// read, with no call but the copy.
+inline int16_t GetLine(ConverterState& state, char* buffer, int16_t limit, FILE* stream) {
+  if (state.lToken != 0 && state.g.bUniIn == 0 && limit >= 0)
+    if (const int16_t length = plainBufferedLine(buffer, static_cast<size_t>(limit) + 1, stream); length >= 0)
+      return length;
+  return GetLineChecked(state, buffer, limit, stream);
+}
 
 // Whether the length bytes at record (which need not end there) pass a test.
 using RecordTest = bool (*)(const ConverterState& state, const char* record, size_t length);
