@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "ground/context/convstate.h"
 #include "recordscan.h"
@@ -23,22 +24,38 @@ int16_t PutLine(ConverterState& state, const char* record, int length, FILE* str
 // PutLineRun with every check, for the record the inline path does not take.
 int16_t PutLineRunChecked(ConverterState& state, const char* text, size_t length, FILE* stream);
 
-// PutLine on the record of the length bytes at text, which need not end
-// there (a line of a larger text). Inline: the usual record, within its
-// limit and the room the stream's buffer has left, is stored there with its
-// CR LF where it is written, with no call but the copy.
-inline int16_t PutLineRun(ConverterState& state, const char* text, size_t length, FILE* stream) {
+// Stores indent blanks, the length bytes at text and CR LF in the room the
+// stream's buffer has left, when the record is within its limit and fits
+// there: the usual record is written with no call but the copy. False,
+// with nothing stored, for any other.
+inline bool storeRecord(const ConverterState& state, size_t indent, const char* text, size_t length, FILE* stream) {
+  const size_t total = indent + length;
   const int16_t limit = state.g.sOutTruncLen;
   char* at = nullptr;
-  if ((limit == 0 || static_cast<long long>(length) <= limit) && state.lToken != 0 &&
-      writeRoom(stream, at) >= length + 2) {
-    std::memcpy(at, text, length);
-    at[length] = '\r';
-    at[length + 1] = '\n';
-    fillRoom(stream, length + 2);
-    return 0;
-  }
+  if ((limit != 0 && static_cast<long long>(total) > limit) || state.lToken == 0 || writeRoom(stream, at) < total + 2)
+    return false;
+  std::memset(at, ' ', indent);
+  std::memcpy(at + indent, text, length);
+  at[total] = '\r';
+  at[total + 1] = '\n';
+  fillRoom(stream, total + 2);
+  return true;
+}
+
+// PutLine on the record of the length bytes at text, which need not end
+// there (a line of a larger text).
+inline int16_t PutLineRun(ConverterState& state, const char* text, size_t length, FILE* stream) {
+  if (storeRecord(state, 0, text, length, stream)) return 0;
   return PutLineRunChecked(state, text, length, stream);
+}
+
+// PutLineRun on indent blanks and then the length bytes at text.
+inline int16_t PutIndentedLineRun(ConverterState& state, size_t indent, const char* text, size_t length,
+                                  FILE* stream) {
+  if (storeRecord(state, indent, text, length, stream)) return 0;
+  std::string record(indent, ' ');
+  record.append(text, length);
+  return PutLineRunChecked(state, record.data(), record.size(), stream);
 }
 
 // The usual 8-bit record: whole in the stream's buffer within room bytes,

@@ -707,10 +707,7 @@ bool plainTextLine(ConverterState& state, const char* line) {
   if (kIndent + length > kBookLineLimit) return false;  // cut: TextLine says so
   if (std::memchr(line, tagStartChar(g), length) != nullptr) return false;
   g.bFirstLine = 0;
-  char book[kBookLineLimit];
-  std::memset(book, ' ', kIndent);
-  std::memcpy(book + kIndent, line, length);
-  PutLineRun(state, book, kIndent + length, state.io.fhOutFile);
+  PutIndentedLineRun(state, kIndent, line, length, state.io.fhOutFile);
   ++g.usLinesInTopic;
   const auto width = static_cast<long>(kIndent + length) + 4;
   if (width > g.sMaxLineLen) g.sMaxLineLen = static_cast<int16_t>(width);
