@@ -187,8 +187,6 @@ struct ConverterState {
   Q7UniStrings uni{};
   // Pass 1's look-up of block tag names in uni, made at its first use.
   mutable BlockTagIndex blockTags;
-  // Its look-up of inline tag names in uni, likewise.
-  mutable BlockTagIndex inlineTags;
   Q7FileIO io{};
   Pass0Context pass0;
   char* lineBuffer = nullptr;  // kLineBufferSize bytes while the passes run

@@ -6,9 +6,9 @@
 
 namespace qvx::conv {
 
-const BlockTagIndex& remakeTagIndex(BlockTagIndex& index, char** names, int16_t count) {
-  index.names = names;
-  index.count = count;
+const BlockTagIndex& remakeBlockTagIndex(BlockTagIndex& index, const Q7UniStrings& strings) {
+  index.names = strings.ppuzUNILVerb;
+  index.count = strings.sNumNILVerb;
   index.order.clear();
   index.length.assign(static_cast<size_t>(std::max<int16_t>(index.count, 0)), 0);
   for (int16_t tag = 0; tag < index.count; ++tag)

@@ -1,4 +1,4 @@
-// Tag names grouped by their first letter, so a tag is looked up among a few names.
+// Block tag names grouped by their first letter, so a line's tag is looked up among a few names.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -9,8 +9,8 @@
 namespace qvx::conv {
 
 // Every line of pass 1 that starts with a tag start asks which block tag it
-// is, and every inline tag which inline tag: walking all the names for each
-// cost more than the rest of the line's reading.
+// is; walking all the names for each line cost more than the rest of the
+// line's reading.
 struct BlockTagIndex {
   // The table the index was made from, to see that it still stands.
   char** names = nullptr;
@@ -36,24 +36,14 @@ inline bool mayBeginWith(const char* text, const char* name) {
          foldedLetter(static_cast<unsigned char>(text[0])) == foldedLetter(static_cast<unsigned char>(name[0]));
 }
 
-// Makes the index of the count names anew.
-const BlockTagIndex& remakeTagIndex(BlockTagIndex& index, char** names, int16_t count);
+// Makes the index of strings' block tag names anew.
+const BlockTagIndex& remakeBlockTagIndex(BlockTagIndex& index, const Q7UniStrings& strings);
 
-// The index of the count names, made again when it was made from another
-// table (asked once a tag: the check is inline).
-inline const BlockTagIndex& tagIndex(BlockTagIndex& index, char** names, int16_t count) {
-  if (index.names == names && index.count == count) return index;
-  return remakeTagIndex(index, names, count);
-}
-
-// The index of strings' block tag names.
+// The index of strings' block tag names, made again when it was made from
+// another table (asked once a tag line: the check is inline).
 inline const BlockTagIndex& blockTagIndex(BlockTagIndex& index, const Q7UniStrings& strings) {
-  return tagIndex(index, strings.ppuzUNILVerb, strings.sNumNILVerb);
-}
-
-// The index of strings' inline tag names.
-inline const BlockTagIndex& inlineTagIndex(BlockTagIndex& index, const Q7UniStrings& strings) {
-  return tagIndex(index, strings.ppuzUILVerb, strings.sNumILVerb);
+  if (index.names == strings.ppuzUNILVerb && index.count == strings.sNumNILVerb) return index;
+  return remakeBlockTagIndex(index, strings);
 }
 
 }  // namespace qvx::conv

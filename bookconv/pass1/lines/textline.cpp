@@ -206,14 +206,11 @@ class TextLine {
     }
     int16_t found = -1;
     const char* tagName = work_.data() + at;
-    // Only the names with the tag's first letter can match; the table's first entry is no tag.
-    const BlockTagIndex& index = inlineTagIndex(s_.inlineTags, s_.uni);
-    const unsigned char first = foldedLetter(static_cast<unsigned char>(*tagName));
-    for (uint16_t i = index.start[first]; i < index.start[first + 1] && found < 0; ++i) {
-      const int16_t t = index.order[i];
-      const size_t length = index.length[static_cast<size_t>(t)];
-      if (t != 0 && strncasecmp(tagName, s_.uni.ppuzUILVerb[t], length) == 0 &&
-          endsName(static_cast<unsigned char>(byteAt(at + length))))
+    for (int16_t t = 1; t < s_.uni.sNumILVerb && found < 0; ++t) {
+      const char* name = s_.uni.ppuzUILVerb[t];
+      if (!mayBeginWith(tagName, name)) continue;
+      const size_t length = std::strlen(name);
+      if (strncasecmp(tagName, name, length) == 0 && endsName(static_cast<unsigned char>(byteAt(at + length))))
         found = t;
     }
     if (found < 0) {
