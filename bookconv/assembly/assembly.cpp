@@ -204,15 +204,47 @@ void copyFailed(const MessageSink& sink, int error, const char* destination) {
   }
 }
 
+namespace {
+
+// The folder part of a path ("." for a bare name).
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// Whether two paths name one entry of one folder, the file there or not.
+bool sameEntry(const std::string& a, const std::string& b) {
+  if (QvxSameFile(a.c_str(), b.c_str())) return true;
+  return nameOf(a) == nameOf(b) && QvxSameFile(folderOf(a).c_str(), folderOf(b).c_str());
+}
+
+}  // namespace
+
+std::string workBookPath(const Q7BookInfo& info) {
+  // The picture converter removes the work book first and the builder
+  // writes it from the start: were it the book itself, a failed build would
+  // leave no book.
+  std::string work = buildFileName(info, qvx::ext::kBoo);
+  if (info.pszBookFile != nullptr && sameEntry(work, info.pszBookFile)) return buildFileName(info, qvx::ext::kBooNew);
+  return work;
+}
+
 void buildBookWith(ConverterState& state, const AssemblyCallees& callees) {
   const Q7BookInfo& info = *state.info;
   if (info.sBookLevel != kBookLevel)
     q7bFail(state.sink, msgno::kBookLevelIsNotSupportedOnlyLevel12, "%d", info.sBookLevel);
-  const std::string book = buildFileName(info, qvx::ext::kBoo);
+  const std::string book = workBookPath(info);
   runPictures(state, callees, book);
   runBuilder(state, callees, book);
   if (info.pszBookFile == nullptr) return;
-  if (int error = copyBookFile(book, info.pszBookFile)) copyFailed(state.sink, error, info.pszBookFile);
+  // The work book is renamed into place, unless debug mode keeps it where it
+  // is (a work book under the other name would be the book itself).
+  const bool keep = info.bDebugFlag == 1 && book == buildFileName(info, qvx::ext::kBoo);
+  const int error = keep ? copyBookFile(book, info.pszBookFile) : moveBookFile(book, info.pszBookFile);
+  if (error != 0) copyFailed(state.sink, error, info.pszBookFile);
 }
 
 void BuildBook(ConverterState& state) { buildBookWith(state, defaultAssemblyCallees()); }

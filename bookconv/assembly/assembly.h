@@ -2,11 +2,14 @@
 // work book, and the book is put at its path.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "ground/context/convmsg.h"
 #include "qvx/bldginit.h"
 #include "qvx/bldxinit.h"
 #include "qvx/msgnumbers.h"
+
+struct Q7BookInfo;
 
 namespace qvx::conv {
 
@@ -28,7 +31,11 @@ void mapBuilderResult(const MessageSink& sink, int32_t result, int error = 0,
 // A failed copy of the book (errno) as the converter's messages and abort.
 [[noreturn]] void copyFailed(const MessageSink& sink, int error, const char* destination);
 
-// The stage: pictures, book file, the copy to the book path.
+// The book the picture converter and the builder make: "<base>.boo" in the
+// work folder, or "<base>.new.boo" when the book path names that file.
+std::string workBookPath(const Q7BookInfo& info);
+
+// The stage: pictures, book file, the book put at the book path.
 void buildBookWith(ConverterState& state, const AssemblyCallees& callees);
 void BuildBook(ConverterState& state);
 

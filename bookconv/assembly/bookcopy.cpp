@@ -1,4 +1,4 @@
-// The copy of the work book to the book path: temporary file and rename.
+// The work book put at the book path: renamed there, or copied to a temporary file that is renamed.
 #include "bookcopy.h"
 
 #include <fcntl.h>
@@ -23,19 +23,31 @@ int copyBytes(int in, FILE* out) {
 }
 }  // namespace
 
+namespace {
+// The book keeps the mode of the book it replaces; a new book is readable
+// by everyone and writable by its owner.
+constexpr mode_t kNewBookMode = 0644;
+}  // namespace
+
 int copyBookFile(const std::string& from, const std::string& to) {
   int in = qvx::os::openFile(from.c_str(), O_RDONLY);
   if (in < 0) return errno;
   int copyError = 0;
-  // The book keeps the mode of the book it replaces; a new book is readable
-  // by everyone and writable by its owner.
-  const qvx::os::Replaced done = qvx::os::replaceFile(to.c_str(), 0644, [&](FILE* out) {
+  const qvx::os::Replaced done = qvx::os::replaceFile(to.c_str(), kNewBookMode, [&](FILE* out) {
     copyError = copyBytes(in, out);
     return copyError == 0;
   });
   qvx::os::closeFile(in);
   if (done) return 0;
   return copyError != 0 ? copyError : done.error;
+}
+
+int moveBookFile(const std::string& from, const std::string& to) {
+  const qvx::os::Replaced done = qvx::os::replaceFileWith(to.c_str(), from.c_str(), kNewBookMode);
+  if (done) return 0;
+  // Another file system: the bytes have to travel.
+  if (done.failed == qvx::os::ReplaceStep::Rename && done.error == EXDEV) return copyBookFile(from, to);
+  return done.error;
 }
 
 }  // namespace qvx::conv

@@ -90,7 +90,7 @@ void removePictureFolder(const Q7BookInfo& info) {
 
 void removeWorkFiles(const Q7BookInfo& info) {
   using namespace qvx::ext;
-  for (const char* ext : {kFp1, kFfn, kFif, kInt, kBoo, kFmg})
+  for (const char* ext : {kFp1, kFfn, kFif, kInt, kBoo, kBooNew, kFmg})
     removeWorkFile(info, buildFileName(info, ext));
   std::string picList = buildFileName(info, kFpi);
   bool hasWorkDir = info.szWorkDir != nullptr && info.szWorkDir[0] != '\0';

@@ -169,17 +169,22 @@ TEST_F(Assembly, AFailedCopyLeavesTheOlderBookAsItWas) {
   std::string old(10000, 'o');
   std::ofstream(book, std::ios::binary) << old;
   job.info.pszBookFile = book.c_str();
+  // Debug mode keeps the work book, so the book is a copy; else the work
+  // book is renamed into place.
   const struct {
     qvx::os::Call call;
+    bool debug;
     int16_t code;
     int message;
   } cases[] = {
-      {qvx::os::Call::Write, 524, 524},  // no space: names the folder
-      {qvx::os::Call::Rename, 5034, -5034},
+      {qvx::os::Call::Write, true, 524, 524},  // no space: names the folder
+      {qvx::os::Call::Rename, true, 5034, -5034},
+      {qvx::os::Call::Rename, false, 5034, -5034},
   };
   for (const auto& c : cases) {
     SetUp();
     job.info.pszBookFile = book.c_str();
+    job.info.bDebugFlag = c.debug ? 1 : 0;
     fakes.bookBytes = "A NEWER BOOK THAT NEVER ARRIVES";
     size_t from = log.size();
     armedCall = c.call;
@@ -193,6 +198,41 @@ TEST_F(Assembly, AFailedCopyLeavesTheOlderBookAsItWas) {
     }
     EXPECT_EQ(books.read("manual.boo"), old);
     EXPECT_EQ(books.names(), std::vector<std::string>{"manual.boo"});
+  }
+}
+
+TEST_F(Assembly, TheBookTakesTheWorkBooksPlaceAndKeepsTheModeOfTheOneItReplaces) {
+  std::string book = books.file("manual.boo");
+  std::ofstream(book) << "OLD";
+  std::filesystem::permissions(book, std::filesystem::perms(0640));
+  job.info.pszBookFile = book.c_str();
+  for (BOOL32 debug : {0, 1}) {
+    job.info.bDebugFlag = debug;
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(books.read("manual.boo"), "NEW BOOK");
+    EXPECT_EQ(std::filesystem::status(book).permissions(), std::filesystem::perms(0640));
+    // Debug mode keeps the work book beside the book.
+    EXPECT_EQ(std::filesystem::exists(work.file("BW000001.boo")), debug == 1) << debug;
+  }
+}
+
+// A book path that names the work book itself: the builder writes another
+// file, and until the new book is whole the older one stays as it was.
+TEST_F(Assembly, ABookAtTheWorkBooksOwnPathIsReplacedOnlyWhole) {
+  const std::string book = work.file("BW000001.boo");
+  for (BOOL32 debug : {0, 1}) {
+    SetUp();
+    work.write("BW000001.boo", "OLD BOOK");
+    job.info.pszBookFile = book.c_str();
+    job.info.bDebugFlag = debug;
+    fakes.builder = 5;  // the builder fails after writing its file
+    EXPECT_NE(run(), 0);
+    EXPECT_EQ(work.read("BW000001.boo"), "OLD BOOK") << debug;
+    EXPECT_EQ(fakes.builderBook, work.file("BW000001.new.boo"));
+    fakes.builder = 0;
+    ASSERT_EQ(run(), 0);
+    EXPECT_EQ(work.read("BW000001.boo"), "NEW BOOK") << debug;
+    EXPECT_FALSE(std::filesystem::exists(work.file("BW000001.new.boo")));
   }
 }
 

@@ -157,6 +157,28 @@ TEST_F(Pass1Lines, BlockTagsMatchWithoutCaseAndOnlyBeforeTheirEnd) {
 // Names are looked up among those with the line's first letter: a longer
 // name behind a shorter one with the same start, the first and last names
 // of the table, and first bytes no name has.
+// A block-tag line the same as the last one is taken as that one was (a
+// book's paragraphs mostly are): only a line the same byte for byte, read
+// with the same tag characters.
+TEST_F(Pass1Lines, ARepeatedBlockTagLineIsReadAsItsFirstReading) {
+  feed({"<H1 ID='s1'>Setup"});
+  const size_t before = records().size();
+  feed({"<P> 0 0", "a", "<P> 0 0", "b", "<P> 2 4", "c", "<P> 2 4 x", "d", "<P> 2 4", "e"});
+  EXPECT_EQ(recordsAfter(before), (Records{"cz FLOW P 3 3", "   a", "cz FLOW P 3 3", "   b", "cz FLOW P 5 7", "   c",
+                                           "cz OFF P", "   d", "cz FLOW P 5 7", "   e"}));
+  // An indent counts up to five digits; a longer number, or a word with
+  // another character, counts 0.
+  const size_t read = records().size();
+  feed({"<P>  12345   7", "<P> 123456 1x", "<P> 99999999999999999999 1", "<P> 0", "<P>"});
+  EXPECT_EQ(recordsAfter(read), (Records{"cz FLOW P 12348 10", "cz FLOW P 3 3", "cz FLOW P 3 4", "cz FLOW P 3 3",
+                                         "cz FLOW P 3 3"}));
+  const size_t kept = records().size();
+  static char bracket[] = "]";
+  s.g.puzTagEndChar = bracket;
+  feed({"<P> 2 4", "<P] 2 4"});
+  EXPECT_EQ(recordsAfter(kept), (Records{"   <P> 2 4", "cz FLOW P 5 7"}));
+}
+
 TEST_F(Pass1Lines, BlockTagLookUpFindsEachNameByItsFirstLetter) {
   struct Case {
     const char* line;

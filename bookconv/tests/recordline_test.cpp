@@ -290,8 +290,11 @@ TEST_F(RecordLines, CopyingRecordsAsTheyStandWritesWhatReadingAndWritingThemWrit
     bytes += next() % 5 == 0 ? "\n" : "\r\n";
   }
   bytes += "tail";
-  const std::string expected = copiedRecordByRecord(scope.state(), bytes, 255, false);
-  EXPECT_EQ(copiedRecordByRecord(scope.state(), bytes, 255, true), expected);
+  // Limits below, about and above the records' lengths and the scan's sixteen-byte steps.
+  for (size_t limit : {255, 40, 16, 15, 1, 0}) {
+    const std::string expected = copiedRecordByRecord(scope.state(), bytes, limit, false);
+    EXPECT_EQ(copiedRecordByRecord(scope.state(), bytes, limit, true), expected) << limit;
+  }
 }
 
 TEST_F(RecordLines, CopyingAsTheyStandTakesTheRecordsUpToOneThatMustBeRead) {

@@ -66,7 +66,7 @@ int16_t PutLine(ConverterState& state, const char* record, int length, FILE* str
   return 0;
 }
 
-int16_t PutLineRun(ConverterState& state, const char* text, size_t length, FILE* stream) {
+int16_t PutLineRunChecked(ConverterState& state, const char* text, size_t length, FILE* stream) {
   const int16_t limit = state.g.sOutTruncLen;
   if (limit != 0 && static_cast<long long>(length) > limit) {
     // Refused: the messages quote the record, which needs its end byte.
@@ -100,28 +100,6 @@ size_t storeWithoutReturns(char* to, const char* from, size_t n) {
     n -= part + 1;
   }
   return stored;
-}
-
-// The usual 8-bit record: whole in the stream's buffer within room bytes,
-// ended by its line feed or CR LF, with no other carriage return and no
-// zero byte. It is copied in one piece; -1, with nothing read, for any
-// other (getTextLine reads it a run at a time).
-int16_t plainBufferedLine(char* buffer, size_t room, FILE* stream) {
-  const char* at = nullptr;
-  const size_t window = std::min(bufferedRun(stream, at), room);
-  const size_t length = recordStop(at, window);
-  if (length == window) return -1;
-  size_t taken = length + 1;
-  if (at[length] == '\r') {
-    if (length + 1 == window || at[length + 1] != '\n') return -1;
-    ++taken;
-  } else if (at[length] != '\n') {
-    return -1;  // a zero byte, which the record keeps
-  }
-  std::memcpy(buffer, at, length);
-  buffer[length] = '\0';
-  consumeRun(stream, taken);
-  return static_cast<int16_t>(length);
 }
 
 // 8-bit records: a line feed ends one, carriage returns are dropped.
@@ -224,7 +202,7 @@ bool CopyRecordsAsTheyStand(ConverterState& state, FILE* from, FILE* to, int16_t
   return true;
 }
 
-int16_t GetLine(ConverterState& state, char* buffer, int16_t limit, FILE* stream) {
+int16_t GetLineChecked(ConverterState& state, char* buffer, int16_t limit, FILE* stream) {
   requireStringService(state);
   // Unlocked: only the conversion's own thread reads its work files.
   return state.g.bUniIn != 0 ? getWideLine(buffer, limit, stream) : getTextLine(buffer, limit, stream);

@@ -2,11 +2,16 @@
 // one line of 8-bit text in the book's code page, ended by CR LF, written
 // and read in binary mode.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "ground/context/convstate.h"
+#include "recordscan.h"
+#include "streamrun.h"
 
 namespace qvx::conv {
 
@@ -16,9 +21,67 @@ namespace qvx::conv {
 // when the string service is closed, 5094 when the write fails. Returns 0.
 int16_t PutLine(ConverterState& state, const char* record, int length, FILE* stream);
 
+// PutLineRun with every check, for the record the inline path does not take.
+int16_t PutLineRunChecked(ConverterState& state, const char* text, size_t length, FILE* stream);
+
+// Stores indent blanks, the length bytes at text and CR LF in the room the
+// stream's buffer has left, when the record is within its limit and fits
+// there: the usual record is written with no call but the copy. False,
+// with nothing stored, for any other.
+inline bool storeRecord(const ConverterState& state, size_t indent, const char* text, size_t length, FILE* stream) {
+  const size_t total = indent + length;
+  const int16_t limit = state.g.sOutTruncLen;
+  char* at = nullptr;
+  if ((limit != 0 && static_cast<long long>(total) > limit) || state.lToken == 0 || writeRoom(stream, at) < total + 2)
+    return false;
+  std::memset(at, ' ', indent);
+  std::memcpy(at + indent, text, length);
+  at[total] = '\r';
+  at[total + 1] = '\n';
+  fillRoom(stream, total + 2);
+  return true;
+}
+
 // PutLine on the record of the length bytes at text, which need not end
 // there (a line of a larger text).
-int16_t PutLineRun(ConverterState& state, const char* text, size_t length, FILE* stream);
+inline int16_t PutLineRun(ConverterState& state, const char* text, size_t length, FILE* stream) {
+  if (storeRecord(state, 0, text, length, stream)) return 0;
+  return PutLineRunChecked(state, text, length, stream);
+}
+
+// PutLineRun on indent blanks and then the length bytes at text.
+inline int16_t PutIndentedLineRun(ConverterState& state, size_t indent, const char* text, size_t length,
+                                  FILE* stream) {
+  if (storeRecord(state, indent, text, length, stream)) return 0;
+  std::string record(indent, ' ');
+  record.append(text, length);
+  return PutLineRunChecked(state, record.data(), record.size(), stream);
+}
+
+// The usual 8-bit record: whole in the stream's buffer within room bytes,
+// ended by its line feed or CR LF, with no other carriage return and no
+// zero byte. It is copied in one piece; -1, with nothing read, for any
+// other (GetLine's checked path reads it a run at a time).
+inline int16_t plainBufferedLine(char* buffer, size_t room, FILE* stream) {
+  const char* at = nullptr;
+  const size_t window = std::min(bufferedRun(stream, at), room);
+  const size_t length = recordStop(at, window);
+  if (length == window) return -1;
+  size_t taken = length + 1;
+  if (at[length] == '\r') {
+    if (length + 1 == window || at[length + 1] != '\n') return -1;
+    ++taken;
+  } else if (at[length] != '\n') {
+    return -1;  // a zero byte, which the record keeps
+  }
+  std::memcpy(buffer, at, length);
+  buffer[length] = '\0';
+  consumeRun(stream, taken);
+  return static_cast<int16_t>(length);
+}
+
+// GetLine with every check, for the record the inline path does not take.
+int16_t GetLineChecked(ConverterState& state, char* buffer, int16_t limit, FILE* stream);
 
 // Reads one record into buffer, which holds limit + 2 bytes. 8-bit input
 // (state.g.bUniIn 0): a line feed ends the record and is not stored, carriage
@@ -27,7 +90,14 @@ int16_t PutLineRun(ConverterState& state, const char* text, size_t length, FILE*
 // caller sees that a record was longer; the rest stays for the next call.
 // A last record without its end is returned as it is. Returns the length,
 // or -1 at the end of the file.
-int16_t GetLine(ConverterState& state, char* buffer, int16_t limit, FILE* stream);
+// Inline: the usual record is copied from the stream's buffer where it is
+// read, with no call but the copy.
+inline int16_t GetLine(ConverterState& state, char* buffer, int16_t limit, FILE* stream) {
+  if (state.lToken != 0 && state.g.bUniIn == 0 && limit >= 0)
+    if (const int16_t length = plainBufferedLine(buffer, static_cast<size_t>(limit) + 1, stream); length >= 0)
+      return length;
+  return GetLineChecked(state, buffer, limit, stream);
+}
 
 // Whether the length bytes at record (which need not end there) pass a test.
 using RecordTest = bool (*)(const ConverterState& state, const char* record, size_t length);

@@ -15,7 +15,9 @@ std::size_t roundUp(std::size_t size) { return (size + kAlign - 1) & ~(kAlign - 
 RunPool::~RunPool() { clear(); }
 
 void* RunPool::newChunk(std::size_t size) {
-  void* chunk = BMS_Malloc(size, __FILE__, __LINE__);
+  // Zeroed as it comes: calloc leaves pages fresh from the system as they
+  // are (they are zero), where a fill would write every one of them.
+  void* chunk = BMS_Calloc(1, size, __FILE__, __LINE__);
   chunks_.push_back(chunk);
   return chunk;
 }
@@ -35,8 +37,8 @@ void* RunPool::allocate(std::size_t size) {
     next_ += need;
     left_ -= need;
   }
+  // No byte of a chunk is handed out twice: what it hands out is still zero.
   used_ += need;
-  std::memset(at, 0, need);
   return at;
 }
 

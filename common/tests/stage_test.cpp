@@ -22,6 +22,20 @@ TEST(RunPool, BlocksAreZeroedAlignedAndDistinct) {
   EXPECT_NE(a, c);
 }
 
+// The heap hands the memory of a cleared run out again, written on: a new
+// run's blocks are zero all the same.
+TEST(RunPool, BlocksOfARunAfterAClearAreZeroedToo) {
+  qvx::RunPool pool;
+  for (int run = 0; run < 3; ++run) {
+    for (std::size_t size : {24, 200, 5000, 40000, 24, 70000}) {
+      auto* block = static_cast<unsigned char*>(pool.allocate(size));
+      for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(block[i], 0) << run << " " << size << " " << i;
+      std::memset(block, 0xAA, size);
+    }
+    pool.clear();
+  }
+}
+
 TEST(RunPool, CopiesTextAndRunsDestructorsOnClear) {
   static int destroyed = 0;
   struct Tracked {

@@ -1,4 +1,4 @@
-// Replacing a file whole: a temporary file beside it, written, synced and renamed over it.
+// Replacing a file whole: a temporary file beside it (written here, or a finished one), synced and renamed over it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +84,20 @@ Replaced replaceFile(const char* path, mode_t newMode, const std::function<bool(
     return r;
   }
   syncFolder(folderOf(target));
+  return r;
+}
+
+Replaced replaceFileWith(const char* path, const char* from, mode_t newMode) {
+  const mode_t mode = modeFor(path, newMode);
+  const int fd = openFile(from, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {ReplaceStep::Create, errnoOr(EIO)};
+  Replaced r;
+  errno = 0;
+  // Its bytes reach the disk before its name does: a crash leaves the old file or the whole new one.
+  if (::fchmod(fd, mode) != 0 || syncFile(fd) != 0) r = {ReplaceStep::Write, errnoOr(EIO)};
+  closeFile(fd);
+  if (r && renameFile(from, path) != 0) r = {ReplaceStep::Rename, errnoOr(EIO)};
+  if (r) syncFolder(folderOf(path));
   return r;
 }
 

@@ -244,5 +244,27 @@ TEST_F(OsSeam, AFailedReplacementLeavesTheTargetAsItWas) {
   EXPECT_EQ(othersBeside(dir), 0u);
 }
 
+// A finished file put in the target's place: the target's mode, the file
+// gone from its old name; a failed open or rename leaves both as they were.
+TEST_F(OsSeam, ReplaceFileWithRenamesAFinishedFileOverTheTarget) {
+  const std::string path = dir.write("target", "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const std::string from = dir.write("made", "new");
+  for (Call kind : {Call::Open, Call::Rename}) {
+    os::failCall(kind, 1);
+    const os::Replaced r = os::replaceFileWith(path.c_str(), from.c_str(), 0666);
+    os::clearFaults();
+    EXPECT_EQ(r.failed, kind == Call::Open ? os::ReplaceStep::Create : os::ReplaceStep::Rename);
+    EXPECT_EQ(contents(path), "old");
+    EXPECT_EQ(contents(from), "new");
+  }
+  EXPECT_TRUE(os::replaceFileWith(path.c_str(), from.c_str(), 0666));
+  EXPECT_EQ(contents(path), "new");
+  EXPECT_EQ(othersBeside(dir), 0u);
+  struct stat info {};
+  ASSERT_EQ(os::fileStatus(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
 }  // namespace
 }  // namespace qvx::test

@@ -217,6 +217,17 @@ struct ConverterState {
     int16_t kind = 0;
     int first = 0, second = 0;
   } reflowRecord;
+  // The last block-tag line pass 1 read that had no attribute, and what it
+  // found in it: the next line that is the same, with the same tag
+  // characters (a book's paragraph lines mostly are), takes its tag without
+  // the look-up and the attribute scan. tag -1: none kept.
+  struct BlockLineMemo {
+    std::string line;
+    unsigned char start = 0, close = 0;
+    int16_t tag = -1;
+    bool end = false;
+    int16_t tagEnd = 0;
+  } blockLineMemo;
   // Today's date for an empty DATE; null: the system clock (tests fix it).
   std::time_t (*clock)() = nullptr;
   // The hooks of the common services and of the memory service that were in

@@ -37,24 +37,22 @@ struct Indents {
 
 Indents indentsOf(const char* rest) {
   Indents in;
-  int words = 0;
   const char* at = rest;
-  while (*at != '\0' && words < 3) {
+  for (int words = 0; words < 3; ++words) {
     while (*at == ' ') ++at;
     if (*at == '\0') break;
-    // A number of up to five digits counts; any other word counts 0.
+    // A number of up to five digits counts; any other word counts 0 (and
+    // a longer run of digits is not added up, where it would overflow).
     const char* start = at;
     int number = 0;
-    bool digits = true;
-    for (; *at != '\0' && *at != ' '; ++at) {
-      digits = digits && *at >= '0' && *at <= '9';
-      if (digits) number = number * 10 + (*at - '0');
-    }
+    for (; *at >= '0' && *at <= '9'; ++at)
+      if (at - start < 5) number = number * 10 + (*at - '0');
+    const bool digits = *at == '\0' || *at == ' ';
+    while (*at != '\0' && *at != ' ') ++at;
     const int value = digits && at - start < 6 ? number : 0;
     if (words == 0) in.first += value;
     if (words == 1) in.following += value;
     if (words == 2) in.laidOut = true;
-    ++words;
   }
   return in;
 }

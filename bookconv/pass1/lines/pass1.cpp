@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "workfiles/recordline.h"
 #include "ground/words/tagindex.h"
@@ -38,13 +39,36 @@ const char* firstNonBlank(const char* line) {
 
 // The line without its white space at either end: in place where it has
 // none at its end (a tag line as pass 0 writes it), else copied into room.
-const char* stripped(const char* line, std::string& room) {
+std::string_view stripped(const char* line, std::string& room) {
   const char* begin = firstNonBlank(line);
   const char* end = begin + std::strlen(begin);
-  if (end == begin || !isWhite(end[-1])) return begin;
+  if (end == begin || !isWhite(end[-1])) return {begin, static_cast<size_t>(end - begin)};
   while (end > begin && isWhite(end[-1])) --end;
   room.assign(begin, static_cast<size_t>(end - begin));
-  return room.c_str();
+  return room;
+}
+
+using BlockLineMemo = ConverterState::BlockLineMemo;
+
+bool sameBlockLine(const BlockLineMemo& memo, const ConverterState& state, std::string_view line) {
+  return memo.tag >= 0 && line == memo.line && memo.start == tagStartChar(state.g) && memo.close == tagEndChar(state.g);
+}
+
+void keepBlockLine(ConverterState& state, std::string_view line, int16_t tag, bool end, int16_t tagEnd) {
+  BlockLineMemo& memo = state.blockLineMemo;
+  memo.line.assign(line);
+  memo.start = tagStartChar(state.g);
+  memo.close = tagEndChar(state.g);
+  memo.tag = tag;
+  memo.end = end;
+  memo.tagEnd = tagEnd;
+}
+
+void handleBlockLine(ConverterState& state, const char* line, int16_t tag, bool end, int16_t tagEnd,
+                     const AttribLists& lists) {
+  BlockTag block{state, line, tag, end, tagEnd, lists};
+  handleBlockTag(block);
+  state.g.priorNoninlineTag = tag;
 }
 
 }  // namespace
@@ -92,21 +116,24 @@ void Pass1Line(ConverterState& state, char* line) {
     return;
   }
   std::string room;
-  const char* work = stripped(line, room);
-  bool end = false;
-  int16_t nameEnd = 0;
-  const int16_t tag = blockTagOf(state, work, end, nameEnd);
-  if (tag < 0) {
-    if (state.info != nullptr && state.info->bQuickBuild == 1) return;
-    textLine(state, line, *work == '\0');
+  const std::string_view work = stripped(line, room);
+  AttribLists lists;
+  if (const BlockLineMemo& memo = state.blockLineMemo; sameBlockLine(memo, state, work)) {
+    handleBlockLine(state, work.data(), memo.tag, memo.end, memo.tagEnd, lists);
     return;
   }
-  AttribLists lists;
+  bool end = false;
+  int16_t nameEnd = 0;
+  const int16_t tag = blockTagOf(state, work.data(), end, nameEnd);
+  if (tag < 0) {
+    if (state.info != nullptr && state.info->bQuickBuild == 1) return;
+    textLine(state, line, work.empty());
+    return;
+  }
   // The table's own reader takes its attributes.
-  const int16_t tagEnd = tag == blk::kTable ? nameEnd : ParseAttrib(work, nameEnd, lists, state.uni, state.g);
-  BlockTag block{state, work, tag, end, tagEnd, lists};
-  handleBlockTag(block);
-  state.g.priorNoninlineTag = tag;
+  const int16_t tagEnd = tag == blk::kTable ? nameEnd : ParseAttrib(work.data(), nameEnd, lists, state.uni, state.g);
+  if (lists.used == 0) keepBlockLine(state, work, tag, end, tagEnd);
+  handleBlockLine(state, work.data(), tag, end, tagEnd, lists);
 }
 
 }  // namespace qvx::conv

@@ -689,9 +689,34 @@ class CellRunsLoan {
   CellRuns& runs_;
 };
 
+// Most lines of a book are plain text: no tag, and no run, reference,
+// revision or alternative text open over them. Such a line's book line is
+// the line after the book line's three blanks, written as it stands: what
+// TextLine makes of it, without the scan a byte at a time and the string
+// it builds. False, with nothing done, for any other line.
+bool plainTextLine(ConverterState& state, const char* line) {
+  Q7Global& g = state.g;
+  if (g.pReferenceInfo != nullptr || g.usIBHighlight != 0 || g.pHighlightAnchor != nullptr ||
+      g.pCurrentRevInfoNode != nullptr || g.bArtaltActive || g.bSRLISActive)
+    return false;
+  constexpr size_t kIndent = 3;  // StartBookLine's blanks
+  const size_t length = std::strlen(line);
+  if (kIndent + length > kBookLineLimit) return false;  // cut: TextLine says so
+  if (std::memchr(line, tagStartChar(g), length) != nullptr) return false;
+  g.bFirstLine = 0;
+  PutIndentedLineRun(state, kIndent, line, length, state.io.fhOutFile);
+  ++g.usLinesInTopic;
+  const auto width = static_cast<long>(kIndent + length) + 4;
+  if (width > g.sMaxLineLen) g.sMaxLineLen = static_cast<int16_t>(width);
+  return true;
+}
+
 }  // namespace
 
 void textLine(ConverterState& state, const char* line, bool emptySource) {
+  // The topic text outside any topic opens may change what is open over the line.
+  openPendingTopic(state);
+  if (!emptySource && plainTextLine(state, line)) return;
   TextLine(state, line, emptySource).run();
 }
 

@@ -118,5 +118,10 @@ struct Replaced {
 // write answers false when it failed.
 QVX_VISIBLE Replaced replaceFile(const char* path, mode_t newMode,
                                  const std::function<bool(FILE*)>& write);
+// Replaces path by the finished, closed file `from`, which must lie in
+// path's file system: synced, given the mode replaceFile would give, renamed
+// over path; the folder synced. On failure path is as it was and `from`
+// stays (a rename across file systems fails with EXDEV).
+QVX_VISIBLE Replaced replaceFileWith(const char* path, const char* from, mode_t newMode);
 
 }  // namespace qvx::os
