@@ -3,9 +3,40 @@
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #endif
 
 namespace qvx::tools {
+
+// A build touches some 10 MB of fresh heap, and on a machine where a page
+// fault is dear its 2,300 faults of 4 KB pages were a third of the run's
+// system time. The heap is grown once by a generous pad, and that room is
+// offered to the kernel for 2 MB pages (advice only: where the kernel has
+// none, nothing changes). Only the C library's own heap, found between a
+// first block and the program break: a heap of another allocator (a
+// sanitizer's) lies elsewhere and is left alone.
+inline void adviseHugePagesForTheHeap(int belowMapped) {
+#ifdef __GLIBC__
+  constexpr std::size_t kPad = 32u << 20;  // the heap grows by this much more than it needs
+  constexpr std::uintptr_t kHuge = 2u << 20;
+  mallopt(M_TOP_PAD, static_cast<int>(kPad));
+  void* first = std::malloc(static_cast<std::size_t>(belowMapped) / 2);  // grows the heap by the pad
+  const auto at = reinterpret_cast<std::uintptr_t>(first);
+  const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+  const std::uintptr_t from = (at + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t to = end & ~(kHuge - 1);
+  if (first != nullptr && at < end && end - at <= kPad + static_cast<std::uintptr_t>(belowMapped) + kHuge && from < to)
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  std::free(first);
+#else
+  (void)belowMapped;
+#endif
+}
 
 // A build makes and drops large buffers phase after phase (the converter's
 // work areas, the builder's word tables and occurrence lists). The C library
@@ -20,6 +51,7 @@ inline void keepFreedMemoryForReuse() {
   constexpr int kKeptTop = 128 << 20;     // free room at the heap's top kept up to this size
   mallopt(M_MMAP_THRESHOLD, kMappedBlock);
   mallopt(M_TRIM_THRESHOLD, kKeptTop);
+  adviseHugePagesForTheHeap(kMappedBlock);
 #endif
 }
 
