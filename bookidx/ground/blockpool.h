@@ -4,11 +4,12 @@
 
 namespace qvx::bookidx {
 
-// Zeroed blocks for one run of the builder. A large block gets a mapping of
-// its own, whose pages the system hands out zeroed as they are first
-// touched: the word tables are sized for the largest vocabulary, and a book
-// fills only their front, so zeroing them whole would fault in pages that
-// are never used. A phase may give a block back
+// Zeroed blocks for one run of the builder, all from the C library's heap.
+// The word tables are sized for the largest vocabulary and a book fills
+// only their front, yet a mapping of their own costs more: each of its 4 KB
+// pages faults on first touch, dearly on a virtual machine, while the heap
+// of a build program is backed by 2 MB pages and zeroing a table there is a
+// short memset. A phase may give a block back
 // as soon as it is done with it (the growing tables do, to keep the peak
 // low); whatever is still held goes with clear() or the pool itself, so a
 // new buffer needs no hand-written release and an ended build leaks nothing.
@@ -30,19 +31,14 @@ class BlockPool {
   size_t bytesHeld() const { return held_; }
 
  private:
-  // A block of this size or more is mapped alone.
-  static constexpr size_t kMappedBlock = 64 * 1024;
-  // In front of each block: its neighbours in the pool, its size and
-  // whether it is mapped alone. Two pointers and two sizes keep the block
-  // behind it 16-byte aligned.
+  // In front of each block: its neighbours in the pool and its size,
+  // padded to keep the block behind it 16-byte aligned.
   struct Head {
     Head* prev;
     Head* next;
     size_t size;
-    size_t mapped;
+    size_t unused;
   };
-  static Head* allocate(size_t size);
-  static void release(Head* head);
   static_assert(sizeof(Head) % 16 == 0);
   Head* first_ = nullptr;
   size_t held_ = 0;

@@ -21,7 +21,7 @@ bool allBytes(const void* block, size_t size, unsigned char value) {
 
 TEST(BlockPool, BlocksGivenBackInAnyOrderLeaveTheOthersWhole) {
   BlockPool pool;
-  // The last two are large enough to be mapped alone.
+  // The last two are as large as the word tables.
   const size_t sizes[] = {1, 40, 4096, 17, 100000, 300000};
   std::vector<void*> blocks;
   for (size_t i = 0; i < std::size(sizes); ++i) {
