@@ -31,8 +31,9 @@ constexpr int32_t kLongRecord = 255;
 // and the split's end marks.
 constexpr size_t kRecordRoom = 264;
 static_assert(kRecordRoom >= kRecordBuffer + 3 + split::kEndRoom);
-// And past it, room for a word's eight-byte head read at its last byte.
-constexpr size_t kWordRoom = kRecordRoom + 8;
+// And past it, room for the sixteen bytes read from a word's start, at its
+// last byte (InputWords, and the word index's eight).
+constexpr size_t kWordRoom = kRecordRoom + InputWords::kLongest;
 
 // Removes 0x16 with the blank after it, or at the end; false when 0x16 is
 // followed by anything else.
@@ -168,14 +169,16 @@ bool prepare(unsigned char* r, size_t& len, XG& xg) {
   return startsWith(r, len, " ", tr);
 }
 
+// The vocabulary number of a word of the book's code page, counted.
+uint16_t numberOf(const unsigned char* text, size_t size, XG& xg) {
+  return counted(reader::kModule, xg.words.findInRoom(text, size, TextOf{xg}), text, size, xg);
+}
+
 // Each piece's vocabulary number, written in place and counted.
 struct NumberSink {
   XG& xg;
   uint16_t* at;
-  void word(const unsigned char* text, size_t size) {
-    const int32_t found = xg.words.findInRoom(text, size, TextOf{xg});
-    *at++ = counted(reader::kModule, found, text, size, xg);
-  }
+  void word(const unsigned char* text, size_t size) { *at++ = numberOf(text, size, xg); }
   void fixed(uint16_t number) {
     ++xg.wordcnt[number];  // the fixed entries never leave positions 0 to 2
     *at++ = number;
@@ -196,18 +199,18 @@ struct InputSink {
   const unsigned char* tr;
   void word(const unsigned char* text, size_t size) {
     const int32_t number = known.count(text, size);
-    if (number < 0) {
-      unsigned char word[split::kMaxWord + InputWords::kHead] = {};
-      translate(text, word, size, tr);
-      const auto at = numbers.at;
-      numbers.word(word, size);
-      XG& xg = numbers.xg;
-      known.keep(text, size, *at, [&xg](const InputWords::Entry& entry) { settleCounts(entry, xg); });
-      return;
-    }
-    *numbers.at++ = static_cast<uint16_t>(number);
+    *numbers.at++ = number >= 0 ? static_cast<uint16_t>(number) : firstSeen(text, size);
   }
   void fixed(uint16_t number) { numbers.fixed(number); }
+  // A word not known by its bytes as read: its number, known from now on.
+  uint16_t firstSeen(const unsigned char* text, size_t size) {
+    unsigned char word[split::kMaxWord + 8] = {};
+    translate(text, word, size, tr);
+    XG& xg = numbers.xg;
+    const uint16_t number = numberOf(word, size, xg);
+    known.keep(text, size, number, [&xg](const InputWords::Entry& entry) { settleCounts(entry, xg); });
+    return number;
+  }
 };
 
 // Room in the output buffer for the numbers of a record of len bytes,
@@ -227,25 +230,27 @@ void closeNumbers(size_t count, Out& out) {
   out.used += 2 + 2 * count;
 }
 
-// A record of a kind split by the class of its characters and too short
-// to be split more finely can be split as it was read, through the
-// translation: its kind, read so; the others (byClass false) are
-// translated first.
-RecordKind kindAsRead(const unsigned char* r, size_t len, const split::InputBytes& input) {
-  if (!input.usable() || split::mostPieces(len) > kLongRecord) return RecordKind{};
-  const unsigned char lead[2] = {input.sym(r[0]), input.sym(r[1])};
-  return bldkind(lead, len);
+// Whether a record can be split as it was read, through the translation:
+// every record short enough not to be split more finely, but "SH" and "L"
+// ones, which are rewritten before they are split (prepare).
+bool splitsAsRead(const unsigned char* r, size_t len, const split::InputBytes& input,
+                  const unsigned char* tr) {
+  if (!input.usable() || split::mostPieces(len) > kLongRecord) return false;
+  const unsigned char lead = len > 0 ? input.sym(r[0]) : 0;
+  return lead != tr['L'] && !(lead == tr['S'] && len > 1 && input.sym(r[1]) == tr['H']);
 }
 
-// The numbers of such a record (still as read, of that kind), counted,
-// written as tokenize writes them; returns how many.
-size_t tokenizeAsRead(unsigned char* r, size_t len, RecordKind kind, const uint16_t*& numbers,
-                      Out& out, const split::InputBytes& input, InputWords& known, XG& xg) {
+// The numbers of such a record (still as read), counted, written as
+// tokenize writes them; returns how many.
+size_t tokenizeAsRead(unsigned char* r, size_t len, const uint16_t*& numbers, Out& out,
+                      const split::InputBytes& input, InputWords& known, XG& xg) {
   uint16_t* at = numbersRoom(len, out, xg);
   numbers = at;
   InputSink sink{NumberSink{xg, at}, known, xg.tr_table};
-  const size_t count = kind.ciNumbers ? split::splitRecord(input, r, len, false, sink)
-                                      : split::splitText(input, r, len, kind, sink);
+  const unsigned char lead[2] = {input.sym(r[0]), input.sym(r[1])};
+  const RecordKind kind = bldkind(lead, len);
+  const size_t count = kind.byClass && !kind.ciNumbers ? split::splitText(input, r, len, kind, sink)
+                                                       : split::splitRecord(input, r, len, false, sink);
   closeNumbers(count, out);
   return count;
 }
@@ -371,9 +376,9 @@ int32_t bldread(XG& xg) {
     const uint16_t* numbers = nullptr;
     bool shown;
     size_t count;
-    if (const RecordKind kind = kindAsRead(record, len, input); kind.byClass) {
+    if (splitsAsRead(record, len, input, xg.tr_table)) {
       shown = len > 0 && input.sym(record[0]) == split::kBlank;
-      count = tokenizeAsRead(record, len, kind, numbers, out, input, *known, xg);
+      count = tokenizeAsRead(record, len, numbers, out, input, *known, xg);
     } else {
       translate(record, record, len, xg.tr_table);
       shown = prepare(record, len, xg);

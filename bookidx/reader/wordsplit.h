@@ -3,8 +3,12 @@
 // its end is known, so a record is walked once, not split and walked again.
 #pragma once
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "sort/collate.h"
 #include "reader.h"
@@ -48,17 +52,48 @@ class InputBytes {
       if (class_[c] == 0 && tr[c] != kBlank) stopMark = static_cast<unsigned char>(c);
       if (tr[c] == kBlank) blankMark = static_cast<unsigned char>(c);
     }
+    for (unsigned char c = 0; c < 0x80; ++c)
+      if ((class_[c] != 0) != isAsciiLetterOrDigit(c)) asciiByRange_ = false;
   }
   // False when the translation has no byte for a mark.
   bool usable() const { return class_[stopMark] == 0 && tr_[stopMark] != kBlank && tr_[blankMark] == kBlank; }
   unsigned char sym(unsigned char c) const { return tr_[c]; }
   unsigned char cls(unsigned char c) const { return class_[c]; }
+  // Which of the sixteen bytes from at are letters or digits, a bit each.
+  // Where the input's letters and digits below 0x80 are those of ASCII (its
+  // code pages), they are told by their ranges sixteen at a time; only the
+  // bytes from 0x80 on are looked up.
+  uint32_t letters16(const unsigned char* at) const {
+#ifdef __SSE2__
+    if (asciiByRange_) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      const auto in = [&x](char low, char high) {
+        return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(low - 1))),
+                             _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(high + 1))));
+      };
+      auto bits = static_cast<uint32_t>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(in('0', '9'), in('A', 'Z')), in('a', 'z'))));
+      for (auto high = static_cast<uint32_t>(_mm_movemask_epi8(x)); high != 0; high &= high - 1) {
+        const int i = std::countr_zero(high);
+        bits |= uint32_t{class_[at[i]] != 0} << i;
+      }
+      return bits;
+    }
+#endif
+    uint32_t bits = 0;
+    for (size_t i = 0; i < 16; ++i) bits |= uint32_t{class_[at[i]] != 0} << i;
+    return bits;
+  }
   unsigned char stopMark = 0;
   unsigned char blankMark = 0;
 
  private:
+  static bool isAsciiLetterOrDigit(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  }
   const unsigned char* tr_;
   std::array<unsigned char, 256> class_{};
+  bool asciiByRange_ = true;
 };
 
 // Length of the word of a by-class record that starts at r[pos]. r[len] is
@@ -179,22 +214,67 @@ size_t separator(const Bytes& bytes, const unsigned char* r, size_t& pos, size_t
   return 2;
 }
 
+// Which bytes of a record are letters or digits, a bit each: the end of a
+// run of them is found by a count of zeros, not by a branch per byte that
+// fails to be predicted where each word ends.
+class LetterMask {
+ public:
+  // The most bytes it holds: a record, its end marks and room to spare.
+  static constexpr size_t kBytes = 320;
+  // The bytes r[0, n), n <= kBytes, sixteen at a time (the last sixteen
+  // may overlap the ones before them).
+  template <class Bytes>
+  LetterMask(const Bytes& bytes, const unsigned char* r, size_t n) {
+    size_t j = 0;
+    for (; j + 16 <= n; j += 16) put(j, bytes.letters16(r + j));
+    if (j == n) return;
+    if (n >= 16) {
+      put(n - 16, bytes.letters16(r + n - 16));
+    } else {
+      for (; j < n; ++j) bits_[0] |= uint64_t{bytes.cls(r[j]) != 0} << j;
+    }
+  }
+  bool has(size_t pos) const { return (bits_[pos / 64] >> (pos % 64) & 1) != 0; }
+  // The end of the run that starts at pos; a byte that is no letter or
+  // digit must follow it within the bytes held.
+  size_t runEnd(size_t pos) const {
+    size_t w = pos / 64;
+    uint64_t others = ~bits_[w] >> (pos % 64);
+    if (others != 0) return pos + static_cast<size_t>(std::countr_zero(others));
+    do others = ~bits_[++w];
+    while (others == 0);
+    return w * 64 + static_cast<size_t>(std::countr_zero(others));
+  }
+
+ private:
+  // The sixteen bits of the bytes from at.
+  void put(size_t at, uint64_t bits) {
+    bits_[at / 64] |= bits << (at % 64);
+    if (at % 64 > 48) bits_[at / 64 + 1] |= bits >> (64 - at % 64);
+  }
+  std::array<uint64_t, kBytes / 64> bits_{};
+};
+
 // The split of the records that make most of a book: split by class, no
 // "ci" record, and too short to be split more finely. It gives the pieces
-// splitRecord gives them, with the tests that cannot apply to them left out.
+// splitRecord gives them, with the tests that cannot apply to them left
+// out, and finds the end of a run of letters by its mask.
 template <class Bytes, class Sink>
 size_t splitText(const Bytes& bytes, unsigned char* r, size_t len, RecordKind kind, Sink& sink) {
+  if (len + kEndRoom > LetterMask::kBytes) return splitRecord(bytes, r, len, false, sink);
   r[len] = bytes.stopMark;
   r[len + 1] = bytes.stopMark;
+  const LetterMask letters(bytes, r, len + kEndRoom);
   size_t count = 0;
   size_t pos = 0;
   while (pos < len) {
-    size_t end = pos + 1;
-    if (bytes.cls(r[pos]) != 0) {
-      while (bytes.cls(r[end]) != 0) ++end;
+    size_t end;
+    if (letters.has(pos)) {
+      end = letters.runEnd(pos);
     } else if (bytes.sym(r[pos]) == kBlank) {
       // A run of blanks after the first is a word of its own, unless it
       // ends the record; no separator follows it.
+      end = pos + 1;
       while (bytes.sym(r[end]) == kBlank) ++end;
       if (end >= len) break;
       const size_t size = end - pos > kMaxWord ? kMaxWord : end - pos;

@@ -101,6 +101,9 @@ TEST(Reader, RecordsBecomeWordNumbers) {
       {" 1.2", {" ", "1", "#1", "#0", "2"}},
       {"ci 1.2 x", {"ci", "1.2", "x"}},
       {"SHA Title", {"sha", "title"}},
+      // split at blanks, and read as they stand like the text records
+      {"cz FLOW P 3", {"cz", "FLOW", "P", "3"}},
+      {"Sx a.b  c", {"Sx", "a.b", " ", "c"}},
       {"Lsger", {"LEIJGERM"}},
       {"LBDUT x", {"LEIJDUTC", "X"}},
       {"LENU", {"LEIJENU"}},
@@ -204,8 +207,9 @@ TEST(Reader, DebugBuildStopsAtTheRecordLimitAndSaysSo) {
   EXPECT_NE(reader.log().find("stopped reading early"), std::string::npos);
 }
 
-// Words of up to eight bytes and longer ones, more distinct short words
-// than the reader keeps by their bytes as read in the second case.
+// Words of up to eight bytes, of nine to sixteen and longer ones, more
+// distinct words than the reader keeps by their bytes as read in the
+// second case.
 TEST(Reader, ManyNewWordsAreEachNumberedOnce) {
   struct Size {
     int distinct, words;
@@ -217,7 +221,8 @@ TEST(Reader, ManyNewWordsAreEachNumberedOnce) {
     std::map<std::string, int> expected;
     for (int i = 0; i < size.words; ++i) {
       const auto n = random() % static_cast<unsigned>(size.distinct);
-      std::string word = (n % 5 == 4 ? "longword" : "w") + std::to_string(n);
+      const char* stem = n % 5 == 4 ? "longword" : n % 7 == 6 ? "longerthansixteen" : "w";
+      std::string word = stem + std::to_string(n);
       words.push_back(word);
       ++expected[word];
     }
