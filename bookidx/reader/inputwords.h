@@ -40,16 +40,18 @@ class InputWords {
     ++pair[0].uncounted;
     return pair[0].number;
   }
-  // Keeps number for the word text[0, size), in front of its pair; nothing
-  // for a longer one. settle(entry) takes the counts of the word that leaves.
+  // Keeps number for the word text[0, size), in front of its pair, with
+  // `uncounted` times found; false, and nothing kept, for a longer word.
+  // settle(entry) takes the counts of the word that leaves.
   template <class Settle>
-  void keep(const unsigned char* text, size_t size, uint16_t number, Settle&& settle) {
-    if (size > kLongest) return;
+  bool keep(const unsigned char* text, size_t size, uint16_t number, uint32_t uncounted, Settle&& settle) {
+    if (size > kLongest) return false;
     const Key key = keyOf(text, size);
     Entry* pair = pairOf(key);
     if (pair[1].uncounted != 0) settle(pair[1]);
     pair[1] = pair[0];
-    pair[0] = Entry{key.head, key.tail, 0, number, static_cast<uint8_t>(size)};
+    pair[0] = Entry{key.head, key.tail, uncounted, number, static_cast<uint8_t>(size)};
+    return true;
   }
   // Hands on the counts of every word kept.
   template <class Settle>

@@ -203,12 +203,18 @@ struct InputSink {
   }
   void fixed(uint16_t number) { numbers.fixed(number); }
   // A word not known by its bytes as read: its number, known from now on.
+  // One the vocabulary has is counted where it is kept, which spares the
+  // look-up of its count's place.
   uint16_t firstSeen(const unsigned char* text, size_t size) {
     unsigned char word[split::kMaxWord + 8] = {};
     translate(text, word, size, tr);
     XG& xg = numbers.xg;
-    const uint16_t number = numberOf(word, size, xg);
-    known.keep(text, size, number, [&xg](const InputWords::Entry& entry) { settleCounts(entry, xg); });
+    const auto settle = [&xg](const InputWords::Entry& entry) { settleCounts(entry, xg); };
+    const int32_t found = xg.words.findInRoom(word, size, TextOf{xg});
+    if (found >= 0 && known.keep(text, size, static_cast<uint16_t>(found), 1, settle))
+      return static_cast<uint16_t>(found);
+    const uint16_t number = counted(reader::kModule, found, word, size, xg);
+    known.keep(text, size, number, 0, settle);
     return number;
   }
 };
