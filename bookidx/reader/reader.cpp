@@ -204,8 +204,9 @@ struct InputSink {
   void fixed(uint16_t number) { numbers.fixed(number); }
   // A word not known by its bytes as read: its number, known from now on.
   // One the vocabulary has is counted where it is kept, which spares the
-  // look-up of its count's place.
-  uint16_t firstSeen(const unsigned char* text, size_t size) {
+  // look-up of its count's place. Not inlined, so that the split's loop
+  // holds only the usual way of a word.
+  [[gnu::noinline]] uint16_t firstSeen(const unsigned char* text, size_t size) {
     unsigned char word[split::kMaxWord + 8] = {};
     translate(text, word, size, tr);
     XG& xg = numbers.xg;
