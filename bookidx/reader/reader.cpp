@@ -243,8 +243,9 @@ void closeNumbers(size_t count, Out& out) {
 bool splitsAsRead(const unsigned char* r, size_t len, const split::InputBytes& input,
                   const unsigned char* tr) {
   if (!input.usable() || split::mostPieces(len) > kLongRecord) return false;
-  const unsigned char lead = len > 0 ? input.sym(r[0]) : 0;
-  return lead != tr['L'] && !(lead == tr['S'] && len > 1 && input.sym(r[1]) == tr['H']);
+  const unsigned char lead[2] = {input.sym(r[0]), input.sym(r[1])};
+  const size_t n = len < 2 ? len : 2;
+  return !startsWith(lead, n, "SH", tr) && !startsWith(lead, n, "L", tr);
 }
 
 // The numbers of such a record (still as read), counted, written as
