@@ -1,6 +1,7 @@
-// The vocabulary numbers of short words by their bytes as read, before any
-// translation: most of a book's words come again and again, and a word
-// found here is neither translated nor looked up in the word index.
+// The vocabulary numbers of words of up to sixteen bytes by their bytes as
+// read, before any translation: most of a book's words come again and
+// again, and a word found here is neither translated nor looked up in the
+// word index.
 #pragma once
 #include <cstddef>
 #include <cstdint>
