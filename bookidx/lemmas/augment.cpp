@@ -39,10 +39,15 @@ bool allSmall(const unsigned char* text) {
   return true;
 }
 
+// The texts lie where the reader met them, so a walk in the list's order
+// reads them at random: each is asked for a few words ahead.
+constexpr int32_t kReadAhead = 8;
+
 void addNormalWords(XG& xg) {
   int32_t entries = xg.unique, added = 0;
   unsigned char fold[kMaxWord + 1];
   for (int32_t i = 0; i < entries; ++i) {
+    if (i + kReadAhead < entries) __builtin_prefetch(xg.wordptr[i + kReadAhead]);
     const unsigned char* text = xg.wordptr[i];
     size_t len = textLength(text);
     if (!foldLower(text, len, fold) || std::memcmp(fold, text, len) == 0) continue;
@@ -134,7 +139,9 @@ void addLemmaPairs(XG& xg) {
   std::vector<Word> words;
   words.reserve(static_cast<size_t>(xg.unique));
   for (int32_t i = 0; i < xg.unique; ++i) words.push_back({xg.wordptr[i], xg.wordocc[i]});
-  for (const Word& word : words) {
+  for (size_t k = 0; k < words.size(); ++k) {
+    if (k + kReadAhead < words.size()) __builtin_prefetch(words[k + kReadAhead].text);
+    const Word& word = words[k];
     if (!allSmall(word.text)) continue;
     size_t len = textLength(word.text);
     if (len > kMaxWord) continue;

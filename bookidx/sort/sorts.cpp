@@ -21,6 +21,23 @@ void shellSort(int32_t n, After after, Swap swap) {
       for (int32_t j = i - gap; j >= 0 && after(j, j + gap); j -= gap) swap(j, j + gap);
 }
 
+// The same sort over values that carry their key in their high bits and
+// their element in the low `shift` bits: the order of the keys is all a Shell
+// sort's steps depend on, so it leaves equal keys exactly where shellSort
+// would, but reads no other array. Values are moved down their chain rather
+// than swapped along it, to the same effect.
+template <class T>
+void shellSortPacked(T* values, int32_t n, int shift) {
+  for (int32_t gap = n / 2; gap > 0; gap /= 2)
+    for (int32_t i = gap; i < n; ++i) {
+      const T value = values[i];
+      const T key = value >> shift;
+      int32_t j = i - gap;
+      for (; j >= 0 && (values[j] >> shift) > key; j -= gap) values[j + gap] = values[j];
+      values[j + gap] = value;
+    }
+}
+
 void raiseLimit(XG& xg) {
   if (xg.sorted > 5000) xg.limit = 500;
   if (xg.sorted > 10000) xg.limit = 900;
@@ -148,10 +165,13 @@ void bldsortu(unsigned char** list, int32_t n) {
 }
 
 void bldsortf(int32_t n, uint16_t* index, XG& xg) {
-  std::iota(index, index + n, uint16_t{0});
-  shellSort(
-      n, [&](int32_t i, int32_t j) { return xg.wordcnt[index[i]] < xg.wordcnt[index[j]]; },
-      [&](int32_t i, int32_t j) { std::swap(index[i], index[j]); });
+  // Descending counts as ascending keys, over all of int32_t.
+  std::vector<uint64_t> values(static_cast<size_t>(std::max(n, 0)));
+  for (int32_t i = 0; i < n; ++i)
+    values[i] = static_cast<uint64_t>(static_cast<uint32_t>(int64_t{INT32_MAX} - xg.wordcnt[i])) << 32 |
+                static_cast<uint32_t>(i);
+  shellSortPacked(values.data(), n, 32);
+  for (int32_t i = 0; i < n; ++i) index[i] = static_cast<uint16_t>(values[i]);
 }
 
 void bldsortn(unsigned char* const* list, int32_t n, uint16_t* index, unsigned char* flags,
