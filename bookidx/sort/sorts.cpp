@@ -3,8 +3,10 @@
 #include "sorts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <numeric>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,38 @@ void permute(T* values, const std::vector<int32_t>& order) {
   for (size_t i = 0; i < order.size(); ++i) values[i] = old[static_cast<size_t>(order[i])];
 }
 
+// Sorts entries (with a 64-bit `key`) by key, equal keys by `before`: a
+// radix sort by the keys' bytes, the last first, which takes no comparison
+// and so no branch that a sort's comparisons would miss. Bytes that every
+// key shares cost no pass; equal keys (texts that share their first eight
+// bytes) are few, and sorted after.
+template <class Entry, class Before>
+void sortByKey(std::span<Entry> entries, Before before) {
+  const size_t n = entries.size();
+  if (n < 2) return;
+  std::array<std::array<uint32_t, 256>, 8> counts{};
+  for (const Entry& e : entries)
+    for (int d = 0; d < 8; ++d) ++counts[d][(e.key >> (8 * d)) & 0xFF];
+  std::vector<Entry> spare(n);
+  Entry* from = entries.data();
+  Entry* to = spare.data();
+  for (int d = 0; d < 8; ++d) {
+    std::array<uint32_t, 256>& place = counts[d];
+    if (place[(from[0].key >> (8 * d)) & 0xFF] == n) continue;
+    uint32_t sum = 0;
+    for (uint32_t& c : place) sum += std::exchange(c, sum);
+    for (size_t i = 0; i < n; ++i) to[place[(from[i].key >> (8 * d)) & 0xFF]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != entries.data()) std::copy(from, from + n, entries.data());
+  for (size_t first = 0; first < n;) {
+    size_t end = first + 1;
+    while (end < n && entries[end].key == entries[first].key) ++end;
+    if (end - first > 1) std::sort(entries.begin() + first, entries.begin() + end, before);
+    first = end;
+  }
+}
+
 // The word list's texts are distinct, so there is one right order: the
 // sorted front the list starts with stays, the words added since are sorted
 // and merged in, and the counts, the numbers and each number's position go
@@ -71,13 +105,18 @@ void sortWordList(int32_t n, XG& xg) {
     int32_t at;
   };
   std::vector<Entry> entries(static_cast<size_t>(std::max(n, 0)));
-  for (int32_t i = 0; i < n; ++i) entries[i] = Entry{leadKey(list[i]), i};
+  // The texts lie where the reader met them: each is asked for ahead.
+  constexpr int32_t kReadAhead = 8;
+  for (int32_t i = 0; i < n; ++i) {
+    if (i + kReadAhead < n) __builtin_prefetch(list[i + kReadAhead]);
+    entries[i] = Entry{leadKey(list[i]), i};
+  }
   auto before = [list](const Entry& a, const Entry& b) {
     return a.key != b.key ? a.key < b.key : bytecmp(list[a.at], list[b.at]) < 0;
   };
   int32_t front = n > 0 ? 1 : 0;
   while (front < n && before(entries[front - 1], entries[front])) ++front;
-  std::sort(entries.begin() + front, entries.end(), before);
+  sortByKey(std::span(entries).subspan(static_cast<size_t>(front)), before);
   std::inplace_merge(entries.begin(), entries.begin() + front, entries.end(), before);
   std::vector<int32_t> order(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].at;
