@@ -213,6 +213,20 @@ void bldsortf(int32_t n, uint16_t* index, XG& xg) {
   for (int32_t i = 0; i < n; ++i) index[i] = static_cast<uint16_t>(values[i]);
 }
 
+void bldsortfront(int32_t n, int32_t front, uint16_t* index, XG& xg) {
+  std::iota(index, index + n, uint16_t{0});
+  if (front <= 0 || front >= n) return;
+  const int32_t* counts = xg.wordcnt;
+  auto more = [counts](uint16_t a, uint16_t b) { return counts[a] > counts[b]; };
+  std::nth_element(index, index + front - 1, index + n, more);
+  // The front holds counts at least the edge's, the rest at most it: the
+  // front is the one bldsortf makes when no count equal to the edge's lies
+  // behind it.
+  const int32_t edge = counts[index[front - 1]];
+  if (std::none_of(index + front, index + n, [&](uint16_t i) { return counts[i] == edge; })) return;
+  bldsortf(n, index, xg);
+}
+
 void bldsortn(unsigned char* const* list, int32_t n, uint16_t* index, unsigned char* flags,
               uint16_t* values, int32_t* runEnds) {
   std::iota(index, index + n, uint16_t{0});

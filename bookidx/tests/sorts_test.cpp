@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,31 @@ TEST(Sorts, FrequencyOrderDescends) {
   EXPECT_EQ(counts[index[1]], 9);
   EXPECT_EQ(index[2], 0);
   EXPECT_EQ(index[3], 3);
+}
+
+// The frequent-word table takes the first entries of the frequency order, so
+// which of equal counts make it is the Shell sort's choice: the front comes
+// out the same set whether or not a count is shared across its edge.
+TEST(Sorts, TheFrontOfTheFrequencyOrderIsTheSameSet) {
+  std::mt19937 random(11);
+  for (const int32_t spread : {3, 40, 100000}) {  // many equal counts, some, few
+    XG xg{};
+    std::vector<int32_t> counts(3000);
+    for (int32_t& c : counts) c = static_cast<int32_t>(random() % spread);
+    xg.wordcnt = counts.data();
+    const auto n = static_cast<int32_t>(counts.size());
+    std::vector<uint16_t> sorted(counts.size());
+    bldsortf(n, sorted.data(), xg);
+    for (const int32_t front : {0, 1, 7, 220, 2999, 3000}) {
+      std::vector<uint16_t> index(counts.size());
+      bldsortfront(n, front, index.data(), xg);
+      std::multiset<uint16_t> got(index.begin(), index.begin() + front),
+          want(sorted.begin(), sorted.begin() + front), all(index.begin(), index.end());
+      EXPECT_EQ(got, want) << "spread " << spread << ", front " << front;
+      EXPECT_EQ(all.size(), counts.size());
+      EXPECT_EQ(std::set<uint16_t>(index.begin(), index.end()).size(), counts.size());
+    }
+  }
 }
 
 TEST(Sorts, WordListSortMovesCountsAndNumbersAlong) {
