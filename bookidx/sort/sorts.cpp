@@ -23,19 +23,19 @@ void shellSort(int32_t n, After after, Swap swap) {
       for (int32_t j = i - gap; j >= 0 && after(j, j + gap); j -= gap) swap(j, j + gap);
 }
 
-// The same sort over values that carry their key in their high bits and
-// their element in the low `shift` bits: the order of the keys is all a Shell
-// sort's steps depend on, so it leaves equal keys exactly where shellSort
-// would, but reads no other array. Values are moved down their chain rather
-// than swapped along it, to the same effect.
-template <class T>
-void shellSortPacked(T* values, int32_t n, int shift) {
+// The same sort over values that carry what it compares: after(a, b), value
+// a must come after value b. The order of the values is all a Shell sort's
+// steps depend on, so it leaves equal values exactly where shellSort would
+// with the same order, but reads no other array for a comparison. Values
+// are moved down their chain rather than swapped along it, to the same
+// effect.
+template <class T, class After>
+void shellSortBy(T* values, int32_t n, After after) {
   for (int32_t gap = n / 2; gap > 0; gap /= 2)
     for (int32_t i = gap; i < n; ++i) {
       const T value = values[i];
-      const T key = value >> shift;
       int32_t j = i - gap;
-      for (; j >= 0 && (values[j] >> shift) > key; j -= gap) values[j + gap] = values[j];
+      for (; j >= 0 && after(values[j], value); j -= gap) values[j + gap] = values[j];
       values[j + gap] = value;
     }
 }
@@ -209,7 +209,7 @@ void bldsortf(int32_t n, uint16_t* index, XG& xg) {
   for (int32_t i = 0; i < n; ++i)
     values[i] = static_cast<uint64_t>(static_cast<uint32_t>(int64_t{INT32_MAX} - xg.wordcnt[i])) << 32 |
                 static_cast<uint32_t>(i);
-  shellSortPacked(values.data(), n, 32);
+  shellSortBy(values.data(), n, [](uint64_t a, uint64_t b) { return a >> 32 > b >> 32; });
   for (int32_t i = 0; i < n; ++i) index[i] = static_cast<uint16_t>(values[i]);
 }
 
@@ -229,20 +229,22 @@ void bldsortfront(int32_t n, int32_t front, uint16_t* index, XG& xg) {
 
 void bldsortn(unsigned char* const* list, int32_t n, uint16_t* index, unsigned char* flags,
               uint16_t* values, int32_t* runEnds) {
-  std::iota(index, index + n, uint16_t{0});
-  std::vector<uint64_t> keys(static_cast<size_t>(std::max(n, 0)));
-  for (int32_t i = 0; i < n; ++i) keys[i] = leadKey(list[i], &kFoldLower);
-  shellSort(
-      n,
-      [&](int32_t i, int32_t j) {
-        const uint64_t a = keys[index[i]], b = keys[index[j]];
-        return a != b ? a > b : strcmpn(list[index[i]], list[index[j]]) > 0;
-      },
-      [&](int32_t i, int32_t j) { std::swap(index[i], index[j]); });
+  // Each entry sorted with its key beside it, so a comparison reads no other
+  // array unless two keys agree.
+  struct Entry {
+    uint64_t key;
+    uint32_t at;
+  };
+  std::vector<Entry> entries(static_cast<size_t>(std::max(n, 0)));
+  for (int32_t i = 0; i < n; ++i) entries[i] = Entry{leadKey(list[i], &kFoldLower), static_cast<uint32_t>(i)};
+  shellSortBy(entries.data(), n, [list](const Entry& a, const Entry& b) {
+    return a.key != b.key ? a.key > b.key : strcmpn(list[a.at], list[b.at]) > 0;
+  });
+  for (int32_t pos = 0; pos < n; ++pos) index[pos] = static_cast<uint16_t>(entries[pos].at);
   for (int32_t first = 0; first < n;) {
     int32_t end = first + 1;
-    while (end < n && keys[index[first]] == keys[index[end]] &&
-           strcmpn(list[index[first]], list[index[end]]) == 0)
+    while (end < n && entries[first].key == entries[end].key &&
+           strcmpn(list[entries[first].at], list[entries[end].at]) == 0)
       ++end;
     flags[first] = end - first > 1 ? arrangeRun(list, index, first, end) : 0;
     if (runEnds != nullptr) std::fill(runEnds + first, runEnds + end, end);
