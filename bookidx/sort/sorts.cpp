@@ -227,25 +227,57 @@ void bldsortfront(int32_t n, int32_t front, uint16_t* index, XG& xg) {
   bldsortf(n, index, xg);
 }
 
+namespace {
+// An entry of the index order's sort, its key beside it, so a comparison
+// reads no other array unless two keys agree.
+struct Keyed {
+  uint64_t key;
+  uint32_t at;
+};
+
+std::vector<Keyed> foldedKeys(unsigned char* const* list, int32_t n) {
+  std::vector<Keyed> entries(static_cast<size_t>(std::max(n, 0)));
+  for (int32_t i = 0; i < n; ++i) entries[i] = Keyed{leadKey(list[i], &kFoldLower), static_cast<uint32_t>(i)};
+  return entries;
+}
+
+bool sameFolded(unsigned char* const* list, const Keyed& a, const Keyed& b) {
+  return a.key == b.key && strcmpn(list[a.at], list[b.at]) == 0;
+}
+
+// Whether every run of case variants in sorted entries has its form in
+// small letters: arrangeRun then puts each variant in its one place, so
+// the order the sort left them in does not show.
+bool smallFormsInEveryRun(unsigned char* const* list, const std::vector<Keyed>& entries) {
+  for (size_t first = 0; first < entries.size();) {
+    size_t end = first + 1;
+    bool small = foldedBy(list[entries[first].at], kFoldLower);
+    for (; end < entries.size() && sameFolded(list, entries[first], entries[end]); ++end)
+      small = small || foldedBy(list[entries[end].at], kFoldLower);
+    if (!small && end - first > 1) return false;
+    first = end;
+  }
+  return true;
+}
+}  // namespace
+
 void bldsortn(unsigned char* const* list, int32_t n, uint16_t* index, unsigned char* flags,
               uint16_t* values, int32_t* runEnds) {
-  // Each entry sorted with its key beside it, so a comparison reads no other
-  // array unless two keys agree.
-  struct Entry {
-    uint64_t key;
-    uint32_t at;
-  };
-  std::vector<Entry> entries(static_cast<size_t>(std::max(n, 0)));
-  for (int32_t i = 0; i < n; ++i) entries[i] = Entry{leadKey(list[i], &kFoldLower), static_cast<uint32_t>(i)};
-  shellSortBy(entries.data(), n, [list](const Entry& a, const Entry& b) {
-    return a.key != b.key ? a.key > b.key : strcmpn(list[a.at], list[b.at]) > 0;
-  });
+  // A radix sort, unless a run of case variants has no form in small
+  // letters: the Shell sort's order of equal texts then chooses the run's
+  // first entry, and only the Shell sort itself makes that order.
+  std::vector<Keyed> entries = foldedKeys(list, n);
+  sortByKey(std::span(entries), [list](const Keyed& a, const Keyed& b) { return strcmpn(list[a.at], list[b.at]) < 0; });
+  if (!smallFormsInEveryRun(list, entries)) {
+    entries = foldedKeys(list, n);
+    shellSortBy(entries.data(), n, [list](const Keyed& a, const Keyed& b) {
+      return a.key != b.key ? a.key > b.key : strcmpn(list[a.at], list[b.at]) > 0;
+    });
+  }
   for (int32_t pos = 0; pos < n; ++pos) index[pos] = static_cast<uint16_t>(entries[pos].at);
   for (int32_t first = 0; first < n;) {
     int32_t end = first + 1;
-    while (end < n && entries[first].key == entries[end].key &&
-           strcmpn(list[entries[first].at], list[entries[end].at]) == 0)
-      ++end;
+    while (end < n && sameFolded(list, entries[first], entries[end])) ++end;
     flags[first] = end - first > 1 ? arrangeRun(list, index, first, end) : 0;
     if (runEnds != nullptr) std::fill(runEnds + first, runEnds + end, end);
     first = end;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 #include <random>
 #include <set>
@@ -57,6 +59,57 @@ TEST(Sorts, CaseVariantsAreArrangedWithTheirFlags) {
   for (int32_t pos = 0; pos < n; ++pos) EXPECT_EQ(values[index[pos]], pos);
   // every position knows where its run of case variants ends
   EXPECT_EQ(runEnds, (std::vector<int32_t>{5, 5, 5, 5, 5, 7, 7, 8}));
+}
+
+// A run of case variants without its form in small letters keeps in front
+// the entry a Shell sort (gaps n/2, n/4, ... 1, by case-insensitive order)
+// leaves there; where every run has its small form, the sort's order of
+// variants does not show. Both kinds of word list, against a plain Shell
+// sort.
+TEST(Sorts, ARunWithoutItsSmallFormKeepsTheShellSortsFirstEntry) {
+  std::mt19937 random(5);
+  for (const bool withSmallForms : {false, true}) {
+    std::vector<std::string> words;
+    for (int w = 0; w < 300; ++w) {
+      std::string base;
+      for (int k = 0; k < 2 + static_cast<int>(random() % 9); ++k) base += static_cast<char>('a' + random() % 4);
+      std::set<std::string> forms;
+      if (withSmallForms || random() % 2 == 0) forms.insert(base);
+      for (int v = 0; v < 1 + static_cast<int>(random() % 4); ++v) {
+        std::string form = base;
+        for (char& c : form)
+          if (random() % 2 == 0) c = static_cast<char>(c - 'a' + 'A');
+        forms.insert(form);
+      }
+      for (const std::string& f : forms)
+        if (std::find(words.begin(), words.end(), f) == words.end()) words.push_back(f);
+    }
+    std::shuffle(words.begin(), words.end(), random);
+    Texts t(words);
+    const auto n = static_cast<int32_t>(words.size());
+    std::vector<uint16_t> index(n), values(n), shell(n);
+    std::vector<unsigned char> flags(n);
+    std::vector<int32_t> runEnds(n);
+    bldsortn(t.ptrs.data(), n, index.data(), flags.data(), values.data(), runEnds.data());
+    for (int32_t i = 0; i < n; ++i) shell[i] = static_cast<uint16_t>(i);
+    for (int32_t gap = n / 2; gap > 0; gap /= 2)
+      for (int32_t i = gap; i < n; ++i)
+        for (int32_t j = i - gap; j >= 0 && strcmpn(t.ptrs[shell[j]], t.ptrs[shell[j + gap]]) > 0; j -= gap)
+          std::swap(shell[j], shell[j + gap]);
+    int32_t withoutSmall = 0;
+    for (int32_t first = 0; first < n; first = runEnds[first]) {
+      bool small = false;
+      for (int32_t pos = first; pos < runEnds[first]; ++pos) {
+        EXPECT_EQ(strcmpn(t.ptrs[index[pos]], t.ptrs[shell[pos]]), 0) << "the same run at " << pos;
+        const std::string& word = words[index[pos]];
+        small = small || std::none_of(word.begin(), word.end(), [](char c) { return std::isupper(c) != 0; });
+      }
+      if (small || runEnds[first] - first == 1) continue;
+      ++withoutSmall;
+      EXPECT_EQ(index[first], shell[first]) << words[index[first]];
+    }
+    EXPECT_EQ(withoutSmall > 0, !withSmallForms);
+  }
 }
 
 TEST(Sorts, MoreCaseVariantsThanTheFlagByteCountsStayOneWord) {
