@@ -60,6 +60,10 @@ void permute(T* values, const std::vector<int32_t>& order) {
   for (size_t i = 0; i < order.size(); ++i) values[i] = old[static_cast<size_t>(order[i])];
 }
 
+// The texts lie where the reader met them, so a walk in the list's order
+// reads them at random: each is asked for this many entries ahead.
+constexpr int32_t kReadAhead = 8;
+
 // Sorts entries (with a 64-bit `key`) by key, equal keys by `before`: a
 // radix sort by the keys' bytes, the last first, which takes no comparison
 // and so no branch that a sort's comparisons would miss. Bytes that every
@@ -105,8 +109,6 @@ void sortWordList(int32_t n, XG& xg) {
     int32_t at;
   };
   std::vector<Entry> entries(static_cast<size_t>(std::max(n, 0)));
-  // The texts lie where the reader met them: each is asked for ahead.
-  constexpr int32_t kReadAhead = 8;
   for (int32_t i = 0; i < n; ++i) {
     if (i + kReadAhead < n) __builtin_prefetch(list[i + kReadAhead]);
     entries[i] = Entry{leadKey(list[i]), i};
@@ -237,7 +239,10 @@ struct Keyed {
 
 std::vector<Keyed> foldedKeys(unsigned char* const* list, int32_t n) {
   std::vector<Keyed> entries(static_cast<size_t>(std::max(n, 0)));
-  for (int32_t i = 0; i < n; ++i) entries[i] = Keyed{leadKey(list[i], &kFoldLower), static_cast<uint32_t>(i)};
+  for (int32_t i = 0; i < n; ++i) {
+    if (i + kReadAhead < n) __builtin_prefetch(list[i + kReadAhead]);
+    entries[i] = Keyed{leadKey(list[i], &kFoldLower), static_cast<uint32_t>(i)};
+  }
   return entries;
 }
 
