@@ -1,5 +1,6 @@
-// The Shell sort family of the builder and the case-variant arrangement of
-// the index order.
+// The builder's sorts (Shell sorts where their order of equal keys shows, a
+// radix sort by the texts' first bytes elsewhere) and the case-variant
+// arrangement of the index order.
 #include "sorts.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The builder's sorts: the word list's (its sorted front kept, the rest
-// merged in) and in-place Shell sorts (gaps n/2, n/4, ... 1) over other
-// lists and the index arrays.
+// merged in) and Shell sorts (gaps n/2, n/4, ... 1) over other lists and the
+// index arrays, wherever their order of equal keys can show in a book.
 #pragma once
 #include <cstdint>
 
