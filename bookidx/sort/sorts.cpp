@@ -232,23 +232,42 @@ void bldsortfront(int32_t n, int32_t front, uint16_t* index, XG& xg) {
 
 namespace {
 // An entry of the index order's sort, its key beside it, so a comparison
-// reads no other array unless two keys agree.
+// reads no other array unless two keys agree; and when they do, the text
+// is read only if it is longer than its key: two texts of eight bytes or
+// fewer with the same key are the same apart from case.
 struct Keyed {
   uint64_t key;
   uint32_t at;
+  bool longer;  // the text has more than eight bytes
+  bool small;   // the text is in small letters
 };
+
+bool longerThanItsKey(const unsigned char* text) {
+  for (int i = 0; i < 8; ++i)
+    if (text[i] == 0) return false;
+  return text[8] != 0;
+}
 
 std::vector<Keyed> foldedKeys(unsigned char* const* list, int32_t n) {
   std::vector<Keyed> entries(static_cast<size_t>(std::max(n, 0)));
   for (int32_t i = 0; i < n; ++i) {
     if (i + kReadAhead < n) __builtin_prefetch(list[i + kReadAhead]);
-    entries[i] = Keyed{leadKey(list[i], &kFoldLower), static_cast<uint32_t>(i)};
+    const unsigned char* text = list[i];
+    entries[i] = Keyed{leadKey(text, &kFoldLower), static_cast<uint32_t>(i), longerThanItsKey(text),
+                       foldedBy(text, kFoldLower)};
   }
   return entries;
 }
 
+// Case-insensitive order of two entries with the same key: a text that
+// ends within it comes first.
+bool foldedBefore(unsigned char* const* list, const Keyed& a, const Keyed& b) {
+  if (a.longer != b.longer) return b.longer;
+  return a.longer && strcmpn(list[a.at], list[b.at]) < 0;
+}
+
 bool sameFolded(unsigned char* const* list, const Keyed& a, const Keyed& b) {
-  return a.key == b.key && strcmpn(list[a.at], list[b.at]) == 0;
+  return a.key == b.key && a.longer == b.longer && (!a.longer || strcmpn(list[a.at], list[b.at]) == 0);
 }
 
 // Whether every run of case variants in sorted entries has its form in
@@ -257,9 +276,9 @@ bool sameFolded(unsigned char* const* list, const Keyed& a, const Keyed& b) {
 bool smallFormsInEveryRun(unsigned char* const* list, const std::vector<Keyed>& entries) {
   for (size_t first = 0; first < entries.size();) {
     size_t end = first + 1;
-    bool small = foldedBy(list[entries[first].at], kFoldLower);
+    bool small = entries[first].small;
     for (; end < entries.size() && sameFolded(list, entries[first], entries[end]); ++end)
-      small = small || foldedBy(list[entries[end].at], kFoldLower);
+      small = small || entries[end].small;
     if (!small && end - first > 1) return false;
     first = end;
   }
@@ -273,7 +292,7 @@ void bldsortn(unsigned char* const* list, int32_t n, uint16_t* index, unsigned c
   // letters: the Shell sort's order of equal texts then chooses the run's
   // first entry, and only the Shell sort itself makes that order.
   std::vector<Keyed> entries = foldedKeys(list, n);
-  sortByKey(std::span(entries), [list](const Keyed& a, const Keyed& b) { return strcmpn(list[a.at], list[b.at]) < 0; });
+  sortByKey(std::span(entries), [list](const Keyed& a, const Keyed& b) { return foldedBefore(list, a, b); });
   if (!smallFormsInEveryRun(list, entries)) {
     entries = foldedKeys(list, n);
     shellSortBy(entries.data(), n, [list](const Keyed& a, const Keyed& b) {
