@@ -42,36 +42,36 @@ bool allSmall(const unsigned char* text) {
 
 // The texts lie where the reader met them, so a walk in the list's order
 // reads them at random: each is asked for a few words ahead.
-constexpr int32_t kReadAhead = 8;
+constexpr int32_t kWordsAhead = 8;
 
 void addNormalWords(XG& xg) {
   const int32_t entries = xg.unique;
   int32_t added = 0;
-  // The words kReadAhead on are folded first, and the word index is asked
+  // The words kWordsAhead on are folded first, and the word index is asked
   // for their slots meanwhile: its look-ups miss the cache otherwise.
   struct Folded {
     unsigned char text[kMaxWord + 1];
     size_t len;
     bool ask;  // it has capitals, and fits a word
   };
-  std::array<Folded, kReadAhead> ahead;
+  std::array<Folded, kWordsAhead> ahead;
   auto fold = [&](int32_t i) {
-    Folded& folded = ahead[static_cast<size_t>(i) % kReadAhead];
-    if (i + kReadAhead < entries) __builtin_prefetch(xg.wordptr[i + kReadAhead]);
+    Folded& folded = ahead[static_cast<size_t>(i) % kWordsAhead];
+    if (i + kWordsAhead < entries) __builtin_prefetch(xg.wordptr[i + kWordsAhead]);
     const unsigned char* text = xg.wordptr[i];
     folded.len = textLength(text);
     folded.ask = foldLower(text, folded.len, folded.text) && std::memcmp(folded.text, text, folded.len) != 0;
     if (folded.ask) xg.words.prefetch(folded.text, folded.len);
   };
-  for (int32_t i = 0; i < entries && i < kReadAhead; ++i) fold(i);
+  for (int32_t i = 0; i < entries && i < kWordsAhead; ++i) fold(i);
   for (int32_t i = 0; i < entries; ++i) {
-    const Folded& folded = ahead[static_cast<size_t>(i) % kReadAhead];
+    const Folded& folded = ahead[static_cast<size_t>(i) % kWordsAhead];
     // The hash index holds the list's words and those added here alike.
     if (folded.ask && bldfind(folded.text, folded.len, xg) < 0) {
       bldvadd(kModule, folded.text, folded.len, 0, xg);
       ++added;
     }
-    if (i + kReadAhead < entries) fold(i + kReadAhead);
+    if (i + kWordsAhead < entries) fold(i + kWordsAhead);
   }
   bldmsg(bldfmt(" BLDINDEX: Normalized words added: %d", added), xg);
 }
@@ -157,7 +157,7 @@ void addLemmaPairs(XG& xg) {
   words.reserve(static_cast<size_t>(xg.unique));
   for (int32_t i = 0; i < xg.unique; ++i) words.push_back({xg.wordptr[i], xg.wordocc[i]});
   for (size_t k = 0; k < words.size(); ++k) {
-    if (k + kReadAhead < words.size()) __builtin_prefetch(words[k + kReadAhead].text);
+    if (k + kWordsAhead < words.size()) __builtin_prefetch(words[k + kWordsAhead].text);
     const Word& word = words[k];
     if (!allSmall(word.text)) continue;
     size_t len = textLength(word.text);
