@@ -29,6 +29,11 @@ class WordIndex {
   int32_t find(const unsigned char* text, size_t len, const Texts& texts) const {
     return findKey(keyOf(text, len), text, len, texts);
   }
+  // Asks the cache for the slot where a find of text[0, len) starts, for a
+  // caller that knows its next words ahead of its look-ups.
+  void prefetch(const unsigned char* text, size_t len) const {
+    __builtin_prefetch(&slots_[slotOf(keyOf(text, len).hash)]);
+  }
   // The same for a text with eight readable bytes from its start, whatever
   // its length (the bytes past len are ignored): its head is one load.
   template <class Texts>

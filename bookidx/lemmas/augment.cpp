@@ -1,5 +1,6 @@
 // The first half of the index phase: normalised words and lemmas.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -39,17 +40,38 @@ bool allSmall(const unsigned char* text) {
   return true;
 }
 
+// The texts lie where the reader met them, so a walk in the list's order
+// reads them at random: each is asked for a few words ahead.
+constexpr int32_t kWordsAhead = 8;
+
 void addNormalWords(XG& xg) {
-  int32_t entries = xg.unique, added = 0;
-  unsigned char fold[kMaxWord + 1];
-  for (int32_t i = 0; i < entries; ++i) {
+  const int32_t entries = xg.unique;
+  int32_t added = 0;
+  // The words kWordsAhead on are folded first, and the word index is asked
+  // for their slots meanwhile: its look-ups miss the cache otherwise.
+  struct Folded {
+    unsigned char text[kMaxWord + 1];
+    size_t len;
+    bool ask;  // it has capitals, and fits a word
+  };
+  std::array<Folded, kWordsAhead> ahead;
+  auto fold = [&](int32_t i) {
+    Folded& folded = ahead[static_cast<size_t>(i) % kWordsAhead];
+    if (i + kWordsAhead < entries) __builtin_prefetch(xg.wordptr[i + kWordsAhead]);
     const unsigned char* text = xg.wordptr[i];
-    size_t len = textLength(text);
-    if (!foldLower(text, len, fold) || std::memcmp(fold, text, len) == 0) continue;
+    folded.len = textLength(text);
+    folded.ask = foldLower(text, folded.len, folded.text) && std::memcmp(folded.text, text, folded.len) != 0;
+    if (folded.ask) xg.words.prefetch(folded.text, folded.len);
+  };
+  for (int32_t i = 0; i < entries && i < kWordsAhead; ++i) fold(i);
+  for (int32_t i = 0; i < entries; ++i) {
+    const Folded& folded = ahead[static_cast<size_t>(i) % kWordsAhead];
     // The hash index holds the list's words and those added here alike.
-    if (bldfind(fold, len, xg) >= 0) continue;
-    bldvadd(kModule, fold, len, 0, xg);
-    ++added;
+    if (folded.ask && bldfind(folded.text, folded.len, xg) < 0) {
+      bldvadd(kModule, folded.text, folded.len, 0, xg);
+      ++added;
+    }
+    if (i + kWordsAhead < entries) fold(i + kWordsAhead);
   }
   bldmsg(bldfmt(" BLDINDEX: Normalized words added: %d", added), xg);
 }
@@ -134,7 +156,9 @@ void addLemmaPairs(XG& xg) {
   std::vector<Word> words;
   words.reserve(static_cast<size_t>(xg.unique));
   for (int32_t i = 0; i < xg.unique; ++i) words.push_back({xg.wordptr[i], xg.wordocc[i]});
-  for (const Word& word : words) {
+  for (size_t k = 0; k < words.size(); ++k) {
+    if (k + kWordsAhead < words.size()) __builtin_prefetch(words[k + kWordsAhead].text);
+    const Word& word = words[k];
     if (!allSmall(word.text)) continue;
     size_t len = textLength(word.text);
     if (len > kMaxWord) continue;

@@ -46,7 +46,7 @@ void chooseFrequent(XG& xg) {
   xg.ultras = static_cast<uint16_t>(std::min(xg.uhfl_max, n));
   if (xg.ultras != 0) {
     xg.freqptr = table<uint16_t>("BLDINDEX:freqptr", n, xg);
-    bldsortf(n, xg.freqptr, xg);
+    bldsortfront(n, xg.ultras, xg.freqptr, xg);
     xg.uhfl_ptr = table<unsigned char*>("BLDINDEX:uhfl_ptr", kMaxCodeN1, xg);
     for (int32_t i = 0; i < xg.ultras; ++i) xg.uhfl_ptr[i] = xg.wordptr[xg.freqptr[i]];
     bldsortu(xg.uhfl_ptr, xg.ultras);

@@ -1,6 +1,6 @@
 // The builder's sorts: the word list's (its sorted front kept, the rest
-// merged in) and in-place Shell sorts (gaps n/2, n/4, ... 1) over other
-// lists and the index arrays.
+// merged in) and Shell sorts (gaps n/2, n/4, ... 1) over other lists and the
+// index arrays, wherever their order of equal keys can show in a book.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +24,11 @@ void bldsortdue(XG& xg);
 void bldsortu(unsigned char** list, int32_t n);
 // index = 0 .. n-1 ordered by descending wordcnt of the indexed entries.
 void bldsortf(int32_t n, uint16_t* index, XG& xg);
+// The entries bldsortf puts in its first `front` places, there in no given
+// order, the others after them: without bldsortf when no count is shared
+// across the front's edge, as only then does its order of equal counts
+// choose.
+void bldsortfront(int32_t n, int32_t front, uint16_t* index, XG& xg);
 // index = 0 .. n-1 ordered case-insensitively; each run of case variants is
 // arranged small letters, capitals, first capital, then the rest in byte
 // order, and the run's first flag byte says which of these exist (0x40

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +61,57 @@ TEST(Sorts, CaseVariantsAreArrangedWithTheirFlags) {
   EXPECT_EQ(runEnds, (std::vector<int32_t>{5, 5, 5, 5, 5, 7, 7, 8}));
 }
 
+// A run of case variants without its form in small letters keeps in front
+// the entry a Shell sort (gaps n/2, n/4, ... 1, by case-insensitive order)
+// leaves there; where every run has its small form, the sort's order of
+// variants does not show. Both kinds of word list, against a plain Shell
+// sort.
+TEST(Sorts, ARunWithoutItsSmallFormKeepsTheShellSortsFirstEntry) {
+  std::mt19937 random(5);
+  for (const bool withSmallForms : {false, true}) {
+    std::vector<std::string> words;
+    for (int w = 0; w < 300; ++w) {
+      std::string base;
+      for (int k = 0; k < 2 + static_cast<int>(random() % 9); ++k) base += static_cast<char>('a' + random() % 4);
+      std::set<std::string> forms;
+      if (withSmallForms || random() % 2 == 0) forms.insert(base);
+      for (int v = 0; v < 1 + static_cast<int>(random() % 4); ++v) {
+        std::string form = base;
+        for (char& c : form)
+          if (random() % 2 == 0) c = static_cast<char>(c - 'a' + 'A');
+        forms.insert(form);
+      }
+      for (const std::string& f : forms)
+        if (std::find(words.begin(), words.end(), f) == words.end()) words.push_back(f);
+    }
+    std::shuffle(words.begin(), words.end(), random);
+    Texts t(words);
+    const auto n = static_cast<int32_t>(words.size());
+    std::vector<uint16_t> index(n), values(n), shell(n);
+    std::vector<unsigned char> flags(n);
+    std::vector<int32_t> runEnds(n);
+    bldsortn(t.ptrs.data(), n, index.data(), flags.data(), values.data(), runEnds.data());
+    for (int32_t i = 0; i < n; ++i) shell[i] = static_cast<uint16_t>(i);
+    for (int32_t gap = n / 2; gap > 0; gap /= 2)
+      for (int32_t i = gap; i < n; ++i)
+        for (int32_t j = i - gap; j >= 0 && strcmpn(t.ptrs[shell[j]], t.ptrs[shell[j + gap]]) > 0; j -= gap)
+          std::swap(shell[j], shell[j + gap]);
+    int32_t withoutSmall = 0;
+    for (int32_t first = 0; first < n; first = runEnds[first]) {
+      bool small = false;
+      for (int32_t pos = first; pos < runEnds[first]; ++pos) {
+        EXPECT_EQ(strcmpn(t.ptrs[index[pos]], t.ptrs[shell[pos]]), 0) << "the same run at " << pos;
+        const std::string& word = words[index[pos]];
+        small = small || std::none_of(word.begin(), word.end(), [](char c) { return std::isupper(c) != 0; });
+      }
+      if (small || runEnds[first] - first == 1) continue;
+      ++withoutSmall;
+      EXPECT_EQ(index[first], shell[first]) << words[index[first]];
+    }
+    EXPECT_EQ(withoutSmall > 0, !withSmallForms);
+  }
+}
+
 TEST(Sorts, MoreCaseVariantsThanTheFlagByteCountsStayOneWord) {
   // 100 case variants of "abcdefg" (bit k of i: letter k in capitals)
   std::vector<std::string> words;
@@ -92,6 +147,31 @@ TEST(Sorts, FrequencyOrderDescends) {
   EXPECT_EQ(counts[index[1]], 9);
   EXPECT_EQ(index[2], 0);
   EXPECT_EQ(index[3], 3);
+}
+
+// The frequent-word table takes the first entries of the frequency order, so
+// which of equal counts make it is the Shell sort's choice: the front comes
+// out the same set whether or not a count is shared across its edge.
+TEST(Sorts, TheFrontOfTheFrequencyOrderIsTheSameSet) {
+  std::mt19937 random(11);
+  for (const int32_t spread : {3, 40, 100000}) {  // many equal counts, some, few
+    XG xg{};
+    std::vector<int32_t> counts(3000);
+    for (int32_t& c : counts) c = static_cast<int32_t>(random() % spread);
+    xg.wordcnt = counts.data();
+    const auto n = static_cast<int32_t>(counts.size());
+    std::vector<uint16_t> sorted(counts.size());
+    bldsortf(n, sorted.data(), xg);
+    for (const int32_t front : {0, 1, 7, 220, 2999, 3000}) {
+      std::vector<uint16_t> index(counts.size());
+      bldsortfront(n, front, index.data(), xg);
+      std::multiset<uint16_t> got(index.begin(), index.begin() + front),
+          want(sorted.begin(), sorted.begin() + front), all(index.begin(), index.end());
+      EXPECT_EQ(got, want) << "spread " << spread << ", front " << front;
+      EXPECT_EQ(all.size(), counts.size());
+      EXPECT_EQ(std::set<uint16_t>(index.begin(), index.end()).size(), counts.size());
+    }
+  }
 }
 
 TEST(Sorts, WordListSortMovesCountsAndNumbersAlong) {

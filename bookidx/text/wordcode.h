@@ -20,7 +20,8 @@ class WordCoder {
   // numbers, the one-byte codes and max_uhfl.
   explicit WordCoder(XG& xg);
   // Takes each number's note and whether it makes a line indexed from the
-  // occurrences of the index numbers.
+  // occurrences of the index numbers, and forgets which records its words
+  // were noted in.
   void noteWith(const xref::Occurrences& occurrences);
 
   // Whether a line of these numbers starts a topic (its first word begins
@@ -69,13 +70,13 @@ class WordCoder {
   }
   // The loop every word of the text passes through, with the tables and the
   // line's notes in locals: a byte stored at out may alias any member, so
-  // they would be read again after every byte.
+  // they would be read again after every byte. A word's code, its note and
+  // the record it was last noted in are one read of one entry.
   template <bool kNoting>
   size_t codeWords(std::span<const uint16_t> numbers, unsigned char* out, int& counted,
                    xref::Occurrences* occurrences, uint16_t record) {
-    const uint64_t* const table = codes_.data();
-    const uint32_t* const noteOf = notes_.data();
-    const size_t size = codes_.size();
+    Word* const table = words_.data();
+    const size_t size = words_.size();
     xref::Occurrences::Line line;
     if constexpr (kNoting) line = occurrences->beginLine(record, numbers.size());
     size_t bytes = 0, words = 0, missing = 0;  // of the whole line
@@ -87,11 +88,18 @@ class WordCoder {
         const uint16_t v = numbers[i];
         if (v >= size) [[unlikely]]
           codeless(v);
-        const uint64_t code = table[v];
+        Word& word = table[v];
+        const uint64_t code = word.code;
         const auto first = static_cast<uint16_t>(code);
         std::memcpy(at + (sum & 0xFFFF), &first, 2);
         sum += code >> 16;
-        if constexpr (kNoting) line.note(noteOf[v]);
+        if constexpr (kNoting) {
+          // A word met again in its record notes nothing (most words of a
+          // record are), and costs no branch.
+          const bool fresh = word.noted != record;
+          word.noted = record;
+          line.note(word.note, fresh);
+        }
       }
       bytes += sum & 0xFFFF;
       words += (sum >> 16) & 0xFFFF;
@@ -110,11 +118,18 @@ class WordCoder {
   // number, else as its code's size does.
   [[noreturn]] void codeless(uint16_t v);
   [[noreturn]] void firstCodeless(std::span<const uint16_t> numbers);
+  // What the word loop reads of a vocabulary number, in 16 bytes: four to a
+  // cache line, the numbers in the order the text first met them, so the
+  // frequent words stand together.
+  struct Word {
+    uint64_t code;      // its code, as above
+    uint32_t note;      // its index number's noteOf
+    uint16_t noted = 0; // the record of the line that last noted it as coded (from 1)
+  };
   XG& xg_;
-  std::vector<int32_t> index_;   // vocabulary number -> index number
-  std::vector<uint64_t> codes_;  // vocabulary number -> its code, as above
-  std::vector<uint32_t> notes_;  // vocabulary number -> its index number's noteOf
-  std::vector<uint8_t> flags_;   // vocabulary number -> kIndexes, kTopic
+  std::vector<int32_t> index_;  // vocabulary number -> index number
+  std::vector<Word> words_;     // vocabulary number -> its code and note
+  std::vector<uint8_t> flags_;  // vocabulary number -> kIndexes, kTopic
 };
 
 }  // namespace qvx::bookidx

@@ -62,10 +62,8 @@ Occurrences::Occurrences(const std::vector<const unsigned char*>& texts,
   notes_.resize(n);
   for (uint32_t word = 0; word < n; ++word) {
     const uint32_t count = firstTarget_[word + 1] - firstTarget_[word];
-    notes_[word] = count == 0 ? kNoTarget : count == 1 ? targets_[firstTarget_[word]] : kSeveral + word;
+    notes_[word] = count == 0 ? noTarget() : count == 1 ? targets_[firstTarget_[word]] : kSeveral + word;
   }
-  lastRecord_.assign(n, kNoRecord);
-  counts_.assign(n, 0);
 }
 
 void Occurrences::startRecord(uint16_t record) {
@@ -92,20 +90,37 @@ void Occurrences::line(std::span<const uint32_t> words, uint16_t record) {
 
 void Occurrences::settle() const {
   // A counting sort by target: the notes are in record order, so each
-  // list comes out ascending.
-  const size_t n = indexed_.size();
-  listStart_.assign(n + 1, 0);
-  for (size_t t = 0; t < n; ++t) listStart_[t + 1] = listStart_[t] + counts_[t];
-  std::vector<uint32_t> next(listStart_.begin(), listStart_.end() - 1);
-  lists_.reset(new uint16_t[notesUsed_ > 0 ? notesUsed_ : 1]);
+  // list comes out ascending, and a record noted twice for a target stands
+  // last in its list when it comes again. The target of no list (noTarget)
+  // gets one too, unread.
+  const size_t targets = indexed_.size() + 1;
   const uint16_t* const noted = noted_.get();
+  listStart_.assign(targets + 1, 0);
+  for (size_t k = 0; k < notesUsed_; ++k) ++listStart_[noted[k] + 1];
+  for (size_t t = 0; t < targets; ++t) listStart_[t + 1] += listStart_[t];
+  // Where each target's list goes on and its last record, side by side.
+  struct Place {
+    uint32_t at;
+    uint32_t last;
+  };
+  std::vector<Place> places(targets);
+  for (size_t t = 0; t < targets; ++t) places[t] = {listStart_[t], kNoRecord};
+  lists_.reset(new uint16_t[notesUsed_ > 0 ? notesUsed_ : 1]);
   uint16_t* const lists = lists_.get();
-  uint32_t* const place = next.data();
   for (size_t r = 0; r < recordStarts_.size(); ++r) {
     const size_t end = r + 1 < recordStarts_.size() ? recordStarts_[r + 1].second : notesUsed_;
     const uint16_t record = recordStarts_[r].first;
-    for (size_t k = recordStarts_[r].second; k < end; ++k) lists[place[noted[k]]++] = record;
+    for (size_t k = recordStarts_[r].second; k < end; ++k) {
+      // Stored whether it is new or not, without a branch: a target's
+      // repeats in a record are too many to predict.
+      Place& place = places[noted[k]];
+      lists[place.at] = record;
+      place.at += place.last != record;
+      place.last = record;
+    }
   }
+  listEnd_.resize(targets);
+  for (size_t t = 0; t < targets; ++t) listEnd_[t] = places[t].at;
   noted_.reset();
   notesRoom_ = 0;
   notesUsed_ = 0;
@@ -115,7 +130,7 @@ void Occurrences::settle() const {
 
 std::span<const uint16_t> Occurrences::of(uint32_t i) const {
   if (!settled_) settle();
-  return {lists_.get() + listStart_[i], listStart_[i + 1] - listStart_[i]};
+  return {lists_.get() + listStart_[i], listEnd_[i] - listStart_[i]};
 }
 
 }  // namespace qvx::bookidx::xref

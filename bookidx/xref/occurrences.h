@@ -15,10 +15,12 @@ namespace qvx::bookidx::xref {
 inline constexpr int kMaxLemmaLinks = 4;
 
 // Every word of the text is noted, so it is one pass over flat arrays: each
-// index number's targets (its base, or the base's lemmas) are found once, a
-// target met again in the same record is not noted again, and the notes of
-// all targets go into one array in record order. The lists are made from it
-// once, when the first is asked for.
+// index number's targets (its base, or the base's lemmas) are found once, and
+// the notes of all targets go into one array in record order, two bytes a
+// note and no test a note. A target noted twice in a record (two case
+// variants of a word, or the same word noted again after its line was
+// placed) is taken once when the lists are made from the notes, once, when
+// the first is asked for.
 class Occurrences {
  public:
   // texts: the NUL-ended text of each index number, in index order (case
@@ -31,10 +33,11 @@ class Occurrences {
               std::span<const int32_t> runEnds = {});
 
   // What a word notes, in one number, so the text phase can keep it beside
-  // the word's code: its one target (below kSeveral), kSeveral plus the
-  // word for a word with several, or kNoTarget.
-  static constexpr uint32_t kSeveral = 0x80000000u, kNoTarget = UINT32_MAX;
-  uint32_t noteOf(uint32_t word) const { return word < notes_.size() ? notes_[word] : kNoTarget; }
+  // the word's code: its one target (below kSeveral), or kSeveral plus the
+  // word for a word with several. A word with none (a run of blanks, or a
+  // number past the index) notes the target size(), which has no list.
+  static constexpr uint32_t kSeveral = 0x80000000u;
+  uint32_t noteOf(uint32_t word) const { return word < notes_.size() ? notes_[word] : noTarget(); }
   // A line whose first word is `word` is indexed: the word begins with a
   // blank, "S" or "s" (runs of blanks are not indexed).
   bool indexes(uint32_t word) const { return word < indexed_.size() && indexed_[word]; }
@@ -44,28 +47,24 @@ class Occurrences {
   // Occurrences meanwhile.
   class Line {
    public:
-    void note(uint32_t code) {
-      if (code < kSeveral) [[likely]]
-        target(code);
-      else if (code != kNoTarget)
+    // Notes a word unless `fresh` is false (the caller knows the word was
+    // noted in this record already). Without a branch for the usual word:
+    // its note is stored whether or not it counts.
+    void note(uint32_t code, bool fresh = true) {
+      if (code < kSeveral) [[likely]] {
+        *out_ = static_cast<uint16_t>(code);
+        out_ += fresh;
+      } else if (fresh) {
         for (uint32_t k = firstTarget_[code - kSeveral]; k < firstTarget_[code - kSeveral + 1]; ++k)
-          target(targets_[k]);
+          *out_++ = static_cast<uint16_t>(targets_[k]);
+      }
     }
 
    private:
     friend class Occurrences;
-    void target(uint32_t t) {
-      if (last_[t] == record_) return;
-      last_[t] = record_;
-      ++counts_[t];
-      *out_++ = static_cast<uint16_t>(t);
-    }
-    uint32_t* last_ = nullptr;
-    uint32_t* counts_ = nullptr;
     uint16_t* out_ = nullptr;
     const uint32_t* firstTarget_ = nullptr;
     const uint32_t* targets_ = nullptr;
-    uint32_t record_ = 0;
   };
   // Opens a line of at most `words` words of text record `record` (never
   // lower than the record of the line before).
@@ -73,12 +72,9 @@ class Occurrences {
     if (record != noting_) startRecord(record);
     if (notesRoom_ - notesUsed_ < words * kMaxLemmaLinks) growNotes(words * kMaxLemmaLinks);
     Line line;
-    line.last_ = lastRecord_.data();
-    line.counts_ = counts_.data();
     line.out_ = noted_.get() + notesUsed_;
     line.firstTarget_ = firstTarget_.data();
     line.targets_ = targets_.data();
-    line.record_ = record;
     return line;
   }
   void endLine(const Line& line) { notesUsed_ = static_cast<size_t>(line.out_ - noted_.get()); }
@@ -100,6 +96,7 @@ class Occurrences {
   std::span<const uint16_t> of(uint32_t i) const;
 
  private:
+  uint32_t noTarget() const { return static_cast<uint32_t>(indexed_.size()); }
   void startRecord(uint16_t record);
   void growNotes(size_t more);
   void settle() const;
@@ -107,25 +104,24 @@ class Occurrences {
   std::vector<uint32_t> notes_;       // index number -> noteOf
   std::vector<uint32_t> firstTarget_; // index number -> its targets in targets_
   std::vector<uint32_t> targets_;
-  std::vector<uint32_t> lastRecord_;  // target -> the record it was last noted in
-  std::vector<uint32_t> counts_;      // target -> records noted
   // The notes: targets in record order, and where each record's notes
   // start; given up once the lists are made. Two bytes a note: index
-  // numbers past kMaxIndexed (never met: a vocabulary holds at most 61,440
-  // words) are left out. The array is grown before a line to room for the
-  // most notes it can make, so a note is one store; notesUsed_ of it hold
-  // notes. Not a vector: its growth would fill with zeros what the notes
-  // then overwrite.
-  static constexpr size_t kMaxIndexed = 65536;
+  // numbers from kMaxIndexed on (never met: a vocabulary holds at most
+  // 61,440 words) are left out, so the target of no list fits too. The
+  // array is grown before a line to room for the most notes it can make,
+  // so a note is one store; notesUsed_ of it hold notes. Not a vector: its
+  // growth would fill with zeros what the notes then overwrite.
+  static constexpr size_t kMaxIndexed = 65535;
   mutable std::unique_ptr<uint16_t[]> noted_;
   mutable size_t notesRoom_ = 0;
   mutable size_t notesUsed_ = 0;
   mutable std::vector<std::pair<uint16_t, size_t>> recordStarts_;
   uint32_t noting_ = UINT32_MAX;  // the record of the last line noted
   // The lists, made from the notes by settle(): each target's records from
-  // listStart_[t] to listStart_[t + 1].
+  // listStart_[t] to listEnd_[t].
   mutable bool settled_ = false;
   mutable std::vector<uint32_t> listStart_;
+  mutable std::vector<uint32_t> listEnd_;
   mutable std::unique_ptr<uint16_t[]> lists_;
 };
 
