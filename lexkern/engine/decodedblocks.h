@@ -83,6 +83,6 @@ bool keysRise(const Section& s, uint32_t from, uint32_t to);
 // Frees a dictionary's decoded blocks (at its unload).
 void freeDecodedBlocks(LoadedDict& d);
 // Blocks a dictionary keeps decoded at most.
-inline constexpr size_t kDecodedBlocks = 64;
+inline constexpr size_t kDecodedBlocks = 16;
 
 }  // namespace qvx::lex::engine

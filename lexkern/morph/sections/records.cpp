@@ -42,7 +42,7 @@ namespace {
 using namespace morphfmt;
 
 constexpr uint8_t kNibbleMore = 15;
-constexpr size_t kMarkEvery = 4;
+constexpr size_t kMarkEvery = 16;
 
 // One list of references in the coding of the default list; with `out`
 // null the list is read over (and still checked), keeping nothing. Inlined
