@@ -34,6 +34,9 @@ struct LoadedDict {
   uint8_t* image = nullptr;  // 64-byte head, index area, index table, sections
   size_t imageSize = 0;
   bool imageMapped = false;  // sections mapped from the file (unmapped, not freed)
+  // The file's bytes [mappedFrom, mappedTo) stand at image + mappedAt when
+  // the image is mapped: the word blocks are read there, not from the file.
+  uint64_t mappedFrom = 0, mappedTo = 0, mappedAt = 0;
   uint8_t* data = nullptr;  // 64-byte head and the data area
   size_t dataSize = 0;
   uint8_t* morph = nullptr;

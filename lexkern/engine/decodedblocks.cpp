@@ -76,7 +76,15 @@ DecodedBlock& decodedBlock(Engine& e, const Section& s, uint32_t block) {
   const uint8_t* bytes = fetchBlock(e, s, block);
   size_t i = roomFor(store, s);
   DecodedBlock& b = *store.slots[i];
-  b.bytes.assign(bytes, bytes + s.blockSize);
+  // A block of the mapping stays where it is; one read into the engine's
+  // cache is copied, as the cache's slot is soon reused.
+  if (bytes == mappedBlock(s, block)) {
+    b.bytes.clear();
+    b.data = bytes;
+  } else {
+    b.bytes.assign(bytes, bytes + s.blockSize);
+    b.data = b.bytes.data();
+  }
   b.block = block;
   b.used = ++store.clock;
   slot = static_cast<uint16_t>(i + 1);

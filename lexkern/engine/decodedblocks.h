@@ -62,7 +62,8 @@ struct DecodedBlock {
   uint32_t block = 0;  // file block; valid while `used` is not 0
   uint64_t used = 0;   // last use, for replacement
   int readers = 0;     // readers walking it: not replaced meanwhile
-  std::vector<uint8_t> bytes;           // the block as read
+  const uint8_t* data = nullptr;        // the block: in the mapped image, or `bytes`
+  std::vector<uint8_t> bytes;           // the block as read from the file
   std::vector<DecodedEntry> entries;    // by entry number in the block
   std::vector<uint8_t> letters;         // the decoded words, one after another
   uint32_t letterCount = 0;             // letters in use at the start of `letters`
@@ -82,6 +83,6 @@ bool keysRise(const Section& s, uint32_t from, uint32_t to);
 // Frees a dictionary's decoded blocks (at its unload).
 void freeDecodedBlocks(LoadedDict& d);
 // Blocks a dictionary keeps decoded at most.
-inline constexpr size_t kDecodedBlocks = 64;
+inline constexpr size_t kDecodedBlocks = 16;
 
 }  // namespace qvx::lex::engine

@@ -23,7 +23,7 @@ int compareAlpha(const Section& s, const uint8_t* word, size_t length, const uin
 }
 
 EntryReader::EntryReader(Engine& e, const Section& s, uint32_t blockNumber)
-    : e_(e), s_(s), d_(decodedBlock(e, s, blockNumber)), block_(d_.bytes.data()),
+    : e_(e), s_(s), d_(decodedBlock(e, s, blockNumber)), block_(d_.data),
       end_(2 * (s.blockSize - static_cast<uint32_t>(kBlockTail))), firstPosition_(s.blockPosition(blockNumber)) {
   ++d_.readers;
 }

@@ -95,8 +95,16 @@ bool openSection(Engine& e, Section& s) {
   return true;
 }
 
+const uint8_t* mappedBlock(const Section& s, uint32_t block) {
+  const LoadedDict& d = *s.dict;
+  const uint64_t at = uint64_t{block} * s.blockSize;
+  if (!d.imageMapped || at < d.mappedFrom || at > d.mappedTo || d.mappedTo - at < s.blockSize) return nullptr;
+  return d.image + d.mappedAt + (at - d.mappedFrom);
+}
+
 const uint8_t* fetchBlock(Engine& e, const Section& s, uint32_t block) {
   if (block < s.firstBlock || block - s.firstBlock >= s.blockCount) raiseDamaged(e, kFaultRange);
+  if (const uint8_t* mapped = mappedBlock(s, block)) return mapped;
   uint8_t* buffer = s.dict->engine;
   auto* tags = reinterpret_cast<CacheTag*>(buffer);
   uint32_t newest = 0;

@@ -41,9 +41,13 @@ struct Section {
 // The word section of the dictionary in use: false when it has none.
 // A section whose tables lie outside it raises a damaged-section fault.
 bool openSection(Engine& e, Section& s);
-// Block `block` (a file block of the word blocks) from the cache or the file;
-// file failures are raised with the engine's file statuses.
+// Block `block` (a file block of the word blocks) where the dictionary's
+// mapped image holds it, else from the cache or the file; file failures are
+// raised with the engine's file statuses.
 const uint8_t* fetchBlock(Engine& e, const Section& s, uint32_t block);
+// The block within the mapped image, which stays while the dictionary is
+// loaded; null when the image holds it not (read in, or outside the mapping).
+const uint8_t* mappedBlock(const Section& s, uint32_t block);
 // The ending record `number`: its letter count, change and letters; null
 // when the number or the record lies outside the tables (a fault).
 const uint8_t* endingRecord(Engine& e, const Section& s, uint32_t number);

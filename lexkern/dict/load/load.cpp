@@ -267,12 +267,19 @@ void pieceRange(const Plan& p, uint64_t& start, uint64_t& end) {
 uint16_t mapPieces(int fd, const Plan& p, LoadedDict& dict) {
   uint64_t start = 0, end = 0;
   pieceRange(p, start, end);
+  // On to the file's end, so that the word blocks behind the word section's
+  // tables, which no piece names, are mapped too: a search then reads them
+  // where they stand instead of a block at a time from the file.
+  end = p.fileBytes;
   uint16_t rc = kRcOk;
   MappedImage m = mapImage(fd, ownBytes(p), start, end, rc);
   if (!m.image) return rc;
   dict.image = m.image;
   dict.imageSize = m.size;
   dict.imageMapped = true;
+  dict.mappedFrom = m.fileStart;
+  dict.mappedTo = end;
+  dict.mappedAt = m.mappedAt;
   for (int i = 0; i < p.pieceCount; ++i)
     setHead(dict.image, p.pieces[i].headSlot, m.mappedAt + uint64_t{p.pieces[i].start} * p.blockSize - m.fileStart);
   return kRcOk;

@@ -173,16 +173,26 @@ TEST_F(DamageTest, FileFailuresKeepTheirCodes) {
   // Each file code comes back unchanged through the request entry's map.
   for (uint16_t rc : {kRcAccessDenied, kRcNotFound, kRcTooManyFiles, kRcFileError})
     EXPECT_EQ(NlpMapEngineStatus(fileStatus(rc)), rc) << rc;
-  // A dictionary whose file can no longer be read.
+  // A dictionary whose file can no longer be read. Its word blocks come
+  // from the mapped image, so a search reads nothing from the file...
   uint8_t token = activate("gone.dic", image());
-  auto* r = static_cast<DictRecord*>(ctx_->dicts[token - 1].dictionary);
-  int saved = loadedDict(*r)->fd;
-  loadedDict(*r)->fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+  LoadedDict& d = *loadedDict(*static_cast<DictRecord*>(ctx_->dicts[token - 1].dictionary));
+  ASSERT_TRUE(d.imageMapped);
+  int saved = d.fd;
+  d.fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+  EXPECT_EQ(find(token, "able").status, kStatusOk);
+  // ...unless the mapping holds them not (an image read in): then they are
+  // read from the file, and its failure answers.
+  const uint64_t mappedTo = d.mappedTo;
+  d.mappedTo = d.mappedFrom;
+  d.freeDecoded(d);  // the blocks the first search decoded
   MatchResult m = find(token, "able");
   EXPECT_EQ(m.status, kStatusFileOther);
-  ::close(loadedDict(*r)->fd);
-  loadedDict(*r)->fd = saved;
+  ::close(d.fd);
+  d.fd = saved;
   // Read once the file is back: nothing of the failure was cached.
+  EXPECT_EQ(find(token, "able").status, kStatusOk);
+  d.mappedTo = mappedTo;
   EXPECT_EQ(find(token, "able").status, kStatusOk);
 }
 

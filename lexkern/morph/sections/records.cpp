@@ -42,7 +42,7 @@ namespace {
 using namespace morphfmt;
 
 constexpr uint8_t kNibbleMore = 15;
-constexpr size_t kMarkEvery = 4;
+constexpr size_t kMarkEvery = 16;
 
 // One list of references in the coding of the default list; with `out`
 // null the list is read over (and still checked), keeping nothing. Inlined
@@ -61,7 +61,14 @@ constexpr size_t kMarkEvery = 4;
     if (s.exhausted) return false;
     // A list longer than any entry can have is damage, not a list.
     if (count >= kMaxRefs) return false;
-    if (out) out->push_back({value + 1, second, flag});
+    // Filled where it stands: a reference made aside and copied in would be
+    // read back whole while its fields' stores are still on their way.
+    if (out) {
+      BaseRef& ref = out->emplace_back();
+      ref.number = value + 1;
+      ref.second = second;
+      ref.flag = flag;
+    }
     if (!(code & kRefMore)) return true;
   }
 }

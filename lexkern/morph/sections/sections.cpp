@@ -51,6 +51,21 @@ bool morphDataOf(const uint8_t* image, size_t imageSize, MorphData& md) {
   return true;
 }
 
+namespace {
+
+// A book's words come in sort order, and so, mostly, do their lemmas: the
+// next look-up's offset and record most often lie a line or a few past
+// this one's. Neither has been read since the file was, so each would wait
+// for memory in its turn; asked for now, they are there by the next word.
+void prefetchLemmasAfter(const MorphData& md, size_t slot, size_t at) {
+  constexpr size_t kLine = 64;
+  if (slot + 2 * kLine < md.lemmasSize) __builtin_prefetch(md.lemmas + slot + kLine);
+  for (size_t ahead = kLine; ahead <= 3 * kLine; ahead += kLine)
+    if (at + ahead < md.lemmasSize) __builtin_prefetch(md.lemmas + at + ahead);
+}
+
+}  // namespace
+
 uint16_t readLemma(const MorphData& md, uint32_t ref, Lemma& out) {
   out = {};
   if (!md.lemmas || ref == 0 || ref > md.lemmaCount) return kRcNoBaseForm;
@@ -59,6 +74,7 @@ uint16_t readLemma(const MorphData& md, uint32_t ref, Lemma& out) {
   size_t at = get32(md.lemmas + slot);
   const uint8_t* p = md.lemmas + at;
   size_t left = at < md.lemmasSize ? md.lemmasSize - at : 0;
+  prefetchLemmasAfter(md, slot, at);
   if (left < kRecordVariables + 1) return kRcNoBaseForm;
   out.category = p[kRecordCategory];
   std::memcpy(out.paradigm, p + kRecordParadigm, 4);
