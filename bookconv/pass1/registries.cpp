@@ -41,7 +41,7 @@ const IdIndex& idIndex(const Q7Global& g) {
   }
   // Oldest first, so that the newest node of a text stays.
   for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
-    index.byReal[upper((*it)->pRealID)] = *it;
+    index.byReal[(*it)->pRealID] = *it;
     index.byMapped[(*it)->pMappedID] = *it;
   }
   index.head = g.pIDAnchor;
@@ -50,7 +50,7 @@ const IdIndex& idIndex(const Q7Global& g) {
 
 const IDNode* byRealID(const char* id, const Q7Global& g) {
   const IdIndex& index = idIndex(g);
-  auto it = index.byReal.find(upper(id));
+  auto it = index.byReal.find(id);
   return it != index.byReal.end() ? it->second : nullptr;
 }
 

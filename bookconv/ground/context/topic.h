@@ -3,9 +3,11 @@
 // Q7Global::pTopicAnchor in book order.
 #pragma once
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "foldedtext.h"
 
 namespace qvx::conv {
 
@@ -33,7 +35,10 @@ struct TopicNode {
 struct TopicKeyIndex {
   const TopicNode* anchor = nullptr;
   TopicNode* tail = nullptr;
-  std::unordered_map<std::string, std::vector<const TopicNode*>> byKey;
+  // keys: views of the topics' own keys, compared as strcasecmp does
+  std::unordered_map<std::string_view, std::vector<const TopicNode*>, FoldedHash<Fold::kLower>,
+                     FoldedEqual<Fold::kLower>>
+      byKey;
 };
 
 // Topic kinds.

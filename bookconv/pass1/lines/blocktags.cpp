@@ -234,7 +234,7 @@ void footnoteEnd(BlockTag& b) {
   // only swaps the files back), so no later end writes it into the text.
   if (ReflowNode* own = ownEntry(b)) {
     endAbove(b, own);
-    s.g.pTopTagStack = own->pNextNode;
+    s.g.pTopTagStack = DropReflowState(own);
   }
   std::swap(s.io.fhOutFile, s.io.fhFntFile);
   s.g.bFootNoteActive = 0;
