@@ -72,8 +72,9 @@ const std::vector<const TopicNode*>& topicsWithKey(ConverterState& state, const 
   static const std::vector<const TopicNode*> kNone;
   TopicKeyIndex& index = state.topicKeys;
   syncTopicIndex(index, state.g.pTopicAnchor);
-  const auto found = index.byKey.find(key.c_str());  // to its first zero, as the key it is compared with
-  return found != index.byKey.end() ? found->second : kNone;
+  // The key to its first zero byte, as the topics' keys are stored.
+  const std::vector<const TopicNode*>* found = index.byKey.find(key.c_str());
+  return found != nullptr ? *found : kNone;
 }
 
 void CheckTopicNum(TopicNode& topic) {

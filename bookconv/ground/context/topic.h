@@ -3,11 +3,9 @@
 // Q7Global::pTopicAnchor in book order.
 #pragma once
 #include <cstdint>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "foldedtext.h"
+#include "textindex.h"
 
 namespace qvx::conv {
 
@@ -35,10 +33,8 @@ struct TopicNode {
 struct TopicKeyIndex {
   const TopicNode* anchor = nullptr;
   TopicNode* tail = nullptr;
-  // keys: views of the topics' own keys, compared as strcasecmp does
-  std::unordered_map<std::string_view, std::vector<const TopicNode*>, FoldedHash<Fold::kLower>,
-                     FoldedEqual<Fold::kLower>>
-      byKey;
+  // keys: the topics' own keys, compared as strcasecmp compares them
+  TextIndex<Fold::kCase, std::vector<const TopicNode*>> byKey;
 };
 
 // Topic kinds.
