@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "ground/words/tagindex.h"
@@ -21,55 +20,61 @@ inline unsigned char foldedByte(char c) {
   return byte;
 }
 
-// Texts by their views, in one block probed in turn from the text's hash:
-// no block of its own per text, no folded copy made to store or to look up
-// (a book's thousands of headings made each a node and two strings, and the
-// look-ups that followed them missed the cache).
+// Texts by their views: the entries in the order they came, and a table of
+// eight-byte slots probed in turn from the text's hash. No block of its own
+// per text, no folded copy made to store or to look up: a book's thousands
+// of headings made each a node and two strings, and the pages that fresh
+// memory costs on first touch were most of the index's time.
 template <Fold F, typename Value>
 class TextIndex {
  public:
   // The value stored under text, or null.
   const Value* find(std::string_view text) const {
     if (slots_.empty()) return nullptr;
-    const size_t hash = hashOf(text);
+    const uint64_t hash = hashOf(text);
     for (size_t at = hash & mask();; at = (at + 1) & mask()) {
-      const Slot& slot = slots_[at];
-      if (slot.key.data() == nullptr) return nullptr;
-      if (slot.hash == hash && same(slot.key, text)) return &slot.value;
+      const Slot slot = slots_[at];
+      if (slot.entry == 0) return nullptr;
+      if (slot.tag == tagOf(hash) && same(entries_[slot.entry - 1].key, text)) return &entries_[slot.entry - 1].value;
     }
   }
 
   // The value stored under text, made (value-initialised) when there is none.
   // The text must outlive the index.
   Value& operator[](std::string_view text) {
-    if ((used_ + 1) * 4 > slots_.size() * 3) grow();
-    const size_t hash = hashOf(text);
+    if ((entries_.size() + 1) * 4 > slots_.size() * 3) grow();
+    const uint64_t hash = hashOf(text);
     size_t at = hash & mask();
-    for (; slots_[at].key.data() != nullptr; at = (at + 1) & mask())
-      if (slots_[at].hash == hash && same(slots_[at].key, text)) return slots_[at].value;
-    ++used_;
-    slots_[at].key = text.data() != nullptr ? text : std::string_view("", 0);
-    slots_[at].hash = hash;
-    return slots_[at].value;
+    for (; slots_[at].entry != 0; at = (at + 1) & mask()) {
+      Entry& entry = entries_[slots_[at].entry - 1];
+      if (slots_[at].tag == tagOf(hash) && same(entry.key, text)) return entry.value;
+    }
+    entries_.push_back(Entry{text, Value{}});
+    slots_[at] = Slot{static_cast<uint32_t>(entries_.size()), tagOf(hash)};
+    return entries_.back().value;
   }
 
   void clear() {
     slots_.clear();
-    used_ = 0;
+    entries_.clear();
   }
 
  private:
+  struct Entry {
+    std::string_view key;
+    Value value;
+  };
   struct Slot {
-    std::string_view key;  // null data: an empty slot
-    size_t hash = 0;
-    Value value{};
+    uint32_t entry = 0;  // its number + 1; 0: an empty slot
+    uint32_t tag = 0;    // the hash's upper half, so that most other texts are passed by without a look
   };
 
-  static size_t hashOf(std::string_view text) {
+  static uint64_t hashOf(std::string_view text) {
     uint64_t hash = 14695981039346656037ull;  // FNV-1a
     for (char c : text) hash = (hash ^ foldedByte<F>(c)) * 1099511628211ull;
-    return static_cast<size_t>(hash ^ (hash >> 29));
+    return hash ^ (hash >> 31);
   }
+  static uint32_t tagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
   static bool same(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
@@ -79,18 +84,17 @@ class TextIndex {
   size_t mask() const { return slots_.size() - 1; }
 
   void grow() {
-    std::vector<Slot> old(slots_.empty() ? 64 : slots_.size() * 2);
-    old.swap(slots_);
-    for (Slot& slot : old) {
-      if (slot.key.data() == nullptr) continue;
-      size_t at = slot.hash & mask();
-      while (slots_[at].key.data() != nullptr) at = (at + 1) & mask();
-      slots_[at] = std::move(slot);
+    slots_.assign(slots_.empty() ? 64 : slots_.size() * 2, Slot{});
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      const uint64_t hash = hashOf(entries_[i].key);
+      size_t at = hash & mask();
+      while (slots_[at].entry != 0) at = (at + 1) & mask();
+      slots_[at] = Slot{static_cast<uint32_t>(i + 1), tagOf(hash)};
     }
   }
 
   std::vector<Slot> slots_;  // a power of two of them, at most three quarters used
-  size_t used_ = 0;
+  std::vector<Entry> entries_;
 };
 
 }  // namespace qvx::conv
