@@ -1,6 +1,7 @@
 // Reflow records of pass 1.
 #include "reflow.h"
 
+#include <cstdint>
 #include <string>
 
 #include "ground/words/numtext.h"
@@ -58,17 +59,31 @@ ReflowNode* BeginReflowState(ConverterState& state, FILE* stream, ReflowNode* st
   // Only a flowing block's record holds its indents.
   const bool flow = kind == kReflowFlow;
   putReflowRecord(state, stream, false, kind, blockName(state, tagIndex), flow ? first : 0, flow ? second : 0);
-  return makeNode(state, ReflowNode{tagIndex, kind, stack});
+  if (stack != nullptr && stack->sTagIndex == tagIndex && stack->sKind == kind && stack->lRepeats < INT32_MAX) {
+    ++stack->lRepeats;
+    return stack;
+  }
+  return makeNode(state, ReflowNode{tagIndex, kind, 1, stack});
 }
 
 ReflowNode* EndReflowState(ConverterState& state, FILE* stream, ReflowNode* stack) {
   if (stack == nullptr) return nullptr;
   putReflowRecord(state, stream, true, 0, blockName(state, stack->sTagIndex), 0, 0);
+  if (stack->lRepeats > 1) return DropReflowState(stack);
   // Nothing else holds an ended block: the next one may take its node.
   ReflowNode* next = stack->pNextNode;
   stack->pNextNode = state.spareReflowNodes;
   state.spareReflowNodes = stack;
   return next;
+}
+
+ReflowNode* DropReflowState(ReflowNode* stack) {
+  if (stack == nullptr) return nullptr;
+  if (stack->lRepeats > 1) {
+    --stack->lRepeats;
+    return stack;
+  }
+  return stack->pNextNode;
 }
 
 }  // namespace qvx::conv

@@ -8,9 +8,14 @@
 
 namespace qvx::conv {
 
+// Blocks of the same tag and kind opened one on another with no end between
+// them (paragraphs and list items have no end tag, so a book's paragraphs
+// pile up until a block that holds them ends) share one node: a book of
+// 30,000 paragraphs keeps a node, not 30,000.
 struct ReflowNode {
   int16_t sTagIndex;
   int16_t sKind;
+  int32_t lRepeats;  // how many blocks this node stands for, at least 1
   ReflowNode* pNextNode;
 };
 
@@ -26,5 +31,7 @@ ReflowNode* BeginReflowState(ConverterState& state, FILE* stream, ReflowNode* st
 // Writes the end record of the top block and pops it; an empty stack writes
 // nothing and gives null.
 ReflowNode* EndReflowState(ConverterState& state, FILE* stream, ReflowNode* stack);
+// Pops the top block without an end record.
+ReflowNode* DropReflowState(ReflowNode* stack);
 
 }  // namespace qvx::conv

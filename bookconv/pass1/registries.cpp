@@ -41,7 +41,7 @@ const IdIndex& idIndex(const Q7Global& g) {
   }
   // Oldest first, so that the newest node of a text stays.
   for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
-    index.byReal[upper((*it)->pRealID)] = *it;
+    index.byReal[(*it)->pRealID] = *it;
     index.byMapped[(*it)->pMappedID] = *it;
   }
   index.head = g.pIDAnchor;
@@ -50,8 +50,8 @@ const IdIndex& idIndex(const Q7Global& g) {
 
 const IDNode* byRealID(const char* id, const Q7Global& g) {
   const IdIndex& index = idIndex(g);
-  auto it = index.byReal.find(upper(id));
-  return it != index.byReal.end() ? it->second : nullptr;
+  const IDNode* const* found = index.byReal.find(id);
+  return found != nullptr ? *found : nullptr;
 }
 
 }  // namespace
@@ -80,8 +80,8 @@ const char* GetMappedID(const char* id, const Q7Global& g) {
 
 const char* GetRealID(const char* mapped, const Q7Global& g) {
   const IdIndex& index = idIndex(g);
-  auto it = index.byMapped.find(mapped);
-  return it != index.byMapped.end() ? it->second->pRealID : nullptr;
+  const IDNode* const* found = index.byMapped.find(mapped);
+  return found != nullptr ? (*found)->pRealID : nullptr;
 }
 
 const char* GetIDType(const char* id, const Q7Global& g) {

@@ -16,17 +16,8 @@ bool endsIndexSkip(int16_t code) {
   return code == bif::TAG_E_I1 || code == bif::TAG_E_I2 || code == bif::TAG_E_I3;
 }
 
-// Two keys are the same topic key when strcasecmp finds them equal: byte by
-// byte after tolower.
-std::string foldedKey(const char* key) {
-  std::string out;
-  for (const auto* at = reinterpret_cast<const unsigned char*>(key); *at != '\0'; ++at)
-    out += static_cast<char>(std::tolower(*at));
-  return out;
-}
-
 void indexTopic(TopicKeyIndex& index, TopicNode* node) {
-  if (node->puzTopicKey != nullptr) index.byKey[foldedKey(node->puzTopicKey)].push_back(node);
+  if (node->puzTopicKey != nullptr) index.byKey[node->puzTopicKey].push_back(node);
   index.tail = node;
 }
 
@@ -81,8 +72,9 @@ const std::vector<const TopicNode*>& topicsWithKey(ConverterState& state, const 
   static const std::vector<const TopicNode*> kNone;
   TopicKeyIndex& index = state.topicKeys;
   syncTopicIndex(index, state.g.pTopicAnchor);
-  const auto found = index.byKey.find(foldedKey(key.c_str()));
-  return found != index.byKey.end() ? found->second : kNone;
+  // The key to its first zero byte, as the topics' keys are stored.
+  const std::vector<const TopicNode*>* found = index.byKey.find(key.c_str());
+  return found != nullptr ? *found : kNone;
 }
 
 void CheckTopicNum(TopicNode& topic) {

@@ -27,22 +27,14 @@ void put(ConverterState& state, const char* record, size_t length) {
 void put(ConverterState& state, const std::string& record) { put(state, record.c_str(), record.size()); }
 void put(ConverterState& state, const char* record) { put(state, record, std::strlen(record)); }
 
-// Whether a record whose first two bytes fold to first and second may
-// begin with word apart from case (most records begin with none of the
-// words' letters).
-bool mayBegin(unsigned char first, unsigned char second, const char* word) {
-  const auto folded = [](char c) { return foldedLetter(static_cast<unsigned char>(c)); };
-  return word[0] == '\0' || (folded(word[0]) == first && (word[1] == '\0' || folded(word[1]) == second));
-}
-
 // The pass-2 word the record of length bytes begins with (any case), or -1.
 int pass2Word(const ConverterState& state, const char* record, size_t length) {
   // The bytes after a record's end are its line end, so the second is there to look at.
-  const unsigned char first = foldedLetter(static_cast<unsigned char>(record[0]));
-  const unsigned char second = foldedLetter(static_cast<unsigned char>(record[1]));
+  const uint16_t start =
+      foldedPair(static_cast<unsigned char>(record[0]), static_cast<unsigned char>(record[1]));
   for (int i = 0; i < state.uni.sNumP2Verb; ++i) {
+    if (state.uni.ausP2Start[i] != start && state.uni.ausP2Start[i] != 0) continue;
     const char* word = state.uni.ppuzUP2Verb[i];
-    if (!mayBegin(first, second, word)) continue;
     const size_t n = std::strlen(word);
     if (length >= n && strncasecmp(record, word, n) == 0) return i;
   }

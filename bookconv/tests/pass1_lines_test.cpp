@@ -260,6 +260,15 @@ TEST_F(Pass1Lines, AnEndTagEndsTheBlocksStillOpenInsideIt) {
        {"<DL> 0 0", "<DT> 0 0", "t", "<DD> 0 0", "d", "</DL>"},
        {"cz FLOW DL 3 3", "cz FLOW DT 3 3", "   t", "cz FLOW DD 3 3", "   d", "cz OFF EDL 0 0"}},
       {"an end tag whose block is not open", {"</UL>", "x"}, {"   x"}},
+      // Paragraphs piled on one another end one by one, each with its record.
+      {"paragraphs piled in a note",
+       {"<NOTE> 0 0", "<P> 0 0", "x", "<P> 0 0", "y", "<P> 0 0", "</NOTE>"},
+       {"cz FLOW NOTE 3 3", "cz FLOW P 3 3", "   x", "cz FLOW P 3 3", "   y", "cz FLOW P 3 3", "cz OFF EP 0 0",
+        "cz OFF EP 0 0", "cz OFF EP 0 0", "cz OFF ENOTE 0 0"}},
+      {"a definition list of piled terms, in a definition list",
+       {"<DL> 0 0", "<DL> 0 0", "<DT> 0 0", "t", "<DT> 0 0", "u", "</DL>", "v", "</DL>"},
+       {"cz FLOW DL 3 3", "cz FLOW DL 3 3", "cz FLOW DT 3 3", "   t", "cz FLOW DT 3 3", "   u", "cz OFF EDL 0 0",
+        "   v", "cz OFF EDL 0 0"}},
   };
   feed({"<H1>T"});
   for (const auto& c : cases) {

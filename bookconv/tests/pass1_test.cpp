@@ -195,7 +195,7 @@ TEST_F(Pass1, ReflowRecordsRepeatAndChangeAsTheirBlocksDo) {
   stack = BeginReflowState(s, out, stack, blk::kP, kReflowFlow, 13, 4);
   ASSERT_NE(stack, nullptr);
   EXPECT_EQ(stack->sTagIndex, blk::kP);
-  EXPECT_EQ(stack->pNextNode->pNextNode->sTagIndex, blk::kP);
+  EXPECT_EQ(stack->lRepeats, 3);  // the three paragraphs on one another share a node
   stack = EndReflowState(s, out, EndReflowState(s, out, EndReflowState(s, out, stack)));
   EXPECT_EQ(stack, nullptr);
   EXPECT_EQ(records(out), (std::vector<std::string>{"cz FLOW P 3 3", "cz OFF EP 0 0", "cz FLOW P 3 3", "cz OFF XMP",

@@ -5,17 +5,52 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "convtest.h"
 #include "bif/services/text_services.h"
 #include "qvx/qvxmem.h"
 #include "bif/format/symbols.h"
+#include "ground/context/textindex.h"
 #include "ground/words/vocab.h"
 #include "qvx/msgnumbers.h"
 
 using namespace qvx::conv;
 
 namespace {
+
+// The index of identifiers and topic keys: texts found as strcasecmp finds
+// them (ASCII letters only), or exactly; every text kept through its growth.
+TEST(TextIndex, FindsTextsByTheirFoldAndKeepsThemAllAsItGrows) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back("Id" + std::to_string(i));
+  TextIndex<Fold::kCase, int> folded;
+  TextIndex<Fold::kNone, int> exact;
+  for (int i = 0; i < 3000; ++i) {
+    folded[texts[i]] = i;
+    exact[texts[i]] = i;
+  }
+  for (int i = 0; i < 3000; i += 7) {
+    std::string upper = "ID" + std::to_string(i);
+    ASSERT_NE(folded.find(upper), nullptr) << upper;
+    EXPECT_EQ(*folded.find(upper), i);
+    EXPECT_EQ(exact.find(upper), nullptr) << upper;
+    ASSERT_NE(exact.find(texts[i]), nullptr);
+    EXPECT_EQ(*exact.find(texts[i]), i);
+  }
+  EXPECT_EQ(folded.find("Id3000"), nullptr);
+  // The same text in another case is the same key; bytes above 0x7F and
+  // other signs do not fold.
+  folded["id5"] = -5;
+  EXPECT_EQ(*folded.find("ID5"), -5);
+  const std::string high = "\xC4X", low = "\xE4X";
+  folded[high] = 1;
+  EXPECT_EQ(folded.find(low), nullptr);
+  folded[""] = 9;
+  EXPECT_EQ(*folded.find(""), 9);
+  folded.clear();
+  EXPECT_EQ(folded.find("ID5"), nullptr);
+}
 
 TEST(Measures, TwipsToCharacterColumns) {
   const std::pair<int32_t, int16_t> cases[] = {

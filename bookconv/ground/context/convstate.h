@@ -228,6 +228,14 @@ struct ConverterState {
     bool end = false;
     int16_t tagEnd = 0;
   } blockLineMemo;
+  // The indents pass 1 read last from the rest of a block-tag line, and that
+  // rest: the next line with the same rest is not read again.
+  struct IndentsMemo {
+    std::string rest;
+    bool known = false;
+    int first = 0, following = 0;
+    bool laidOut = false;
+  } indentsMemo;
   // Today's date for an empty DATE; null: the system clock (tests fix it).
   std::time_t (*clock)() = nullptr;
   // The hooks of the common services and of the memory service that were in

@@ -3,9 +3,9 @@
 // Q7Global::pTopicAnchor in book order.
 #pragma once
 #include <cstdint>
-#include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "textindex.h"
 
 namespace qvx::conv {
 
@@ -33,7 +33,8 @@ struct TopicNode {
 struct TopicKeyIndex {
   const TopicNode* anchor = nullptr;
   TopicNode* tail = nullptr;
-  std::unordered_map<std::string, std::vector<const TopicNode*>> byKey;
+  // keys: the topics' own keys, compared as strcasecmp compares them
+  TextIndex<Fold::kCase, std::vector<const TopicNode*>> byKey;
 };
 
 // Topic kinds.

@@ -28,6 +28,11 @@ inline unsigned char foldedLetter(unsigned char u) {
   return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
 }
 
+// Two bytes folded so, the first in the high byte.
+inline uint16_t foldedPair(unsigned char first, unsigned char second) {
+  return static_cast<uint16_t>(foldedLetter(first) << 8 | foldedLetter(second));
+}
+
 // Whether text may begin with name apart from case: its first byte folds as
 // the name's (or the name is empty). Every match of strncasecmp passes it,
 // so it is asked first, where most names do not match.

@@ -58,6 +58,10 @@ int16_t BuildUniStrings(ConverterState& state) {
   copyTable(token, kBlockTags, s.ppuzUNILVerb, s.sNumNILVerb);
   copyTable(token, kInlineTags, s.ppuzUILVerb, s.sNumILVerb);
   copyTable(token, kP2Words, s.ppuzUP2Verb, s.sNumP2Verb);
+  for (int16_t i = 0; i < s.sNumP2Verb; ++i) {
+    const auto* word = reinterpret_cast<const unsigned char*>(s.ppuzUP2Verb[i]);
+    s.ausP2Start[i] = word[0] != '\0' && word[1] != '\0' ? foldedPair(word[0], word[1]) : 0;
+  }
   copyTable(token, kTagEnds, s.ppuzUTEnd, s.sNumUTEnd);
   copyTable(token, kEndMarks, s.ppuzUETag, s.sNumUETag);
   copyTable(token, kMiscWords, s.ppuzUMisc, s.sNumUMisc);

@@ -138,6 +138,10 @@ struct Q7UniStrings {
   int16_t sNumILVerb;
   char** ppuzUP2Verb;
   int16_t sNumP2Verb;
+  // The first two bytes of each pass-2 word folded as strncasecmp folds
+  // them, the first in the high byte; 0 for a word shorter than two. Most
+  // records begin with none of them and are passed over on a compare.
+  uint16_t ausP2Start[p2::kCount];
   char** ppuzUTEnd;
   int16_t sNumUTEnd;
   char** ppuzUETag;

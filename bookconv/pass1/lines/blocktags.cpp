@@ -57,6 +57,19 @@ Indents indentsOf(const char* rest) {
   return in;
 }
 
+// The indents of the block line's rest; a paragraph's line mostly has the rest the last one had.
+Indents indentsOf(const BlockTag& b) {
+  ConverterState::IndentsMemo& memo = b.state.indentsMemo;
+  if (memo.known && memo.rest == b.rest()) return Indents{memo.first, memo.following, memo.laidOut};
+  const Indents read = indentsOf(b.rest());
+  memo.rest.assign(b.rest());
+  memo.known = true;
+  memo.first = read.first;
+  memo.following = read.following;
+  memo.laidOut = read.laidOut;
+  return read;
+}
+
 void push(BlockTag& b, int16_t kind, int first = 0, int second = 0) {
   Q7Global& g = b.state.g;
   g.pTopTagStack = BeginReflowState(b.state, b.state.io.fhOutFile, g.pTopTagStack, b.tag, kind, first, second);
@@ -66,7 +79,7 @@ void push(BlockTag& b, int16_t kind, int first = 0, int second = 0) {
 
 // A block whose lines may be reflowed with the indents its line gives.
 void reflow(BlockTag& b, bool alwaysFlow = false) {
-  const Indents in = indentsOf(b.rest());
+  const Indents in = indentsOf(b);
   if (in.laidOut && !alwaysFlow) {
     push(b, kReflowOff);
   } else {
@@ -234,7 +247,7 @@ void footnoteEnd(BlockTag& b) {
   // only swaps the files back), so no later end writes it into the text.
   if (ReflowNode* own = ownEntry(b)) {
     endAbove(b, own);
-    s.g.pTopTagStack = own->pNextNode;
+    s.g.pTopTagStack = DropReflowState(own);
   }
   std::swap(s.io.fhOutFile, s.io.fhFntFile);
   s.g.bFootNoteActive = 0;
@@ -305,7 +318,7 @@ void tableStart(BlockTag& b) {
 }
 
 void lineBreak(BlockTag& b) {
-  const Indents in = indentsOf(b.rest());
+  const Indents in = indentsOf(b);
   putRecord(b.state, "cz BREAK " + std::to_string(in.following));
   b.state.g.usFLOffset = 0;
   b.state.g.usOffset = 0;
