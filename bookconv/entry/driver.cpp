@@ -226,7 +226,8 @@ int16_t convert(BUILDINFO* build, Q7BookInfo& info, const ConverterStages& stage
     return kCodeBusy;
   }
   HookScope hooks(state);
-  const HeldWorkFiles held(info.szWorkDir ? info.szWorkDir : "", baseName(info), info.bDebugFlag != 0);
+  const HeldWorkFiles held(info.szWorkDir ? info.szWorkDir : "", baseName(info), info.bDebugFlag != 0,
+                           info.pszInFile);
   int16_t code = runSteps(state);
   return cleanupBif2Boo(state, code);
 }

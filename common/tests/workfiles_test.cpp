@@ -167,7 +167,7 @@ TEST_F(WorkFilesTest, AConversionsOwnWorkFilesAreHeldInMemoryUnlessDebugKeepsThe
   for (bool debug : {false, true}) {
     SCOPED_TRACE(debug ? "debug" : "plain");
     {
-      const qvx::HeldWorkFiles held(dir.path(), "BW000001", debug);
+      const qvx::HeldWorkFiles held(dir.path(), "BW000001", debug, nullptr);
       for (const char* ext : {qvx::ext::kFif, qvx::ext::kFp1, qvx::ext::kInt, qvx::ext::kTsr, qvx::ext::kFxt,
                               qvx::ext::kFrf, ".ft3"})
         EXPECT_EQ(qvx::os::heldInMemory(make(ext).c_str()), !debug) << ext;
@@ -181,6 +181,21 @@ TEST_F(WorkFilesTest, AConversionsOwnWorkFilesAreHeldInMemoryUnlessDebugKeepsThe
     EXPECT_FALSE(qvx::os::heldInMemory(qvx::workFilePath(dir.path(), "BW000001", qvx::ext::kFif).c_str()));
     std::filesystem::remove_all(dir.path());
     std::filesystem::create_directory(dir.path());
+  }
+}
+
+// An input too large for its work files to fit the memory held holds none.
+TEST_F(WorkFilesTest, AConversionOfALargeInputHoldsNothing) {
+  const std::string small = dir.write("small.bif", "x"), large = dir.write("large.bif", "");
+  std::filesystem::resize_file(large, qvx::HeldWorkFiles::kLargestInput + 1);
+  const std::string fif = qvx::workFilePath(dir.path(), "BW000001", qvx::ext::kFif);
+  for (const std::string& input : {small, large}) {
+    const qvx::HeldWorkFiles held(dir.path(), "BW000001", false, input.c_str());
+    FILE* file = qvx::os::openStream(fif.c_str(), "w+b");
+    ASSERT_NE(file, nullptr);
+    qvx::os::closeStream(file);
+    EXPECT_EQ(qvx::os::heldInMemory(fif.c_str()), input == small) << input;
+    qvx::os::removeFile(fif.c_str());
   }
 }
 
