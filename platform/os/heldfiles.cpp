@@ -106,13 +106,9 @@ class Store {
     return true;
   }
 
-  // Empties the file, as an open that truncates does.
+  // Empties a file in memory, as an open that truncates does.
   void truncate() {
     touch();
-    if (fd_ >= 0) {
-      (void)::ftruncate(fd_, 0);
-      return;
-    }
     bytesInMemory -= size_;
     size_ = 0;
     pieces_.clear();
