@@ -146,6 +146,7 @@ void runPass2(ConverterState& state) {
   Q7Global& g = state.g;
   const Q7BookInfo& info = *state.info;
   outputToInput(state);
+  dropSpentWorkFile(state, qvx::ext::kFif);
   state.io.fhOutFile = Q7Fopen(state, buildFileName(info, qvx::ext::kInt).c_str(), "w+b");
   g.pCurrentTopic = g.pTopicAnchor;
   cancelCheck(state);
@@ -179,6 +180,7 @@ void runPass2(ConverterState& state) {
   }
   g.sOutTruncLen = 0;
   outputToInput(state);
+  dropSpentWorkFile(state, qvx::ext::kFp1);
 }
 
 // Steps 1-19 of a conversion; returns 0 or the code it ended with.
@@ -224,6 +226,8 @@ int16_t convert(BUILDINFO* build, Q7BookInfo& info, const ConverterStages& stage
     return kCodeBusy;
   }
   HookScope hooks(state);
+  const HeldWorkFiles held(info.szWorkDir ? info.szWorkDir : "", baseName(info), info.bDebugFlag != 0,
+                           info.pszInFile);
   int16_t code = runSteps(state);
   return cleanupBif2Boo(state, code);
 }

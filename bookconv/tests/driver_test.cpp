@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,8 +16,10 @@
 #include "convtest.h"
 #include "entry/driver.h"
 #include "pass0/pass0.h"
+#include "qvx/os.h"
 #include "qvx/qvxmem.h"
 #include "qvx/buildcmn/status.h"
+#include "qvx/buildcmn/workfiles.h"
 #include "workfiles/recordline.h"
 #include "workfiles/workfile.h"
 
@@ -273,6 +277,42 @@ TEST_F(Conversion, DebugModeKeepsEveryWorkFile) {
     } else {
       EXPECT_EQ(folder.names(), std::vector<std::string>{});
     }
+  }
+}
+
+// The pass work files found by path at a step, once per step.
+std::vector<std::string> workFilesSeen;
+
+void noteWorkFiles(const ConverterState& state, const std::string& step) {
+  if (!workFilesSeen.empty() && workFilesSeen.back().starts_with(step)) return;
+  std::string seen = step + ":";
+  for (const char* ext : {qvx::ext::kFif, qvx::ext::kFp1, qvx::ext::kInt}) {
+    struct stat info {};
+    if (qvx::os::fileStatus(buildFileName(*state.info, ext).c_str(), &info) == 0) seen += std::string(" ") + ext;
+  }
+  workFilesSeen.push_back(seen);
+}
+
+// A pass's input goes as soon as no later step reads it, so that a file
+// held in memory gives its memory back before the next pass; debug mode
+// keeps every one.
+TEST_F(Conversion, APassInputGoesOnceSpentUnlessDebugModeKeepsIt) {
+  installWritingStages(stages);
+  stages.pass2.line = [](ConverterState& s, char* line) {
+    noteWorkFiles(s, "pass 2");
+    PutLine(s, line, static_cast<int>(std::strlen(line)), s.io.fhOutFile);
+  };
+  stages.buildBook = [](ConverterState& s) { noteWorkFiles(s, "assembly"); };
+  for (BOOL32 debug : {0, 1}) {
+    workFilesSeen.clear();
+    convtest::TempFolder folder;
+    Job job(bif(convtest::bifHead()), folder.path());
+    job.info.bDebugFlag = debug;
+    EXPECT_EQ(job.run(stages), 0);
+    if (debug)
+      EXPECT_EQ(workFilesSeen, (std::vector<std::string>{"pass 2: .fif .fp1 .int", "assembly: .fif .fp1 .int"}));
+    else
+      EXPECT_EQ(workFilesSeen, (std::vector<std::string>{"pass 2: .fp1 .int", "assembly: .int"}));
   }
 }
 

@@ -90,6 +90,10 @@ int16_t Q7Fcloseall(ConverterState& state) {
   return count;
 }
 
+void dropSpentWorkFile(const ConverterState& state, const char* ext) {
+  if (state.info->bDebugFlag == 0) qvx::os::removeFile(buildFileName(*state.info, ext).c_str());
+}
+
 namespace {
 // The reason (a full disk, a file-size limit) is what the user can act on.
 [[noreturn]] void writeFailed(ConverterState& state) {

@@ -47,6 +47,12 @@ void rewindWorkFile(ConverterState& state, FILE* stream);
 Q7FileNode* AddFileTree(FILE* stream, Q7FileNode* head, qvx::RunPool& pool);
 Q7FileNode* DelFileTree(FILE* stream, Q7FileNode* head);
 
+// Removes the work file ext once no later step reads it (a pass's closed
+// input), unless debug mode keeps the work files: a file held in memory
+// gives its memory back before the next pass. A failed removal is left to
+// the clean-up.
+void dropSpentWorkFile(const ConverterState& state, const char* ext);
+
 // The base name of the conversion's work files.
 const char* baseName(const Q7BookInfo& info);
 // work folder / base name + ext.

@@ -153,4 +153,50 @@ TEST(WorkFilePath, JoinsFolderBaseAndExtension) {
   EXPECT_EQ(qvx::workFilePath("", qvx::kDefaultInstanceID, qvx::ext::kFif), "~qvxbibo.fif");
 }
 
+// A conversion's own work files are held in memory while the scope lasts,
+// unless debug mode keeps them on disk; its other files, and the files of
+// other base names, stay on disk.
+TEST_F(WorkFilesTest, AConversionsOwnWorkFilesAreHeldInMemoryUnlessDebugKeepsThem) {
+  auto make = [&](const char* ext) {
+    const std::string path = qvx::workFilePath(dir.path(), "BW000001", ext);
+    FILE* file = qvx::os::openStream(path.c_str(), "w+b");
+    EXPECT_NE(file, nullptr);
+    if (file != nullptr) qvx::os::closeStream(file);
+    return path;
+  };
+  for (bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "debug" : "plain");
+    {
+      const qvx::HeldWorkFiles held(dir.path(), "BW000001", debug, nullptr);
+      for (const char* ext : {qvx::ext::kFif, qvx::ext::kFp1, qvx::ext::kInt, qvx::ext::kTsr, qvx::ext::kFxt,
+                              qvx::ext::kFrf, ".ft3"})
+        EXPECT_EQ(qvx::os::heldInMemory(make(ext).c_str()), !debug) << ext;
+      for (const char* ext : {qvx::ext::kBoo, qvx::ext::kFpi, qvx::ext::kFmg})
+        EXPECT_FALSE(qvx::os::heldInMemory(make(ext).c_str())) << ext;
+      EXPECT_EQ(fileCount(), debug ? 10u : 3u);
+      EXPECT_EQ(qvx::os::removeFile(qvx::workFilePath(dir.path(), "BW000001", qvx::ext::kFxt).c_str()), 0);
+    }
+    // What was still held when the scope ended is on disk, where it would have been.
+    EXPECT_EQ(fileCount(), 9u);
+    EXPECT_FALSE(qvx::os::heldInMemory(qvx::workFilePath(dir.path(), "BW000001", qvx::ext::kFif).c_str()));
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directory(dir.path());
+  }
+}
+
+// An input too large for its work files to fit the memory held holds none.
+TEST_F(WorkFilesTest, AConversionOfALargeInputHoldsNothing) {
+  const std::string small = dir.write("small.bif", "x"), large = dir.write("large.bif", "");
+  std::filesystem::resize_file(large, qvx::HeldWorkFiles::kLargestInput + 1);
+  const std::string fif = qvx::workFilePath(dir.path(), "BW000001", qvx::ext::kFif);
+  for (const std::string& input : {small, large}) {
+    const qvx::HeldWorkFiles held(dir.path(), "BW000001", false, input.c_str());
+    FILE* file = qvx::os::openStream(fif.c_str(), "w+b");
+    ASSERT_NE(file, nullptr);
+    qvx::os::closeStream(file);
+    EXPECT_EQ(qvx::os::heldInMemory(fif.c_str()), input == small) << input;
+    qvx::os::removeFile(fif.c_str());
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "heldfiles.h"
 #include "qvx/os.h"
 #include "streambuffer.h"
 
@@ -24,6 +25,7 @@ bool injected(Call kind, int error = EIO) {
 
 int openFile(const char* path, int flags, mode_t mode) {
   if (injected(Call::Open)) return -1;
+  if (held::anyHeld() && !held::writeOut(path)) return -1;
   int fd;
   do fd = ::open(path, flags | O_CLOEXEC, mode);
   while (fd < 0 && errno == EINTR);
@@ -70,6 +72,11 @@ int syncFile(int fd) { return ::fsync(fd); }
 
 FILE* openStream(const char* path, const char* mode) {
   if (injected(Call::Open)) return nullptr;
+  if (held::anyHeld()) {
+    bool onDisk = true;
+    FILE* stream = held::open(path, mode, &onDisk);
+    if (!onDisk) return withOwnBuffer(stream);
+  }
   return withOwnBuffer(std::fopen(path, mode));
 }
 
@@ -97,11 +104,16 @@ int closeStream(FILE* stream) { return closeWithBuffer(stream); }
 
 int renameFile(const char* from, const char* to) {
   if (injected(Call::Rename)) return -1;
+  if (held::anyHeld()) {
+    if (!held::writeOut(from)) return -1;
+    held::remove(to);  // the file renamed there replaces it
+  }
   return ::rename(from, to);
 }
 
 int removeFile(const char* path) {
   if (injected(Call::Remove)) return -1;
+  if (held::anyHeld() && held::remove(path)) return 0;
   return ::unlink(path);
 }
 
@@ -115,10 +127,20 @@ int makeFolder(const char* path, mode_t mode) {
   return ::mkdir(path, mode);
 }
 
-int fileStatus(const char* path, struct stat* info) { return ::stat(path, info); }
+int fileStatus(const char* path, struct stat* info) {
+  if (held::anyHeld() && held::status(path, info)) return 0;
+  return ::stat(path, info);
+}
 
-int linkStatus(const char* path, struct stat* info) { return ::lstat(path, info); }
+int linkStatus(const char* path, struct stat* info) {
+  if (held::anyHeld() && held::status(path, info)) return 0;
+  return ::lstat(path, info);
+}
 
-int fileAccess(const char* path, int how) { return ::access(path, how); }
+int fileAccess(const char* path, int how) {
+  struct stat info;
+  if (held::anyHeld() && held::status(path, &info)) return 0;
+  return ::access(path, how);
+}
 
 }  // namespace qvx::os

@@ -101,6 +101,31 @@ QVX_VISIBLE int fileStatus(const char* path, struct stat* info);
 QVX_VISIBLE int linkStatus(const char* path, struct stat* info);
 QVX_VISIBLE int fileAccess(const char* path, int how);
 
+// ---- work files held in memory ------------------------------------------------------
+// A work file that the process writes and reads back itself need not pass
+// through the file system: on a virtual machine its pages cost more there
+// (allocation, the file system's bookkeeping, freeing them at the unlink)
+// than the copying. Once a path is held, a file made there by openStream
+// in a mode that creates or empties it ("w", "w+") lives in the process's
+// memory: openStream reads it ("r", "r+"), fileStatus, linkStatus and
+// fileAccess see it, removeFile removes it, all as they would on disk, with
+// the same counts for the test hook. A call that needs the file on disk
+// (openFile, renameFile, an appending or exclusive openStream) first writes
+// it out to its path, and so does a write that takes the bytes of all held
+// files past kHeldBytesLimit: the file goes on on disk, its memory goes back
+// to the system, and files made at held paths after it go to disk too (the
+// document is too large to gain from memory) until every path is released.
+// Other processes and folder listings do not see a held file.
+inline constexpr size_t kHeldBytesLimit = 12u << 20;
+QVX_VISIBLE void holdInMemory(const char* path);
+// Ends the holding of path; a file held there is written out to the path
+// first (false, with errno set, when that failed and the file is lost).
+QVX_VISIBLE bool stopHolding(const char* path);
+// True while a file held in memory is at path.
+QVX_VISIBLE bool heldInMemory(const char* path);
+// Bytes of all files held in memory.
+QVX_VISIBLE size_t heldBytes();
+
 // ---- replacing a file whole --------------------------------------------------------
 // The step of replaceFile that failed.
 enum class ReplaceStep { None, Create, Write, Close, Rename };

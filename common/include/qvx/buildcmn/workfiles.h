@@ -3,11 +3,16 @@
 // Every extension is spelled here once, in lower case, so that all stages
 // name the same file the same way.
 #pragma once
+#include <sys/stat.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "qvx/export.h"
+#include "qvx/os.h"
 #include "qvx/buildcmn/paths.h"
 #include "qvx/buildcmn/records.h"
 
@@ -45,6 +50,40 @@ inline std::string workFilePath(std::string_view workDir, std::string_view insta
   name += ext;
   return joinPath(workDir, name);
 }
+
+// The work files of a conversion that only its own stages write and read
+// back (passes 0 to 2, the prescan copies, the builder's three), held in
+// memory while the scope lasts (qvx::os::holdInMemory): the same bytes,
+// without the file system's cost. Debug mode holds none, so that every
+// work file stays on disk to be looked at; nor does a conversion whose
+// input is too large for its work files to fit the memory limit (a
+// conversion holds some 2.4 times its input at once), which would only
+// copy them twice. Whatever is still held when the scope ends goes to
+// disk, where it would have been.
+class HeldWorkFiles {
+ public:
+  static constexpr std::size_t kLargestInput = os::kHeldBytesLimit / 2;
+
+  HeldWorkFiles(std::string_view workDir, std::string_view instanceID, bool debug, const char* input) {
+    struct stat info {};
+    if (debug || (input != nullptr && os::fileStatus(input, &info) == 0 &&
+                  static_cast<std::size_t>(info.st_size) > kLargestInput))
+      return;
+    for (const char* ext : {ext::kFif, ext::kFp1, ext::kFfn, ext::kInt, ext::kTsr, ext::kFxt, ext::kFrf})
+      paths_.push_back(workFilePath(workDir, instanceID, ext));
+    for (char digit = '0'; digit <= '9'; ++digit)
+      paths_.push_back(workFilePath(workDir, instanceID, std::string(ext::kFt) + digit));
+    for (const std::string& path : paths_) os::holdInMemory(path.c_str());
+  }
+  ~HeldWorkFiles() {
+    for (const std::string& path : paths_) os::stopHolding(path.c_str());
+  }
+  HeldWorkFiles(const HeldWorkFiles&) = delete;
+  HeldWorkFiles& operator=(const HeldWorkFiles&) = delete;
+
+ private:
+  std::vector<std::string> paths_;
+};
 }  // namespace qvx
 
 // Size of an instance base name field (8 characters and the NUL) and of a
